@@ -1,0 +1,74 @@
+# Shared build settings and the helpers every folder uses.
+
+set(DORVANE_WARNINGS -Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -Wno-unused-parameter)
+
+add_library(dorvane_options INTERFACE)
+target_include_directories(dorvane_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_options(dorvane_options INTERFACE ${DORVANE_WARNINGS})
+target_link_libraries(dorvane_options INTERFACE Threads::Threads)
+if(DORVANE_SANITIZE)
+  target_compile_options(dorvane_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(dorvane_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(DORVANE_TSAN)
+  target_compile_options(dorvane_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(dorvane_options INTERFACE -fsanitize=thread)
+endif()
+
+# The program's version, for AppExeFileInfo.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/AppVersion.h.in ${CMAKE_BINARY_DIR}/generated/AppVersion.h @ONLY)
+
+# dorvane_library(name SOURCES ... LIBS ...): one library target for one source folder.
+function(dorvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC dorvane_options ${ARG_LIBS})
+endfunction()
+
+# dorvane_test(name SOURCES ... LIBS ...): one GoogleTest executable for one source folder.
+# Tests run with their working directory in the build tree and find fixtures through
+# DORVANE_TEST_DATA.
+function(dorvane_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                                             DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# dorvane_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, run by CTest for a bounded time.
+function(dorvane_fuzz name)
+  if(NOT DORVANE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  set(dirs ${corpus})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds/${name})
+    list(APPEND dirs ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds/${name})
+  endif()
+  add_test(NAME fuzz.${name}
+           COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${dirs})
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+endfunction()
+
+# dorvane_bench(name SOURCES ... LIBS ...): a Google Benchmark executable.
+function(dorvane_bench name)
+  if(NOT DORVANE_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
