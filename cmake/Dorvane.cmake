@@ -28,8 +28,12 @@ endfunction()
 # dorvane_test(name SOURCES ... LIBS ...): one GoogleTest executable for one source folder.
 # Tests run with their working directory in the build tree and find fixtures through
 # DORVANE_TEST_DATA.
+# A folder whose tests are still to come (no sources yet) adds nothing.
 function(dorvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

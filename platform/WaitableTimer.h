@@ -14,6 +14,7 @@ public:
 
     // Relative due time in ms and period in ms (0: once). Replaces any earlier arming.
     bool Arm(long dueMs, long periodMs);
+    // Disarms the timer and drops an expiry that no waiter has taken yet.
     void Cancel();
 
     int PollFd() const override { return fd_; }

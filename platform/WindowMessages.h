@@ -20,8 +20,10 @@ public:
     virtual LRESULT Send(std::uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-// Registers a window; the handle is never 0 and never reused while registered.
+// Registers a window; the handle is never 0 and never reused while registered. Any thread.
 WindowHandle RegisterWindow(MessageSink& sink);
+// After it returns the sink is never called again. It waits for a delivery in progress, so it
+// must not be called from inside the same window's Post or Send.
 void UnregisterWindow(WindowHandle handle);
 
 // Fails (false) only when the handle is not, or no longer, registered: that failure is permanent.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <memory>
 
 // Log levels, as bits so that masks combine.
 enum AppLogLevel : unsigned {
@@ -17,28 +18,33 @@ enum AppLogLevel : unsigned {
 class AppLoggerIF {
 public:
     virtual ~AppLoggerIF() = default;
-    virtual void Log(unsigned level, const char* source, const char* format, va_list args) = 0;
+    virtual void Log(unsigned level, const char* source, const char* format, va_list args)
+        DORVANE_PRINTF_FORMAT(4, 0) = 0;
 };
 
 class Logger;
 class FileLogWriter;
 
 // The reference-counted singleton behind AppLogger: log.txt in the application-data folder.
+// GetInstance and ReleaseInstance run under the unit's lock; Log runs under the logger's lock.
 class AppLogger_impl : public AppLoggerIF {
 public:
     static AppLogger_impl* GetInstance();
     static void ReleaseInstance();
 
-    void Log(unsigned level, const char* source, const char* format, va_list args) override;
+    void Log(unsigned level, const char* source, const char* format, va_list args) override
+        DORVANE_PRINTF_FORMAT(4, 0);
 
 private:
     AppLogger_impl();
     ~AppLogger_impl() override;
-    FileLogWriter* writer_;
-    Logger* logger_;
+    std::unique_ptr<FileLogWriter> writer_;
+    std::unique_ptr<Logger> logger_;
 };
 
-// Handle that keeps the logger alive. Throws AppError when the data folder is not set up.
+// Handle that keeps the logger alive; made, used and dropped on any thread. Throws AppError
+// when the data folder is not set up ("AppDataDir is not initialized") or the log file cannot be
+// made.
 class AppLogger {
 public:
     AppLogger();

@@ -14,7 +14,10 @@ class WindowsThread;
 namespace platform { class WaitableTimer; class Event; }
 
 // A one-shot waitable timer on a thread of its own. Periodic users re-arm it from Run.
-// Start(0) expires at once. Must not be destroyed from its own Run.
+// Start(0) expires at once. Start, Cancel and the destructor are called from other threads,
+// Start also from inside Run. Must not be destroyed from its own Run (the destructor joins the
+// timer thread without limit). When the thread cannot be made, the timer never runs its action
+// and Start returns false.
 class Timer : public ThreadExecuter {
 public:
     Timer(TimerAction* action, const char* threadName);
@@ -25,7 +28,8 @@ public:
     // Arms the timer to expire ms milliseconds from now, replacing any earlier arming.
     bool Start(long ms);
     bool StartPeriodic(long ms, long periodMs);
-    // An expiry already signalled and not yet taken by the timer thread still runs the action.
+    // After Cancel (and after destruction) the action runs no more, except a Run that the timer
+    // thread had already begun.
     void Cancel();
 
     void Process() override;

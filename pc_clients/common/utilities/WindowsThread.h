@@ -5,12 +5,15 @@
 class ThreadExecuter;
 
 // A named worker thread running one ThreadExecuter. The constructor returns only once the
-// thread runs; the destructor waits for its end up to the join time-out (-1: without limit).
-// It never asks the body to stop: the owner makes Process return first.
+// thread runs; it throws AppError "Unable to start thread" when the system cannot start one.
+// The destructor waits for the thread's end up to the join time-out (-1: without limit). It
+// never asks the body to stop: the owner makes Process return first.
 //
-// A join that times out leaves the thread running. The thread's own state is then kept alive
-// (shared with the thread) and the late end is logged, so nothing is freed under the thread;
-// the owner must still make sure the body no longer touches a freed executer.
+// A join that times out leaves the thread running and logs it. The thread's own state is shared
+// with the thread, so nothing of it is freed under the running thread; the owner must still make
+// sure the body no longer touches a freed executer.
+//
+// Made and destroyed by its owner's thread; HasEnded and Name may be called from any thread.
 class WindowsThread {
 public:
     static constexpr int kJoinWithoutLimit = -1;
@@ -27,6 +30,9 @@ public:
 
 private:
     struct State;
+    // The thread's body: names the thread, reports that it runs, runs the executer.
+    static void Run(State& state);
+
     std::shared_ptr<State> state_;
     int joinTimeoutMs_;
 };

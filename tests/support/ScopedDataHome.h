@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// For the lifetime of the object: a fresh temporary folder as XDG_DATA_HOME and AppDataDir set up
+// for "Velmora" / "Dorvane" in it. The destructor tears AppDataDir down, restores XDG_DATA_HOME
+// and deletes the folder. Make it before any AppLogger and drop it after the last one.
+// Test thread only (it changes the environment).
+class ScopedDataHome {
+public:
+    ScopedDataHome();
+    ~ScopedDataHome();
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+
+    // The temporary XDG_DATA_HOME.
+    const std::string& Root() const { return root_; }
+    // The application-data folder inside it (not created until something writes there).
+    const std::string& DataDir() const { return dataDir_; }
+    // A file of the application-data folder.
+    std::string File(const std::string& name) const { return dataDir_ + "/" + name; }
+
+private:
+    std::optional<std::string> savedDataHome_;
+    std::string root_;
+    std::string dataDir_;
+};
