@@ -17,9 +17,7 @@ std::string MakeTempFolder() {
 
 }  // namespace
 
-ScopedDataHome::ScopedDataHome() : root_(MakeTempFolder()) {
-    if (const char* saved = std::getenv("XDG_DATA_HOME")) savedDataHome_ = saved;
-    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+ScopedDataHome::ScopedDataHome() : root_(MakeTempFolder()), dataHome_("XDG_DATA_HOME", root_) {
     AppDataDir::Fini();
     if (!AppDataDir::Init("Velmora", "Dorvane")) throw std::runtime_error("AppDataDir::Init failed");
     AppDataDir::Get().GetPath(dataDir_);
@@ -27,11 +25,6 @@ ScopedDataHome::ScopedDataHome() : root_(MakeTempFolder()) {
 
 ScopedDataHome::~ScopedDataHome() {
     AppDataDir::Fini();
-    if (savedDataHome_) {
-        setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

@@ -1,6 +1,7 @@
 #pragma once
-#include <optional>
 #include <string>
+
+#include "tests/support/ScopedEnv.h"
 
 // For the lifetime of the object: a fresh temporary folder as XDG_DATA_HOME and AppDataDir set up
 // for "Velmora" / "Dorvane" in it. The destructor tears AppDataDir down, restores XDG_DATA_HOME
@@ -21,7 +22,7 @@ public:
     std::string File(const std::string& name) const { return dataDir_ + "/" + name; }
 
 private:
-    std::optional<std::string> savedDataHome_;
     std::string root_;
+    ScopedEnv dataHome_;
     std::string dataDir_;
 };
