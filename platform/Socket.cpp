@@ -1,0 +1,139 @@
+#include "platform/Socket.h"
+
+#include <fcntl.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+bool SetFlag(const Socket& socket, int level, int option) {
+    const int on = 1;
+    return setsockopt(socket.Fd(), level, option, &on, sizeof on) == 0;
+}
+
+bool SetBlocking(int fd, bool blocking) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+// Waits for a non-blocking connect to finish and gives its outcome.
+bool FinishConnect(int fd, int timeoutMs) {
+    SocketWaitable writable(fd, true);
+    Waitable* objects[] = {&writable};
+    const int waited = WaitForAny(objects, timeoutMs);
+    int error = 0;
+    socklen_t length = sizeof error;
+    return waited == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+}  // namespace
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void Socket::Shutdown() const {
+    if (IsValid()) shutdown(fd_, SHUT_RDWR);
+}
+
+void Socket::Close() {
+    if (IsValid()) close(fd_);
+    fd_ = -1;
+}
+
+sockaddr_in MakeAddress(std::uint32_t addressNetworkOrder, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = addressNetworkOrder;
+    address.sin_port = htons(port);
+    return address;
+}
+
+Socket OpenTcpSocket() { return Socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)); }
+
+Socket OpenUdpSocket() { return Socket(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP)); }
+
+bool SetNoDelay(const Socket& socket) { return SetFlag(socket, IPPROTO_TCP, TCP_NODELAY); }
+
+bool SetBroadcast(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_BROADCAST); }
+
+bool SetReuseAddress(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_REUSEADDR); }
+
+bool Bind(const Socket& socket, const sockaddr_in& address) {
+    return bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool LocalAddress(const Socket& socket, sockaddr_in& out) {
+    socklen_t length = sizeof out;
+    return getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&out), &length) == 0 && length == sizeof out;
+}
+
+bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs) {
+    // Connecting without blocking makes an interrupted or bounded wait simple; the socket is
+    // blocking again afterwards.
+    const int fd = socket.Fd();
+    if (!SetBlocking(fd, false)) return false;
+    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!connected && (errno == EINPROGRESS || errno == EINTR)) connected = FinishConnect(fd, timeoutMs);
+    return SetBlocking(fd, true) && connected;
+}
+
+bool SendAll(const Socket& socket, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = send(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+long Receive(const Socket& socket, std::span<std::uint8_t> buffer) {
+    for (;;) {
+        const ssize_t received = recv(socket.Fd(), buffer.data(), buffer.size(), 0);
+        if (received >= 0) return static_cast<long>(received);
+        if (errno != EINTR) return -1;
+    }
+}
+
+ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Datagram& out) {
+    for (;;) {
+        socklen_t length = sizeof out.from;
+        // MSG_TRUNC makes the call give the datagram's real length, so an oversize one shows.
+        const ssize_t received = recvfrom(socket.Fd(), buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT,
+                                          reinterpret_cast<sockaddr*>(&out.from), &length);
+        if (received >= 0) {
+            const auto real = static_cast<std::size_t>(received);
+            out.truncated = real > buffer.size();
+            out.length = out.truncated ? buffer.size() : real;
+            return ReceiveStatus::kDatagram;
+        }
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? ReceiveStatus::kNothing : ReceiveStatus::kFailed;
+    }
+}
+
+bool SendTo(const Socket& socket, std::span<const std::uint8_t> bytes, const sockaddr_in& to) {
+    for (;;) {
+        const ssize_t sent = sendto(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL,
+                                    reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        if (sent >= 0) return static_cast<std::size_t>(sent) == bytes.size();
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace platform

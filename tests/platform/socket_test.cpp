@@ -1,0 +1,140 @@
+#include "platform/Socket.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <numeric>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kGenerousMs = 10000;
+const std::uint32_t kLoopback2 = htonl(0x7F000002);  // 127.0.0.2
+
+// A TCP listener on 127.0.0.2 at a port the system chooses.
+struct Listener {
+    Socket socket = OpenTcpSocket();
+    sockaddr_in address{};
+    Listener() {
+        EXPECT_TRUE(Bind(socket, MakeAddress(kLoopback2, 0)));
+        EXPECT_EQ(listen(socket.Fd(), 4), 0);
+        EXPECT_TRUE(LocalAddress(socket, address));
+    }
+    Socket Accept() const { return Socket(accept(socket.Fd(), nullptr, nullptr)); }
+};
+
+// A UDP socket bound to 127.0.0.2 at a port the system chooses.
+struct UdpEnd {
+    Socket socket = OpenUdpSocket();
+    sockaddr_in address{};
+    UdpEnd() {
+        EXPECT_TRUE(Bind(socket, MakeAddress(kLoopback2, 0)));
+        EXPECT_TRUE(LocalAddress(socket, address));
+        EXPECT_NE(address.sin_port, 0);
+    }
+    bool WaitReadable() const {
+        SocketWaitable readable(socket.Fd());
+        Waitable* objects[] = {&readable};
+        return WaitForAny(objects, kGenerousMs) == 0;
+    }
+};
+
+}  // namespace
+
+TEST(SocketTest, SocketsReportVersion22) { EXPECT_EQ(kSocketsVersion, 0x0202); }
+
+TEST(SocketTest, TcpSendAllAndReceiveCarryEveryByte) {
+    Listener listener;
+    Socket client = OpenTcpSocket();
+    ASSERT_TRUE(client.IsValid());
+    ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
+    EXPECT_TRUE(SetNoDelay(client));
+    Socket server = listener.Accept();
+    ASSERT_TRUE(server.IsValid());
+
+    // Far more than the socket buffers hold, so the sender meets short writes.
+    std::vector<std::uint8_t> sent(8 << 20);
+    std::iota(sent.begin(), sent.end(), 0);
+    std::thread sender([&] { EXPECT_TRUE(SendAll(client, sent)); client.Shutdown(); });
+    std::vector<std::uint8_t> received;
+    std::vector<std::uint8_t> buffer(65536);
+    for (long n; (n = Receive(server, buffer)) > 0;) received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+    sender.join();
+    EXPECT_EQ(received, sent);
+}
+
+TEST(SocketTest, SendToAClosedPeerFailsWithoutSignal) {
+    Listener listener;
+    Socket client = OpenTcpSocket();
+    ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
+    listener.Accept().Close();
+    const std::vector<std::uint8_t> chunk(65536, 1);
+    bool failed = false;
+    for (int i = 0; i < 1000 && !failed; ++i) failed = !SendAll(client, chunk);
+    EXPECT_TRUE(failed);  // the process is still here: no SIGPIPE
+}
+
+TEST(SocketTest, ShutdownWakesABlockedReceiver) {
+    Listener listener;
+    Socket client = OpenTcpSocket();
+    ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
+    Socket server = listener.Accept();
+    long result = -2;
+    std::thread receiver([&] {
+        std::uint8_t byte;
+        result = Receive(client, std::span(&byte, 1));
+    });
+    client.Shutdown();
+    receiver.join();
+    EXPECT_EQ(result, 0);
+}
+
+TEST(SocketTest, ConnectToAClosedPortFails) {
+    Socket unused = OpenTcpSocket();
+    ASSERT_TRUE(Bind(unused, MakeAddress(kLoopback2, 0)));
+    sockaddr_in nobodyListens{};
+    ASSERT_TRUE(LocalAddress(unused, nobodyListens));
+    Socket client = OpenTcpSocket();
+    EXPECT_FALSE(Connect(client, nobodyListens, kGenerousMs));
+}
+
+TEST(SocketTest, DatagramsAreFlaggedWhenTruncated) {
+    UdpEnd receiver;
+    UdpEnd sender;
+    struct Case {
+        std::size_t sent;
+        std::size_t stored;
+        bool truncated;
+    };
+    for (const Case& c : {Case{1500, 1500, false}, Case{1501, 1500, true}, Case{0, 0, false}}) {
+        const std::vector<std::uint8_t> datagram(c.sent, 0x5A);
+        ASSERT_TRUE(SendTo(sender.socket, datagram, receiver.address));
+        ASSERT_TRUE(receiver.WaitReadable());
+        std::vector<std::uint8_t> buffer(1500);
+        Datagram got;
+        ASSERT_EQ(ReceiveFrom(receiver.socket, buffer, got), ReceiveStatus::kDatagram);
+        EXPECT_EQ(got.length, c.stored) << c.sent;
+        EXPECT_EQ(got.truncated, c.truncated) << c.sent;
+        EXPECT_EQ(got.from.sin_port, sender.address.sin_port);
+        EXPECT_EQ(got.from.sin_addr.s_addr, kLoopback2);
+    }
+    std::vector<std::uint8_t> buffer(16);
+    Datagram none;
+    EXPECT_EQ(ReceiveFrom(receiver.socket, buffer, none), ReceiveStatus::kNothing);
+}
+
+TEST(SocketTest, UdpOptionsAndMovedOwnership) {
+    Socket udp = OpenUdpSocket();
+    EXPECT_TRUE(SetBroadcast(udp));
+    EXPECT_TRUE(SetReuseAddress(udp));
+    const int fd = udp.Fd();
+    Socket moved(std::move(udp));
+    EXPECT_FALSE(udp.IsValid());
+    EXPECT_EQ(moved.Fd(), fd);
+    moved.Close();
+    EXPECT_FALSE(moved.IsValid());
+}
