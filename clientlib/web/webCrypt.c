@@ -54,9 +54,9 @@ int rpcCryptBody(const char *nonce, int direction, SafeStr *s)
         if (utilRc4Init(key, keyLength, &state) == 0 &&
             utilRc4Crypt(s->data, (size_t)s->length, &state) == 0)
             result = 0;
-        memset(&state, 0, sizeof state);
+        explicit_bzero(&state, sizeof state);
     }
-    memset(key, 0, keyLength);
+    explicit_bzero(key, keyLength);
     free(key);
     return result;
 }
