@@ -1,0 +1,85 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "pc_clients/dorvane/blf/BLFClock.h"
+
+// The last known state of one busy-lamp-field node (an extension's handset, an outside line, a
+// parking orbit, a call queue, a call monitor or an ACD agent), updated from node records.
+// What the tagged values mean depends on the node's kind, which the server configuration tells.
+// A plain value: the client keeps one per registered node under its lock and hands copies on.
+class BLFNodeInfo {
+public:
+    static constexpr std::uint32_t kHighestValidState = 5;
+
+    explicit BLFNodeInfo(std::uint32_t nodeId);
+
+    // Decodes one node record (4-byte head and TLVs). False, with an error logged, when the
+    // record's TLV area does not fit the record. changed tells whether anything held changed.
+    bool DecodePacket(const std::uint8_t* record, std::size_t recordLength, bool& changed,
+                      std::int64_t now = blf::NowSeconds());
+    // The state is neither 0 nor 4 and no record came for more than the given seconds.
+    bool IsStale(std::int64_t seconds, std::int64_t now = blf::NowSeconds()) const;
+    // Back to idle with every value as after a stale reset; the last update stays.
+    void ResetToIdle();
+
+    bool IsDecoded() const { return decoded_; }
+    std::uint32_t GetNodeId() const { return nodeId_; }
+    std::uint32_t GetState() const { return state_; }
+    bool GetFlag7() const { return flag7_; }
+    bool GetFlag6() const { return flag6_; }
+    bool GetFlag5() const { return flag5_; }
+    bool GetFlag4() const { return flag4_; }
+    std::int32_t GetTag18() const { return tag18_; }
+    std::uint32_t GetTlvLength() const { return tlvLength_; }
+    const std::string& GetText1() const { return text1_; }
+    const std::string& GetText2() const { return text2_; }
+    const std::string& GetText3() const { return text3_; }
+    std::uint32_t GetTag5Value() const { return tag5Value_; }
+    std::uint32_t GetTag5A() const { return tag5A_; }
+    std::uint32_t GetTag6() const { return tag6_; }
+    std::uint32_t GetTag5B() const { return tag5B_; }
+    std::uint8_t GetTag5C() const { return tag5C_; }
+    std::uint32_t GetTag7() const { return tag7_; }
+    std::uint32_t GetTag4() const { return tag4_; }
+    std::uint32_t GetTag8() const { return tag8_; }
+    std::uint16_t GetTag11() const { return tag11_; }
+    const std::string& GetText12() const { return text12_; }
+    std::uint8_t GetTag13() const { return tag13_; }
+    std::uint16_t GetTag17() const { return tag17_; }
+    std::int64_t GetLastUpdate() const { return lastUpdate_; }
+
+private:
+    static constexpr std::uint8_t kTag13AfterStateChange = 3;
+
+    void clearOnStateChange();
+    bool storeTlv(std::uint8_t tag, std::span<const std::uint8_t> value, bool& changed);
+
+    bool decoded_ = false;
+    std::uint32_t nodeId_;
+    bool flag7_ = false;
+    bool flag6_ = false;
+    bool flag5_ = false;
+    bool flag4_ = false;
+    std::uint32_t state_ = 4;
+    std::int32_t tag18_ = -1;
+    std::uint32_t tlvLength_ = 0;
+    std::string text1_;
+    std::string text2_;
+    std::string text3_;
+    std::uint32_t tag5Value_ = 0;
+    std::uint32_t tag5A_ = 0;
+    std::uint32_t tag6_ = 0;
+    std::uint32_t tag5B_ = 0;
+    std::uint8_t tag5C_ = 0;
+    std::uint32_t tag7_ = 0;
+    std::uint32_t tag4_ = 0;
+    std::uint32_t tag8_ = 0;
+    std::uint16_t tag11_ = 0;
+    std::string text12_;
+    std::uint8_t tag13_ = kTag13AfterStateChange;
+    std::uint16_t tag17_ = 0;
+    std::int64_t lastUpdate_ = 0;
+};
