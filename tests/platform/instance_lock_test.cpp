@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedEnv.h"
 
 using platform::InstanceLock;
 
 TEST(InstanceLockTest, SecondHolderSeesTheLockUntilTheFirstLetsGo) {
-    ScopedDataHome scratch;
-    ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.Root());
+    ScopedTempFolder scratch;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.Path());
     auto first = std::make_unique<InstanceLock>("Dorvane.Mutex.AppInst", "/unused");
     EXPECT_FALSE(first->AlreadyHeld());
-    EXPECT_EQ(first->Path(), scratch.Root() + "/Dorvane.Mutex.AppInst.lock");
+    EXPECT_EQ(first->Path(), scratch.Path() + "/Dorvane.Mutex.AppInst.lock");
     {
         InstanceLock second("Dorvane.Mutex.AppInst", "/unused");
         EXPECT_TRUE(second.AlreadyHeld());
@@ -27,15 +27,15 @@ TEST(InstanceLockTest, SecondHolderSeesTheLockUntilTheFirstLetsGo) {
 }
 
 TEST(InstanceLockTest, AnotherProcessSeesTheLock) {
-    ScopedDataHome scratch;
+    ScopedTempFolder scratch;
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-    InstanceLock held("Dorvane.Mutex.AppInst", scratch.Root());
+    InstanceLock held("Dorvane.Mutex.AppInst", scratch.Path());
     ASSERT_FALSE(held.AlreadyHeld());
-    EXPECT_EQ(held.Path(), scratch.Root() + "/Dorvane.Mutex.AppInst.lock");
+    EXPECT_EQ(held.Path(), scratch.Path() + "/Dorvane.Mutex.AppInst.lock");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        InstanceLock other("Dorvane.Mutex.AppInst", scratch.Root());
+        InstanceLock other("Dorvane.Mutex.AppInst", scratch.Path());
         _exit(other.AlreadyHeld() ? 0 : 1);
     }
     int status = 0;

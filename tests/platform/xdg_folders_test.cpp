@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedEnv.h"
 
 using platform::DataHomeDir;
@@ -30,8 +29,8 @@ TEST(XdgFoldersTest, DataHomeIgnoresUnsetOrRelativeXdgDataHome) {
 }
 
 TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile) {
-    ScopedDataHome scratch;
-    const std::string config = scratch.Root() + "/config";
+    ScopedTempFolder scratch;
+    const std::string config = scratch.Path() + "/config";
     std::filesystem::create_directories(config);
     ScopedEnv home("HOME", "/home/alice");
     ScopedEnv configHome("XDG_CONFIG_HOME", config);
@@ -48,7 +47,7 @@ TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile) {
         {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/alice/Documents"},
     };
     for (const Case& c : cases) {
-        std::ofstream(config + "/user-dirs.dirs") << c.fileText;
+        WriteFileText(config + "/user-dirs.dirs", c.fileText);
         std::string dir;
         ASSERT_TRUE(DocumentsDir(dir));
         EXPECT_EQ(dir, c.expected) << c.fileText;
@@ -56,21 +55,21 @@ TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile) {
 }
 
 TEST(XdgFoldersTest, DocumentsDefaultWithoutUserDirsFile) {
-    ScopedDataHome scratch;
+    ScopedTempFolder scratch;
     ScopedEnv home("HOME", "/home/bob");
-    ScopedEnv configHome("XDG_CONFIG_HOME", scratch.Root() + "/missing");
+    ScopedEnv configHome("XDG_CONFIG_HOME", scratch.Path() + "/missing");
     std::string dir;
     ASSERT_TRUE(DocumentsDir(dir));
     EXPECT_EQ(dir, "/home/bob/Documents");
 }
 
 TEST(XdgFoldersTest, RuntimeDirMustBeAnExistingAbsoluteFolder) {
-    ScopedDataHome scratch;
+    ScopedTempFolder scratch;
     std::string dir;
     {
-        ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.Root());
+        ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.Path());
         ASSERT_TRUE(platform::RuntimeDir(dir));
-        EXPECT_EQ(dir, scratch.Root());
+        EXPECT_EQ(dir, scratch.Path());
     }
     for (const char* bad : {"relative", "/no/such/folder/at/all"}) {
         ScopedEnv runtime("XDG_RUNTIME_DIR", bad);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 // For the lifetime of the object: a fresh temporary folder as XDG_DATA_HOME and AppDataDir set up
 // for "Velmora" / "Dorvane" in it. The destructor tears AppDataDir down, restores XDG_DATA_HOME
@@ -14,15 +15,15 @@ public:
     ScopedDataHome(const ScopedDataHome&) = delete;
     ScopedDataHome& operator=(const ScopedDataHome&) = delete;
 
-    // The temporary XDG_DATA_HOME.
-    const std::string& Root() const { return root_; }
+    // The temporary XDG_DATA_HOME; tests may use it as scratch space too.
+    const std::string& Root() const { return root_.Path(); }
     // The application-data folder inside it (not created until something writes there).
     const std::string& DataDir() const { return dataDir_; }
     // A file of the application-data folder.
     std::string File(const std::string& name) const { return dataDir_ + "/" + name; }
 
 private:
-    std::string root_;
+    ScopedTempFolder root_;
     ScopedEnv dataHome_;
     std::string dataDir_;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -11,17 +10,7 @@
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppError.h"
 #include "tests/support/ScopedDataHome.h"
-
-namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
+#include "tests/support/ScopedTempFolder.h"
 
 TEST(AppLoggerTest, WritesEveryLevelToLogTxtWithCrLf) {
     ScopedDataHome dataHome;
@@ -33,7 +22,7 @@ TEST(AppLoggerTest, WritesEveryLevelToLogTxtWithCrLf) {
         log.Debug("Cmdr", "debug %u\n", 4u);
         log.Info("Rpc", "info %p\n", static_cast<void*>(nullptr));
     }
-    const std::string text = ReadFile(dataHome.File("log.txt"));
+    const std::string text = ReadFileText(dataHome.File("log.txt"));
     const std::regex expected(
         R"(Main-Fatal-[0-9:.]{12}-[0-9/]{10}: fatal 1\r\n)"
         R"(PCP-Error-[0-9:.]{12}-[0-9/]{10}: PCPConn::Send\(\) failed - not connected\r\n)"
@@ -62,7 +51,7 @@ TEST(AppLoggerTest, HandlesShareOneLoggerAndANewOneAppendsAfterTheLastRelease) {
         AppLogger again;
         again.Info("Main", "after release\n");
     }
-    const std::string text = ReadFile(dataHome.File("log.txt"));
+    const std::string text = ReadFileText(dataHome.File("log.txt"));
     std::istringstream lines(text);
     std::string line;
     int count = 0;
@@ -95,5 +84,5 @@ TEST(AppLoggerTest, ExtraReleaseKeepsTheCountAtZero) {
         AppLogger second;
     }
     log.Info("Main", "still alive\n");
-    EXPECT_NE(ReadFile(dataHome.File("log.txt")).find("still alive"), std::string::npos);
+    EXPECT_NE(ReadFileText(dataHome.File("log.txt")).find("still alive"), std::string::npos);
 }

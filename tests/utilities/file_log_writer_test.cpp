@@ -4,33 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <vector>
+
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
-#include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // A file of the given size (sparse, so large sizes cost nothing).
 void MakeFileOfSize(const std::string& path, off_t size) {
-    WriteFile(path, "");
+    WriteFileText(path, "");
     ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
 
 struct FileLogWriterFixture : testing::Test {
-    ScopedDataHome dataHome;
-    std::string folder = dataHome.Root() + "/logs";
+    ScopedTempFolder scratch;
+    std::string folder = scratch.File("logs");
     std::string Path(const char* name) const { return folder + "/" + name; }
 };
 
@@ -41,7 +32,7 @@ TEST_F(FileLogWriterFixture, CreatesItsFolderAndStoresLineFeedsAsCrLf) {
     writer.Write("first\n");
     writer.Write("two\nlines\n");
     writer.Write("already\r\n");
-    EXPECT_EQ(ReadFile(Path("log.txt")), "first\r\ntwo\r\nlines\r\nalready\r\r\n");
+    EXPECT_EQ(ReadFileText(Path("log.txt")), "first\r\ntwo\r\nlines\r\nalready\r\r\n");
     struct stat info {};
     ASSERT_EQ(stat(Path("log.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -49,10 +40,10 @@ TEST_F(FileLogWriterFixture, CreatesItsFolderAndStoresLineFeedsAsCrLf) {
 
 TEST_F(FileLogWriterFixture, AppendsToAnExistingLog) {
     makeDirPath(folder);
-    WriteFile(Path("log.txt"), "old\r\n");
+    WriteFileText(Path("log.txt"), "old\r\n");
     FileLogWriter writer(folder, "log", 2048, 2);
     writer.Write("new\n");
-    EXPECT_EQ(ReadFile(Path("log.txt")), "old\r\nnew\r\n");
+    EXPECT_EQ(ReadFileText(Path("log.txt")), "old\r\nnew\r\n");
 }
 
 TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb) {
@@ -67,7 +58,7 @@ TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb) {
         FileLogWriter writer(folder, "log", 2048, 2);
         writer.Write("line\n");
         if (c.rotates) {
-            EXPECT_EQ(ReadFile(Path("log.txt")), "line\r\n") << c.size;
+            EXPECT_EQ(ReadFileText(Path("log.txt")), "line\r\n") << c.size;
             EXPECT_EQ(fileSize(Path("log_1.txt")), c.size);
         } else {
             EXPECT_EQ(fileSize(Path("log.txt")), c.size + 6);
@@ -76,35 +67,30 @@ TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb) {
     }
 }
 
-TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDropsTheOldest) {
-    makeDirPath(folder);
-    MakeFileOfSize(Path("log.txt"), 2048 * 1024);
-    WriteFile(Path("log_1.txt"), "one");
-    WriteFile(Path("log_2.txt"), "two");
-    WriteFile(Path("log_3.txt"), "three");
-    FileLogWriter writer(folder, "log", 2048, 2);
-    writer.Write("x\n");
-    EXPECT_EQ(ReadFile(Path("log.txt")), "x\r\n");
-    EXPECT_EQ(fileSize(Path("log_1.txt")), 2048 * 1024);
-    EXPECT_EQ(ReadFile(Path("log_2.txt")), "one");
-    EXPECT_FALSE(fileExists(Path("log_3.txt")));
-}
-
-TEST_F(FileLogWriterFixture, RotationWithAGapDeletesNothing) {
-    makeDirPath(folder);
-    MakeFileOfSize(Path("log.txt"), 2048 * 1024);
-    WriteFile(Path("log_1.txt"), "one");
-    WriteFile(Path("log_3.txt"), "three");
-    FileLogWriter writer(folder, "log", 2048, 2);
-    writer.Write("x\n");
-    EXPECT_EQ(ReadFile(Path("log_2.txt")), "one");
-    EXPECT_EQ(ReadFile(Path("log_3.txt")), "three");
+TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDeletesOnlyUpToTheFirstGap) {
+    struct Case {
+        std::vector<const char*> backupsBefore;  // of log_1.txt ... log_3.txt
+        bool log3Kept;
+    };
+    // log_3.txt goes only when log_2.txt exists too; otherwise log_1.txt moves into the gap.
+    const Case cases[] = {{{"log_1.txt", "log_2.txt", "log_3.txt"}, false}, {{"log_1.txt", "log_3.txt"}, true}};
+    for (const Case& c : cases) {
+        ScopedTempFolder run;
+        MakeFileOfSize(run.File("log.txt"), 2048 * 1024);
+        for (const char* name : c.backupsBefore) WriteFileText(run.File(name), name);
+        FileLogWriter writer(run.Path(), "log", 2048, 2);
+        writer.Write("x\n");
+        EXPECT_EQ(ReadFileText(run.File("log.txt")), "x\r\n");
+        EXPECT_EQ(fileSize(run.File("log_1.txt")), 2048 * 1024);
+        EXPECT_EQ(ReadFileText(run.File("log_2.txt")), "log_1.txt");
+        EXPECT_EQ(fileExists(run.File("log_3.txt")), c.log3Kept);
+    }
 }
 
 TEST_F(FileLogWriterFixture, UnusableFolderThrows) {
-    WriteFile(dataHome.Root() + "/plainfile", "x");
+    WriteFileText(scratch.File("plainfile"), "x");
     try {
-        FileLogWriter writer(dataHome.Root() + "/plainfile/logs", "log", 2048, 2);
+        FileLogWriter writer(scratch.File("plainfile/logs"), "log", 2048, 2);
         FAIL() << "no AppError";
     } catch (const AppError& error) {
         EXPECT_EQ(error.GetMessage(), "Unable to create file log writer directory");

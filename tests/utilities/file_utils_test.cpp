@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 
-#include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 
 TEST(FileUtilsTest, MakeDirPathCreatesEveryMissingFolderPrivately) {
-    ScopedDataHome scratch;
-    const std::string path = scratch.Root() + "/Velmora/Dorvane";
+    ScopedTempFolder scratch;
+    const std::string path = scratch.Path() + "/Velmora/Dorvane";
     ASSERT_TRUE(makeDirPath(path));
-    for (const std::string& folder : {scratch.Root() + "/Velmora", path}) {
+    for (const std::string& folder : {scratch.Path() + "/Velmora", path}) {
         struct stat info {};
         ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
         EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -22,11 +21,11 @@ TEST(FileUtilsTest, MakeDirPathCreatesEveryMissingFolderPrivately) {
 }
 
 TEST(FileUtilsTest, MakeDirPathFailures) {
-    ScopedDataHome scratch;
-    std::ofstream(scratch.Root() + "/file") << "x";
+    ScopedTempFolder scratch;
+    WriteFileText(scratch.File("file"), "x");
     EXPECT_FALSE(makeDirPath(""));
-    EXPECT_FALSE(makeDirPath(scratch.Root() + "/file/sub"));
-    EXPECT_TRUE(makeDirPath(scratch.Root() + "/file"));  // a file in place of the folder counts
+    EXPECT_FALSE(makeDirPath(scratch.Path() + "/file/sub"));
+    EXPECT_TRUE(makeDirPath(scratch.Path() + "/file"));  // a file in place of the folder counts
 }
 
 TEST(FileUtilsTest, DirOfPath) {
@@ -45,12 +44,12 @@ TEST(FileUtilsTest, DirOfPath) {
 }
 
 TEST(FileUtilsTest, FileSizeAndExistence) {
-    ScopedDataHome scratch;
-    const std::string file = scratch.Root() + "/five";
-    std::ofstream(file) << "12345";
+    ScopedTempFolder scratch;
+    const std::string file = scratch.Path() + "/five";
+    WriteFileText(file, "12345");
     EXPECT_EQ(fileSize(file), 5);
-    EXPECT_EQ(fileSize(scratch.Root() + "/missing"), -1);
+    EXPECT_EQ(fileSize(scratch.Path() + "/missing"), -1);
     EXPECT_TRUE(fileExists(file));
-    EXPECT_TRUE(fileExists(scratch.Root()));
-    EXPECT_FALSE(fileExists(scratch.Root() + "/missing"));
+    EXPECT_TRUE(fileExists(scratch.Path()));
+    EXPECT_FALSE(fileExists(scratch.Path() + "/missing"));
 }

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 #include "platform/Event.h"
 #include "platform/ThreadName.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -30,13 +29,6 @@ public:
     platform::Event release{true, false};
     platform::Event finished{true, false};
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -73,7 +65,7 @@ TEST(WindowsThreadTest, TimedOutJoinLeavesTheThreadRunningAndLogsIt) {
         ASSERT_TRUE(body->running.Wait(kGenerousMs));
     }
     EXPECT_FALSE(body->finished.IsSet());
-    EXPECT_NE(ReadFile(dataHome.File("log.txt")).find("\"AudioCaptureListener\" still running after 50 ms"),
+    EXPECT_NE(ReadFileText(dataHome.File("log.txt")).find("\"AudioCaptureListener\" still running after 50 ms"),
               std::string::npos);
     // The thread runs on after its WindowsThread is gone and ends cleanly (ASan watches).
     body->release.Set();
