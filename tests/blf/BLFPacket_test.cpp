@@ -6,8 +6,11 @@
 #include <functional>
 
 #include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "pc_clients/dorvane/blf/BLFAuthenticator.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/blf/BlfTestBytes.h"
+#include "tests/support/ScopedDataHome.h"
 
 using namespace blftest;
 
@@ -132,6 +135,18 @@ TEST(BLFPacketHeader, ConstructorRefusesNullOrEmptyData)
             EXPECT_EQ(e.GetId(), 1234);
         }
     }
+}
+
+TEST(BLFAuthenticator, ConstantIsASiteSettingWithTheBuiltInDefault)
+{
+    ScopedDataHome home;
+    AppKeyValStore settings;
+    EXPECT_EQ(blf::ReadAuthConstantSetting(), builtin::kBlfAuthConstant);
+    settings.SetString(builtin::kBlfAuthConstantSetting, std::string(62, 'a') + "0B");
+    builtin::Bytes32 expected;
+    expected.fill(0xaa);
+    expected[31] = 0x0b;
+    EXPECT_EQ(blf::ReadAuthConstantSetting(), expected);
 }
 
 TEST(BLFAuthenticator, SecureModeMatchesOpenSslForManyPayloadSizes)

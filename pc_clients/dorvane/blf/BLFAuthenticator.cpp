@@ -3,16 +3,32 @@
 #include <algorithm>
 #include <array>
 
-#include "clientlib/utilDigest.h"
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/BuiltInSettings.h"
+#include "pc_clients/common/utilities/MD5.h"
 #include "pc_clients/dorvane/blf/BLFBytes.h"
 #include "pc_clients/dorvane/blf/BLFPacketFormat.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 
 namespace blf {
 
+builtin::Bytes32 ReadAuthConstantSetting()
+{
+    return GetBuiltInBytes(builtin::kBlfAuthConstantSetting, builtin::kBlfAuthConstant);
+}
+
 const builtin::Bytes32& AuthConstant()
 {
-    return builtin::kBlfAuthConstant;
+    // Read once: every packet needs it, and the settings do not change while the program runs.
+    // Without readable settings the built-in value serves.
+    static const builtin::Bytes32 constant = [] {
+        try {
+            return ReadAuthConstantSetting();
+        } catch (const AppError&) {
+            return builtin::kBlfAuthConstant;
+        }
+    }();
+    return constant;
 }
 
 bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key,
@@ -25,13 +41,13 @@ bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const Site
     if (kOffAuthenticated + covered > packet.size())
         return false;
 
-    UtilMd5Ctx md5;
-    utilMd5Init(&md5);
-    utilMd5Update(&md5, packet.data() + kOffAuthenticated, covered);
-    utilMd5Update(&md5, AuthConstant().data(), AuthConstant().size());
-    utilMd5Update(&md5, keyBytes.data(), keyBytes.size());
-    std::array<unsigned char, UTIL_MD5_DIGEST_LEN> digest;
-    utilMd5Final(&md5, digest.data());
+    MD5 md5;
+    md5.Update(packet.data() + kOffAuthenticated, covered);
+    md5.Update(AuthConstant().data(), AuthConstant().size());
+    md5.Update(keyBytes.data(), keyBytes.size());
+    md5.Finish();
+    std::array<std::uint8_t, MD5::kDigestBytes> digest;
+    md5.GetDigest(digest.data());
     std::copy_n(digest.begin(), kAuthenticatorLength, out);
     return true;
 }

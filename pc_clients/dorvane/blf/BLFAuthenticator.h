@@ -12,8 +12,11 @@ class SiteKey;
 namespace blf {
 
 // The 32-byte value the server mixes into every authenticator: the site's setting, else the
-// built-in default.
+// built-in default. Read from the settings on first use and kept for the run; the built-in
+// value when the settings cannot be read.
 const builtin::Bytes32& AuthConstant();
+// The setting as it is now (the data folder must be set up).
+builtin::Bytes32 ReadAuthConstantSetting();
 
 // Secure mode: the first 4 bytes of MD5 over the packet from byte 12 to the end of its payload
 // (the payload length is read from bytes 14 and 15), the constant and the 8 key bytes.
