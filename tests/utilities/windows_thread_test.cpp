@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -22,12 +24,17 @@ public:
         name = platform::CurrentThreadName();
         running.Set();
         release.Wait(platform::kInfinite);
-        finished.Set();
+        finishedPromise.set_value();
     }
+    bool Finished(int timeoutMs) {
+        return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+    }
+
     std::string name;
     platform::Event running{true, false};
     platform::Event release{true, false};
-    platform::Event finished{true, false};
+    std::promise<void> finishedPromise;
+    std::future<void> finished = finishedPromise.get_future();
 };
 
 }  // namespace
@@ -40,7 +47,7 @@ TEST(WindowsThreadTest, RunsTheBodyUnderItsFullNameAndJoinsWithoutLimit) {
     EXPECT_FALSE(thread->HasEnded());
     body.release.Set();
     thread.reset();
-    EXPECT_TRUE(body.finished.IsSet());
+    EXPECT_TRUE(body.Finished(0));
     EXPECT_EQ(body.name, "BLFNCListener Timer");
 }
 
@@ -52,7 +59,7 @@ TEST(WindowsThreadTest, NullOrEmptyNameStartsAnUnnamedThread) {
             WindowsThread thread(&body, name, WindowsThread::kJoinWithoutLimit);
             EXPECT_EQ(thread.Name(), "");
         }
-        EXPECT_TRUE(body.finished.IsSet());
+        EXPECT_TRUE(body.Finished(0));
         EXPECT_EQ(body.name, "");
     }
 }
@@ -64,10 +71,10 @@ TEST(WindowsThreadTest, TimedOutJoinLeavesTheThreadRunningAndLogsIt) {
         WindowsThread thread(body.get(), "AudioCaptureListener", 50);
         ASSERT_TRUE(body->running.Wait(kGenerousMs));
     }
-    EXPECT_FALSE(body->finished.IsSet());
+    EXPECT_FALSE(body->Finished(0));
     EXPECT_NE(ReadFileText(dataHome.File("log.txt")).find("\"AudioCaptureListener\" still running after 50 ms"),
               std::string::npos);
     // The thread runs on after its WindowsThread is gone and ends cleanly (ASan watches).
     body->release.Set();
-    EXPECT_TRUE(body->finished.Wait(kGenerousMs));
+    EXPECT_TRUE(body->Finished(kGenerousMs));
 }

@@ -34,10 +34,12 @@ Timer::~Timer() {
 
 bool Timer::Start(long ms) { return StartPeriodic(ms, 0); }
 
-bool Timer::StartPeriodic(long ms, long periodMs) { return thread_ && timer_->Arm(ms, periodMs); }
+// The timer thread also calls Start, so these test timer_, which is final before the thread
+// starts (thread_ is only set after it runs).
+bool Timer::StartPeriodic(long ms, long periodMs) { return timer_ && timer_->Arm(ms, periodMs); }
 
 void Timer::Cancel() {
-    if (thread_) timer_->Cancel();
+    if (timer_) timer_->Cancel();
 }
 
 void Timer::Process() {
