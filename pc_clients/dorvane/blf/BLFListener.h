@@ -1,0 +1,70 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/ThreadExecuter.h"
+#include "pc_clients/dorvane/blf/BLFAsyncSender.h"
+#include "platform/Event.h"
+#include "platform/Socket.h"
+
+class BLFListenerCallback;
+class WindowsThread;
+
+// Owns the UDP socket of the busy-lamp field and the thread "BLFListener" that serves it: every
+// datagram arriving on the port goes to the callback, and datagrams that other threads queue are
+// sent from here. All socket operations run on the listener's thread; SendPktAsync and Stop may
+// be called from any thread.
+class BLFListener : public ThreadExecuter, public BLFAsyncSender {
+public:
+    static constexpr int kStartWaitMs = 10000;
+    static constexpr int kJoinTimeoutMs = 11000;
+
+    // Binds any local address on the port (0: the system chooses; see GetPort), with address
+    // reuse unless noReuse. Throws AppError "BLFListener thread failed to start" when the
+    // socket cannot be made or bound, or the thread does not come up.
+    BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse);
+    ~BLFListener() override;
+    BLFListener(const BLFListener&) = delete;
+    BLFListener& operator=(const BLFListener&) = delete;
+
+    // The bound port, host order.
+    std::uint16_t GetPort() const { return port_; }
+
+    // Sends one datagram at once. Listener's thread only (inside ProcessPacket).
+    bool SendPktNow(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data);
+    bool SendPktAsync(std::uint32_t address, std::uint16_t port, std::vector<std::uint8_t> data) override;
+    void Stop();
+
+    void Process() override;
+
+private:
+    struct AsyncSendCmd {
+        std::uint32_t address;
+        std::uint16_t port;
+        std::vector<std::uint8_t> data;
+    };
+
+    bool StartThread();
+    bool openSocket();
+    void serviceSockEvent();
+    void serviceAsyncSendEvent();
+
+    platform::Event running_{true, false};
+    // Set by the thread when it gives up before running, so that the start need not wait.
+    platform::Event startFailed_{true, false};
+    platform::Event stop_{true, false};
+    // Written by the thread once bound (the chosen port for port 0).
+    std::atomic<std::uint16_t> port_;
+    std::unique_ptr<WindowsThread> thread_;
+    BLFListenerCallback* callback_;
+    bool noReuse_;
+    platform::Socket socket_;
+    CriticalSection lock_;
+    platform::Event send_{true, false};
+    std::deque<AsyncSendCmd> sendQueue_;
+};

@@ -1,0 +1,150 @@
+#include "pc_clients/dorvane/blf/BLFListener.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/dorvane/blf/BLFListenerCallback.h"
+#include "tests/blf/BlfUdpPeer.h"
+#include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
+
+using namespace blftest;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Received {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t source;
+};
+
+// Records every datagram the listener hands over; optionally acts on it on the listener thread.
+class RecordingCallback : public BLFListenerCallback {
+public:
+    bool ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t source) override
+    {
+        if (onPacket)
+            onPacket(data, length, source);
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back({std::vector<std::uint8_t>(data, data + length), source});
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits up to 10 s for the count; returns what arrived by then.
+    std::vector<Received> WaitFor(std::size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 10s, [&] { return received_.size() >= count; });
+        return received_;
+    }
+
+    std::function<void(std::uint8_t*, std::int32_t, std::uint32_t)> onPacket;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Received> received_;
+};
+
+class BLFListenerTest : public ::testing::Test {
+protected:
+    ScopedDataHome home;
+    RecordingCallback callback;
+};
+
+std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t first)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<std::uint8_t>(first + k);
+    return bytes;
+}
+
+TEST_F(BLFListenerTest, HandsEachDatagramWithItsSourceToTheCallback)
+{
+    BLFListener listener(0, &callback, false);
+    ASSERT_NE(listener.GetPort(), 0);
+    UdpPeer peer("127.0.0.23");
+    ASSERT_TRUE(peer.IsBound());
+    ASSERT_TRUE(peer.SendTo("127.0.0.24", listener.GetPort(), {1, 2, 3}));
+    ASSERT_TRUE(peer.SendTo("127.0.0.24", listener.GetPort(), {4}));
+    const auto got = callback.WaitFor(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(got[1].bytes, (std::vector<std::uint8_t>{4}));
+    EXPECT_EQ(got[0].source, peer.Address());
+}
+
+TEST_F(BLFListenerTest, DeliversFifteenHundredBytesWholeAndDropsLongerDatagrams)
+{
+    BLFListener listener(0, &callback, false);
+    UdpPeer peer("127.0.0.23");
+    ASSERT_TRUE(peer.SendTo("127.0.0.24", listener.GetPort(), Filled(1501, 9)));
+    ASSERT_TRUE(peer.SendTo("127.0.0.24", listener.GetPort(), Filled(1500, 7)));
+    ASSERT_TRUE(peer.SendTo("127.0.0.24", listener.GetPort(), {0xEE}));
+    const auto got = callback.WaitFor(2);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0].bytes, Filled(1500, 7)) << "the oversize datagram must not be delivered cut short";
+    EXPECT_EQ(got[1].bytes, (std::vector<std::uint8_t>{0xEE}));
+    EXPECT_NE(ReadFileText(home.File("log.txt")).find("datagram longer than 1500 bytes dropped"), std::string::npos);
+}
+
+TEST_F(BLFListenerTest, SendsQueuedDatagramsInOrder)
+{
+    BLFListener listener(0, &callback, false);
+    UdpPeer peer("127.0.0.25");
+    for (std::uint8_t k = 0; k < 5; ++k)
+        ASSERT_TRUE(listener.SendPktAsync(peer.Address(), peer.Port(), {k, k}));
+    for (std::uint8_t k = 0; k < 5; ++k) {
+        const auto got = peer.Receive();
+        ASSERT_TRUE(got) << "datagram " << int(k);
+        EXPECT_EQ(*got, (std::vector<std::uint8_t>{k, k}));
+    }
+}
+
+TEST_F(BLFListenerTest, CallbackMaySendAndChangeTheBufferOnTheListenerThread)
+{
+    UdpPeer peer("127.0.0.26");
+    std::atomic<BLFListener*> self = nullptr;
+    callback.onPacket = [&](std::uint8_t* data, std::int32_t length, std::uint32_t source) {
+        data[0] ^= 0xFF;
+        self.load()->SendPktNow(source, peer.Port(), std::span<const std::uint8_t>(data, length));
+    };
+    BLFListener listener(0, &callback, false);
+    self = &listener;
+    ASSERT_TRUE(peer.SendTo("127.0.0.27", listener.GetPort(), {0x0F, 0x55}));
+    const auto echoed = peer.Receive();
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(*echoed, (std::vector<std::uint8_t>{0xF0, 0x55}));
+}
+
+TEST_F(BLFListenerTest, WithoutReuseATakenPortFailsTheStart)
+{
+    // A port held by a socket that allows reuse: a second socket with reuse may share it, one
+    // without may not.
+    platform::Socket holder = platform::OpenUdpSocket();
+    ASSERT_TRUE(platform::SetReuseAddress(holder));
+    sockaddr_in bound = platform::MakeAddress(INADDR_ANY, 0);
+    ASSERT_TRUE(platform::Bind(holder, bound) && platform::LocalAddress(holder, bound));
+    const std::uint16_t port = ntohs(bound.sin_port);
+
+    BLFListener sharing(port, &callback, false);
+    EXPECT_EQ(sharing.GetPort(), port);
+    try {
+        BLFListener refused(port, &callback, true);
+        ADD_FAILURE() << "the start should fail";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.GetMessage(), "BLFListener thread failed to start");
+    }
+    EXPECT_NE(ReadFileText(home.File("log.txt")).find("BLFListener::Process(): bind() failure"), std::string::npos);
+}
+
+}  // namespace
