@@ -1,0 +1,197 @@
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pc_clients/common/utilities/AppDataDir.h"
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallLine.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/SharedInstance.h"
+
+namespace {
+constexpr const char* kSource = "HistCall";
+}
+
+HistCallsStoreIF* HistCallsStore_impl::GetInstance() {
+    return SharedInstance<HistCallsStore_impl>::Acquire([] {
+        std::string folder;
+        AppDataDir::Get().GetPath(folder);
+        return std::make_unique<HistCallsStore_impl>(folder);
+    });
+}
+
+void HistCallsStore_impl::ReleaseInstance() { SharedInstance<HistCallsStore_impl>::Release(); }
+
+HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
+    : folder_(folder), storePath_(folder + "/" + kStoreFileName), tempPath_(folder + "/" + kTempFileName) {
+    // The data folder is made by its first writer.
+    makeDirPath(folder_);
+    file_ = OpenStoreFile(storePath_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::HistCallsStore_impl(): Unable to open call history store file (%s)\n",
+                   storePath_.c_str());
+        THROW_APP_ERROR("Unable to open call history store file");
+    }
+    // A temporary file left by a cut that stopped before its rename is older than the store.
+    unlink(tempPath_.c_str());
+    CountRecords();
+}
+
+HistCallsStore_impl::~HistCallsStore_impl() {
+    AutoLock lock(lock_);
+    file_.reset();
+}
+
+void HistCallsStore_impl::SetCallback(HistCallsStoreCallback* callback) {
+    AutoLock lock(lock_);
+    if (callback != nullptr) callback_ = callback;
+}
+
+void HistCallsStore_impl::ClearCallback() {
+    AutoLock lock(lock_);
+    callback_ = nullptr;
+}
+
+std::int32_t HistCallsStore_impl::GetNextID() {
+    const std::int32_t id = nextId_;
+    if (nextId_ < INT32_MAX) ++nextId_;
+    return id;
+}
+
+void HistCallsStore_impl::CountRecords() {
+    std::vector<std::string> lines;
+    bool partial = false;
+    ReadCompleteLines(file_.get(), lines, partial);
+    count_ = static_cast<std::int32_t>(std::min<std::size_t>(lines.size(), INT32_MAX));
+    std::int32_t next = 1;
+    for (const auto& line : lines) {
+        if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
+    }
+    nextId_ = next;
+}
+
+void HistCallsStore_impl::Add(const HCStore::HCall& call) {
+    AutoLock lock(lock_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::Add(): store file is not open\n");
+        return;
+    }
+    // A line cut short (a crash in an earlier append) is ended first, so the new record stays a
+    // line of its own; the fragment then counts as a line too.
+    const bool completeFragment = EndsWithPartialLine(file_.get());
+    const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(call) + "\n";
+    if (!AppendAndFlush(file_.get(), text)) {
+        log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed\n");
+        return;
+    }
+    count_ += completeFragment ? 2 : 1;
+    if (callback_) callback_->AddHistCall(StoredHistCall(call));
+    if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
+        log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
+    }
+}
+
+bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
+    std::vector<std::string> lines;
+    bool partial = false;
+    if (!ReadCompleteLines(file_.get(), lines, partial)) return false;
+    const std::size_t removed = std::min<std::size_t>(static_cast<std::size_t>(std::max(count_ - keep, 0)), lines.size());
+    std::vector<std::int32_t> removedIds;
+    for (std::size_t i = 0; i < removed; ++i) {
+        if (const auto id = HistCallLineId(lines[i])) removedIds.push_back(*id);
+    }
+    if (removedIds.empty()) return false;
+
+    const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
+    if (!CopyStoreFileKeeps(kept)) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
+        return false;
+    }
+    if (!ContinueAfter(CutStep::kTempWritten)) return false;
+
+    // Renaming over the store replaces it in one step: there is no moment without a whole store.
+    if (std::rename(tempPath_.c_str(), storePath_.c_str()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): rename failed\n");
+        unlink(tempPath_.c_str());
+        return false;
+    }
+    SyncFolder(folder_);
+    if (!ContinueAfter(CutStep::kRenamed)) return false;
+
+    if (std::fclose(file_.release()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
+    }
+    if (callback_) {
+        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
+    }
+    file_ = OpenStoreFile(storePath_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
+                   storePath_.c_str());
+        return false;
+    }
+    CountRecords();
+    return true;
+}
+
+bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kept) {
+    switch (WriteLinesSynced(tempPath_, kept)) {
+        case WriteLinesResult::kOk:
+            return true;
+        case WriteLinesResult::kOpenFailed:
+            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): fopen(tempStore) failed\n");
+            return false;
+        case WriteLinesResult::kWriteFailed:
+            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): appendToStoreFile(tempStore) failed\n");
+            return false;
+        case WriteLinesResult::kCloseFailed:
+            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): fclose(tempStore) failed\n");
+            return false;
+    }
+    return false;
+}
+
+void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
+    AutoLock lock(lock_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::GetAll(): store file is not open\n");
+        return;
+    }
+    out.clear();
+    std::vector<std::string> lines;
+    bool partial = false;
+    ReadCompleteLines(file_.get(), lines, partial);
+    for (const auto& line : lines) {
+        if (auto call = ParseHistCallLine(line)) {
+            out.push_back(std::move(*call));
+        } else {
+            log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
+        }
+    }
+}
+
+bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {
+    AutoLock lock(lock_);
+    std::vector<std::string> lines;
+    bool partial = false;
+    if (file_) ReadCompleteLines(file_.get(), lines, partial);
+    // The copy is written the same way as the temporary file of a cut, with CR LF line ends.
+    for (auto& line : lines) line.push_back('\r');
+    switch (WriteLinesSynced(path, lines)) {
+        case WriteLinesResult::kOk:
+            return true;
+        case WriteLinesResult::kOpenFailed:
+            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fopen(saveFile) failed\n");
+            return false;
+        case WriteLinesResult::kWriteFailed:
+            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fwrite(saveFile) failed\n");
+            return false;
+        case WriteLinesResult::kCloseFailed:
+            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fclose(saveFile) failed\n");
+            return false;
+    }
+    return false;
+}

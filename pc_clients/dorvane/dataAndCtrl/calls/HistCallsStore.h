@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistStoreFile.h"
+
+// Reports of the history store: each appended record and each record a cut removed. Called while
+// the store holds its lock, on the thread that called Add.
+class HistCallsStoreCallback {
+public:
+    virtual ~HistCallsStoreCallback() = default;
+    // The record as stored; valid for the duration of the call.
+    virtual void AddHistCall(const HCStore::HCall& call) = 0;
+    virtual void DeleteHistCall(std::int32_t id) = 0;
+};
+
+class HistCallsStoreIF {
+public:
+    virtual ~HistCallsStoreIF() = default;
+    // Not owned; null is ignored and keeps the current callback.
+    virtual void SetCallback(HistCallsStoreCallback* callback) = 0;
+    virtual void ClearCallback() = 0;
+    // The next record id, advanced by one (it stops at the largest 32-bit id).
+    virtual std::int32_t GetNextID() = 0;
+    virtual void Add(const HCStore::HCall& call) = 0;
+    // Every stored record, oldest first; out is emptied first.
+    virtual void GetAll(std::vector<HCStore::HCall>& out) = 0;
+    // Every stored record's line, each ended by CR LF, into a new file.
+    virtual bool SaveAsCSV(const std::string& path) = 0;
+};
+
+// The call history in HistCallStore.txt, one finished call a line, oldest first. The file stays
+// open for the whole run. When it holds more than 519 records it is cut to the newest 500: the
+// kept lines are written to HistCallStoreTemp.txt, pushed to the disk and renamed over the store,
+// so a crash at any step leaves either the old or the new store, whole.
+//
+// Threads: every operation is for the GUI thread; the lock guards the file, the count and the
+// callback (GetNextID takes none). Lock order: the store's lock before the callback's.
+class HistCallsStore_impl : public HistCallsStoreIF {
+public:
+    static constexpr const char* kStoreFileName = "HistCallStore.txt";
+    static constexpr const char* kTempFileName = "HistCallStoreTemp.txt";
+    static constexpr std::int32_t kMaxRecords = 519;
+    static constexpr std::int32_t kRecordsKeptByCut = 500;
+
+    // The instance over the application-data folder. Throws AppError like the constructor.
+    static HistCallsStoreIF* GetInstance();
+    static void ReleaseInstance();
+
+    // Opens (creating when missing) the store in the folder. Throws AppError "Unable to open
+    // call history store file" when it cannot.
+    explicit HistCallsStore_impl(const std::string& folder);
+    ~HistCallsStore_impl() override;
+    HistCallsStore_impl(const HistCallsStore_impl&) = delete;
+    HistCallsStore_impl& operator=(const HistCallsStore_impl&) = delete;
+
+    void SetCallback(HistCallsStoreCallback* callback) override;
+    void ClearCallback() override;
+    std::int32_t GetNextID() override;
+    void Add(const HCStore::HCall& call) override;
+    void GetAll(std::vector<HCStore::HCall>& out) override;
+    bool SaveAsCSV(const std::string& path) override;
+
+    // The steps of a cut after which a test may stop it, as a crash would: false from the hook
+    // leaves the files exactly as they are at that step.
+    enum class CutStep { kTempWritten, kRenamed };
+    void SetCutStepHook(std::function<bool(CutStep)> hook) { cutStepHook_ = std::move(hook); }
+
+private:
+    void CountRecords();
+    bool ShrinkStoreFile(std::int32_t keep);
+    bool CopyStoreFileKeeps(const std::vector<std::string>& kept);
+    bool ContinueAfter(CutStep step) const { return !cutStepHook_ || cutStepHook_(step); }
+
+    AppLogger log_;
+    CriticalSection lock_;
+    HistCallsStoreCallback* callback_ = nullptr;
+    std::string folder_;
+    std::string storePath_;
+    std::string tempPath_;
+    std::int32_t nextId_ = 1;
+    std::int32_t count_ = 0;
+    UniqueFile file_;
+    std::function<bool(CutStep)> cutStepHook_;
+};
+
+// Handle that keeps the history store alive. Throws AppError like HistCallsStore_impl::GetInstance.
+class HistCallsStore {
+public:
+    HistCallsStore() : store_(HistCallsStore_impl::GetInstance()) {}
+    ~HistCallsStore() { HistCallsStore_impl::ReleaseInstance(); }
+    HistCallsStore(const HistCallsStore&) = delete;
+    HistCallsStore& operator=(const HistCallsStore&) = delete;
+
+    HistCallsStoreIF* operator->() const { return store_; }
+
+private:
+    HistCallsStoreIF* store_;
+};

@@ -1,0 +1,87 @@
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistStoreFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kOwnerOnly = 0600;
+
+UniqueFile OpenWithMode(const std::string& path, int flags, const char* mode) {
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0) return nullptr;
+    UniqueFile file(fdopen(fd, mode));
+    if (!file) close(fd);
+    return file;
+}
+
+}  // namespace
+
+UniqueFile OpenStoreFile(const std::string& path) {
+    return OpenWithMode(path, O_RDWR | O_APPEND | O_CREAT, "a+b");
+}
+
+bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, bool& partialLastLine) {
+    lines.clear();
+    partialLastLine = false;
+    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    std::string current;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                lines.push_back(std::move(current));
+                current.clear();
+            } else {
+                current.push_back(buffer[i]);
+            }
+        }
+    }
+    partialLastLine = !current.empty();
+    return std::ferror(file) == 0;
+}
+
+bool EndsWithPartialLine(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    if (std::ftell(file) <= 0) return false;
+    if (std::fseek(file, -1, SEEK_END) != 0) return false;
+    return std::fgetc(file) != '\n';
+}
+
+bool AppendAndFlush(std::FILE* file, const std::string& text) {
+    // Positioning between reading and writing is required on an update stream; append mode then
+    // writes at the end whatever the position.
+    return std::fseek(file, 0, SEEK_END) == 0 && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+           std::fflush(file) == 0;
+}
+
+WriteLinesResult WriteLinesSynced(const std::string& path, const std::vector<std::string>& lines) {
+    UniqueFile file = OpenWithMode(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
+    if (!file) return WriteLinesResult::kOpenFailed;
+    // An old file keeps its mode through O_TRUNC; this one replaces the store.
+    fchmod(fileno(file.get()), kOwnerOnly);
+    for (const auto& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
+            std::fputc('\n', file.get()) == EOF) {
+            file.reset();
+            unlink(path.c_str());
+            return WriteLinesResult::kWriteFailed;
+        }
+    }
+    const bool synced = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!synced || !closed) {
+        unlink(path.c_str());
+        return WriteLinesResult::kCloseFailed;
+    }
+    return WriteLinesResult::kOk;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}

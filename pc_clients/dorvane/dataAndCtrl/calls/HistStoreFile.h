@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// File steps of the call-history store. Files are binary (no line-end translation) and created
+// owner-only. Not locked: the store serialises the calls.
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens the store for reading and appending, creating it when missing. Null on failure.
+UniqueFile OpenStoreFile(const std::string& path);
+
+// The complete lines of the file from its start, without their line feeds: text after the last
+// line feed is left out. partialLastLine tells whether there was such text. False on a read error.
+bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, bool& partialLastLine);
+
+// True when the file is not empty and does not end with a line feed.
+bool EndsWithPartialLine(std::FILE* file);
+
+// Appends the text at the end of the file and flushes it.
+bool AppendAndFlush(std::FILE* file, const std::string& text);
+
+// Writes the lines, each with a line feed, to a new file at path (an old one is emptied), and
+// pushes them to the disk before closing. Each failure says which step failed.
+enum class WriteLinesResult { kOk, kOpenFailed, kWriteFailed, kCloseFailed };
+WriteLinesResult WriteLinesSynced(const std::string& path, const std::vector<std::string>& lines);
+
+// Pushes a folder's entries (a rename in it) to the disk; best effort.
+void SyncFolder(const std::string& folder);
