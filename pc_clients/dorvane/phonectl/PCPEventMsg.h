@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// Base of every message queued to an executor thread of the phone link. The executor runs
-// Execute on its own thread and then deletes the message; posting hands the message over.
+// Base of every message queued to an executor thread of the phone link. Made on any thread;
+// posting hands it over, and the executor runs Execute on its own thread and then deletes it.
 class PCPEventMsg {
 public:
     // The code of the link's own messages, which concern no event or command of the phone.

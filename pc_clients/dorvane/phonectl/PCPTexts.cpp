@@ -11,61 +11,34 @@ constexpr const char* kUndefined = "undefined";
         return (text);
 #define PCP_KNOWN_CASE(value, name, text) case (value):
 
-const char* commandResultName(std::uint8_t result)
-{
-    switch (result) {
-        PCP_COMMAND_RESULT_LIST(PCP_TEXT_CASE)
-    default:
-        return kUndefined;
+// A name function and, where a list has one, its normaliser, generated from the lists.
+#define PCP_NAME_FUNCTION(function, list)    \
+    const char* function(std::uint8_t code)  \
+    {                                        \
+        switch (code) {                      \
+            list(PCP_TEXT_CASE)              \
+        default:                             \
+            return kUndefined;               \
+        }                                    \
     }
-}
-
-const char* callStateName(std::uint8_t state)
-{
-    switch (state) {
-        PCP_CALL_STATE_LIST(PCP_TEXT_CASE)
-    default:
-        return kUndefined;
+#define PCP_NORMALIZE_FUNCTION(function, list)  \
+    std::uint8_t function(std::uint8_t code)    \
+    {                                           \
+        switch (code) {                         \
+            list(PCP_KNOWN_CASE) return code;   \
+        default:                                \
+            return kPcpUnknownCode;             \
+        }                                       \
     }
-}
 
-const char* callDirectionName(std::uint8_t direction)
-{
-    switch (direction) {
-        PCP_CALL_DIRECTION_LIST(PCP_TEXT_CASE)
-    default:
-        return kUndefined;
-    }
-}
+PCP_NAME_FUNCTION(commandResultName, PCP_COMMAND_RESULT_LIST)
+PCP_NAME_FUNCTION(callStateName, PCP_CALL_STATE_LIST)
+PCP_NAME_FUNCTION(callDirectionName, PCP_CALL_DIRECTION_LIST)
+PCP_NAME_FUNCTION(shutdownSourceName, PCP_SHUTDOWN_SOURCE_LIST)
+PCP_NORMALIZE_FUNCTION(normalizeCommandResult, PCP_COMMAND_RESULT_LIST)
+PCP_NORMALIZE_FUNCTION(normalizeCallState, PCP_CALL_STATE_LIST)
 
-const char* shutdownSourceName(std::uint8_t source)
-{
-    switch (source) {
-        PCP_SHUTDOWN_SOURCE_LIST(PCP_TEXT_CASE)
-    default:
-        return kUndefined;
-    }
-}
-
-std::uint8_t normalizeCommandResult(std::uint8_t result)
-{
-    switch (result) {
-        PCP_COMMAND_RESULT_LIST(PCP_KNOWN_CASE)
-        return result;
-    default:
-        return kPcpUnknownCode;
-    }
-}
-
-std::uint8_t normalizeCallState(std::uint8_t state)
-{
-    switch (state) {
-        PCP_CALL_STATE_LIST(PCP_KNOWN_CASE)
-        return state;
-    default:
-        return kPcpUnknownCode;
-    }
-}
-
+#undef PCP_NORMALIZE_FUNCTION
+#undef PCP_NAME_FUNCTION
 #undef PCP_KNOWN_CASE
 #undef PCP_TEXT_CASE
