@@ -7,6 +7,7 @@ namespace platform {
 // Manual reset: stays signalled until Reset. Auto reset: one successful wait consumes the signal.
 // Setting an already signalled event is harmless (saturating), so an auto-reset Event also serves
 // as the binary semaphore (maximum count 1) that completion signals need.
+// Any thread may set, reset or wait on it.
 class Event : public Waitable {
 public:
     Event(bool manualReset, bool initiallySignalled);

@@ -20,7 +20,7 @@ public:
 
 // Waits until one of the objects is signalled or the time-out (ms, kInfinite) passes.
 // Returns the index of the first signalled object in list order, kWaitTimeout or kWaitFailed.
-// EINTR is retried with the remaining time.
+// EINTR is retried with the remaining time. Any thread.
 int WaitForAny(std::span<Waitable* const> objects, int timeoutMs);
 
 // A socket descriptor as a waitable: ready when readable (or writable, when asked).

@@ -5,6 +5,7 @@ namespace platform {
 
 // Stand-in for an auto-reset waitable timer, backed by a timerfd.
 // Arm(0) still expires (a zero timerfd value would disarm, so it is armed for 1 ns).
+// Arm and Cancel may come from any thread, also while another thread waits on the timer.
 class WaitableTimer : public Waitable {
 public:
     WaitableTimer();
