@@ -28,8 +28,8 @@ public:
     // Arms the timer to expire ms milliseconds from now, replacing any earlier arming.
     bool Start(long ms);
     bool StartPeriodic(long ms, long periodMs);
-    // After Cancel (and after destruction) the action runs no more, except a Run that the timer
-    // thread had already begun.
+    // After Cancel (and after destruction) the action runs no more, except for an expiry that the
+    // timer thread had already taken.
     void Cancel();
 
     void Process() override;
