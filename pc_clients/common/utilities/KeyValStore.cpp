@@ -13,6 +13,7 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/common/utilities/StringUtils.h"
 
@@ -96,16 +97,6 @@ constexpr BoolSpelling kBoolSpellings[] = {
     {"1", true},  {"t", true},  {"T", true},  {"true", true},   {"True", true},   {"TRUE", true},
 };
 
-// The destructor and the setters cannot let a missing log stop them.
-template <typename WriteLine>
-void withLog(WriteLine writeLine) {
-    try {
-        AppLogger log;
-        writeLine(log);
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName) {
@@ -130,7 +121,7 @@ KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName)
 KeyValStore::~KeyValStore() {
     try {
         if (!Save()) {
-            withLog([this](AppLogger& log) {
+            LogSafely([this](AppLogger& log) {
                 log.Error(kLogSource, "KeyValStore::~KeyValStore() unable to save %s -- changes since the last save are lost\n",
                           path_.c_str());
             });
@@ -260,7 +251,7 @@ bool KeyValStore::GetBool(const std::string& key, bool& value) {
 
 bool KeyValStore::SetString(const std::string& key, const std::string& value) {
     if (holdsLineEnd(key) || holdsLineEnd(value)) {
-        withLog([](AppLogger& log) {
+        LogSafely([](AppLogger& log) {
             log.Error(kLogSource, "KeyValStore::SetString() refused an entry whose key or value holds a line end\n");
         });
         return false;
