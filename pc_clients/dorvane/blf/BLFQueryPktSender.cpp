@@ -1,0 +1,96 @@
+#include "pc_clients/dorvane/blf/BLFQueryPktSender.h"
+
+#include <vector>
+
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/NetUtils.h"
+#include "pc_clients/dorvane/blf/BLFAsyncSender.h"
+#include "pc_clients/dorvane/blf/BLFQueryPkt.h"
+
+namespace {
+
+constexpr const char* kLogSource = "Blf";
+
+// The back-off: 0 (start) -> 1, then doubling up to 16, then 30 s for good.
+long NextInterval(long seconds)
+{
+    if (seconds == 0)
+        return 1;
+    if (seconds <= 8)
+        return seconds * 2;
+    return 30;
+}
+
+}  // namespace
+
+BLFQueryPktSender::BLFQueryPktSender(bool secure, const SiteKey& key, std::uint32_t serverAddress, std::uint16_t port,
+                                     BLFAsyncSender* listener, std::unique_ptr<BLFQueryEnvironment> environment)
+    : secure_(secure),
+      siteKey_(key),
+      serverAddress_(serverAddress),
+      port_(port),
+      listener_(listener),
+      environment_(environment ? std::move(environment) : BLFQueryEnvironment::MakeDefault())
+{
+    AppLogger log;
+    if (listener == nullptr) {
+        log.Error(kLogSource, "BLFQueryPktSender::BLFQueryPktSender(): pBLFListener is NULL\n");
+        THROW_APP_ERROR("BLFQueryPktSender failed to start pBLFListener is NULL");
+    }
+    if (!environment_->FindOwnAddress(serverAddress, ownAddress_, ownNetmask_)) {
+        log.Error(kLogSource, "BLFQueryPktSender::BLFQueryPktSender(): GetSrcIPAddrAndNetmask() failed\n");
+        THROW_APP_ERROR("BLFQueryPktSender failed to start GetSrcIPAddrAndNetmask() failed");
+    }
+    sameSubnet_ = sameSubnet(serverAddress, ownAddress_, ownNetmask_);
+    if (sameSubnet_)
+        return;
+    timer_ = environment_->MakeTimer(this, "BLFQueryPktSender Timer");
+    timer_->Start(kFirstQueryMs);
+}
+
+BLFQueryPktSender::~BLFQueryPktSender()
+{
+    timer_.reset();
+}
+
+void BLFQueryPktSender::Run()
+{
+    sendQueryPktAndSetupResend();
+}
+
+void BLFQueryPktSender::sendQueryPktAndSetupResend()
+{
+    AppLogger log;
+    log.Debug(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sending BLF Query packet\n");
+    if (!sendQueryPkt())
+        log.Error(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sendQueryPkt() failed\n");
+    AutoLock lock(lock_);
+    intervalSeconds_ = NextInterval(intervalSeconds_);
+    timer_->Start(intervalSeconds_ * 1000);
+}
+
+bool BLFQueryPktSender::sendQueryPkt()
+{
+    std::vector<std::uint8_t> query(BLFQueryPkt::kSize);
+    BLFQueryPkt(std::span<std::uint8_t, BLFQueryPkt::kSize>(query.data(), BLFQueryPkt::kSize), secure_, siteKey_,
+                serverAddress_, ownAddress_, ownNetmask_);
+    if (!listener_->SendPktAsync(serverAddress_, port_, std::move(query)))
+        return false;
+    AutoLock lock(lock_);
+    lastQuery_ = environment_->NowSeconds();
+    return true;
+}
+
+void BLFQueryPktSender::OnServerResponse()
+{
+    if (sameSubnet_)
+        return;
+    AutoLock lock(lock_);
+    if (environment_->NowSeconds() - lastQuery_ > kMaxSecondsBetweenQueries) {
+        sendQueryPktAndSetupResend();
+        return;
+    }
+    timer_->Start(kQuietBeforeQueryMs + environment_->DrawZeroToNine() * 1000L);
+    intervalSeconds_ = 0;
+}

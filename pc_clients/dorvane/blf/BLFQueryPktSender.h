@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/Timer.h"
+#include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
+#include "pc_clients/dorvane/server/SiteKey.h"
+
+class BLFAsyncSender;
+
+// Makes a client on another subnet known to the server: query packets with back-off (1, 2, 4,
+// 8, 16 s, then every 30 s) until the server's node packets arrive, and then one more each time
+// they stop for 60 to 69 s, or at the latest every 3000 s. On the server's own subnet it stays
+// idle for good. Run is called on "BLFQueryPktSender Timer", OnServerResponse on the listener's
+// thread; the lock guards the schedule. Queries are only queued here; the listener sends them.
+class BLFQueryPktSender : public TimerAction {
+public:
+    static constexpr long kFirstQueryMs = 1000;
+    static constexpr std::int64_t kMaxSecondsBetweenQueries = 3000;
+    static constexpr long kQuietBeforeQueryMs = 60000;
+
+    // Addresses in network byte order, port in host order. Throws AppError when the listener is
+    // null or the own address cannot be found. environment: null for the real one.
+    BLFQueryPktSender(bool secure, const SiteKey& key, std::uint32_t serverAddress, std::uint16_t port,
+                      BLFAsyncSender* listener, std::unique_ptr<BLFQueryEnvironment> environment = nullptr);
+    ~BLFQueryPktSender() override;
+    BLFQueryPktSender(const BLFQueryPktSender&) = delete;
+    BLFQueryPktSender& operator=(const BLFQueryPktSender&) = delete;
+
+    void Run() override;
+    // A node packet came from the server, directly or relayed.
+    void OnServerResponse();
+
+    // The server is on the own subnet: nothing is ever sent.
+    bool IsIdle() const { return sameSubnet_; }
+
+private:
+    void sendQueryPktAndSetupResend();
+    bool sendQueryPkt();
+
+    bool secure_;
+    SiteKey siteKey_;
+    std::uint32_t serverAddress_;
+    std::uint16_t port_;
+    BLFAsyncSender* listener_;
+    bool sameSubnet_ = true;
+    std::uint32_t ownAddress_ = 0;
+    std::uint32_t ownNetmask_ = 0;
+    CriticalSection lock_;
+    std::unique_ptr<BLFQueryEnvironment> environment_;
+    long intervalSeconds_ = 0;
+    std::int64_t lastQuery_ = 0;
+    // Last member: destroyed (and its thread joined) before anything Run uses.
+    std::unique_ptr<BLFOneShotTimer> timer_;
+};
