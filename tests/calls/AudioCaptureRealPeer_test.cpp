@@ -10,7 +10,8 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/RecordingFileName.h"
 #include "tests/calls/CaptureTestSupport.h"
 #include "tests/calls/ExternalTool.h"
-#include "tests/calls/TempFolder.h"
+#include "tests/calls/FileBytes.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {
@@ -70,7 +71,7 @@ protected:
     }
 
     ScopedDataHome home_;
-    TempFolder folder_;
+    ScopedTempFolder folder_;
     RecordingCallback callback_;
 };
 

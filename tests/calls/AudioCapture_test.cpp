@@ -15,7 +15,8 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/RecordingFileName.h"
 #include "tests/calls/CaptureTestSupport.h"
 #include "tests/calls/RtpTestPackets.h"
-#include "tests/calls/TempFolder.h"
+#include "tests/calls/FileBytes.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
     std::string FirstName() const { return folder_.File(RecordingFileName(FixedMinute(), 1)); }
 
     ScopedDataHome home_;
-    TempFolder folder_;
+    ScopedTempFolder folder_;
     RecordingCallback callback_;
 };
 

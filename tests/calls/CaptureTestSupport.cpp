@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/calls/TempFolder.h"
+#include "tests/calls/FileBytes.h"
 
 std::tm FixedMinute() {
     std::tm t{};

@@ -10,7 +10,8 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
-#include "tests/calls/TempFolder.h"
+#include "tests/calls/FileBytes.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {
@@ -29,13 +30,8 @@ public:
     std::vector<HCStore::HCall> added;
 };
 
-std::string Text(const std::string& path) {
-    const auto bytes = ReadFileBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 std::size_t LineCount(const std::string& path) {
-    const std::string text = Text(path);
+    const std::string text = ReadFileText(path);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -85,10 +81,10 @@ protected:
         return ids;
     }
 
-    std::string LogText() const { return Text(home_.File("log.txt")); }
+    std::string LogText() const { return ReadFileText(home_.File("log.txt")); }
 
     ScopedDataHome home_;
-    TempFolder folder_;
+    ScopedTempFolder folder_;
     RecordingStoreCallback callback_;
 };
 
@@ -112,7 +108,7 @@ TEST_F(HistCallsStoreTest, AddAppendsOneLineAndReportsTheStoredRecord) {
     auto store = Open();
     HCStore::HCall call = Call(store->GetNextID(), "Smith, John \"JJ\"\nSecond line");
     store->Add(call);
-    EXPECT_EQ(Text(StorePath()), "1,\"Smith, John \"\"JJ\"\" Second line\",201,1001,1,1,1\n");
+    EXPECT_EQ(ReadFileText(StorePath()), "1,\"Smith, John \"\"JJ\"\" Second line\",201,1001,1,1,1\n");
     ASSERT_EQ(callback_.added.size(), 1u);
     EXPECT_EQ(callback_.added[0].name, "Smith, John \"JJ\" Second line");
 
@@ -132,7 +128,7 @@ TEST_F(HistCallsStoreTest, LineWithoutLineFeedIsIgnoredThenCompletedBeforeTheNex
     EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(store->GetNextID(), 3);
     store->Add(Call(3, "New"));
-    EXPECT_EQ(Text(StorePath()), "1,Ann,100,10,5,0,1\n2,Ben,101,20,0,0,0\n3,Cut sho\n3,New,203,1003,3,1,0\n");
+    EXPECT_EQ(ReadFileText(StorePath()), "1,Ann,100,10,5,0,1\n2,Ben,101,20,0,0,0\n3,Cut sho\n3,New,203,1003,3,1,0\n");
     std::vector<HCStore::HCall> all;
     store->GetAll(all);
     ASSERT_EQ(all.size(), 3u);
@@ -226,7 +222,7 @@ TEST_F(HistCallsStoreTest, SaveAsCsvWritesCrLfLines) {
     InstallFixture("hist_partial_last_line.txt");
     auto store = Open();
     ASSERT_TRUE(store->SaveAsCSV(folder_.File("export.csv")));
-    EXPECT_EQ(Text(folder_.File("export.csv")), "1,Ann,100,10,5,0,1\r\n2,Ben,101,20,0,0,0\r\n");
+    EXPECT_EQ(ReadFileText(folder_.File("export.csv")), "1,Ann,100,10,5,0,1\r\n2,Ben,101,20,0,0,0\r\n");
     EXPECT_FALSE(store->SaveAsCSV(folder_.File("missing/export.csv")));
 }
 

@@ -9,7 +9,8 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
 #include "tests/calls/ExternalTool.h"
-#include "tests/calls/TempFolder.h"
+#include "tests/calls/FileBytes.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
         return values;
     }
 
-    TempFolder folder_;
+    ScopedTempFolder folder_;
 };
 
 TEST_F(MuLawOracle, ExpansionMatchesForAllCodes) {
