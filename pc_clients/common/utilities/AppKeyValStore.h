@@ -7,7 +7,8 @@ class KeyValStore;
 
 // The reference-counted singleton behind AppKeyValStore: the settings in config.ini of the
 // application-data folder. The last release deletes it, which writes the file when anything was
-// set since the last save. GetInstance and ReleaseInstance run under the unit's lock.
+// set since the last save. GetInstance and ReleaseInstance run under the unit's lock; the
+// singleton is made only through GetInstance.
 class AppKeyValStore_impl {
 public:
     static constexpr const char* kFileName = "config.ini";
@@ -17,9 +18,12 @@ public:
     // Counts down (never below 0); the count reaching 0 deletes the singleton.
     static void ReleaseInstance();
 
-private:
-    AppKeyValStore_impl();
+    explicit AppKeyValStore_impl(const std::string& folder);
     ~AppKeyValStore_impl();
+    AppKeyValStore_impl(const AppKeyValStore_impl&) = delete;
+    AppKeyValStore_impl& operator=(const AppKeyValStore_impl&) = delete;
+
+private:
     std::unique_ptr<KeyValStore> store_;
 };
 
