@@ -106,6 +106,41 @@ std::string ClientRpcAuthorization(const std::string& user, const std::string& p
          "\", response=\"" + response + "\", opaque=\"" + opaque + "\"";
 }
 
+ConfigRead ReadConfigText(const std::string& text) {
+  ConfigRead read;
+  std::string* current = nullptr;
+  for (std::string_view line : Split(text, '\n')) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    if ((line.front() == ' ' || line.front() == '\t') && current != nullptr) {
+      if (!current->empty()) *current += ' ';
+      *current += Trim(line);
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string name(Trim(line.substr(0, colon)));
+    if (read.values.contains(name)) ++read.repeats;
+    current = &read.values[name];
+    *current = std::string(Trim(line.substr(colon + 1)));
+  }
+  return read;
+}
+
+const std::vector<std::string>& ClientConfigKeys() {
+  static const std::vector<std::string> keys = {
+      "AcdBlfNodes", "ActiveCallsViewable", "AdminKeySecret", "AutoAttendants",
+      "BusyLampFieldBinding", "BusyLampFieldPort", "BusyLampFieldSecret", "BusyLampFieldSecure",
+      "CallMonitors", "CallParkPlan", "CallPickupPrefixPlan", "CallQueues",
+      "CallQueueSupervisor", "ConfigFileVersion", "ConfigResultStatus", "CurrentServerUTCTime",
+      "DefaultPagingNumberPlan", "DialPlan", "Extensions", "Handsets", "HDHandsets",
+      "LineAccessPlan", "LoggedOnUser", "LoggedOnUserHandsets", "MaxCallsInQueue",
+      "MessagesKeyBehaviorPlan", "OutsideLines", "PagingZones", "ParkingOrbits",
+      "ParkingOrbitsNumberPlan", "RecordAllowed", "ServerHostName", "SpeedDials",
+      "VoiceMailPrefixPlan"};
+  return keys;
+}
+
 CommandResult RunCommand(const std::string& command) {
   CommandResult result;
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -4,6 +4,8 @@
 #include "tools/sim/HttpMessage.h"
 
 #include <chrono>
+#include <map>
+#include <vector>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,18 @@ std::string ClientNonceAuthorization(const std::string& path, const std::string&
 std::string ClientRpcAuthorization(const std::string& user, const std::string& password,
                                    const std::string& realm, const std::string& nonce,
                                    const std::string& uri, const std::string& opaque);
+
+// A configuration text read the way the client reads it: "Name: value" lines, continuation
+// lines (beginning with a blank) joined with one blank, '#' lines skipped. Names seen twice
+// keep the last value and are counted in `repeats`.
+struct ConfigRead {
+  std::map<std::string, std::string> values;
+  int repeats = 0;
+};
+ConfigRead ReadConfigText(const std::string& text);
+
+// The 34 names a configuration may carry, as the client's table lists them.
+const std::vector<std::string>& ClientConfigKeys();
 
 struct CommandResult {
   int exitCode = -1;

@@ -155,7 +155,7 @@ std::optional<RpcValue> ReadArray(Reader& reader) {
   // The whole array is unescaped once; its objects are then read as they stand.
   const std::string unescaped = RpcUnescape(*arrayText);
   Reader inner{unescaped, 0, {}};
-  std::vector<std::map<std::string, std::string>> objects;
+  RpcReadObjects objects;
   while (!inner.AtEnd()) {
     if (!inner.Take("{\n")) {
       reader.Fail("array object beginning missing");

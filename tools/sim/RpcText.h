@@ -52,7 +52,8 @@ class RpcTextWriter {
 // A top-level value read back: null, a string (unescaped), or an array of objects whose
 // element values are left as written inside the array.
 struct RpcNull {};
-using RpcValue = std::variant<RpcNull, std::string, std::vector<std::map<std::string, std::string>>>;
+using RpcReadObjects = std::vector<std::map<std::string, std::string>>;
+using RpcValue = std::variant<RpcNull, std::string, RpcReadObjects>;
 
 struct RpcParse {
   std::map<std::string, RpcValue> values;
