@@ -58,7 +58,6 @@ DisplayText_impl::~DisplayText_impl() { EndTranslator(waitTimedOut_ ? 0 : dictio
 
 void DisplayText_impl::EndTranslator(int waitMs) {
     if (!thread_) {
-        translator_.reset();
         return;
     }
     // The translator signals done as its last step, so the join after it is short.
