@@ -70,6 +70,16 @@ protected:
         return Trim(RunTool({"soxi", option, path}).output);
     }
 
+    // Mono, 8000 Hz, 8 bits, the tone's two seconds, in the given encoding.
+    static void ExpectToneFormat(const std::string& path, const char* encoding) {
+        EXPECT_EQ(Soxi("-r", path), "8000");
+        EXPECT_EQ(Soxi("-c", path), "1");
+        EXPECT_EQ(Soxi("-b", path), "8");
+        EXPECT_EQ(Soxi("-e", path), encoding);
+        EXPECT_EQ(Soxi("-s", path), std::to_string(kToneSamples));
+        EXPECT_EQ(Soxi("-D", path), "2.000000");
+    }
+
     ScopedDataHome home_;
     ScopedTempFolder folder_;
     RecordingCallback callback_;
@@ -77,12 +87,7 @@ protected:
 
 TEST_F(AudioCaptureRealPeer, MuLawAtVolumeHundredKeepsThePhonesBytes) {
     const std::string path = Record(kAudioFmtMuLaw, 100);
-    EXPECT_EQ(Soxi("-r", path), "8000");
-    EXPECT_EQ(Soxi("-c", path), "1");
-    EXPECT_EQ(Soxi("-b", path), "8");
-    EXPECT_EQ(Soxi("-e", path), "u-law");
-    EXPECT_EQ(Soxi("-s", path), std::to_string(kToneSamples));
-    EXPECT_EQ(Soxi("-D", path), "2.000000");
+    ExpectToneFormat(path, "u-law");
 
     const auto probe = RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
                                 "-of", "default=noprint_wrappers=1", path});
@@ -104,11 +109,7 @@ TEST_F(AudioCaptureRealPeer, MuLawAtVolumeHundredKeepsThePhonesBytes) {
 
 TEST_F(AudioCaptureRealPeer, PcmAtVolumeHundredTwentyIsUnsignedEightBit) {
     const std::string path = Record(kAudioFmtPcm, 120);
-    EXPECT_EQ(Soxi("-r", path), "8000");
-    EXPECT_EQ(Soxi("-c", path), "1");
-    EXPECT_EQ(Soxi("-b", path), "8");
-    EXPECT_EQ(Soxi("-e", path), "Unsigned Integer PCM");
-    EXPECT_EQ(Soxi("-D", path), "2.000000");
+    ExpectToneFormat(path, "Unsigned Integer PCM");
 
     const auto probe = RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name", "-of",
                                 "default=noprint_wrappers=1", path});

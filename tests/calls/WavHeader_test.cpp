@@ -9,6 +9,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MuLaw.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PauseMark.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/RecordingFileName.h"
+#include "tests/calls/CaptureTestSupport.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ TEST(WavHeader, FormatTagAndSizes) {
 }
 
 TEST(RecordingFileName, PatternWithPaddedFields) {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 7;
+    std::tm t = FixedMinute();  // 2024-03-05 09:07
     EXPECT_EQ(RecordingFileName(t, 1), "2024-03-05+09-07+001.wav");
     t.tm_mon = 11;
     t.tm_mday = 31;

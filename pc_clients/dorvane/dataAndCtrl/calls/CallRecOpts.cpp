@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "pc_clients/common/utilities/AppLogger.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/SharedInstance.h"
+#include "pc_clients/common/utilities/SharedInstance.h"
 #include "platform/XdgFolders.h"
 
 CallRecOptsIF* CallRecOpts_impl::GetInstance() {

@@ -9,7 +9,7 @@
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallLine.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/SharedInstance.h"
+#include "pc_clients/common/utilities/SharedInstance.h"
 
 namespace {
 constexpr const char* kSource = "HistCall";
@@ -138,20 +138,21 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
 }
 
 bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kept) {
-    switch (WriteLinesSynced(tempPath_, kept)) {
-        case WriteLinesResult::kOk:
-            return true;
-        case WriteLinesResult::kOpenFailed:
-            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): fopen(tempStore) failed\n");
-            return false;
-        case WriteLinesResult::kWriteFailed:
-            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): appendToStoreFile(tempStore) failed\n");
-            return false;
-        case WriteLinesResult::kCloseFailed:
-            log_.Error(kSource, "HistCallsStore_impl::copyStoreFileKeeps(): fclose(tempStore) failed\n");
-            return false;
-    }
-    return false;
+    return WriteLinesLogged(tempPath_, kept,
+                            {"HistCallsStore_impl::copyStoreFileKeeps(): fopen(tempStore) failed\n",
+                             "HistCallsStore_impl::copyStoreFileKeeps(): appendToStoreFile(tempStore) failed\n",
+                             "HistCallsStore_impl::copyStoreFileKeeps(): fclose(tempStore) failed\n"});
+}
+
+bool HistCallsStore_impl::WriteLinesLogged(const std::string& path, const std::vector<std::string>& lines,
+                                           const WriteFailureTexts& texts) {
+    const WriteLinesResult result = WriteLinesSynced(path, lines);
+    const char* failure = result == WriteLinesResult::kOpenFailed    ? texts.open
+                          : result == WriteLinesResult::kWriteFailed ? texts.write
+                          : result == WriteLinesResult::kCloseFailed ? texts.close
+                                                                     : nullptr;
+    if (failure) log_.Error(kSource, "%s", failure);
+    return result == WriteLinesResult::kOk;
 }
 
 void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
@@ -180,18 +181,8 @@ bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {
     if (file_) ReadCompleteLines(file_.get(), lines, partial);
     // The copy is written the same way as the temporary file of a cut, with CR LF line ends.
     for (auto& line : lines) line.push_back('\r');
-    switch (WriteLinesSynced(path, lines)) {
-        case WriteLinesResult::kOk:
-            return true;
-        case WriteLinesResult::kOpenFailed:
-            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fopen(saveFile) failed\n");
-            return false;
-        case WriteLinesResult::kWriteFailed:
-            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fwrite(saveFile) failed\n");
-            return false;
-        case WriteLinesResult::kCloseFailed:
-            log_.Error(kSource, "HistCallsStore_impl::SaveAsCSV(): fclose(saveFile) failed\n");
-            return false;
-    }
-    return false;
+    return WriteLinesLogged(path, lines,
+                            {"HistCallsStore_impl::SaveAsCSV(): fopen(saveFile) failed\n",
+                             "HistCallsStore_impl::SaveAsCSV(): fwrite(saveFile) failed\n",
+                             "HistCallsStore_impl::SaveAsCSV(): fclose(saveFile) failed\n"});
 }

@@ -75,6 +75,14 @@ private:
     void CountRecords();
     bool ShrinkStoreFile(std::int32_t keep);
     bool CopyStoreFileKeeps(const std::vector<std::string>& kept);
+    // The log line of each way WriteLinesSynced can fail.
+    struct WriteFailureTexts {
+        const char* open;
+        const char* write;
+        const char* close;
+    };
+    bool WriteLinesLogged(const std::string& path, const std::vector<std::string>& lines,
+                          const WriteFailureTexts& texts);
     bool ContinueAfter(CutStep step) const { return !cutStepHook_ || cutStepHook_(step); }
 
     AppLogger log_;
