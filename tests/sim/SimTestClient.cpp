@@ -50,10 +50,7 @@ std::string Exchange(const std::string& address, std::uint16_t port, const std::
 }
 
 std::optional<std::string> Response::Header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (EqualsIgnoreCase(key, name)) return value;
-  }
-  return std::nullopt;
+  return FindHeader(headers, name);
 }
 
 std::optional<Response> ReadResponse(const std::string& raw) {

@@ -7,7 +7,7 @@
 
 namespace dvsim {
 
-std::optional<std::string> HttpRequest::Header(std::string_view name) const {
+std::optional<std::string> FindHeader(const HeaderList& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (EqualsIgnoreCase(key, name)) return value;
   }

@@ -15,6 +15,9 @@ namespace dvsim {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// The first header of that name, letter case ignored.
+std::optional<std::string> FindHeader(const HeaderList& headers, std::string_view name);
+
 struct HttpRequest {
   std::string method;
   std::string target;  // path and query as sent
@@ -22,8 +25,9 @@ struct HttpRequest {
   HeaderList headers;  // names as sent, values without surrounding blanks
   std::string body;
 
-  // The first header of that name, letter case ignored.
-  std::optional<std::string> Header(std::string_view name) const;
+  std::optional<std::string> Header(std::string_view name) const {
+    return FindHeader(headers, name);
+  }
   std::string_view Path() const;   // the target up to its first '?'
   std::string_view Query() const;  // what follows the first '?', empty without one
 };

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct RecordedRequest {
   std::string replyText;   // the clear text answered (configuration or RPC reply)
   int status = 0;          // the status answered; 0 when nothing was answered
   std::string note;        // why a request was refused or damaged, empty for normal service
+
+  std::optional<std::string> Header(std::string_view name) const {
+    return FindHeader(headers, name);
+  }
 };
 
 class RequestLog {

@@ -1,0 +1,134 @@
+// dorvane-sim as a separate process: its help, its refusals, and a demo run from a scenario file
+// that curl downloads from and a signal stops.
+#include "tests/sim/SimTestClient.h"
+#include "tools/sim/Faults.h"
+#include "tools/sim/Scenario.h"
+#include "tools/sim/SimSecrets.h"
+#include "tools/sim/UniqueFd.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <regex>
+
+extern char** environ;
+
+namespace dvsim {
+namespace {
+
+using test::RunCommand;
+
+const std::string kExe = DORVANE_SIM_EXE;
+
+// A dorvane-sim child with its standard output on a pipe; killed and reaped at the end.
+class SimProcess {
+ public:
+  explicit SimProcess(std::vector<std::string> args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
+    args.insert(args.begin(), kExe);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, kExe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    output_ = std::move(readEnd);
+  }
+  ~SimProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  // The first line of output, waiting up to the timeout.
+  std::string FirstLine(std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (line.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd pfd{output_.Get(), POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) break;
+      char c = 0;
+      if (::read(output_.Get(), &c, 1) != 1) break;
+      line += c;
+    }
+    return line;
+  }
+
+  // Sends the signal and returns the exit status, or -1 when the process did not exit cleanly.
+  int StopWith(int signal) {
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  UniqueFd output_;
+};
+
+TEST(SimExecutable, HelpDocumentsEveryOptionAndFault) {
+  const auto help = RunCommand(kExe + " --help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* expected : {"--scenario FILE", "--verbose", "--address", "--http-port",
+                               "--rpc-port", "--extensions", "--user", "--fault",
+                               "download-404=N", "rpc-401=N", "short-agent-arrays", "pass1"}) {
+    EXPECT_NE(help.output.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_NE(help.output.find(SettingsHelp()), std::string::npos);
+  EXPECT_NE(help.output.find(FaultNamesHelp()), std::string::npos);
+}
+
+TEST(SimExecutable, RefusesBadCommandLines) {
+  const char* const cases[] = {
+      " --bogus 1",
+      " --extensions",
+      " --address 127.0.0.1 --http-port 0 --rpc-port 0",
+      " --scenario /nonexistent/file",
+      " --fault melt",
+  };
+  for (const char* args : cases) {
+    EXPECT_EQ(RunCommand(kExe + args + " 2>/dev/null").exitCode, 2) << args;
+  }
+}
+
+TEST(SimExecutable, RunsTheDemoScenarioUntilStopped) {
+  SimProcess sim({"--scenario", std::string(DORVANE_TEST_DATA) + "/sim/demo.scenario"});
+  const std::string banner = sim.FirstLine(std::chrono::seconds(30));
+  std::smatch ports;
+  ASSERT_TRUE(std::regex_search(banner, ports,
+                                std::regex(R"(download port (\d+), RPC port (\d+))")))
+      << banner;
+  const std::string url = "'http://127.0.5.40:" + ports[1].str() +
+                          "/request.qry?dorvane&reception&" +
+                          PasswordDigest(ServerSecrets{}, "front-desk-pw") + "'";
+  // The scenario turns on one 404 before normal service.
+  EXPECT_EQ(RunCommand("curl -s -o /dev/null -w '%{http_code}' " + url).output, "404");
+  const auto download = RunCommand("curl -s -f " + url);
+  ASSERT_EQ(download.exitCode, 0);
+  const auto values = test::ReadConfigText(download.output).values;
+  EXPECT_EQ(values.at("ConfigResultStatus"), "0");
+  EXPECT_EQ(values.at("LoggedOnUser").rfind("reception,", 0), 0u);
+  EXPECT_EQ(values.at("AdminKeySecret"), "0x0011223344556677");
+  EXPECT_EQ(sim.StopWith(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace dvsim
