@@ -76,3 +76,23 @@ function(dorvane_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# dorvane_ship_texts(target): keeps the shipped current.lang and current.subst beside the
+# target's program, where the program looks for them. Call it for every program that shows texts.
+function(dorvane_ship_texts target)
+  set(texts_dir ${CMAKE_SOURCE_DIR}/pc_clients/common/localization/texts)
+  get_target_property(program_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT program_dir)
+    get_target_property(program_dir ${target} BINARY_DIR)
+  endif()
+  set(copies)
+  foreach(name current.lang current.subst)
+    add_custom_command(OUTPUT ${program_dir}/${name}
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${texts_dir}/${name} ${program_dir}/${name}
+                       DEPENDS ${texts_dir}/${name}
+                       VERBATIM)
+    list(APPEND copies ${program_dir}/${name})
+  endforeach()
+  add_custom_target(${target}_texts DEPENDS ${copies})
+  add_dependencies(${target} ${target}_texts)
+endfunction()
