@@ -18,25 +18,28 @@ protected:
     ScopedDataHome home;
 };
 
-std::vector<std::uint32_t> NodeIds(const Bytes& payload)
+// Every id the iterator hands out, first to last; it must stay at the end afterwards.
+template <class Records>
+std::vector<std::uint32_t> Ids(const Bytes& payload, bool (Records::*first)(std::uint32_t&),
+                               bool (Records::*next)(std::uint32_t&))
 {
-    BLFNodePktPayld records(payload.data(), static_cast<std::int32_t>(payload.size()));
+    Records records(payload.data(), static_cast<std::int32_t>(payload.size()));
     std::vector<std::uint32_t> ids;
     std::uint32_t id = 0;
-    for (bool more = records.GetFirstNodeID(id); more; more = records.GetNextNodeID(id))
+    for (bool more = (records.*first)(id); more; more = (records.*next)(id))
         ids.push_back(id);
-    EXPECT_FALSE(records.GetNextNodeID(id)) << "stays at the end";
+    EXPECT_FALSE((records.*next)(id)) << "stays at the end";
     return ids;
+}
+
+std::vector<std::uint32_t> NodeIds(const Bytes& payload)
+{
+    return Ids(payload, &BLFNodePktPayld::GetFirstNodeID, &BLFNodePktPayld::GetNextNodeID);
 }
 
 std::vector<std::uint32_t> CallIds(const Bytes& payload)
 {
-    BLFCallInfoPktPayld records(payload.data(), static_cast<std::int32_t>(payload.size()));
-    std::vector<std::uint32_t> ids;
-    std::uint32_t id = 0;
-    for (bool more = records.GetFirstCallID(id); more; more = records.GetNextCallID(id))
-        ids.push_back(id);
-    return ids;
+    return Ids(payload, &BLFCallInfoPktPayld::GetFirstCallID, &BLFCallInfoPktPayld::GetNextCallID);
 }
 
 TEST_F(BLFPayloadsTest, NodeRecordsAreCutWholeAndAPartialTailIsIgnored)

@@ -17,30 +17,34 @@ void CheckPayload(const std::uint8_t* payload, std::int32_t length)
         THROW_APP_ERROR("Invalid payload data/size");
 }
 
+std::uint32_t ReadNodeId(const std::uint8_t* record) { return blf::ReadBE16(record); }
+std::uint32_t ReadCallId(const std::uint8_t* record) { return blf::ReadBE32(record); }
+
 }  // namespace
 
-BLFRecordCursor::BLFRecordCursor(const std::uint8_t* payload, std::int32_t length, std::size_t headLength)
-    : payload_(payload), length_(0), headLength_(headLength)
+BLFRecordCursor::BLFRecordCursor(const std::uint8_t* payload, std::int32_t length, std::size_t headLength,
+                                 IdReader readId)
+    : payload_(payload), length_(0), headLength_(headLength), readId_(readId)
 {
     CheckPayload(payload, length);
     length_ = static_cast<std::size_t>(length);
 }
 
-bool BLFRecordCursor::first()
+bool BLFRecordCursor::firstId(std::uint32_t& id)
 {
     cursor_ = 0;
-    return takeRecordAtCursor();
+    return takeRecordAtCursor(id);
 }
 
-bool BLFRecordCursor::next()
+bool BLFRecordCursor::nextId(std::uint32_t& id)
 {
     if (recordLength_ == 0)
         return false;
     cursor_ += recordLength_;
-    return takeRecordAtCursor();
+    return takeRecordAtCursor(id);
 }
 
-bool BLFRecordCursor::takeRecordAtCursor()
+bool BLFRecordCursor::takeRecordAtCursor(std::uint32_t& id)
 {
     recordLength_ = 0;
     const std::size_t left = length_ - cursor_;
@@ -50,23 +54,17 @@ bool BLFRecordCursor::takeRecordAtCursor()
     if (left < recordLength)
         return false;
     recordLength_ = recordLength;
+    id = readId_(payload_ + cursor_);
     return true;
 }
 
 BLFNodePktPayld::BLFNodePktPayld(const std::uint8_t* payload, std::int32_t length)
-    : BLFRecordCursor(payload, length, kNodeHeadLength)
+    : BLFRecordCursor(payload, length, kNodeHeadLength, ReadNodeId)
 {
 }
 
-bool BLFNodePktPayld::idOfCurrent(bool found, std::uint32_t& nodeId) const
-{
-    if (found)
-        nodeId = blf::ReadBE16(current());
-    return found;
-}
-
-bool BLFNodePktPayld::GetFirstNodeID(std::uint32_t& nodeId) { return idOfCurrent(first(), nodeId); }
-bool BLFNodePktPayld::GetNextNodeID(std::uint32_t& nodeId) { return idOfCurrent(next(), nodeId); }
+bool BLFNodePktPayld::GetFirstNodeID(std::uint32_t& nodeId) { return firstId(nodeId); }
+bool BLFNodePktPayld::GetNextNodeID(std::uint32_t& nodeId) { return nextId(nodeId); }
 
 bool BLFNodePktPayld::DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int64_t now)
 {
@@ -75,19 +73,12 @@ bool BLFNodePktPayld::DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int6
 }
 
 BLFCallInfoPktPayld::BLFCallInfoPktPayld(const std::uint8_t* payload, std::int32_t length)
-    : BLFRecordCursor(payload, length, kCallHeadLength)
+    : BLFRecordCursor(payload, length, kCallHeadLength, ReadCallId)
 {
 }
 
-bool BLFCallInfoPktPayld::idOfCurrent(bool found, std::uint32_t& callId) const
-{
-    if (found)
-        callId = blf::ReadBE32(current());
-    return found;
-}
-
-bool BLFCallInfoPktPayld::GetFirstCallID(std::uint32_t& callId) { return idOfCurrent(first(), callId); }
-bool BLFCallInfoPktPayld::GetNextCallID(std::uint32_t& callId) { return idOfCurrent(next(), callId); }
+bool BLFCallInfoPktPayld::GetFirstCallID(std::uint32_t& callId) { return firstId(callId); }
+bool BLFCallInfoPktPayld::GetNextCallID(std::uint32_t& callId) { return nextId(callId); }
 
 bool BLFCallInfoPktPayld::DecodeCallInfo(BLFCallInfo& call, std::int64_t now)
 {

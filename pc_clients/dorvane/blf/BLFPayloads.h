@@ -15,23 +15,27 @@ class BLFEncUserInfo;
 // Only whole records are handed out; a record cut off by the payload's end is ignored.
 class BLFRecordCursor {
 protected:
-    // Throws AppError "Invalid payload data/size" for a null payload or a length of 0 or less.
-    BLFRecordCursor(const std::uint8_t* payload, std::int32_t length, std::size_t headLength);
+    using IdReader = std::uint32_t (*)(const std::uint8_t* record);
 
-    bool first();
-    bool next();
+    // Throws AppError "Invalid payload data/size" for a null payload or a length of 0 or less.
+    BLFRecordCursor(const std::uint8_t* payload, std::int32_t length, std::size_t headLength, IdReader readId);
+
+    // Move to the first or next whole record and give its id; false when none is left.
+    bool firstId(std::uint32_t& id);
+    bool nextId(std::uint32_t& id);
     // The current record; null before the first and after the last.
     const std::uint8_t* current() const { return recordLength_ ? payload_ + cursor_ : nullptr; }
     std::size_t currentLength() const { return recordLength_; }
 
 private:
-    bool takeRecordAtCursor();
+    bool takeRecordAtCursor(std::uint32_t& id);
 
     std::size_t cursor_ = 0;
     std::size_t recordLength_ = 0;
     const std::uint8_t* payload_;
     std::size_t length_;
     std::size_t headLength_;
+    IdReader readId_;
 };
 
 class BLFNodePktPayld : private BLFRecordCursor {
@@ -43,9 +47,6 @@ public:
     bool GetNextNodeID(std::uint32_t& nodeId);
     // Decodes the current record into the node.
     bool DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int64_t now = blf::NowSeconds());
-
-private:
-    bool idOfCurrent(bool found, std::uint32_t& nodeId) const;
 };
 
 class BLFCallInfoPktPayld : private BLFRecordCursor {
@@ -55,9 +56,6 @@ public:
     bool GetFirstCallID(std::uint32_t& callId);
     bool GetNextCallID(std::uint32_t& callId);
     bool DecodeCallInfo(BLFCallInfo& call, std::int64_t now = blf::NowSeconds());
-
-private:
-    bool idOfCurrent(bool found, std::uint32_t& callId) const;
 };
 
 // The one presence record that makes up a presence packet's payload.
