@@ -13,7 +13,8 @@ public:
 };
 
 // What the query sender takes from its surroundings: the clock, the random draw, the address
-// lookup and its timer. The default is the real one; tests drive their own.
+// lookup and its timer. The default is the real one; tests drive their own. The sender calls it
+// from its constructor and under its own lock, so one thread at a time.
 class BLFQueryEnvironment {
 public:
     virtual ~BLFQueryEnvironment() = default;
