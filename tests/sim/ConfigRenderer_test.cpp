@@ -33,7 +33,8 @@ Site SmallSite() {
 
 TEST(ConfigRenderer, CarriesEveryKeyOnce) {
   const Site site = SmallSite();
-  const test::ConfigRead read = test::ReadConfigText(RenderConfig(site, site.users[0], kContext, {}));
+  const test::ConfigRead read =
+      test::ReadConfigText(RenderConfig(site, site.users[0], kContext, {}));
   EXPECT_EQ(read.repeats, 0);
   EXPECT_EQ(read.values.size(), test::ClientConfigKeys().size());
   for (const std::string& key : test::ClientConfigKeys()) {

@@ -75,7 +75,9 @@ TEST(DigestCheck, Verdicts) {
       {"no response", [](DigestFields& f, DigestExpectation&) { f.erase("response"); },
        DigestVerdict::Malformed},
       {"upper-case response",
-       [](DigestFields& f, DigestExpectation&) { f["response"] = "6629FAE49393A05397450978507C4EF1"; },
+       [](DigestFields& f, DigestExpectation&) {
+         f["response"] = "6629FAE49393A05397450978507C4EF1";
+       },
        DigestVerdict::Accepted},
   };
   for (const Case& c : cases) {

@@ -122,8 +122,8 @@ TEST_F(SimPeersTest, CurlCompletesTheSeedChallengeAndDigestPost) {
   ASSERT_EQ(call.output, "200");
   // curl signs the whole target, query included.
   const RecordedRequest signedCall = server_->Requests().back();
-  EXPECT_NE(signedCall.Header("Authorization").value_or("").find("uri=\"" + endpoint + "?method=GetAcdStatus\""),
-            std::string::npos);
+  const std::string signedUri = "uri=\"" + endpoint + "?method=GetAcdStatus\"";
+  EXPECT_NE(signedCall.Header("Authorization").value_or("").find(signedUri), std::string::npos);
 
   const std::string nonce = LastNonce(ReadFile(files_ + ".headers"));
   ASSERT_EQ(nonce.size(), 32u);

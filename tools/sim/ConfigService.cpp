@@ -60,19 +60,20 @@ HttpResponse ConfigService::Answer(const Site& site, const HttpRequest& request,
     if (user == nullptr || user->pnpKey.empty()) {
       return Challenge(record, "unknown user or user without a Plug-N-Play key");
     }
+    auto refuse = [&](DigestVerdict verdict) {
+      return Challenge(record, std::string(DigestVerdictText(verdict)));
+    };
     const auto authorization = request.Header("Authorization");
-    if (!authorization) return Challenge(record, std::string(DigestVerdictText(DigestVerdict::Missing)));
+    if (!authorization) return refuse(DigestVerdict::Missing);
     const auto fields = ParseDigestAuthorization(*authorization);
-    if (!fields) return Challenge(record, std::string(DigestVerdictText(DigestVerdict::Malformed)));
+    if (!fields) return refuse(DigestVerdict::Malformed);
     auto name = fields->find("username");
     if (name == fields->end() || name->second != secrets_.downloadUser) {
-      return Challenge(record, std::string(DigestVerdictText(DigestVerdict::UnknownUser)));
+      return refuse(DigestVerdict::UnknownUser);
     }
-    const DigestVerdict verdict = CheckDigest(
-        *fields, {secrets_.downloadRealm, "GET", request.target, user->pnpKey});
-    if (verdict != DigestVerdict::Accepted) {
-      return Challenge(record, std::string(DigestVerdictText(verdict)));
-    }
+    const DigestVerdict verdict =
+        CheckDigest(*fields, {secrets_.downloadRealm, "GET", request.target, user->pnpKey});
+    if (verdict != DigestVerdict::Accepted) return refuse(verdict);
   }
 
   std::string text;

@@ -98,18 +98,18 @@ std::optional<std::string> ApplyFaultName(Faults& faults, std::string_view spec)
   const std::string_view name = spec.substr(0, equals);
   for (const FaultName& fault : kFaultNames) {
     if (fault.name != name) continue;
+    const std::string quoted = "fault '" + std::string(name) + "'";
     if (!fault.takesNumber) {
-      if (equals != std::string_view::npos) return "fault '" + std::string(name) + "' takes no number";
+      if (equals != std::string_view::npos) return quoted + " takes no number";
       fault.apply(faults, 0);
       return std::nullopt;
     }
-    if (equals == std::string_view::npos) return "fault '" + std::string(name) + "' needs =N";
+    if (equals == std::string_view::npos) return quoted + " needs =N";
     const std::string_view digits = spec.substr(equals + 1);
     int number = 0;
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
-      return "fault '" + std::string(name) + "' needs a whole number, not '" +
-             std::string(digits) + "'";
+      return quoted + " needs a whole number, not '" + std::string(digits) + "'";
     }
     fault.apply(faults, number);
     return std::nullopt;

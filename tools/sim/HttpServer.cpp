@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace dvsim {
@@ -37,6 +38,7 @@ HttpServer::HttpServer(std::string address, std::uint16_t port, Handler handler,
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Start() {
+  if (stopping_ || acceptThread_.joinable()) throw std::logic_error("HttpServer starts once");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port_);
@@ -111,7 +113,7 @@ void HttpServer::AcceptLoop() {
     ReapFinished();
     std::lock_guard lock(mutex_);
     if (connections_.size() >= limits_.maxConnections) {
-      SimLog("refused a connection on port %u: too many open\n", port_);
+      SimLog("refused a connection on port %u: too many open\n", static_cast<unsigned>(port_));
       continue;
     }
     Connection& connection = connections_.emplace_back();

@@ -45,6 +45,7 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds and starts accepting; throws std::system_error when the address cannot be bound.
+  // A server starts once; a second Start throws std::logic_error.
   void Start();
   // Closes the listener, ends every connection (stalled ones too) and joins all threads.
   void Stop();

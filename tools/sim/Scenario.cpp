@@ -28,13 +28,19 @@ Refusal ReadNumber(std::string_view text, Number& out) {
   return std::nullopt;
 }
 
+Refusal SetText(std::string& field, std::string_view text) {
+  field = text;
+  return std::nullopt;
+}
+
 Refusal ReadKey(std::string_view text, std::optional<Key8>& out) {
   if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
   Key8 key{};
   if (text.size() != 16) return "a key is 16 hex digits, not '" + std::string(text) + "'";
   for (std::size_t i = 0; i < key.size(); ++i) {
-    const auto [ptr, ec] = std::from_chars(text.data() + 2 * i, text.data() + 2 * i + 2, key[i], 16);
-    if (ec != std::errc() || ptr != text.data() + 2 * i + 2) {
+    const char* pair = text.data() + 2 * i;
+    const auto [ptr, ec] = std::from_chars(pair, pair + 2, key[i], 16);
+    if (ec != std::errc() || ptr != pair + 2) {
       return "a key is 16 hex digits, not '" + std::string(text) + "'";
     }
   }
@@ -60,10 +66,7 @@ struct Setting {
 
 constexpr std::array<Setting, 26> kSettings = {{
     {"Address", "loopback address to serve on (not 127.0.0.1; default 127.0.0.2)",
-     [](Scenario& s, std::string_view v) -> Refusal {
-       s.server.address = v;
-       return std::nullopt;
-     }},
+     [](Scenario& s, std::string_view v) { return SetText(s.server.address, v); }},
     {"HttpPort", "local-mode download port (default 80; 0 lets the system choose)",
      [](Scenario& s, std::string_view v) { return ReadNumber(v, s.server.httpPort); }},
     {"RpcPort", "remote-mode download and RPC port (default 8081)",
@@ -95,10 +98,7 @@ constexpr std::array<Setting, 26> kSettings = {{
     {"Seed", "seed of names, keys and agent states (default 1)",
      [](Scenario& s, std::string_view v) { return ReadNumber(v, s.shape.seed); }},
     {"PhoneAddress", "address the users' desk phones listen on (default: Address)",
-     [](Scenario& s, std::string_view v) -> Refusal {
-       s.phoneAddress = std::string(v);
-       return std::nullopt;
-     }},
+     [](Scenario& s, std::string_view v) { return SetText(s.phoneAddress.emplace(), v); }},
     {"FirstPhonePort", "desk phone port of the first user, the next user one higher (4100)",
      [](Scenario& s, std::string_view v) { return ReadNumber(v, s.shape.firstPhonePort); }},
     {"BlfPort", "busy-lamp-field UDP port named in the configuration (default 5050)",
@@ -112,15 +112,11 @@ constexpr std::array<Setting, 26> kSettings = {{
     {"Fault", "turn a fault switch on, see the list below (repeatable)",
      [](Scenario& s, std::string_view v) { return ApplyFaultName(s.faults, v); }},
     {"DownloadRealm", "realm of the keyed download's digest (default jzkv)",
-     [](Scenario& s, std::string_view v) -> Refusal {
-       s.server.secrets.downloadRealm = v;
-       return std::nullopt;
+     [](Scenario& s, std::string_view v) {
+       return SetText(s.server.secrets.downloadRealm, v);
      }},
     {"RpcRealm", "realm of the RPC challenges (default rpc)",
-     [](Scenario& s, std::string_view v) -> Refusal {
-       s.server.secrets.rpcRealm = v;
-       return std::nullopt;
-     }},
+     [](Scenario& s, std::string_view v) { return SetText(s.server.secrets.rpcRealm, v); }},
     {"IdleTimeoutMs", "how long a connection may take to send its request (default 30000)",
      [](Scenario& s, std::string_view v) -> Refusal {
        std::uint32_t ms = 0;

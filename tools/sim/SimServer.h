@@ -40,7 +40,7 @@ class SimServer {
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;
 
-  // Binds both ports; throws std::system_error when one cannot be bound.
+  // Binds both ports; throws std::system_error when one cannot be bound. Starts once.
   void Start();
   void Stop();
 

@@ -73,7 +73,8 @@ void AddDirectory(Site& site, const SiteShape& shape, NodeIds& ids) {
     site.extensions.push_back({ext, name, ext});
   }
   for (std::size_t i = 1; i <= shape.outsideLines; ++i) {
-    site.outsideLines.push_back({ids.Next(), "Trunk " + std::to_string(i), "L" + std::to_string(i)});
+    const std::string number = std::to_string(i);
+    site.outsideLines.push_back({ids.Next(), "Trunk " + number, "L" + number});
   }
   for (std::size_t i = 1; i <= shape.parkingOrbits; ++i) {
     site.parkingOrbits.push_back({ids.Next(), std::to_string(700 + i)});
