@@ -12,10 +12,13 @@
 
 const std::string ScriptedHttpServer::kWithhold = "\x01withhold\x01";
 
-ScriptedHttpServer::ScriptedHttpServer(const std::string& address) : address_(address) {
+ScriptedHttpServer::ScriptedHttpServer(const std::string& address, int port) : address_(address) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int reuse = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in local{};
     local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<std::uint16_t>(port));
     inet_pton(AF_INET, address.c_str(), &local.sin_addr);
     socklen_t length = sizeof local;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||

@@ -16,8 +16,8 @@ public:
     // A reply that is never sent: the connection stays open until the client gives up.
     static const std::string kWithhold;
 
-    // Listens on address (a loopback address) with a port the system picks.
-    explicit ScriptedHttpServer(const std::string& address);
+    // Listens on address (a loopback address) and port; port 0 lets the system pick one.
+    explicit ScriptedHttpServer(const std::string& address, int port = 0);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
