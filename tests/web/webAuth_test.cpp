@@ -12,18 +12,9 @@
 #include "clientlib/web/webAuth.h"
 #include "clientlib/web/webAuthTestSeam.h"
 #include "tests/web/IndependentDigest.h"
+#include "tests/web/WebPointers.h"
 
 namespace {
-
-struct AuthFree {
-    void operator()(DigestAuth* auth) const { webAuthFree(auth); }
-};
-using AuthPtr = std::unique_ptr<DigestAuth, AuthFree>;
-
-struct SafeStrFree {
-    void operator()(SafeStr* s) const { SafeStr_free(s); }
-};
-using SafeStrPtr = std::unique_ptr<SafeStr, SafeStrFree>;
 
 void SetField(char*& field, const char* value) {
     std::free(field);

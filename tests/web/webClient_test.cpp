@@ -10,6 +10,7 @@
 
 #include "clientlib/web/web.h"
 #include "tests/web/IndependentDigest.h"
+#include "tests/web/WebPointers.h"
 #include "tests/web/ScriptedHttpServer.h"
 #include "tests/web/WebLogCapture.h"
 
@@ -17,16 +18,6 @@ namespace {
 
 const char kHost[] = "127.0.0.40";
 const std::string kBodyKey(32, 'K');
-
-struct SafeStrFree {
-    void operator()(SafeStr* s) const { SafeStr_free(s); }
-};
-using SafeStrPtr = std::unique_ptr<SafeStr, SafeStrFree>;
-
-struct AuthFree {
-    void operator()(DigestAuth* auth) const { webAuthFree(auth); }
-};
-using AuthPtr = std::unique_ptr<DigestAuth, AuthFree>;
 
 std::string Challenge(const std::string& nonce) {
     return "WWW-Authenticate: Digest realm=\"rpc\", nonce=\"" + nonce + "\", qop=\"auth\"\r\n";
