@@ -1,0 +1,208 @@
+#include "pc_clients/dorvane/phonectl/PCPConnection.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <utility>
+
+#include "pc_clients/common/utilities/NetUtils.h"
+#include "pc_clients/common/utilities/WindowsThread.h"
+#include "pc_clients/dorvane/phonectl/CommandBuffer.h"
+#include "pc_clients/dorvane/phonectl/PCPCodes.h"
+#include "pc_clients/dorvane/phonectl/PCPConnectionEventsIF.h"
+#include "pc_clients/dorvane/phonectl/PCPTexts.h"
+
+namespace {
+
+constexpr const char* kLogSource = "PCP";
+constexpr int kEventQueueCapacity = 2000;
+
+}  // namespace
+
+PCPConnection::PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming)
+    : network_(network),
+      events_(std::make_unique<PCPEventExecutor>("pcp events", WindowsThread::kJoinWithoutLimit, kEventQueueCapacity)),
+      checker_(std::make_unique<TrafficChecker>(*this, std::move(pingTiming)))
+{
+}
+
+PCPConnection::~PCPConnection()
+{
+    checker_->Stop();
+    Shutdown(pcpValue(PCPShutdownSource::PcNormal), "normal shutdown");
+    // Events still queued run now and may call back into this connection, which is closed but
+    // whole; the ping supervision goes last for the same reason.
+    events_.reset();
+    checker_.reset();
+}
+
+bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
+{
+    AutoLock lock(connectionLock_);
+    if (socket_.IsValid()) {
+        return false;
+    }
+    // inet_addr, like the address parser the phone link always used, refuses 255.255.255.255
+    // together with every text that is not an address.
+    const in_addr_t parsed = inet_addr(address.c_str());
+    if (parsed == INADDR_NONE) {
+        phoneAddress_ = kNoAddress;
+        log_.Error(kLogSource, "PCP Conn: Invalid IP address(%s) for connection\n", address.c_str());
+        return false;
+    }
+    phoneAddress_ = address;
+
+    platform::Socket socket = platform::OpenTcpSocket();
+    if (!socket.IsValid() || !platform::SetNoDelay(socket)) {
+        const std::string error = wsaErrorText();
+        socket.Close();
+        phoneAddress_ = kNoAddress;
+        log_.Error(kLogSource, "PCP Conn: Unable to set TCP_NODELAY option on socket -- error: %s\n", error.c_str());
+        return false;
+    }
+    // A plain blocking connect, so that the failure's own error is what the log shows.
+    const sockaddr_in to = platform::MakeAddress(parsed, port);
+    if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        const std::string error = wsaErrorText();
+        socket.Close();
+        phoneAddress_ = kNoAddress;
+        log_.Error(kLogSource, "PCP Conn: socket connect() failed -- error: %s\n", error.c_str());
+        return false;
+    }
+
+    socket_ = std::move(socket);
+    connectionId_ = connectionId_ == 0xFFFFFFFFu ? 1 : connectionId_ + 1;
+    {
+        AutoLock state(stateLock_);
+        connected_ = true;
+    }
+    log_.Debug(kLogSource, "PCP Conn: connected with phone at IP address: %s\n", phoneAddress_.c_str());
+    try {
+        receiver_ = std::make_unique<WindowsThread>(this, "pcp receiver", WindowsThread::kJoinWithoutLimit);
+    } catch (...) {
+        log_.Error(kLogSource, "PCP Conn: unable to start the receiver thread\n");
+        {
+            AutoLock state(stateLock_);
+            connected_ = false;
+        }
+        socket_.Close();
+        phoneAddress_ = kNoAddress;
+        return false;
+    }
+    return true;
+}
+
+bool PCPConnection::Send(const CommandBuffer& frame)
+{
+    AutoLock lock(connectionLock_);
+    if (!frame.IsValidFrame()) {
+        log_.Error(kLogSource, "PCPConn::Send() failed - invalidcommand buffer - cmd: %s\n",
+                   pcpCommandName(pcpCommandCodeValidate(frame.Code())));
+        return false;
+    }
+    if (!socket_.IsValid()) {
+        log_.Error(kLogSource, "PCPConn::Send() failed - not connected\n");
+        return false;
+    }
+    bool mustClose = false;
+    const bool written = SendAll(frame, mustClose);
+    if (written) {
+        checker_->StampSend();
+    }
+    if (mustClose) {
+        CloseLocked();
+    }
+    return written;
+}
+
+bool PCPConnection::SendAll(const CommandBuffer& frame, bool& mustClose)
+{
+    {
+        AutoLock state(stateLock_);
+        if (!connected_) {
+            return false;
+        }
+    }
+    if (platform::SendAll(socket_, frame.Frame())) {
+        return true;
+    }
+    const std::string error = wsaErrorText();
+    RecordShutdown(pcpValue(PCPShutdownSource::PcError), false, pcpValue(PCPCommandResult::InternalError),
+                   "socket send() error: " + error);
+    mustClose = true;
+    return false;
+}
+
+void PCPConnection::Shutdown(std::uint8_t source, const std::string& details)
+{
+    AutoLock lock(connectionLock_);
+    if (socket_.IsValid()) {
+        RecordShutdown(source, false, pcpValue(PCPCommandResult::Success), details);
+        CloseLocked();
+    }
+}
+
+void PCPConnection::Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details)
+{
+    AutoLock lock(connectionLock_);
+    if (connection == connectionId_) {
+        Shutdown(source, details);
+    }
+}
+
+void PCPConnection::StartTrafficCheck()
+{
+    AutoLock lock(connectionLock_);
+    if (socket_.IsValid()) {
+        checker_->Start(connectionId_);
+    }
+}
+
+void PCPConnection::Close(PCPConnectionId connection)
+{
+    AutoLock lock(connectionLock_);
+    if (connection == connectionId_) {
+        CloseLocked();
+    }
+}
+
+void PCPConnection::RecordShutdown(std::uint8_t source, bool receiverSide, std::uint8_t reason,
+                                   const std::string& details)
+{
+    AutoLock state(stateLock_);
+    connected_ = false;
+    if (!shutdown_.pending) {
+        shutdown_ = ShutdownReason{true, receiverSide, details, source, reason};
+    }
+}
+
+void PCPConnection::CloseLocked()
+{
+    if (!socket_.IsValid()) {
+        return;
+    }
+    checker_->Stop();
+    const int shutdownStatus = ::shutdown(socket_.Fd(), SHUT_RDWR);
+    // The shut-down socket ends the receiver's read. The descriptor is released only after the
+    // receiver has ended, so that it can never read a number the system has handed out again.
+    receiver_.reset();
+    socket_.Close();
+    const std::string address = std::exchange(phoneAddress_, kNoAddress);
+
+    ShutdownReason ended;
+    {
+        AutoLock state(stateLock_);
+        connected_ = false;
+        ended = std::exchange(shutdown_, ShutdownReason{});
+    }
+    if (shutdownStatus != 0) {
+        // The descriptor itself is always released; only the shutdown can report a failure.
+        log_.Error(kLogSource, "PCP Conn: unable to shutdown socket -- shutdown status[%d] -- close status[%d]\n",
+                   shutdownStatus, 0);
+    } else {
+        log_.Debug(kLogSource, "PCP Conn: disconnected from phone[%s] -- source[%s] -- reason[%s] -- details[%s]\n",
+                   address.c_str(), shutdownSourceName(ended.source), commandResultName(ended.reason),
+                   ended.details.c_str());
+    }
+    network_.OnShutdown(ended.source, ended.reason);
+}

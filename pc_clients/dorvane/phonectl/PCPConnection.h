@@ -1,0 +1,103 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/ThreadExecuter.h"
+#include "pc_clients/dorvane/phonectl/CmdExecutor.h"
+#include "pc_clients/dorvane/phonectl/PCPFrame.h"
+#include "pc_clients/dorvane/phonectl/TrafficCheckOperations.h"
+#include "pc_clients/dorvane/phonectl/TrafficChecker.h"
+#include "platform/Socket.h"
+
+class CommandBuffer;
+class PCPConnectionEventsIF;
+class WindowsThread;
+
+// The TCP connection from the PC to the user's desk phone. It connects on the caller's thread,
+// writes command frames whole, and runs the receiver thread "pcp receiver", which reads event
+// frames, handles the few that concern the link itself (error termination, no-operation, ping
+// response) and hands every other one to the network link on "pcp events". It keeps the first
+// reason for which each connection ended, closes in an orderly way and reports the end.
+//
+// One object serves every connection of the process; connections are numbered from 1 in the
+// order they were made, and a close or shutdown aimed at an earlier number leaves a newer
+// connection alone.
+//
+// Threads: Connect, Send, Shutdown and StartTrafficCheck from any thread (the GUI thread, "auth
+// channel", "pcp events", "traffic timer"); Process on "pcp receiver" only. Lock order: the
+// connection lock, then the state lock or the ping supervision's lock. The receiver never takes
+// the connection lock, so a close may wait for the receiver while it holds that lock.
+class PCPConnection : public TrafficCheckOperations, public ThreadExecuter {
+public:
+    // The phone address shown while closed.
+    static constexpr const char* kNoAddress = "xxx.xxx.xxx.xxx";
+
+    explicit PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming = {});
+    ~PCPConnection() override;
+    PCPConnection(const PCPConnection&) = delete;
+    PCPConnection& operator=(const PCPConnection&) = delete;
+
+    // Blocking TCP connect to a dotted IPv4 address; false (logged) when it fails or a
+    // connection is already open.
+    bool Connect(const std::string& address, std::uint16_t port);
+    // Writes one frame whole. False when the frame is not valid, nothing is open, a shutdown is
+    // already recorded (silently) or the write failed, which closes the connection.
+    bool Send(const CommandBuffer& frame) override;
+    // Records the source with reason 0 and the details, then closes; nothing when closed.
+    void Shutdown(std::uint8_t source, const std::string& details);
+    void Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details) override;
+    // Starts the ping supervision of the open connection (once the phone has welcomed the PC).
+    void StartTrafficCheck();
+    // Closes the given connection when it is the open one and reports its end to the network.
+    void Close(PCPConnectionId connection);
+
+    // The receiver loop.
+    void Process() override;
+
+private:
+    struct ShutdownReason {
+        bool pending = false;       // recorded and not yet reported by a close
+        bool receiverSide = false;  // recorded by the receiver, which leaves the close to "pcp events"
+        std::string details;
+        std::uint8_t source = 0;
+        std::uint8_t reason = 0;
+    };
+
+    // Only the first record of a connection counts; every record stops further sends.
+    void RecordShutdown(std::uint8_t source, bool receiverSide, std::uint8_t reason, const std::string& details);
+    // Under the connection lock.
+    void CloseLocked();
+    bool SendAll(const CommandBuffer& frame, bool& mustClose);
+
+    // The receiver's steps (PCPConnectionReceiver.cpp).
+    bool ReceiveAll(std::span<std::uint8_t> bytes);
+    bool CheckHeader();
+    void CheckFrame(const CommandBuffer& frame);
+    bool ProcessEvent(std::unique_ptr<CommandBuffer> frame);
+    void HandleErrorTermination(CommandBuffer& frame);
+    void QueueReceiverShutdown();
+
+    // Guarded by the connection lock; the receiver reads the socket and the number, which
+    // change only while no receiver runs.
+    platform::Socket socket_;
+    std::unique_ptr<WindowsThread> receiver_;
+    std::string phoneAddress_ = kNoAddress;
+    PCPConnectionId connectionId_ = 0;
+    CriticalSection connectionLock_;
+
+    // Guarded by the state lock.
+    bool connected_ = false;
+    ShutdownReason shutdown_;
+    CriticalSection stateLock_;
+
+    AppLogger log_;
+    PCPConnectionEventsIF& network_;
+    std::unique_ptr<PCPEventExecutor> events_;
+    std::unique_ptr<TrafficChecker> checker_;
+    std::array<std::uint8_t, kPcpHeaderSize> header_{};  // the receiver's
+};
