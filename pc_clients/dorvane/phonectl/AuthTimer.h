@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+class TimerAction;
+
+// The one-shot time limit of an authentication: on expiry it calls the action's Run on a thread
+// of its own. Destroying it cancels it and waits for an expiry that is running.
+// Made, started and destroyed under the authenticator's lock; Run must not take that lock.
+class AuthTimer {
+public:
+    virtual ~AuthTimer() = default;
+    virtual void Start(long ms) = 0;
+};
+
+// Makes the timer of each authentication. The real one runs on "authentication timer"; tests
+// hand in a clock they drive themselves.
+using AuthTimerFactory = std::function<std::unique_ptr<AuthTimer>(TimerAction& action)>;
+
+AuthTimerFactory realAuthTimers();
