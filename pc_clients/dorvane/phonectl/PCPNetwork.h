@@ -1,0 +1,84 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "pc_clients/dorvane/phonectl/AuthTimer.h"
+#include "pc_clients/dorvane/phonectl/Authenticator.h"
+#include "pc_clients/dorvane/phonectl/CommandRecord.h"
+#include "pc_clients/dorvane/phonectl/PCPConnectionEventsIF.h"
+#include "pc_clients/dorvane/phonectl/TrafficChecker.h"
+
+class CommandBuffer;
+class PCPCmdEventHandler;
+class PCPConnection;
+class PhoneControlCallback;
+
+// The time limits of the phone link. The defaults are the product's; tests shorten them or hand
+// in clocks they drive themselves.
+struct PCPNetworkOptions {
+    TrafficCheckTiming pingTiming;
+    int commandResultWaitMs = kCommandResultWaitMs;
+    AuthTimerFactory authTimers = realAuthTimers();
+    long authTimeoutMs = Authenticator::kAuthTimeoutMs;
+};
+
+// Ties the phone link together: the TCP connection, the command/event handler and the
+// authenticator. It connects and disconnects, refuses commands until the phone is
+// authenticated, offers each received event first to the authenticator and then to the handler,
+// and tells the authenticator when a connection ends.
+//
+// Threads: Connect, Disconnect, Send, SendWithoutWait, SetCallback and ReportLocalHangup on the
+// GUI thread; HandleEvent on "pcp events"; OnShutdown on the thread that closes the connection,
+// under its lock. It holds no lock of its own.
+class PCPNetwork : public PCPConnectionEventsIF {
+public:
+    explicit PCPNetwork(PCPNetworkOptions options = {});
+    ~PCPNetwork() override;
+    PCPNetwork(const PCPNetwork&) = delete;
+    PCPNetwork& operator=(const PCPNetwork&) = delete;
+
+    void SetCallback(PhoneControlCallback* target);
+    // Ends any open connection, starts the authentication and makes the TCP connection; false
+    // (and the authentication result 1) when that fails.
+    bool Connect(const std::string& address, int port, const std::uint8_t* credential, std::size_t count,
+                 bool constantChoice, std::span<const std::uint8_t> expectedMac = {});
+    // A normal PC-side shutdown; nothing when no connection is open.
+    void Disconnect();
+    // The command's result: 1 before the phone is authenticated (nothing is written), else the
+    // handler's result after its wait.
+    std::uint8_t Send(const CommandBuffer& frame);
+    // For a command that nothing can answer: 1 before authentication, else 0 once the frame is
+    // written and 244 when it was not.
+    std::uint8_t SendWithoutWait(const CommandBuffer& frame);
+    bool ReportLocalHangup(std::uint32_t callId);
+    bool IsAuthenticated();
+
+    void HandleEvent(std::unique_ptr<CommandBuffer> frame) override;
+    void OnShutdown(std::uint8_t source, std::uint8_t reason) override;
+
+private:
+    // The authenticator's way to the connection; cut before the connection goes, so a response
+    // still queued on "auth channel" then goes nowhere.
+    class ConnectionLink : public AuthLinkIF {
+    public:
+        explicit ConnectionLink(PCPConnection& connection) : connection_(&connection) {}
+        bool SendFrame(const CommandBuffer& frame) override;
+        void StartTrafficCheck() override;
+        void Cut();
+
+    private:
+        std::mutex mutex_;
+        PCPConnection* connection_;
+    };
+
+    bool Authenticated(const CommandBuffer& frame);
+
+    std::unique_ptr<PCPConnection> connection_;
+    std::unique_ptr<PCPCmdEventHandler> handler_;
+    std::unique_ptr<ConnectionLink> link_;
+    std::unique_ptr<Authenticator> authenticator_;
+};
