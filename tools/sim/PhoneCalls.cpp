@@ -1,0 +1,227 @@
+#include "tools/sim/PhoneCalls.h"
+
+#include <vector>
+
+#include "tools/sim/PhoneFrame.h"
+
+namespace dvsim {
+namespace {
+
+bool Flag(const PhoneFrame& frame, std::uint8_t id) {
+  const PhoneTag* tag = frame.Find(id);
+  return tag != nullptr && !tag->data.empty() && tag->data[0] != 0;
+}
+
+PhoneFrame StateEvent(std::uint32_t callId, const std::string& appearance, std::uint8_t state) {
+  return {phoneevent::kCallState,
+          {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+           NumberTag(phonetag::kCallState, state)}};
+}
+
+PhoneFrame EndEvent(std::uint32_t callId, std::uint8_t reason) {
+  return {phoneevent::kCallEnded, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
+}
+
+PhoneFrame CallError(std::uint32_t callId, std::uint8_t reason) {
+  return {phoneevent::kCallError, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
+}
+
+// The state a call command puts its call in.
+std::optional<std::uint8_t> StateAfter(std::uint8_t commandCode) {
+  switch (commandCode) {
+    case phonecmd::kAnswerCall:
+    case phonecmd::kOffHold:
+    case phonecmd::kConferenceCall:
+      return phonestate::kActive;
+    case phonecmd::kIgnoreCall:
+      return phonestate::kIgnored;
+    case phonecmd::kHoldCall:
+      return phonestate::kOnHold;
+    case phonecmd::kParkCall:
+      return phonestate::kParked;
+    case phonecmd::kTransferCall:
+      return phonestate::kTransferred;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+class PhoneCalls::Conduct : public PhoneBehaviour {
+ public:
+  explicit Conduct(PhoneCalls& calls) : calls_(calls) {}
+
+  bool OnFrame(PhoneSession& session, const PhoneFrame& frame) override {
+    if (frame.code == phonecmd::kPing || frame.code == phonecmd::kNoOperation) return false;
+    calls_.Command(session, frame);
+    return true;
+  }
+
+  void OnDisconnect(PhoneSession& session) override {
+    std::lock_guard lock(calls_.mutex_);
+    if (calls_.attached_ == &session) calls_.attached_ = nullptr;
+  }
+
+ private:
+  PhoneCalls& calls_;
+};
+
+PhoneBehaviourFactory PhoneCalls::Factory() {
+  return [this] { return std::make_unique<Conduct>(*this); };
+}
+
+void PhoneCalls::Attach(PhoneSession& session) {
+  std::lock_guard lock(mutex_);
+  attached_ = &session;
+}
+
+void PhoneCalls::FailNext(std::uint8_t commandCode, std::uint8_t reason) {
+  std::lock_guard lock(mutex_);
+  trouble_[commandCode] = Trouble{false, reason};
+}
+
+void PhoneCalls::IgnoreNext(std::uint8_t commandCode) {
+  std::lock_guard lock(mutex_);
+  trouble_[commandCode] = Trouble{true, 0};
+}
+
+std::optional<PhoneCalls::Trouble> PhoneCalls::TakeTrouble(std::uint8_t commandCode) {
+  std::lock_guard lock(mutex_);
+  const auto found = trouble_.find(commandCode);
+  if (found == trouble_.end()) return std::nullopt;
+  const Trouble trouble = found->second;
+  trouble_.erase(found);
+  return trouble;
+}
+
+std::optional<std::uint8_t> PhoneCalls::StateOf(std::uint32_t callId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = calls_.find(callId);
+  if (found == calls_.end()) return std::nullopt;
+  return found->second.state;
+}
+
+std::optional<std::uint32_t> PhoneCalls::Target(const PhoneFrame& frame) const {
+  const std::uint8_t id = frame.code == phonecmd::kConferenceCall ? phonetag::kConferenceCallId : phonetag::kCallId;
+  if (const std::optional<std::uint32_t> named = frame.Number(id)) return named;
+  if (newest_ != 0) return newest_;
+  return std::nullopt;
+}
+
+void PhoneCalls::Command(PhoneSession& session, const PhoneFrame& frame) {
+  const std::optional<Trouble> trouble = TakeTrouble(frame.code);
+  std::optional<std::uint32_t> target;
+  {
+    std::lock_guard lock(mutex_);
+    target = Target(frame);
+  }
+  if (trouble) {
+    if (!trouble->ignore) session.Send(CallError(target.value_or(0), trouble->reason));
+    return;
+  }
+  if (frame.code == phonecmd::kAnswerLine || frame.code == phonecmd::kSeizeLine || frame.code == phonecmd::kDialCall) {
+    Originate(session, frame, target.value_or(0));
+  } else if (frame.code == phonecmd::kEndCall) {
+    EndCall(session, target.value_or(0), phonereason::kLocalHangup);
+  } else if (const std::optional<std::uint8_t> state = StateAfter(frame.code)) {
+    ChangeState(session, target.value_or(0), *state);
+  }
+  // Speed dial, recording and queue log-ins change no call state the PC sees.
+}
+
+void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId) {
+  const std::string appearance = frame.Text(phonetag::kAppearance).value_or("");
+  {
+    std::lock_guard lock(mutex_);
+    calls_[callId] = Call{appearance, 0};
+    newest_ = callId;
+  }
+  session.Send({phoneevent::kNewOutgoingCall,
+                {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+                 TextTag(phonetag::kCallerIdName, frame.Text(phonetag::kCallerIdName).value_or("")),
+                 FlagTag(phonetag::kPhysicalPfk, Flag(frame, phonetag::kPhysicalPfk)),
+                 FlagTag(phonetag::kIntercom, Flag(frame, phonetag::kIntercom)),
+                 TextTag(phonetag::kDialledNumber, frame.Text(phonetag::kNumber).value_or(""))}});
+}
+
+void PhoneCalls::ChangeState(PhoneSession& session, std::uint32_t callId, std::uint8_t state) {
+  std::unique_lock lock(mutex_);
+  const auto found = calls_.find(callId);
+  if (found == calls_.end()) {
+    lock.unlock();
+    session.Send(CallError(callId, phonereason::kInvalidCallId));
+    return;
+  }
+  const std::string appearance = found->second.appearance;
+  found->second.state = state;
+  if (state == phonestate::kParked || state == phonestate::kTransferred) {
+    calls_.erase(found);
+  }
+  lock.unlock();
+  session.Send(StateEvent(callId, appearance, state));
+}
+
+void PhoneCalls::EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason) {
+  std::unique_lock lock(mutex_);
+  if (calls_.erase(callId) == 0) {
+    lock.unlock();
+    session.Send(CallError(callId, phonereason::kInvalidCallId));
+    return;
+  }
+  lock.unlock();
+  session.Send(EndEvent(callId, reason));
+}
+
+bool PhoneCalls::SendToAttached(const PhoneFrame& frame) {
+  std::lock_guard lock(mutex_);
+  return attached_ != nullptr && attached_->Send(frame);
+}
+
+bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearance, const std::string& number,
+                              const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    calls_[callId] = Call{appearance, phonestate::kRinging};
+    newest_ = callId;
+  }
+  return SendToAttached({phoneevent::kNewIncomingCall,
+                         {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+                          TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name),
+                          FlagTag(phonetag::kPhysicalPfk, true), FlagTag(phonetag::kIntercom, false)}});
+}
+
+bool PhoneCalls::CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
+                                const std::string& name) {
+  return SendToAttached({phoneevent::kCallerIdUpdate,
+                         {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+                          TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name)}});
+}
+
+bool PhoneCalls::RemoteHangup(std::uint32_t callId) {
+  {
+    std::lock_guard lock(mutex_);
+    calls_.erase(callId);
+  }
+  return SendToAttached(EndEvent(callId, phonereason::kRemoteHangup));
+}
+
+bool PhoneCalls::VoiceMessages(const std::string& appearance, std::uint32_t total, std::uint32_t newMessages) {
+  return SendToAttached({phoneevent::kMessages,
+                         {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kTotalMessages, total),
+                          NumberTag(phonetag::kNewMessages, newMessages)}});
+}
+
+bool PhoneCalls::PhoneTime(std::uint32_t seconds) {
+  return SendToAttached({phoneevent::kTime, {NumberTag(phonetag::kPhoneTime, seconds)}});
+}
+
+bool PhoneCalls::ErrorTerminate(std::uint8_t reason) {
+  std::lock_guard lock(mutex_);
+  if (attached_ == nullptr) return false;
+  const bool sent = attached_->Send({phoneevent::kErrorTermination, {NumberTag(phonetag::kReason, reason)}});
+  attached_->Close();
+  return sent;
+}
+
+}  // namespace dvsim
