@@ -1,0 +1,325 @@
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/AudioCapture.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/phonectl/StationConfig.h"
+
+using namespace mycall;
+
+namespace {
+
+constexpr const char* kLogSource = "MyCall";
+
+std::string TextOf(const char* key) { return DisplayText().GetText(key); }
+
+// The display-text key of each display state, in state order.
+constexpr const char* kStateTextKeys[] = {
+    "MYCALL_State_Calling", "MYCALL_State_OnHold",  "MYCALL_State_Active",
+    "MYCALL_State_Record",  "MYCALL_State_Ringing", "MYCALL_State_Ignored",
+    "MYCALL_State_Ended",   "MYCALL_State_Parked",  "MYCALL_State_Invalid",
+};
+
+// The history's record fields are 32-bit.
+std::int32_t ToRecordSeconds(std::int64_t seconds)
+{
+    if (seconds > INT32_MAX) return INT32_MAX;
+    if (seconds < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(seconds);
+}
+
+}  // namespace
+
+std::int64_t MyCall::SystemClock()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock clock)
+    : parked_(false),
+      callerName_(report.callerName),
+      callerNumber_(report.callerNumber),
+      ownAppearance_(OwnAppearanceName()),
+      clock_(std::move(clock)),
+      created_(clock_()),
+      lastReportTime_(report.time),
+      callId_(report.callId),
+      state_(report.state),
+      appearanceId_(report.appearanceId),
+      dialed_(report.dialed),
+      physicalPFK_(report.physicalPFK),
+      intercom_(report.intercom),
+      direction_(report.direction),
+      answered_(IsTalking(report.state)),
+      answerTime_(answered_ ? report.time : 0),
+      callback_(callback),
+      recordingResult_(kCallRecSuccess),
+      orbitId_(0)
+{
+}
+
+MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
+               std::int64_t parkTime, Clock clock)
+    : parked_(true),
+      callerName_(std::move(callerName)),
+      callerNumber_(std::move(callerNumber)),
+      ownAppearance_(OwnAppearanceName()),
+      clock_(std::move(clock)),
+      created_(clock_()),
+      lastReportTime_(parkTime),
+      callId_(0),
+      state_(kActive),
+      appearanceId_(std::to_string(orbitId)),
+      physicalPFK_(false),
+      intercom_(false),
+      direction_(kInbound),
+      answered_(true),
+      answerTime_(parkTime),
+      callback_(nullptr),
+      recordingResult_(kCallRecSuccess),
+      orbitNumber_(std::move(orbitNumber)),
+      orbitId_(orbitId)
+{
+}
+
+MyCall::~MyCall()
+{
+    EndRecording();
+    AddToHistory();
+}
+
+void MyCall::EndRecording()
+{
+    if (!capture_) {
+        return;
+    }
+    try {
+        RecordOff();
+        // Stops the capture thread, which finishes the file, and joins it.
+        capture_.reset();
+        AutoLock lock(lock_);
+        // After a failure report nothing more is reported.
+        if (callback_ != nullptr && recordingResult_ == kCallRecSuccess) {
+            callback_->RecCallHasEnded(kCallRecSuccess, GetCallerIDText(), recordingFilePath_);
+        }
+    } catch (...) {
+        capture_.reset();
+    }
+}
+
+bool MyCall::BelongsInHistory() const
+{
+    return !parked_ && (direction_ == kInbound || (direction_ == kOutbound && connected_));
+}
+
+void MyCall::AddToHistory()
+{
+    if (!BelongsInHistory()) {
+        return;
+    }
+    try {
+        HistCallsStore store;
+        HCStore::HCall record;
+        record.id = store->GetNextID();
+        {
+            AutoLock lock(lock_);
+            record.name = callerName_;
+            record.number = callerNumber_;
+        }
+        record.start = ToRecordSeconds(answered_ ? answerTime_ : created_);
+        record.duration = answered_ ? ToRecordSeconds(clock_() - answerTime_) : 0;
+        record.outbound = direction_ == kOutbound ? 1 : 0;
+        record.answered = answered_;
+        store->Add(record);
+    } catch (...) {
+        LogSafely([&](AppLogger& log) {
+            log.Error(kLogSource, "MyCall::~MyCall(): %s not written to the call history\n", GetDescription().c_str());
+        });
+    }
+}
+
+void MyCall::CaptureEnded(std::uint8_t result, const std::string& filePath)
+{
+    AutoLock lock(lock_);
+    recordingResult_ = result;
+    recordingFilePath_ = filePath;
+    if (callback_ != nullptr) {
+        callback_->RecCallHasEnded(result, GetCallerIDText(), filePath);
+    }
+}
+
+void MyCall::SetState(const std::string& appearanceId, std::uint8_t state, std::int64_t time)
+{
+    if (state_ == kRecording && state != kRecording && capture_) {
+        capture_->Pause();
+    }
+    appearanceId_ = appearanceId;
+    state_ = state;
+    lastReportTime_ = time;
+    if (!answered_ && IsTalking(state)) {
+        answered_ = true;
+        answerTime_ = time;
+    }
+    if (direction_ == kOutbound && !connected_ && state != kCreated && state != kDialing && state != kUnknownState) {
+        connected_ = true;
+    }
+    NotifyViewer();
+}
+
+void MyCall::SetCallerID(const std::string& appearanceId, const std::string& callerName,
+                         const std::string& callerNumber)
+{
+    appearanceId_ = appearanceId;
+    AutoLock lock(lock_);
+    callerName_ = callerName;
+    callerNumber_ = callerNumber;
+}
+
+std::string MyCall::GetCallerName() const
+{
+    AutoLock lock(lock_);
+    return callerName_;
+}
+
+std::string MyCall::GetCallerNumber() const
+{
+    AutoLock lock(lock_);
+    return callerNumber_;
+}
+
+std::string MyCall::GetCallIDText() const
+{
+    if (callId_ == 0) return "invalid call Id";
+    if (callId_ == 0x7fffffff) return "error call Id";
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", callId_);
+    return text;
+}
+
+std::string MyCall::GetDescription() const
+{
+    return parked_ ? "parked call[ext: " + orbitNumber_ + "]" : "PCP call[" + GetCallIDText() + "]";
+}
+
+std::uint8_t MyCall::GetDisplayState() const { return parked_ ? kDisplayParked : DisplayStateOf(state_); }
+
+std::string MyCall::GetStateText() const
+{
+    const std::uint8_t display = GetDisplayState();
+    return TextOf(display < std::size(kStateTextKeys) ? kStateTextKeys[display] : "MYCALL_State_Unknown");
+}
+
+std::string MyCall::GetCallerIDText() const
+{
+    AutoLock lock(lock_);
+    std::string text = FormatNameAndNumber(callerName_, callerNumber_);
+    return text.empty() ? TextOf("MYCALL_Unknown") : text;
+}
+
+std::string MyCall::Appearance() const
+{
+    if (parked_) {
+        return TextOf("MYCALL_ParkedOn") + orbitNumber_;
+    }
+    std::string text = state_ == kOnHold ? TextOf("MYCALL_Hold") : std::string();
+    StationConfig config;
+    switch (config->GetAppearanceType(appearanceId_)) {
+    case StationAppearanceType::Call: {
+        CallAppearanceDesc desc;
+        if (config->GetCallAppearance(appearanceId_, desc)) {
+            return text + (desc.label.empty() ? desc.description : desc.label);
+        }
+        break;
+    }
+    case StationAppearanceType::Line: {
+        LineAppearanceDesc desc;
+        if (config->GetLineAppearance(appearanceId_, desc)) {
+            return text + desc.lineName;
+        }
+        break;
+    }
+    case StationAppearanceType::Queue: {
+        AppearanceDesc desc;
+        if (config->GetQueueAppearance(appearanceId_, desc)) {
+            return text + desc.displayName;
+        }
+        break;
+    }
+    case StationAppearanceType::Monitor: {
+        AppearanceDesc desc;
+        if (config->GetMonitorAppearance(appearanceId_, desc)) {
+            return text + desc.displayName;
+        }
+        break;
+    }
+    case StationAppearanceType::PhoneDesc: {
+        PhoneDesc desc;
+        config->GetPhoneDesc(desc);
+        return text + desc.ownerName;
+    }
+    case StationAppearanceType::None:
+        break;
+    }
+    AppLogger log;
+    log.Error(kLogSource, "MyCall::Appearance() station config call appearance not found for SAID %s\n",
+              appearanceId_.c_str());
+    return text + appearanceId_;
+}
+
+std::string MyCall::GetDurationText() const
+{
+    if (direction_ == kOutbound && !answered_) {
+        return {};
+    }
+    std::int64_t seconds = 0;
+    if (IsTalking(state_)) {
+        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(answerTime_) : clock_() - answerTime_;
+    } else if (state_ == kZombie) {
+        // The running time stops at the end; a call never answered has none to show.
+        if (!answered_) {
+            return {};
+        }
+        seconds = lastReportTime_ - answerTime_;
+    } else {
+        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(lastReportTime_) : clock_() - lastReportTime_;
+    }
+    return FormatCallDuration(seconds);
+}
+
+bool MyCall::IsOutboundDialing() const
+{
+    return direction_ == kOutbound && (state_ == kCapturingDigits || state_ == kDialing);
+}
+
+bool MyCall::StartCapture(const std::string& text)
+{
+    try {
+        CallRecOpts options;
+        StationAppearanceConfig station;
+        StationConfig()->GetStationAppearanceConfig(station);
+        in_addr phone{};
+        // An address the phone did not report accepts no audio: the recording stays empty.
+        inet_pton(AF_INET, station.phoneAddress.c_str(), &phone);
+        capture_ = std::make_unique<AudioCapture>(options->GetAudioFileFolderPath(), options->GetAudioFileFormat(),
+                                                  options->GetVolPercentChg(), this, phone.s_addr);
+        return true;
+    } catch (...) {
+        capture_.reset();
+        return Fail(text + " FAILED -- AudioCapture() exception");
+    }
+}

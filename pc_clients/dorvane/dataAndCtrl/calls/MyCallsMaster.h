@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
+
+class BLFNodeInfo;
+struct CfgParkingOrbit;
+
+// The model of the my-calls pane: the user's own calls as the phone reports them, and the calls
+// the user parked from an own extension while the busy-lamp field shows them in an orbit. It
+// makes, updates and deletes the MyCall objects and tells its viewers of every change: of an
+// addition after the call was appended, of a removal before the call is deleted (which ends its
+// recording and writes it into the call history).
+//
+// GUI thread only; no lock. Deleting a recorded call joins its capture thread.
+class MyCallsMaster {
+public:
+    // Reads the own extensions from the station configuration.
+    explicit MyCallsMaster(MyCall::Clock clock = MyCall::SystemClock);
+    // Clears the list.
+    ~MyCallsMaster();
+    MyCallsMaster(const MyCallsMaster&) = delete;
+    MyCallsMaster& operator=(const MyCallsMaster&) = delete;
+
+    // Handed to every phone call made from now on (null too).
+    void SetCallback(MyCallsCallback* callback) { callback_ = callback; }
+    // The orbits' number texts by orbit id; the first text of an id stays.
+    void SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits);
+
+    // A second report for a call already listed updates that call instead of adding another.
+    void NewCall(const MyCall::PhoneCallReport& report);
+    void CallEnded(std::uint32_t callId);
+    void UpdateCallerID(std::uint32_t callId, const std::string& appearanceId, const std::string& callerName,
+                        const std::string& callerNumber);
+    void UpdateCallState(std::uint32_t callId, const std::string& appearanceId, std::uint8_t state,
+                         std::int64_t time);
+    // One changed parking-orbit node of the busy-lamp field.
+    void UpdateBLFNodes(const BLFNodeInfo& node);
+    // The recording of this phone call failed: stops it on the phone when the call still records.
+    void StopFailedRecording(std::uint32_t callId);
+    // Removes every call, each told to the viewers before it is deleted.
+    void Clear();
+
+    // A viewer may stand more than once and then hears everything as often.
+    void AddViewer(MyCallsViewer* viewer);
+    void RemoveViewer(MyCallsViewer* viewer);
+
+    const std::vector<std::int32_t>& OwnExtensions() const { return ownExtensions_; }
+    std::size_t Count() const { return calls_.size(); }
+    // The listed call with this phone call id, or null.
+    MyCall* FindCall(std::uint32_t callId);
+    // The parked call of this orbit, or null.
+    MyCall* FindParkedCall(std::uint32_t orbitId);
+
+private:
+    using CallList = std::list<std::unique_ptr<MyCall>>;
+
+    bool IsOwnExtension(std::uint32_t number) const;
+    CallList::iterator FindPosition(std::uint32_t callId);
+    CallList::iterator FindParkedPosition(std::uint32_t orbitId);
+    void EraseCall(CallList::iterator position);
+    void AddCall(std::unique_ptr<MyCall> call);
+    void ParkedCallReported(CallList::iterator parked, const BLFNodeInfo& node);
+    void NotifyCallChanged(MyCall& call);
+
+    MyCall::Clock clock_;
+    MyCallsCallback* callback_ = nullptr;
+    CallList calls_;
+    std::vector<MyCallsViewer*> viewers_;
+    std::vector<std::int32_t> ownExtensions_;
+    std::map<std::uint32_t, std::string> orbitNumbers_;
+};

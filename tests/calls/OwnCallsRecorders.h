@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
+
+// Fakes of the own-call tests that write what they hear, in order, as short texts into one
+// shared event list, so a test can check the order across them.
+using EventList = std::vector<std::string>;
+
+// The recording reports: "recording <result> <call text> [<path>]". Any thread.
+class RecordingReports : public MyCallsCallback {
+public:
+    explicit RecordingReports(EventList* events = nullptr) : events_(events) {}
+    void RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath) override
+    {
+        std::lock_guard lock(mutex_);
+        reports_.push_back("recording " + std::to_string(result) + " " + callText + " [" + filePath + "]");
+        if (events_ != nullptr) events_->push_back(reports_.back());
+    }
+    std::vector<std::string> Reports()
+    {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> reports_;
+    EventList* events_;
+};
+
+// The model's notifications: "added|removed|changed <description>". While it hears of a removal
+// the call must still be whole, so it reads the call's texts then.
+class RecordingViewer : public MyCallsViewer {
+public:
+    explicit RecordingViewer(EventList& events) : events_(events) {}
+    void CallAdded(MyCall& call) override { events_.push_back("added " + call.GetDescription()); }
+    void CallRemoved(MyCall& call) override
+    {
+        events_.push_back("removed " + call.GetDescription() + " " + call.GetCallerIDText());
+    }
+    void CallChanged(MyCall& call) override { events_.push_back("changed " + call.GetDescription()); }
+
+private:
+    EventList& events_;
+};
+
+// The history store's reports: "history <id> <name>". GUI thread.
+class RecordingHistory : public HistCallsStoreCallback {
+public:
+    explicit RecordingHistory(EventList& events) : events_(events) {}
+    void AddHistCall(const HCStore::HCall& call) override
+    {
+        events_.push_back("history " + std::to_string(call.id) + " " + call.name);
+    }
+    void DeleteHistCall(std::int32_t id) override { events_.push_back("history cut " + std::to_string(id)); }
+
+private:
+    EventList& events_;
+};

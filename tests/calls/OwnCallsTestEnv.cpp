@@ -1,0 +1,94 @@
+#include "tests/calls/OwnCallsTestEnv.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+
+namespace {
+
+const std::string kStationText =
+    "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner,,\n"
+    "softwareversion:v1\nstationappearances:"
+    "call_appearance=ca1,201,a,Desc One,e,Label One,201;"
+    "call_appearance=ca2,202,a,Desc Two,e,,202;"
+    "call_appearance=ca3,203,a,Desc Three,e,,abc;"
+    "line_appearance=L1,Main Line,false;queue_appearance=Q1,Sales;monitor_appearance=M1,Desk";
+
+}  // namespace
+
+OwnCallsTest::OwnCallsTest() : recordingFolder_(home_.Root() + "/recordings")
+{
+    const std::string texts = std::string(DORVANE_TEST_DATA) + "/calls/texts";
+    EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
+    EXPECT_TRUE(DisplayText().IsRepositoryValid());
+
+    station_->Reset();
+    EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(kStationText.data()), kStationText.size(),
+                                "127.0.0.1", nullptr, 0));
+
+    ServerTimeDiff::Initialize();
+    ServerTimeDiff::Instance().SetClock(Clock());
+    ServerTimeDiff::Instance().SetServerTime(now_);
+
+    makeDirPath(recordingFolder_);
+    CallRecOpts()->SetAudioFileFolderPath(recordingFolder_);
+}
+
+OwnCallsTest::~OwnCallsTest()
+{
+    ServerTimeDiff::Uninitialize();
+    station_->Reset();
+    DisplayText::Fini();
+}
+
+MyCall::PhoneCallReport OwnCallsTest::Report(std::uint8_t state, std::uint8_t direction, std::uint32_t callId) const
+{
+    MyCall::PhoneCallReport report;
+    report.callId = callId;
+    report.state = state;
+    report.appearanceId = "ca1";
+    report.callerName = "Bob";
+    report.callerNumber = "301";
+    report.direction = direction;
+    report.time = now_;
+    return report;
+}
+
+std::vector<std::string> OwnCallsTest::NewLogLines(const std::string& source, const std::string& level)
+{
+    std::ifstream file(home_.File("log.txt"), std::ios::binary);
+    const std::string head = source + "-" + level + "-";
+    std::vector<std::string> messages;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(": ");
+        if (line.compare(0, head.size(), head) == 0 && colon != std::string::npos) {
+            messages.push_back(line.substr(colon + 2));
+        }
+    }
+    std::size_t* seen = nullptr;
+    for (auto& entry : logLinesSeen_) {
+        if (entry.first == head) seen = &entry.second;
+    }
+    if (seen == nullptr) {
+        logLinesSeen_.emplace_back(head, 0);
+        seen = &logLinesSeen_.back().second;
+    }
+    std::vector<std::string> fresh(messages.begin() + static_cast<std::ptrdiff_t>(std::min(*seen, messages.size())),
+                                   messages.end());
+    *seen = messages.size();
+    return fresh;
+}
+
+std::vector<HCStore::HCall> OwnCallsTest::History()
+{
+    std::vector<HCStore::HCall> records;
+    HistCallsStore()->GetAll(records);
+    return records;
+}

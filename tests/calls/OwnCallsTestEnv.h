@@ -1,0 +1,55 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/phonectl/PhoneControl.h"
+#include "pc_clients/dorvane/phonectl/StationConfig.h"
+#include "tests/support/ScopedDataHome.h"
+
+// What the own-call and history tests run in: a private data folder, the test display texts, a
+// station configuration, the server-time offset on the test's clock, a recording folder, and a
+// phone control that is not connected, so every command that passes its own checks is refused
+// with "not authenticated" and the failure line tells which command was sent.
+//
+// The station's own appearance is "own" (owner "Ann Owner"); call appearances "ca1" (label
+// "Label One", extension 201), "ca2" (no label, description "Desc Two", extension 202) and
+// "ca3" (extension "abc", no number); line "L1" ("Main Line"), queue "Q1" ("Sales"), monitor
+// "M1" ("Desk"). Test thread only.
+class OwnCallsTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kStart = 1700000000;
+    static constexpr std::uint32_t kCallId = 0x10000001;
+    static constexpr const char* kCallIdText = "0x10000001";
+
+    OwnCallsTest();
+    ~OwnCallsTest() override;
+
+    MyCall::Clock Clock()
+    {
+        return [this] { return now_; };
+    }
+
+    // A phone call made now, reported at the current time.
+    MyCall::PhoneCallReport Report(std::uint8_t state, std::uint8_t direction = 0, std::uint32_t callId = kCallId) const;
+
+    // The messages logged under "<source>-<level>" since the last call for that pair.
+    std::vector<std::string> NewLogLines(const std::string& source, const std::string& level);
+    // Every record of the call history, oldest first.
+    std::vector<HCStore::HCall> History();
+
+    const std::string& RecordingFolder() const { return recordingFolder_; }
+
+    std::int64_t now_ = kStart;
+    ScopedDataHome home_;
+    StationConfig station_;
+    PhoneControl phone_;
+
+private:
+    std::string recordingFolder_;
+    std::vector<std::pair<std::string, std::size_t>> logLinesSeen_;
+};
