@@ -132,8 +132,8 @@ TEST_F(CallsCBMgrTest, StoreCutPostsAddThenDeletionsInOrder)
 TEST_F(CallsCBMgrTest, ReportsFromCaptureThreadAndGuiThreadGetTheirOwnIds)
 {
     MyCallsCBMgr manager(window_.Handle());
-    std::thread capture([&] { manager.RecCallHasEnded(3, "Ann (201)", "/rec/2024-01-02+03-04+001.wav"); });
-    manager.RecCallHasEnded(1, "Bob (202)", "");
+    std::thread capture([&] { manager.RecCallHasEnded(3, "Ann (201)", "/rec/2024-01-02+03-04+001.wav", 0x10000001); });
+    manager.RecCallHasEnded(1, "Bob (202)", "", 0x10000002);
     capture.join();
 
     std::set<std::uint32_t> ids;
@@ -146,10 +146,12 @@ TEST_F(CallsCBMgrTest, ReportsFromCaptureThreadAndGuiThreadGetTheirOwnIds)
         if (params->result == 3) {
             EXPECT_EQ(params->callText, "Ann (201)");
             EXPECT_EQ(params->filePath, "/rec/2024-01-02+03-04+001.wav");
+            EXPECT_EQ(params->callId, 0x10000001u);
         } else {
             EXPECT_EQ(params->result, 1);
             EXPECT_EQ(params->callText, "Bob (202)");
             EXPECT_EQ(params->filePath, "");
+            EXPECT_EQ(params->callId, 0x10000002u);
         }
         EXPECT_EQ(manager.TakeMsg(IdOf(message)), nullptr);
     }
@@ -159,9 +161,9 @@ TEST_F(CallsCBMgrTest, ReportsFromCaptureThreadAndGuiThreadGetTheirOwnIds)
 TEST_F(CallsCBMgrTest, MessageIdsWrapAfterTheLast)
 {
     MyCallsCBMgr manager(window_.Handle(), 0x8FFFFFFF);
-    manager.RecCallHasEnded(1, "first", "");
+    manager.RecCallHasEnded(1, "first", "", 1);
     EXPECT_EQ(IdOf(NextMessage(window_)), 0x8FFFFFFFu);
-    manager.RecCallHasEnded(2, "second", "/a.wav");
+    manager.RecCallHasEnded(2, "second", "/a.wav", 2);
     EXPECT_EQ(IdOf(NextMessage(window_)), 1u);
     EXPECT_EQ(manager.TakeMsg(0x8FFFFFFF)->callText, "first");
     EXPECT_EQ(manager.TakeMsg(1)->callText, "second");
@@ -175,7 +177,7 @@ TEST_F(CallsCBMgrTest, ReportToAWindowThatIsGoneIsDropped)
         TestWindow gone;
         manager = std::make_unique<MyCallsCBMgr>(gone.Handle());
     }
-    manager->RecCallHasEnded(3, "Ann", "/a.wav");
+    manager->RecCallHasEnded(3, "Ann", "/a.wav", 3);
     EXPECT_EQ(manager->TakeMsg(1), nullptr);
 }
 
@@ -186,7 +188,7 @@ TEST_F(CallsCBMgrTest, DeletingManagersFreesUntakenRecords)
     auto recordings = std::make_unique<MyCallsCBMgr>(window_.Handle());
     history->AddHistCall(SampleCall());
     history->DeleteHistCall(3);
-    recordings->RecCallHasEnded(2, "Ann", "/a.wav");
+    recordings->RecCallHasEnded(2, "Ann", "/a.wav", 4);
     history.reset();
     recordings.reset();
     for (int i = 0; i < 3; ++i) NextMessage(window_);

@@ -44,6 +44,7 @@ TEST_F(MyCallRecordingTest, CaptureFailureIsReportedOnceAndNotAgainAtDeletion)
     std::thread capture([&] { call->CaptureEnded(3, "/rec/2024-01-02+03-04+001.wav"); });
     capture.join();
     EXPECT_EQ(reports_.Reports(), Lines{"recording 3 Bob (301) [/rec/2024-01-02+03-04+001.wav]"});
+    EXPECT_EQ(reports_.CallIds(), std::vector<std::uint32_t>{kCallId});
     call.reset();
     EXPECT_EQ(reports_.Reports().size(), 1u);
 }

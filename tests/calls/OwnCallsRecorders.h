@@ -13,14 +13,16 @@
 // shared event list, so a test can check the order across them.
 using EventList = std::vector<std::string>;
 
-// The recording reports: "recording <result> <call text> [<path>]". Any thread.
+// The recording reports: "recording <result> <call text> [<path>]", and their call ids. Any thread.
 class RecordingReports : public MyCallsCallback {
 public:
     explicit RecordingReports(EventList* events = nullptr) : events_(events) {}
-    void RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath) override
+    void RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath,
+                         std::uint32_t callId) override
     {
         std::lock_guard lock(mutex_);
         reports_.push_back("recording " + std::to_string(result) + " " + callText + " [" + filePath + "]");
+        callIds_.push_back(callId);
         if (events_ != nullptr) events_->push_back(reports_.back());
     }
     std::vector<std::string> Reports()
@@ -28,10 +30,16 @@ public:
         std::lock_guard lock(mutex_);
         return reports_;
     }
+    std::vector<std::uint32_t> CallIds()
+    {
+        std::lock_guard lock(mutex_);
+        return callIds_;
+    }
 
 private:
     std::mutex mutex_;
     std::vector<std::string> reports_;
+    std::vector<std::uint32_t> callIds_;
     EventList* events_;
 };
 

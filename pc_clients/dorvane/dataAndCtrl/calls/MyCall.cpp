@@ -115,7 +115,7 @@ void MyCall::EndRecording()
         AutoLock lock(lock_);
         // After a failure report nothing more is reported.
         if (callback_ != nullptr && recordingResult_ == kCallRecSuccess) {
-            callback_->RecCallHasEnded(kCallRecSuccess, GetCallerIDText(), recordingFilePath_);
+            callback_->RecCallHasEnded(kCallRecSuccess, GetCallerIDText(), recordingFilePath_, callId_);
         }
     } catch (...) {
         capture_.reset();
@@ -159,7 +159,7 @@ void MyCall::CaptureEnded(std::uint8_t result, const std::string& filePath)
     recordingResult_ = result;
     recordingFilePath_ = filePath;
     if (callback_ != nullptr) {
-        callback_->RecCallHasEnded(result, GetCallerIDText(), filePath);
+        callback_->RecCallHasEnded(result, GetCallerIDText(), filePath, callId_);
     }
 }
 

@@ -5,11 +5,13 @@ MyCallsCBMgr::MyCallsCBMgr(platform::WindowHandle window, std::uint32_t firstMes
 {
 }
 
-void MyCallsCBMgr::RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath)
+void MyCallsCBMgr::RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath,
+                                   std::uint32_t callId)
 {
     auto params = std::make_unique<RecCallHasEndedParams>();
     params->result = result;
     params->callText = callText;
     params->filePath = filePath;
+    params->callId = callId;
     poster_.Report(std::move(params));
 }

@@ -15,6 +15,7 @@ struct RecCallHasEndedParams {
     std::uint8_t result = 0;  // CallRecResult
     std::string callText;     // the call's caller text
     std::string filePath;     // empty unless the recording failed after its file was made
+    std::uint32_t callId = 0; // the phone's id of the call that recorded
 };
 
 // The main window's receiver of the own calls' recording reports: each becomes a stored record
@@ -30,7 +31,8 @@ public:
     MyCallsCBMgr(const MyCallsCBMgr&) = delete;
     MyCallsCBMgr& operator=(const MyCallsCBMgr&) = delete;
 
-    void RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath) override;
+    void RecCallHasEnded(std::uint8_t result, const std::string& callText, const std::string& filePath,
+                         std::uint32_t callId) override;
 
     // The record stored under the id, taken out; null when there is none.
     std::unique_ptr<RecCallHasEndedParams> TakeMsg(std::uint32_t id) { return poster_.Take(id); }
