@@ -50,7 +50,16 @@ std::uint8_t ServerConfig_impl::Load(ServerConfigSource& source, const std::stri
     Clear();
     loaded_ = true;
     status_ = kCfgStatusLoaded;
-    if (!source.Load(serverAddress, remote, pnpKey, userName, passwordDigest)) {
+    bool fetched = false;
+    try {
+        fetched = source.Load(serverAddress, remote, pnpKey, userName, passwordDigest);
+    } catch (...) {
+        // The download could not even be set up: nothing is loaded, and the caller hears why.
+        status_ = kCfgStatusNotLoaded;
+        loaded_ = false;
+        throw;
+    }
+    if (!fetched) {
         status_ = kCfgStatusNotLoaded;
         loaded_ = false;
         AppLogger log;

@@ -9,7 +9,8 @@ class ServerConfigSource {
 public:
     virtual ~ServerConfigSource() = default;
 
-    // Fetches the user's configuration; false when it could not be fetched or read.
+    // Fetches the user's configuration; false when it could not be fetched or read. May throw
+    // AppError when the download cannot be set up at all.
     virtual bool Load(const std::string& serverAddress, bool remote, const std::string& pnpKey,
                       const std::string& userName, const std::string& passwordDigest) = 0;
 
