@@ -45,6 +45,7 @@ class ManualClock {
 public:
     std::int64_t Now() const { return seconds_.load(); }
     void Advance(std::int64_t seconds) { seconds_ += seconds; }
+    void Set(std::int64_t seconds) { seconds_ = seconds; }
     std::function<std::int64_t()> Source() const
     {
         return [this] { return Now(); };
