@@ -1,0 +1,69 @@
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsMaster.h"
+
+#include <algorithm>
+
+HistCallsMaster::~HistCallsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // A viewer's failure must not escape the destruction of its model.
+    }
+}
+
+void HistCallsMaster::Populate(const std::vector<HCStore::HCall>& records)
+{
+    Clear();
+    for (const HCStore::HCall& record : records) {
+        calls_.push_back(std::make_unique<HistCall>(record));
+    }
+    NotifyHistCallsChanged();
+}
+
+void HistCallsMaster::Clear()
+{
+    calls_.clear();
+    NotifyHistCallsChanged();
+}
+
+void HistCallsMaster::AddHistCall(const HCStore::HCall& record)
+{
+    calls_.push_back(std::make_unique<HistCall>(record));
+    for (HistCallsViewer* viewer : viewers_) {
+        viewer->HistCallAdded(*calls_.back());
+    }
+}
+
+void HistCallsMaster::DeleteHistCall(std::int32_t id)
+{
+    const auto found = std::find_if(calls_.begin(), calls_.end(),
+                                    [id](const std::unique_ptr<HistCall>& call) { return call->GetRecordId() == id; });
+    if (found == calls_.end()) {
+        return;
+    }
+    for (HistCallsViewer* viewer : viewers_) {
+        viewer->HistCallRemoved(**found);
+    }
+    calls_.erase(found);
+}
+
+void HistCallsMaster::AddViewer(HistCallsViewer* viewer)
+{
+    if (viewer != nullptr && std::find(viewers_.begin(), viewers_.end(), viewer) == viewers_.end()) {
+        viewers_.push_back(viewer);
+    }
+}
+
+void HistCallsMaster::RemoveViewer(HistCallsViewer* viewer) { std::erase(viewers_, viewer); }
+
+void HistCallsMaster::NotifyHistCallsChanged()
+{
+    std::vector<HistCall*> list;
+    list.reserve(calls_.size());
+    for (const auto& call : calls_) {
+        list.push_back(call.get());
+    }
+    for (HistCallsViewer* viewer : viewers_) {
+        viewer->HistCallsChanged(list);
+    }
+}
