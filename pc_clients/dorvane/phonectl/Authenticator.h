@@ -70,6 +70,8 @@ public:
     // The response step's report: success moves a received challenge on to "responded".
     void OnResponseSent(bool success);
     AuthState State();
+    // Counts the authentications begun; a change tells that a newer one has started.
+    std::uint32_t Generation() const { return generation_.load(); }
 
     // The time limit expired: the abort is queued on "auth channel".
     void Run() override;

@@ -61,6 +61,7 @@ void PCPNetwork::SetCallback(PhoneControlCallback* target) { handler_->SetCallba
 bool PCPNetwork::Connect(const std::string& address, int port, const std::uint8_t* credential, std::size_t count,
                          bool constantChoice, std::span<const std::uint8_t> expectedMac)
 {
+    std::lock_guard lock(connectLock_);
     Disconnect();
     authenticator_->Start(address, credential, count, constantChoice, expectedMac);
     bool connected = false;
@@ -121,6 +122,7 @@ void PCPNetwork::HandleEvent(std::unique_ptr<CommandBuffer> frame)
     std::string error;
     bool handled = false;
     const std::uint8_t code = pcpEventCodeValidate(frame->Code());
+    const std::uint32_t generation = authenticator_->Generation();
     bool result = authenticator_->HandleMessage(*frame, handled, error);
     if (!handled) {
         result = handler_->ProcessEvent(std::move(frame), handled, error);
@@ -129,7 +131,11 @@ void PCPNetwork::HandleEvent(std::unique_ptr<CommandBuffer> frame)
         LogSafely([&](AppLogger& log) { log.Error(kLogSource, "No event handler for %s\n", pcpEventName(code)); });
     }
     if (!result) {
-        connection_->Shutdown(pcpValue(PCPShutdownSource::PcError), error);
+        // A connect that came meanwhile has already ended the connection this event failed on.
+        std::lock_guard lock(connectLock_);
+        if (authenticator_->Generation() == generation) {
+            connection_->Shutdown(pcpValue(PCPShutdownSource::PcError), error);
+        }
     }
 }
 

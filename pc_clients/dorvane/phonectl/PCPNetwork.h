@@ -33,7 +33,9 @@ struct PCPNetworkOptions {
 //
 // Threads: Connect, Disconnect, Send, SendWithoutWait, SetCallback and ReportLocalHangup on the
 // GUI thread; HandleEvent on "pcp events"; OnShutdown on the thread that closes the connection,
-// under its lock. It holds no lock of its own.
+// under its lock. The connect lock makes a connect and the close that follows a failed event
+// exclusive, so that close never reaches a connection made after the event's; it comes before the
+// connection's and the authenticator's locks and is never taken under them.
 class PCPNetwork : public PCPConnectionEventsIF {
 public:
     explicit PCPNetwork(PCPNetworkOptions options = {});
@@ -81,4 +83,5 @@ private:
     std::unique_ptr<PCPCmdEventHandler> handler_;
     std::unique_ptr<ConnectionLink> link_;
     std::unique_ptr<Authenticator> authenticator_;
+    std::mutex connectLock_;
 };
