@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,11 +16,11 @@
 #include "tests/phonectl/FakeAuthClock.h"
 #include "tests/phonectl/PcpFrameBytes.h"
 #include "tests/phonectl/PcpLogTest.h"
+#include "tests/phonectl/PhoneLinkTestKit.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr auto kGenerous = std::chrono::seconds(10);
 
 const Bytes kCredential = {1, 2, 3, 4, 5, 6, 7, 8};
 const Bytes kMac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
@@ -32,70 +30,56 @@ const std::string kConfigText =
     "softwareversion:1.0 stationappearances:queue_appearance=Q1,Sales";
 
 // Records what the authenticator writes and starts; the response arrives on "auth channel".
-class RecordingLink : public AuthLinkIF {
+class RecordingLink : public AuthLinkIF, private phonekit::Recorder {
 public:
     bool SendFrame(const CommandBuffer& frame) override
     {
-        std::unique_lock lock(mutex_);
-        ++writers_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return !held_; });
-        const auto bytes = frame.Frame();
-        sent_.emplace_back(bytes.begin(), bytes.end());
-        changed_.notify_all();
+        Record([&] { ++writers_; });
+        // While held, the response step stops here, and "auth channel" with it.
+        WaitUntil([&] { return !held_; });
+        Record([&] {
+            const auto bytes = frame.Frame();
+            sent_.emplace_back(bytes.begin(), bytes.end());
+        });
         return true;
     }
-
-    // While held, the response step stops in its write, and "auth channel" with it.
-    void Hold()
-    {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-
-    void Release()
-    {
-        std::lock_guard lock(mutex_);
-        held_ = false;
-        changed_.notify_all();
-    }
-
-    // Waits until a write has begun (and, while held, stopped).
-    bool WaitForWriter()
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kGenerous, [&] { return writers_ > 0; });
-    }
-
     void StartTrafficCheck() override
     {
-        std::lock_guard lock(mutex_);
-        ++trafficChecks_;
+        Record([&] { ++trafficChecks_; });
     }
 
-    // The n-th frame written (from 1), waiting for it.
-    Bytes WaitForFrame(std::size_t n)
+    void Hold()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, kGenerous, [&] { return sent_.size() >= n; });
+        Record([&] { held_ = true; });
+    }
+    void Release()
+    {
+        Record([&] { held_ = false; });
+    }
+    // Waits until a write has begun (and, while held, stopped).
+    bool WaitForWriter() const
+    {
+        return WaitUntil([&] { return writers_ > 0; });
+    }
+    // The n-th frame written (from 1), waiting for it.
+    Bytes WaitForFrame(std::size_t n) const
+    {
+        WaitUntil([&] { return sent_.size() >= n; });
+        std::lock_guard lock(mutex_);
         return sent_.size() >= n ? sent_[n - 1] : Bytes();
     }
-
-    std::size_t FramesSent()
+    std::size_t FramesSent() const
     {
         std::lock_guard lock(mutex_);
         return sent_.size();
     }
-
-    int TrafficChecks()
+    int TrafficChecks() const
     {
         std::lock_guard lock(mutex_);
         return trafficChecks_;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<Bytes> sent_;
     int trafficChecks_ = 0;
     int writers_ = 0;
@@ -115,37 +99,29 @@ std::ostream& operator<<(std::ostream& out, const Announcement& a)
     return out << (a.shutdown ? "shutdown " : "result ") << int(a.value) << " " << a.address;
 }
 
-class RecordingAnnouncements : public PCPAnnouncementsIF {
+class RecordingAnnouncements : public PCPAnnouncementsIF, private phonekit::Recorder {
 public:
-    void AnnounceShutdown(std::uint8_t source) override { Add({true, "", source}); }
+    void AnnounceShutdown(std::uint8_t source) override
+    {
+        Record([&] { made_.push_back({true, "", source}); });
+    }
     void AnnounceAuthResults(const char* phoneAddress, std::uint8_t result) override
     {
-        Add({false, phoneAddress != nullptr ? phoneAddress : "", result});
+        Record([&] { made_.push_back({false, phoneAddress != nullptr ? phoneAddress : "", result}); });
     }
 
-    std::vector<Announcement> WaitFor(std::size_t count)
+    std::vector<Announcement> WaitFor(std::size_t count) const
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, kGenerous, [&] { return made_.size() >= count; });
-        return made_;
+        WaitUntil([&] { return made_.size() >= count; });
+        return Made();
     }
-
-    std::vector<Announcement> Made()
+    std::vector<Announcement> Made() const
     {
         std::lock_guard lock(mutex_);
         return made_;
     }
 
 private:
-    void Add(const Announcement& announcement)
-    {
-        std::lock_guard lock(mutex_);
-        made_.push_back(announcement);
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<Announcement> made_;
 };
 
