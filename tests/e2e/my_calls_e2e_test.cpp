@@ -1,0 +1,381 @@
+// The user's own calls from end to end: the simulated desk phone reports calls over the phone
+// link, the window's stand-in feeds its reports to the my-calls model, the calls' commands go back
+// to the phone, recordings land in WAV files, and ended calls reach the history store and model.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/phonectl/PhoneControl.h"
+#include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
+#include "tests/calls/ExternalTool.h"
+#include "tests/e2e/DeskPhoneRecording.h"
+#include "tests/e2e/MainWindowStandIn.h"
+#include "tests/server/MapConfigSource.h"
+#include "tests/support/ScopedDataHome.h"
+#include "tools/sim/PhoneAuth.h"
+#include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneSimulator.h"
+#include "tools/sim/SiteGenerator.h"
+
+namespace {
+
+namespace cmd = dvsim::phonecmd;
+namespace tag = dvsim::phonetag;
+
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr int kPatienceMs = 10000;
+constexpr const char* kAppearance = "ca1";
+// Half a second of audio, in RTP packets of 20 ms.
+constexpr std::uint64_t kPacketsPerSegment = 25;
+
+// The commander's owner kind of the my-calls pane, and its answer command.
+constexpr std::int8_t kOwnerMyCalls = 0;
+constexpr std::uint32_t kCommandAnswer = 1;
+
+// A directory element that takes blind transfers, as an extension row does.
+class BlindTransferTarget : public CommandParam {
+public:
+    explicit BlindTransferTarget(std::string dialString) : dialString_(std::move(dialString)) {}
+    bool SupportsBlindXfr() const override { return true; }
+    std::string GetBlindXfrDialString() const override { return dialString_; }
+
+private:
+    std::string dialString_;
+};
+
+dvsim::Site MakeSite()
+{
+    dvsim::SiteShape shape;
+    shape.extensions = 3;
+    shape.users = 1;
+    shape.parkingOrbits = 2;
+    shape.phoneAddress = "127.0.0.2";
+    shape.firstPhonePort = 0;  // the system's choice, so tests that run at the same time never meet
+    return dvsim::GenerateSite(shape);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.') files.push_back(folder + "/" + entry->d_name);
+        }
+        closedir(dir);
+    }
+    return files;
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+class MyCallsE2ETest : public ::testing::Test {
+protected:
+    MyCallsE2ETest()
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+    {
+        const std::string texts = std::string(DORVANE_TEST_DATA) + "/calls/texts";
+        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
+        EXPECT_TRUE(DisplayText().IsRepositoryValid());
+        ServerTimeDiff::Initialize();
+        makeDirPath(RecordingFolder());
+        CallRecOpts()->SetAudioFileFolderPath(RecordingFolder());
+        LoadServerConfig();
+
+        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
+        phone_.AddBehaviour(auth_.Factory());
+        phone_.AddBehaviour(recording_.Factory());
+        phone_.AddBehaviour(calls_.Factory());
+        phone_.Start();
+
+        phoneCallbacks_.SetLoginWindow(login_.Handle());
+        control_->SetCallback(&phoneCallbacks_);
+        Authenticate();
+        window_ = std::make_unique<MainWindowStandIn>(phoneCallbacks_, [this] { return now_.load(); });
+    }
+
+    ~MyCallsE2ETest() override
+    {
+        control_->ClearCallback();
+        control_->Disconnect();
+        window_.reset();
+        phone_.Stop();
+        config_->Clear();
+        ServerTimeDiff::Uninitialize();
+        DisplayText::Fini();
+    }
+
+    std::string RecordingFolder() const { return home_.Root() + "/recordings"; }
+    const std::string& OwnExtension() const { return site_.handsets.front().extension; }
+
+    void LoadServerConfig()
+    {
+        MapConfigSource source = MinimalConfig();
+        source.values["VoiceMailPrefixPlan"] = site_.plans.voiceMailPrefix;
+        ASSERT_EQ(config_->Load(source, "user1", "digest", "127.0.0.2", false, ""), 0);
+    }
+
+    void Authenticate()
+    {
+        const dvsim::Key8& key = site_.adminKeySecret;
+        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
+                                               nullptr));
+        TestWindow::Msg message;
+        ASSERT_TRUE(login_.WaitForMessage(message, kPatienceMs));
+        ASSERT_EQ(message.msg, 0x8030u);
+        auto result = phoneCallbacks_.TakeMsg<PCPAuthResParams>(static_cast<std::uint32_t>(message.lParam));
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->result, 0);
+        phoneCallbacks_.ClearLoginWindow();
+    }
+
+    // An incoming call from the phone, listed by the model once its report has been handled.
+    MyCall* IncomingCall(std::uint32_t callId, const std::string& number, const std::string& name)
+    {
+        EXPECT_TRUE(calls_.IncomingCall(callId, kAppearance, number, name));
+        EXPECT_TRUE(window_->PumpUntil([&] { return window_->Call(callId) != nullptr; }));
+        return window_->Call(callId);
+    }
+
+    bool ReachesState(std::uint32_t callId, std::uint8_t state)
+    {
+        return window_->PumpUntil([&] { return window_->StateOf(callId) == state; });
+    }
+
+    MyCall* AnsweredCall(std::uint32_t callId, const std::string& number, const std::string& name)
+    {
+        MyCall* call = IncomingCall(callId, number, name);
+        if (call == nullptr || !call->Answer() || !ReachesState(callId, 2)) {
+            ADD_FAILURE() << "call " << callId << " was not answered";
+            return nullptr;
+        }
+        return call;
+    }
+
+    // Lets the call run for the seconds on the model's clock, then has the far end hang up, and
+    // waits until the call has entered the history.
+    void EndAfter(std::uint32_t callId, std::int64_t seconds)
+    {
+        const std::size_t rows = window_->HistoryRows().size();
+        MyCall* call = window_->Call(callId);
+        ASSERT_NE(call, nullptr);
+        now_ = (call->IsAnswered() ? call->GetAnswerTime() : call->GetCreated()) + seconds;
+        ASSERT_TRUE(calls_.RemoteHangup(callId));
+        ASSERT_TRUE(window_->PumpUntil([&] { return window_->HistoryRows().size() == rows + 1; }));
+        EXPECT_EQ(window_->Call(callId), nullptr);
+    }
+
+    // The first frame with the code that the phone received, waiting for one.
+    std::optional<dvsim::PhoneFrame> Received(std::uint8_t code)
+    {
+        const auto received = phone_.Received().WaitForCode(code, std::chrono::milliseconds(kPatienceMs));
+        return received ? received->frame : std::nullopt;
+    }
+
+    std::vector<dvsim::PhoneFrame> AllReceived(std::uint8_t code)
+    {
+        std::vector<dvsim::PhoneFrame> frames;
+        for (const auto& received : phone_.Received().All()) {
+            if (received.frame && received.frame->code == code) frames.push_back(*received.frame);
+        }
+        return frames;
+    }
+
+    ScopedDataHome home_;
+    dvsim::Site site_;
+    dvsim::PhoneSimulator phone_;
+    dvsim::PhoneAuth auth_;
+    DeskPhoneRecording recording_{kAppearance};
+    dvsim::PhoneCalls calls_;
+    ServerConfig config_;
+    TestWindow login_;
+    PhoneControlCBMgr phoneCallbacks_;
+    PhoneControl control_;
+    // Held as start-up holds it; outlives the calls on its stack.
+    PhoneCtrlCmdr commander_;
+    std::atomic<std::int64_t> now_{MyCall::SystemClock()};
+    std::unique_ptr<MainWindowStandIn> window_;
+};
+
+TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlind)
+{
+    constexpr std::uint32_t kCall = 0x00A00001;
+    MyCall* call = IncomingCall(kCall, "305", "Dana");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->GetState(), 5);
+    EXPECT_EQ(call->GetDirection(), 0);
+    EXPECT_EQ(call->GetCallerIDText(), "Dana (305)");
+    EXPECT_EQ(call->Appearance(), "Line 1");
+
+    // The toolbar's answer: the selected row's call on the commander's stack, then the command.
+    commander_->AddCmdParam(call, kOwnerMyCalls, call->GetID());
+    commander_->AddCommand(kCommandAnswer);
+    ASSERT_TRUE(ReachesState(kCall, 2));
+
+    ASSERT_TRUE(call->Hold());
+    ASSERT_TRUE(ReachesState(kCall, 1));
+    EXPECT_EQ(call->Appearance(), "Held: Line 1");
+    ASSERT_TRUE(call->Resume());
+    ASSERT_TRUE(ReachesState(kCall, 2));
+
+    // Recording on, off (the capture pauses) and on again (the same capture goes on).
+    for (int segment = 0; segment < 2; ++segment) {
+        ASSERT_TRUE(call->RecordOn());
+        ASSERT_TRUE(ReachesState(kCall, 14));
+        ASSERT_TRUE(recording_.WaitForPackets(kPacketsPerSegment, kPatience));
+        ASSERT_TRUE(call->RecordOff());
+        ASSERT_TRUE(ReachesState(kCall, 2));
+    }
+    const std::vector<std::string> recorders = recording_.Recorders();
+    ASSERT_EQ(recorders.size(), 2u);
+    EXPECT_EQ(recorders[0].rfind("0.0.0.0:", 0), 0u) << recorders[0];
+    EXPECT_EQ(recorders[1], recorders[0]) << "a resumed recording keeps its port";
+
+    BlindTransferTarget target("5551234");
+    ASSERT_TRUE(call->Transfer(target));
+    const auto transfer = Received(cmd::kTransferCall);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Number(tag::kCallId), kCall);
+    EXPECT_EQ(transfer->Text(tag::kNumber), "5551234");
+    // The phone reports the transferred call as gone: its running time stops.
+    ASSERT_TRUE(ReachesState(kCall, 9));
+
+    EndAfter(kCall, 75);
+    const HistRow& row = window_->HistoryRows().back();
+    EXPECT_EQ(row.name, "Dana");
+    EXPECT_EQ(row.number, "305");
+    EXPECT_EQ(row.outbound, 0);
+    EXPECT_TRUE(row.answered);
+    EXPECT_EQ(row.duration, 75);
+
+    ASSERT_EQ(window_->RecordingEnds().size(), 1u);
+    EXPECT_EQ(window_->RecordingEnds()[0].result, 1);
+    EXPECT_EQ(window_->RecordingEnds()[0].callText, "Dana (305)");
+    EXPECT_EQ(window_->RecordingEnds()[0].callId, kCall);
+
+    // One WAV file that sox reads: mono, 8000 Hz, both segments and the pause mark.
+    const auto files = FilesIn(RecordingFolder());
+    ASSERT_EQ(files.size(), 1u);
+    if (!ToolAvailable("soxi")) GTEST_SKIP() << "soxi is not installed";
+    EXPECT_EQ(Trimmed(RunTool({"soxi", "-r", files[0]}).output), "8000");
+    EXPECT_EQ(Trimmed(RunTool({"soxi", "-c", files[0]}).output), "1");
+    const long samples = std::stol(Trimmed(RunTool({"soxi", "-s", files[0]}).output));
+    EXPECT_GE(samples, static_cast<long>(2 * kPacketsPerSegment * 160 + 4006));
+    EXPECT_EQ(RunTool({"sox", files[0], "-n", "stat"}).exitCode, 0);
+}
+
+TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
+{
+    constexpr std::uint32_t kFirst = 0x00A00002;
+    constexpr std::uint32_t kSecond = 0x00A00003;
+    MyCall* first = AnsweredCall(kFirst, "306", "Eli");
+    MyCall* second = AnsweredCall(kSecond, "307", "Fay");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    ASSERT_TRUE(first->Transfer(*second));
+    const auto holds = AllReceived(cmd::kHoldCall);
+    ASSERT_EQ(holds.size(), 2u);
+    EXPECT_EQ(holds[0].Number(tag::kCallId), kFirst);
+    EXPECT_EQ(holds[1].Number(tag::kCallId), kSecond);
+    const auto transfer = Received(cmd::kTransferCall);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Number(tag::kCallId), kFirst);
+    EXPECT_EQ(transfer->Number(tag::kTransferCallId), kSecond);
+    ASSERT_TRUE(ReachesState(kFirst, 9));
+
+    EndAfter(kFirst, 40);
+    EndAfter(kSecond, 30);
+    const auto& rows = window_->HistoryRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "Eli");
+    EXPECT_EQ(rows[0].duration, 40);
+    EXPECT_EQ(rows[1].name, "Fay");
+    EXPECT_EQ(rows[1].duration, 30);
+    EXPECT_TRUE(window_->RecordingEnds().empty()) << "calls never recorded report nothing";
+}
+
+TEST_F(MyCallsE2ETest, CallSentToAnExtensionsVoiceMail)
+{
+    constexpr std::uint32_t kCall = 0x00A00004;
+    MyCall* call = AnsweredCall(kCall, "308", "Gus");
+    ASSERT_NE(call, nullptr);
+    const dvsim::Extension& other = site_.extensions.back();
+    PhoneExt extension(other.name, "", other.extension);
+
+    ASSERT_TRUE(call->TransferToVoicemail(extension));
+    const auto hold = Received(cmd::kHoldCall);
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(hold->Number(tag::kCallId), kCall);
+    const auto transfer = Received(cmd::kTransferCall);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Number(tag::kCallId), kCall);
+    EXPECT_EQ(transfer->Text(tag::kNumber), site_.plans.voiceMailPrefix + other.extension);
+
+    EndAfter(kCall, 12);
+    EXPECT_EQ(window_->HistoryRows().back().duration, 12);
+}
+
+TEST_F(MyCallsE2ETest, ParkedCallLeavesTheListAndEntersTheHistory)
+{
+    constexpr std::uint32_t kCall = 0x00A00005;
+    MyCall* call = AnsweredCall(kCall, "309", "Hal");
+    ASSERT_NE(call, nullptr);
+    now_ = call->GetAnswerTime() + 20;
+
+    ASSERT_TRUE(call->Park());
+    ASSERT_TRUE(Received(cmd::kParkCall));
+    // The park ends the call here; it comes back as a parked call from the busy-lamp field.
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->HistoryRows().size() == 1; }));
+    EXPECT_EQ(window_->Call(kCall), nullptr);
+    const HistRow& row = window_->HistoryRows().back();
+    EXPECT_EQ(row.name, "Hal");
+    EXPECT_TRUE(row.answered);
+    EXPECT_EQ(row.duration, 20);
+}
+
+TEST_F(MyCallsE2ETest, MissedAndUnansweredCallsEnterTheHistoryWithoutDuration)
+{
+    constexpr std::uint32_t kMissed = 0x00A00006;
+    ASSERT_NE(IncomingCall(kMissed, "310", "Ivy"), nullptr);
+    EndAfter(kMissed, 25);
+    const HistRow missed = window_->HistoryRows().back();
+    EXPECT_EQ(missed.outbound, 0);
+    EXPECT_FALSE(missed.answered);
+    EXPECT_EQ(missed.duration, 0);
+
+    // A call the user dials and that only ever dialled never enters the history.
+    StationCallApp ownLine(kAppearance, "");
+    ASSERT_TRUE(ownLine.CreateCall());
+    const auto dial = Received(cmd::kDialCall);
+    ASSERT_TRUE(dial);
+    const std::uint32_t dialled = dial->Number(tag::kCallId).value_or(0);
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Call(dialled) != nullptr; }));
+    EXPECT_EQ(window_->Call(dialled)->GetDirection(), 1);
+    EXPECT_EQ(window_->Call(dialled)->GetDurationText(), "");
+    ASSERT_TRUE(window_->Call(dialled)->End());
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Call(dialled) == nullptr; }));
+    EXPECT_EQ(window_->HistoryRows().size(), 1u);
+}
+
+}  // namespace
