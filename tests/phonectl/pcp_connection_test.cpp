@@ -13,6 +13,7 @@
 #include "pc_clients/dorvane/phonectl/PCPCodes.h"
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
+#include "tests/phonectl/PcpFrameBytes.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
 
 namespace {
@@ -189,6 +190,30 @@ TEST_F(PcpConnectionTest, FrameFailingItsCheckIsHandedOnAndStopsSends)
     EXPECT_EQ(EndingsWhenClosed(), Once({kPcError, kInternalError}));
     EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
                                                  "Checking Received PCP Event: invalid payload cookies")));
+}
+
+TEST_F(PcpConnectionTest, AfterAFailedFrameCheckTheNextPingCloses)
+{
+    const auto session = ConnectTo(connection_);
+    connection_.StartTrafficCheck();
+    session->Commit(dvsim::PhoneFault::BadEndCookie);
+    ASSERT_NE(network_.WaitForEvent(pcpCode(PCPEventCode::Time)), nullptr);
+    clock_.Advance(31);
+    EXPECT_EQ(EndingsWhenClosed(), Once({kPcError, kInternalError}));
+    EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
+                                                     "Checking Received PCP Event: invalid payload cookies")));
+}
+
+TEST_F(PcpConnectionTest, InvalidFrameIsNotWritten)
+{
+    ConnectTo(connection_);
+    const auto garbled = PcpReceive(PcpBytes("12 34 00 01 06 FF 5A A5 FF"));
+    EXPECT_FALSE(connection_.Send(*garbled));
+    EXPECT_TRUE(LoggedLine("Error", "PCPConn::Send() failed - invalidcommand buffer - cmd: end call\n"));
+    EXPECT_TRUE(connection_.Send(*EndCallCommand()));
+    const auto received = phone_.Received().WaitForCode(cmd::kEndCall, kPatience);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(phone_.Received().All().size(), 1u);
 }
 
 TEST_F(PcpConnectionTest, InvalidAndNoOperationEventsLeaveTheLinkUp)
