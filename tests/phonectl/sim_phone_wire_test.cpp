@@ -9,6 +9,7 @@
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "tests/phonectl/PcpFrameBytes.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tools/sim/PhoneFaults.h"
 #include "tools/sim/PhoneFrame.h"
 
 namespace {
@@ -80,6 +81,20 @@ TEST_F(SimWireTest, SimulatorRefusesDamagedFrames)
         EXPECT_FALSE(decoded.frame);
         EXPECT_EQ(decoded.error, c.error);
     }
+}
+
+// The names by which the simulator's command line turns modes and faults on.
+TEST(SimPhoneNamesTest, EveryModeAndFaultIsFoundByItsName)
+{
+    for (dvsim::PhoneFault fault : dvsim::kAllPhoneFaults) {
+        EXPECT_EQ(dvsim::PhoneFaultByName(dvsim::PhoneFaultName(fault)), fault);
+    }
+    for (dvsim::PhoneMode mode : {dvsim::PhoneMode::Normal, dvsim::PhoneMode::Silent, dvsim::PhoneMode::WrongPingEcho,
+                                  dvsim::PhoneMode::IgnoreHangup}) {
+        EXPECT_EQ(dvsim::PhoneModeByName(dvsim::PhoneModeName(mode)), mode);
+    }
+    EXPECT_EQ(dvsim::PhoneFaultByName("silent"), std::nullopt);
+    EXPECT_EQ(dvsim::PhoneModeByName("abrupt-reset"), std::nullopt);
 }
 
 }  // namespace
