@@ -10,33 +10,12 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/DialString.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/VoicemailDestination.h"
 #include "tests/calls/OwnCallsTestEnv.h"
+#include "tests/calls/TransferTargets.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// A directory element that takes blind transfers to its dial string.
-class BlindTarget : public CommandParam {
-public:
-    explicit BlindTarget(std::string dialString) : dialString_(std::move(dialString)) {}
-    bool SupportsBlindXfr() const override { return true; }
-    std::string GetBlindXfrDialString() const override { return dialString_; }
-
-private:
-    std::string dialString_;
-};
-
-// An extension element as a transfer to voice mail sees it.
-class VoicemailTarget : public CommandParam, public VoicemailDestination {
-public:
-    explicit VoicemailTarget(std::string dialString) : dialString_(std::move(dialString)) {}
-    std::string GetVoicemailDialString() const override { return dialString_; }
-
-private:
-    std::string dialString_;
-};
 
 class MyCallTest : public OwnCallsTest {
 protected:
@@ -124,8 +103,8 @@ TEST_F(MyCallTest, StateReportsMovePredicatesAndAnsweredAndConnectedOnlyForward)
 
 struct Targets {
     CommandParam plain;
-    BlindTarget blindEmpty{""};
-    BlindTarget blind{"5551234"};
+    BlindTransferTarget blindEmpty{""};
+    BlindTransferTarget blind{"5551234"};
     VoicemailTarget voicemailEmpty{""};
     VoicemailTarget voicemail{"*86201"};
     DialString digits{"12#"};
@@ -254,7 +233,8 @@ TEST_F(MyCallTest, AttendedTransferNeedsBothCallsHeld)
     NewLogLines("MyCall", "Error");
 
     EXPECT_FALSE(held->Transfer(*ringing));
-    EXPECT_EQ(NewLogLines("MyCall", "Error"), Lines{"Transfer " + kCall + " FAILED -- dest call not accepting transfers"});
+    EXPECT_EQ(NewLogLines("MyCall", "Error"),
+              Lines{"Transfer " + kCall + " FAILED -- dest call not accepting transfers"});
     EXPECT_FALSE(held->Transfer(*otherHeld));
     EXPECT_EQ(NewLogLines("MyCall", "Error"), Lines{"Transfer " + kCall + kNotAuthenticated});
 }
@@ -366,7 +346,12 @@ TEST_F(MyCallTest, HistoryEntryRules)
         std::optional<HCStore::HCall> record;  // id, name and number are checked apart
     } cases[] = {
         {"inbound missed", 5, 0, {{9, 20}}, 25, HCStore::HCall{0, "", "", kStart, 0, 0, false}},
-        {"inbound answered", 5, 0, {{2, 10}, {1, 50}, {2, 60}}, 105, HCStore::HCall{0, "", "", kStart + 10, 95, 0, true}},
+        {"inbound answered",
+         5,
+         0,
+         {{2, 10}, {1, 50}, {2, 60}},
+         105,
+         HCStore::HCall{0, "", "", kStart + 10, 95, 0, true}},
         {"outbound that only dialled", 12, 1, {{0, 5}, {12, 6}}, 8, std::nullopt},
         {"outbound unanswered after ringback", 12, 1, {{4, 5}}, 30, HCStore::HCall{0, "", "", kStart, 0, 1, false}},
         {"outbound answered", 0, 1, {{4, 3}, {2, 8}}, 68, HCStore::HCall{0, "", "", kStart + 8, 60, 1, true}},

@@ -35,7 +35,8 @@ protected:
     }
 
     // A phone call made now, reported at the current time.
-    MyCall::PhoneCallReport Report(std::uint8_t state, std::uint8_t direction = 0, std::uint32_t callId = kCallId) const;
+    MyCall::PhoneCallReport Report(std::uint8_t state, std::uint8_t direction = 0,
+                                   std::uint32_t callId = kCallId) const;
 
     // The messages logged under "<source>-<level>" since the last call for that pair.
     std::vector<std::string> NewLogLines(const std::string& source, const std::string& level);

@@ -32,7 +32,8 @@ public:
         }
         if (frame.code == dvsim::phonecmd::kStopRecord) {
             StopStream();
-            session.Send(StateEvent(frame.Number(dvsim::phonetag::kCallId).value_or(0), owner_.appearance_, kStateActive));
+            session.Send(
+                StateEvent(frame.Number(dvsim::phonetag::kCallId).value_or(0), owner_.appearance_, kStateActive));
             return true;
         }
         return false;
@@ -50,14 +51,15 @@ private:
         const auto port = static_cast<std::uint16_t>(std::stoul(recorder.substr(colon + 1)));
         // "0.0.0.0" is the PC the phone is linked to, which on loopback is 127.0.0.1.
         if (address == "0.0.0.0") address = "127.0.0.1";
-        stream_ = std::make_shared<dvsim::RtpStreamer>(address, port,
-                                                       dvsim::RtpStreamOptions{.sourceAddress = session.Phone().phoneAddress});
+        stream_ = std::make_shared<dvsim::RtpStreamer>(
+            address, port, dvsim::RtpStreamOptions{.sourceAddress = session.Phone().phoneAddress});
         if (!stream_->Start()) {
             stream_.reset();
             return;
         }
         owner_.Started(recorder, stream_);
-        session.Send(StateEvent(frame.Number(dvsim::phonetag::kCallId).value_or(0), owner_.appearance_, kStateRecording));
+        session.Send(
+            StateEvent(frame.Number(dvsim::phonetag::kCallId).value_or(0), owner_.appearance_, kStateRecording));
     }
 
     void StopStream()

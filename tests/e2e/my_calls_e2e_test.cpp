@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/calls/ExternalTool.h"
+#include "tests/calls/TransferTargets.h"
 #include "tests/e2e/DeskPhoneRecording.h"
 #include "tests/e2e/MainWindowStandIn.h"
 #include "tests/server/MapConfigSource.h"
@@ -47,17 +49,6 @@ constexpr std::uint64_t kPacketsPerSegment = 25;
 constexpr std::int8_t kOwnerMyCalls = 0;
 constexpr std::uint32_t kCommandAnswer = 1;
 
-// A directory element that takes blind transfers, as an extension row does.
-class BlindTransferTarget : public CommandParam {
-public:
-    explicit BlindTransferTarget(std::string dialString) : dialString_(std::move(dialString)) {}
-    bool SupportsBlindXfr() const override { return true; }
-    std::string GetBlindXfrDialString() const override { return dialString_; }
-
-private:
-    std::string dialString_;
-};
-
 dvsim::Site MakeSite()
 {
     dvsim::SiteShape shape;
@@ -79,6 +70,21 @@ std::vector<std::string> FilesIn(const std::string& folder)
         closedir(dir);
     }
     return files;
+}
+
+// The messages logged under the source at Error level.
+std::vector<std::string> ErrorLines(const std::string& logFile, const std::string& source)
+{
+    std::ifstream file(logFile, std::ios::binary);
+    std::vector<std::string> messages;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(": ");
+        if (line.rfind(source + "-Error-", 0) == 0 && colon != std::string::npos)
+            messages.push_back(line.substr(colon + 2));
+    }
+    return messages;
 }
 
 std::string Trimmed(std::string text)
@@ -352,6 +358,21 @@ TEST_F(MyCallsE2ETest, ParkedCallLeavesTheListAndEntersTheHistory)
     EXPECT_EQ(row.name, "Hal");
     EXPECT_TRUE(row.answered);
     EXPECT_EQ(row.duration, 20);
+}
+
+// A command the phone refuses changes nothing and leaves one line with the phone's reason.
+TEST_F(MyCallsE2ETest, CommandThePhoneRefusesIsLoggedWithItsReason)
+{
+    constexpr std::uint32_t kCall = 0x10000001;
+    MyCall* call = AnsweredCall(kCall, "311", "Jo");
+    ASSERT_NE(call, nullptr);
+    calls_.FailNext(cmd::kEndCall, 5);
+    EXPECT_FALSE(call->End());
+    EXPECT_EQ(ErrorLines(home_.File("log.txt"), "MyCall"),
+              std::vector<std::string>{"End PCP call[0x10000001] FAILED -- invalid call state for command"});
+    EXPECT_EQ(window_->StateOf(kCall), 2);
+    ASSERT_TRUE(call->End());
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Call(kCall) == nullptr; }));
 }
 
 TEST_F(MyCallsE2ETest, MissedAndUnansweredCallsEnterTheHistoryWithoutDuration)

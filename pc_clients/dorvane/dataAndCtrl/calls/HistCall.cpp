@@ -103,7 +103,8 @@ std::string HistCall::GetTimeText() const
     const std::time_t start = start_;
     std::tm local{};
     char buffer[kTimeTextBuffer];
-    if (localtime_r(&start, &local) == nullptr || std::strftime(buffer, sizeof buffer, "%m-%d-%y %I:%M%p", &local) == 0) {
+    if (localtime_r(&start, &local) == nullptr ||
+        std::strftime(buffer, sizeof buffer, "%m-%d-%y %I:%M%p", &local) == 0) {
         return {};
     }
     return buffer;
@@ -135,8 +136,14 @@ std::string HistCall::GetDirectionText() const
 bool HistCall::LessByDirection(const HistCall* a, const HistCall* b) { return a->outbound_ < b->outbound_; }
 bool HistCall::GreaterByDirection(const HistCall* a, const HistCall* b) { return a->outbound_ > b->outbound_; }
 bool HistCall::LessByName(const HistCall* a, const HistCall* b) { return CompareIgnoringCase(a->name_, b->name_) < 0; }
-bool HistCall::GreaterByName(const HistCall* a, const HistCall* b) { return CompareIgnoringCase(a->name_, b->name_) > 0; }
+bool HistCall::GreaterByName(const HistCall* a, const HistCall* b)
+{
+    return CompareIgnoringCase(a->name_, b->name_) > 0;
+}
 bool HistCall::LessByNumber(const HistCall* a, const HistCall* b) { return CompareNumbers(a->number_, b->number_) < 0; }
-bool HistCall::GreaterByNumber(const HistCall* a, const HistCall* b) { return CompareNumbers(a->number_, b->number_) > 0; }
+bool HistCall::GreaterByNumber(const HistCall* a, const HistCall* b)
+{
+    return CompareNumbers(a->number_, b->number_) > 0;
+}
 bool HistCall::LessByStartTime(const HistCall* a, const HistCall* b) { return a->start_ < b->start_; }
 bool HistCall::GreaterByStartTime(const HistCall* a, const HistCall* b) { return a->start_ > b->start_; }

@@ -47,7 +47,8 @@ std::int32_t ToRecordSeconds(std::int64_t seconds)
 
 std::int64_t MyCall::SystemClock()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock clock)
@@ -238,7 +239,8 @@ std::string MyCall::Appearance() const
     }
     std::string text = state_ == kOnHold ? TextOf("MYCALL_Hold") : std::string();
     StationConfig config;
-    switch (config->GetAppearanceType(appearanceId_)) {
+    const StationAppearanceType type = config->GetAppearanceType(appearanceId_);
+    switch (type) {
     case StationAppearanceType::Call: {
         CallAppearanceDesc desc;
         if (config->GetCallAppearance(appearanceId_, desc)) {
@@ -253,16 +255,12 @@ std::string MyCall::Appearance() const
         }
         break;
     }
-    case StationAppearanceType::Queue: {
-        AppearanceDesc desc;
-        if (config->GetQueueAppearance(appearanceId_, desc)) {
-            return text + desc.displayName;
-        }
-        break;
-    }
+    case StationAppearanceType::Queue:
     case StationAppearanceType::Monitor: {
         AppearanceDesc desc;
-        if (config->GetMonitorAppearance(appearanceId_, desc)) {
+        const bool found = type == StationAppearanceType::Queue ? config->GetQueueAppearance(appearanceId_, desc)
+                                                                : config->GetMonitorAppearance(appearanceId_, desc);
+        if (found) {
             return text + desc.displayName;
         }
         break;

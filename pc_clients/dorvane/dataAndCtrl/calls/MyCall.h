@@ -142,6 +142,9 @@ public:
 private:
     // Logs the failure line and returns false.
     static bool Fail(const std::string& text);
+    // Logs why the operation cannot run now (parked, or not possible in this state) and returns
+    // true; false when it can run.
+    bool Refused(const std::string& text, const char* parkedReason, bool possible, const char* reason) const;
     // Logs the command's failure when the phone refused it; true on success.
     static bool CommandDone(const std::string& text, std::uint8_t result);
     // Puts the call on hold for a transfer unless it is on hold already.

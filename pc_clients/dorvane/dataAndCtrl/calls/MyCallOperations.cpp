@@ -24,6 +24,13 @@ bool MyCall::Fail(const std::string& text)
     return false;
 }
 
+bool MyCall::Refused(const std::string& text, const char* parkedReason, bool possible, const char* reason) const
+{
+    if (parked_) return !Fail(text + kFailed + parkedReason);
+    if (!possible) return !Fail(text + kFailed + reason);
+    return false;
+}
+
 bool MyCall::CommandDone(const std::string& text, std::uint8_t result)
 {
     return result == 0 || Fail(text + kFailed + commandResultName(result));
@@ -64,16 +71,14 @@ bool MyCall::Answer()
 bool MyCall::End()
 {
     const std::string text = "End " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be ended");
-    if (!CanEnd()) return Fail(text + " FAILED -- call is not endable");
+    if (Refused(text, "parked calls can not be ended", CanEnd(), "call is not endable")) return false;
     return CommandDone(text, phoneControl_->EndCall(callId_));
 }
 
 bool MyCall::Ignore()
 {
     const std::string text = "Ignore " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be ignored");
-    if (!CanIgnore()) return Fail(text + " FAILED -- call is not ringing");
+    if (Refused(text, "parked calls can not be ignored", CanIgnore(), "call is not ringing")) return false;
     return CommandDone(text, phoneControl_->IgnoreCall(callId_));
 }
 
@@ -89,16 +94,15 @@ bool MyCall::Hold()
 bool MyCall::Resume()
 {
     const std::string text = "Resume " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be resumed");
-    if (!CanResume()) return Fail(text + " FAILED -- call is not on hold");
+    if (Refused(text, "parked calls can not be resumed", CanResume(), "call is not on hold")) return false;
     return CommandDone(text, phoneControl_->ResumeCall(callId_));
 }
 
 bool MyCall::HoldOrResume()
 {
     const std::string text = "HoldOrResume " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be held or resumed");
-    if (!CanHoldOrResume()) return Fail(text + " FAILED -- call is not on hold or active");
+    if (Refused(text, "parked calls can not be held or resumed", CanHoldOrResume(), "call is not on hold or active"))
+        return false;
     return CommandDone(text, IsTalking(state_) ? phoneControl_->HoldCall(callId_) : phoneControl_->ResumeCall(callId_));
 }
 
@@ -170,8 +174,8 @@ bool MyCall::Park()
 bool MyCall::SpeedDial(CommandParam& digits)
 {
     const std::string text = "Speed Dial " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be speed dialed");
-    if (!CanSpeedDial()) return Fail(text + " FAILED -- call is not on active or capturing");
+    if (Refused(text, "parked calls can not be speed dialed", CanSpeedDial(), "call is not on active or capturing"))
+        return false;
     const auto* dialString = dynamic_cast<const DialString*>(&digits);
     if (dialString == nullptr) {
         return Fail(text + " FAILED -- dial string parm not a DialString");
@@ -182,8 +186,7 @@ bool MyCall::SpeedDial(CommandParam& digits)
 bool MyCall::RecordOn()
 {
     const std::string text = "RecordOn " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be recorded");
-    if (!CanRecordOn()) return Fail(text + " FAILED -- call is not active");
+    if (Refused(text, "parked calls can not be recorded", CanRecordOn(), "call is not active")) return false;
     if (capture_) {
         // A paused recording goes on in the same file.
         capture_->Resume();
@@ -199,8 +202,7 @@ bool MyCall::RecordOn()
 bool MyCall::RecordOff()
 {
     const std::string text = "RecordOff " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be record stopped");
-    if (!CanRecordOff()) return Fail(text + " FAILED -- call is not recording");
+    if (Refused(text, "parked calls can not be record stopped", CanRecordOff(), "call is not recording")) return false;
     // The capture pauses when the phone reports that the call left the recording state.
     return CommandDone(text, phoneControl_->StopRecordCall(callId_));
 }
@@ -208,8 +210,8 @@ bool MyCall::RecordOff()
 bool MyCall::RecordOnOff()
 {
     const std::string text = "RecordOnOff " + GetDescription();
-    if (parked_) return Fail(text + " FAILED -- parked calls can not be recorded on/off");
-    if (!CanRecordOnOff()) return Fail(text + " FAILED -- record on/off not possible");
+    if (Refused(text, "parked calls can not be recorded on/off", CanRecordOnOff(), "record on/off not possible"))
+        return false;
     if (CanRecordOn()) {
         return RecordOn() || Fail(text + " FAILED -- underlying RecordOn command failure");
     }

@@ -92,11 +92,8 @@ void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(cal
 void MyCallsMaster::UpdateCallerID(std::uint32_t callId, const std::string& appearanceId,
                                    const std::string& callerName, const std::string& callerNumber)
 {
-    MyCall* call = FindCall(callId);
+    MyCall* call = FindUpdatedCall(callId, "UpdateCallerID");
     if (call == nullptr) {
-        AppLogger log;
-        log.Debug(kLogSource, "MyCallsMaster::UpdateCallerID() failed to find my call with callID %d\n",
-                  static_cast<int>(callId));
         return;
     }
     call->SetCallerID(appearanceId, callerName, callerNumber);
@@ -106,11 +103,8 @@ void MyCallsMaster::UpdateCallerID(std::uint32_t callId, const std::string& appe
 void MyCallsMaster::UpdateCallState(std::uint32_t callId, const std::string& appearanceId, std::uint8_t state,
                                     std::int64_t time)
 {
-    MyCall* call = FindCall(callId);
+    MyCall* call = FindUpdatedCall(callId, "UpdateCallState");
     if (call == nullptr) {
-        AppLogger log;
-        log.Debug(kLogSource, "MyCallsMaster::UpdateCallState() failed to find my call with callID %d\n",
-                  static_cast<int>(callId));
         return;
     }
     call->SetState(appearanceId, state, time);
@@ -187,6 +181,17 @@ MyCall* MyCallsMaster::FindCall(std::uint32_t callId)
 {
     const auto position = FindPosition(callId);
     return position == calls_.end() ? nullptr : position->get();
+}
+
+MyCall* MyCallsMaster::FindUpdatedCall(std::uint32_t callId, const char* operation)
+{
+    MyCall* call = FindCall(callId);
+    if (call == nullptr) {
+        AppLogger log;
+        log.Debug(kLogSource, "MyCallsMaster::%s() failed to find my call with callID %d\n", operation,
+                  static_cast<int>(callId));
+    }
+    return call;
 }
 
 MyCall* MyCallsMaster::FindParkedCall(std::uint32_t orbitId)

@@ -63,6 +63,8 @@ private:
     using CallList = std::list<std::unique_ptr<MyCall>>;
 
     bool IsOwnExtension(std::uint32_t number) const;
+    // The listed call of an update, or null after a Debug line naming the operation.
+    MyCall* FindUpdatedCall(std::uint32_t callId, const char* operation);
     CallList::iterator FindPosition(std::uint32_t callId);
     CallList::iterator FindParkedPosition(std::uint32_t orbitId);
     void EraseCall(CallList::iterator position);
