@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
@@ -24,15 +25,22 @@ const Parser kParsers[] = {
 };
 constexpr std::size_t kParserCount = sizeof kParsers / sizeof kParsers[0];
 
+char logFolder[] = "/tmp/server_list_parsers_fuzz.XXXXXX";
+
+void removeLogFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(logFolder, ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The parsers log; the log goes to a private folder of this run.
-    char folder[] = "/tmp/server_list_parsers_fuzz.XXXXXX";
-    if (mkdtemp(folder) == nullptr || setenv("XDG_DATA_HOME", folder, 1) != 0 ||
+    // The parsers log; the log goes to a private folder of this run, removed at its end.
+    if (mkdtemp(logFolder) == nullptr || setenv("XDG_DATA_HOME", logFolder, 1) != 0 ||
         !AppDataDir::Init("Velmora", "Dorvane")) {
         std::abort();
     }
+    std::atexit(removeLogFolder);
     return 0;
 }
 
