@@ -1,0 +1,308 @@
+#include "pc_clients/dorvane/blf/BLFNCListener.h"
+
+#include <arpa/inet.h>
+
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/common/utilities/NetUtils.h"
+#include "pc_clients/dorvane/blf/BLFAddressText.h"
+#include "pc_clients/dorvane/blf/BLFClientEnvironment.h"
+#include "pc_clients/dorvane/blf/BLFListener.h"
+#include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
+#include "pc_clients/dorvane/blf/BLFPacket.h"
+#include "pc_clients/dorvane/blf/BLFPacketFormat.h"
+#include "pc_clients/dorvane/blf/BLFPayloads.h"
+#include "pc_clients/dorvane/blf/BLFQueryPktSender.h"
+#include "pc_clients/dorvane/blf/BLFUserInfoDecoder.h"
+
+namespace {
+
+constexpr const char* kLogSource = "Blf";
+
+void LogError(const char* text)
+{
+    LogSafely([&](AppLogger& log) { log.Error(kLogSource, "%s", text); });
+}
+
+// Resets every record that the server has not refreshed for longer than the seconds, in
+// ascending id order, and gives copies of them.
+template <class Record, class Reset>
+std::vector<Record> ResetStale(std::map<std::uint32_t, Record>& records, std::int64_t seconds, std::int64_t now,
+                               const char* kind, const char* resetTo, Reset reset)
+{
+    std::vector<Record> stale;
+    for (auto& [id, record] : records) {
+        if (!record.IsStale(seconds, now))
+            continue;
+        LogSafely([&, recordId = id](AppLogger& log) {
+            log.Debug(kLogSource, "BLFNCListener::checkForStaleBLFInfo(): %s %u is stale - forcing to %s\n", kind,
+                      recordId, resetTo);
+        });
+        reset(record);
+        stale.push_back(record);
+    }
+    return stale;
+}
+
+bool IsTrackedType(std::uint8_t type)
+{
+    using blf::PacketType;
+    return type == static_cast<std::uint8_t>(PacketType::NodeStates) ||
+           type == static_cast<std::uint8_t>(PacketType::ActiveCalls) ||
+           type == static_cast<std::uint8_t>(PacketType::UserPresence);
+}
+
+}  // namespace
+
+BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t port, bool secure, const SiteKey& key,
+                             BLFNCListenerCallback* callback, bool noReuse, BLFNCListenerOptions options)
+    : port_(port), secure_(secure), siteKey_(key), callback_(callback), noReuse_(noReuse), options_(std::move(options))
+{
+    if (inet_pton(AF_INET, serverAddress.c_str(), &serverAddress_) != 1) {
+        LogError("BLFNCListener::BLFNCListener(): server address is not a dotted IPv4 address\n");
+        THROW_APP_ERROR("BLFNCListener failed to start (invalid server address)");
+    }
+    if (!options_.makeEnvironment)
+        options_.makeEnvironment = MakeBLFClientEnvironment;
+    environment_ = options_.makeEnvironment();
+
+    try {
+        listener_ = std::make_unique<BLFListener>(port, this, noReuse_);
+    } catch (const AppError&) {
+        LogError("BLFNCListener::BLFNCListener(): BLFListener constructor failed\n");
+        THROW_APP_ERROR("BLFNCListener failed to start (BLFListener failed)");
+    }
+    port_ = listener_->GetPort();
+
+    try {
+        decoder_ = std::make_unique<BLFUserInfoDecoder>(callback_, serverAddress, options_.legend);
+    } catch (const AppError&) {
+        LogError("BLFNCListener::BLFNCListener(): BLFUserInfoDecoder constructor failed\n");
+        THROW_APP_ERROR("BLFNCListener failed to start (BLFUserInfoDecoder failed)");
+    }
+
+    sender_ = std::make_unique<BLFQueryPktSender>(secure_, siteKey_, serverAddress_, port_, listener_.get(),
+                                                  options_.makeEnvironment());
+
+    if (!environment_->FindOwnAddress(serverAddress_, ownAddress_, ownNetmask_)) {
+        LogError("BLFNCListener::BLFNCListener(): GetSrcIPAddrAndNetmask() failed\n");
+        THROW_APP_ERROR("BLFQueryPktSender failed to start GetSrcIPAddrAndNetmask() failed");
+    }
+    broadcastAddress_ = broadcastAddress(ownAddress_, ownNetmask_);
+
+    timer_ = environment_->MakeTimer(this, "BLFNCListener Timer");
+    timer_->Start(options_.sweepPeriodMs);
+
+    std::lock_guard gate(gateLock_);
+    gateOpen_ = true;
+}
+
+BLFNCListener::~BLFNCListener()
+{
+    listener_->Stop();
+    // Waits for a datagram in hand; after this none reaches the parts that go next.
+    std::lock_guard gate(gateLock_);
+    gateOpen_ = false;
+}
+
+void BLFNCListener::AddNode(std::uint32_t nodeId)
+{
+    AutoLock lock(lock_);
+    nodes_.try_emplace(nodeId, nodeId);
+}
+
+bool BLFNCListener::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
+{
+    std::lock_guard gate(gateLock_);
+    return gateOpen_ && handlePacket(data, length, sourceAddress);
+}
+
+bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
+{
+    if (data == nullptr || length <= 0) {
+        LogError("BLFNCListener::ProcessPacket(): Invalid packet data/size\n");
+        return false;
+    }
+    try {
+        BLFPacket packet(data, length);
+        bool authenticatorOk = false;
+        if (!packet.Parse(siteKey_, secure_, false, authenticatorOk))
+            return false;
+        std::uint32_t packetServer = 0;
+        std::uint8_t type = 0;
+        packet.GetServerAddress(packetServer);
+        packet.GetType(type);
+        if (packetServer != serverAddress_ || !IsTrackedType(type))
+            return false;
+        if (!authenticatorOk) {
+            LogError("BLFNCListener::ProcessPacket(): Invalid checksum\n");
+            return false;
+        }
+        // Our own re-broadcast, heard back.
+        if (sourceAddress == ownAddress_ && packet.IsRelayed())
+            return false;
+        if (!isFromExpectedSource(packet, sourceAddress))
+            return false;
+        if (packet.IsRelayRequest() && sourceAddress == serverAddress_)
+            relayToOwnSubnet(data, length);
+
+        const std::uint8_t* payload = nullptr;
+        std::uint16_t payloadLength = 0;
+        packet.GetPayload(payload, payloadLength);
+        switch (static_cast<blf::PacketType>(type)) {
+        case blf::PacketType::NodeStates: {
+            if (sourceAddress == serverAddress_ || packet.IsRelayed())
+                sender_->OnServerResponse();
+            std::vector<BLFNodeInfo> nodes = getNodesForGUI(payload, payloadLength);
+            if (!nodes.empty())
+                callback_->UpdateBLFNodes(std::move(nodes));
+            break;
+        }
+        case blf::PacketType::ActiveCalls: {
+            std::vector<BLFCallInfo> calls = getCallsForGUI(payload, payloadLength);
+            if (!calls.empty())
+                callback_->UpdateBLFCalls(std::move(calls));
+            break;
+        }
+        default:
+            handlePresence(payload, payloadLength);
+            break;
+        }
+        return true;
+    } catch (const AppError&) {
+        LogError("BLFNCListener::ProcessPacket(): BLFPacket() exception (invalid packet data/size)\n");
+        return false;
+    }
+}
+
+bool BLFNCListener::isFromExpectedSource(const BLFPacket& packet, std::uint32_t sourceAddress)
+{
+    // The header names the server but is not covered by the authenticator: where the datagram
+    // really came from decides.
+    const bool expected = packet.IsRelayed() ? sameSubnet(sourceAddress, ownAddress_, ownNetmask_)
+                                             : sourceAddress == serverAddress_;
+    if (expected)
+        return true;
+    if (droppedFromUnexpectedSource_.Count()) {
+        const std::string source = blf::DottedText(sourceAddress);
+        const std::uint32_t dropped = droppedFromUnexpectedSource_.Total();
+        const bool relayed = packet.IsRelayed();
+        LogSafely([&](AppLogger& log) {
+            log.Warn(kLogSource, "BLFNCListener::ProcessPacket(): %s packet from %s dropped - %s (%u dropped so far)\n",
+                     relayed ? "relayed" : "server", source.c_str(),
+                     relayed ? "not on the own subnet" : "not the server's address", dropped);
+        });
+    }
+    return false;
+}
+
+void BLFNCListener::relayToOwnSubnet(std::uint8_t* data, std::int32_t length)
+{
+    // The authenticator does not cover byte 3, so the flags may change on the way.
+    std::uint8_t& flags = data[blf::kOffTypeAndFlags];
+    flags = static_cast<std::uint8_t>((flags & ~blf::kFlagRelayRequest) | blf::kFlagRelayed);
+    if (!listener_->SendPktNow(broadcastAddress_, port_,
+                               std::span<const std::uint8_t>(data, static_cast<std::size_t>(length))))
+        LogError("BLFNCListener::ProcessPacket(): SendPktNow() failed\n");
+}
+
+std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* payload, std::uint16_t length)
+{
+    std::vector<BLFNodeInfo> changedNodes;
+    if (length == 0)
+        return changedNodes;
+    try {
+        BLFNodePktPayld records(payload, length);
+        AutoLock lock(lock_);
+        const std::int64_t now = environment_->NowSeconds();
+        std::uint32_t nodeId = 0;
+        for (bool more = records.GetFirstNodeID(nodeId); more; more = records.GetNextNodeID(nodeId)) {
+            const auto found = nodes_.find(nodeId);
+            if (found == nodes_.end())
+                continue;
+            bool changed = false;
+            if (records.DecodeNodeInfo(found->second, changed, now) && changed)
+                changedNodes.push_back(found->second);
+        }
+    } catch (const AppError&) {
+        LogError("BLFNCListener::getNodesForGUI(): BLFNodePktPayld() exception (invalid payload data/size)\n");
+    }
+    return changedNodes;
+}
+
+std::vector<BLFCallInfo> BLFNCListener::getCallsForGUI(const std::uint8_t* payload, std::uint16_t length)
+{
+    std::vector<BLFCallInfo> calls;
+    if (length == 0)
+        return calls;
+    try {
+        BLFCallInfoPktPayld records(payload, length);
+        AutoLock lock(lock_);
+        const std::int64_t now = environment_->NowSeconds();
+        std::uint32_t callId = 0;
+        for (bool more = records.GetFirstCallID(callId); more; more = records.GetNextCallID(callId)) {
+            // A record replaces all an earlier one said, but only once it decoded: a bad record
+            // leaves the call as it was.
+            BLFCallInfo call(callId);
+            if (!records.DecodeCallInfo(call, now))
+                continue;
+            calls_.insert_or_assign(callId, call);
+            calls.push_back(std::move(call));
+        }
+    } catch (const AppError&) {
+        LogError("BLFNCListener::getCallsForGUI(): BLFCallInfoPktPayld() exception (invalid payload data/size)\n");
+    }
+    return calls;
+}
+
+void BLFNCListener::handlePresence(const std::uint8_t* payload, std::uint16_t length)
+{
+    if (length == 0)
+        return;
+    std::unique_ptr<BLFEncUserInfo> record;
+    try {
+        if (!BLFUserInfoPktPayld(payload, length).GetEncUserInfo(record)) {
+            LogError("BLFNCListener::getEncUserInfo(): presence record shorter than its index bytes - dropped\n");
+            return;
+        }
+    } catch (const AppError&) {
+        LogError("BLFNCListener::getEncUserInfo(): BLFUserInfoPktPayld() exception (invalid payload data/size)\n");
+        return;
+    }
+    decoder_->Decode(std::move(record));
+}
+
+void BLFNCListener::Run()
+{
+    checkForStaleBLFInfo();
+    deleteEndedCallInfo();
+    timer_->Start(options_.sweepPeriodMs);
+}
+
+void BLFNCListener::checkForStaleBLFInfo()
+{
+    AutoLock lock(lock_);
+    const std::int64_t now = environment_->NowSeconds();
+    std::vector<BLFNodeInfo> idleNodes =
+        ResetStale(nodes_, options_.staleSeconds, now, "node", "idle", [](BLFNodeInfo& node) { node.ResetToIdle(); });
+    if (!idleNodes.empty())
+        callback_->UpdateBLFNodes(std::move(idleNodes));
+    std::vector<BLFCallInfo> endedCalls =
+        ResetStale(calls_, options_.staleSeconds, now, "call", "ended", [](BLFCallInfo& call) { call.ForceEnded(); });
+    if (!endedCalls.empty())
+        callback_->UpdateBLFCalls(std::move(endedCalls));
+}
+
+void BLFNCListener::deleteEndedCallInfo()
+{
+    AutoLock lock(lock_);
+    const std::int64_t now = environment_->NowSeconds();
+    std::erase_if(calls_, [&](const auto& entry) {
+        if (!entry.second.IsEndedLongerThan(options_.endedCallKeptSeconds, now))
+            return false;
+        LogSafely([&](AppLogger& log) {
+            log.Debug(kLogSource, "BLFNCListener::deleteEndedCallInfo(): deleting callID %u\n", entry.first);
+        });
+        return true;
+    });
+}
