@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ MainWindowStandIn::MainWindowStandIn(PhoneControlCBMgr& phoneCallbacks, MyCall::
     : phoneCallbacks_(phoneCallbacks),
       myCallsCallbacks_(main_.Handle()),
       historyCallbacks_(main_.Handle()),
+      busyLampCallbacks_(main_.Handle()),
       myCalls_(std::move(clock))
 {
     phoneCallbacks_.SetMainWindow(main_.Handle());
@@ -67,6 +70,15 @@ void MainWindowStandIn::Dispatch(const TestWindow::Msg& message)
             recordingEnds_.push_back(*params);
         }
         break;
+    case blf::kMsgUpdateNodes:
+        if (auto params = busyLampCallbacks_.GetUpdateBLFNodesParams(id)) HandleBLFNodes(params->nodes);
+        break;
+    case blf::kMsgUpdateCalls:
+        busyLampCallbacks_.GetUpdateBLFCallsParams(id);
+        break;
+    case blf::kMsgUpdateUserInfos:
+        busyLampCallbacks_.GetUpdateBLFUserInfosParams(id);
+        break;
     default:
         HandlePhoneReport(message.msg, id);
         break;
@@ -111,6 +123,13 @@ void MainWindowStandIn::HandlePhoneReport(std::uint32_t message, std::uint32_t i
         phoneCallbacks_.TakeMsg(id);
         break;
     }
+}
+
+void MainWindowStandIn::SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits)
+{
+    myCalls_.SetParkingOrbits(orbits);
+    orbitIds_.clear();
+    for (const CfgParkingOrbit* orbit : orbits) orbitIds_.insert(orbit->id);
 }
 
 void MainWindowStandIn::HandleBLFNodes(const std::vector<BLFNodeInfo>& nodes)

@@ -1,8 +1,9 @@
 #pragma once
 // The part of the main window that the own-call end-to-end tests need: its window, the
-// phone-control, my-calls and history-store callback managers registered as the window
-// registers them, the my-calls and history models, and the dispatch of every message they post,
-// as the window's handlers do it. The test thread plays the GUI thread and pumps the messages.
+// phone-control, my-calls, history-store and busy-lamp callback managers registered as the
+// window registers them, the my-calls and history models, and the dispatch of every message they
+// post, as the window's handlers do it. The test thread plays the GUI thread and pumps the
+// messages.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -40,14 +42,18 @@ public:
     MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
 
     platform::WindowHandle Handle() const { return main_.Handle(); }
+    // The manager a busy-lamp client reports to; the client must go before the stand-in.
+    BLFNCListenerCBMgr& BusyLampCallbacks() { return busyLampCallbacks_; }
     MyCallsMaster& MyCalls() { return myCalls_; }
 
     // Handles the window's messages until done() holds, waiting up to 10 s for each; false when
     // it never came to hold.
     bool PumpUntil(const std::function<bool()>& done);
-    // The busy-lamp nodes of one report, as the window hands the parking orbits to the model.
-    void HandleBLFNodes(const std::vector<BLFNodeInfo>& nodes);
-    void SetParkingOrbitIds(std::set<std::uint32_t> orbitIds) { orbitIds_ = std::move(orbitIds); }
+    // The parking orbits of the configuration: the model's orbit numbers, and the node ids whose
+    // busy-lamp reports go to the model.
+    void SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits);
+    // The parked call of the orbit, or null.
+    MyCall* ParkedCall(std::uint32_t orbitId) { return myCalls_.FindParkedCall(orbitId); }
 
     // The listed phone call with this id, or null.
     MyCall* Call(std::uint32_t callId) { return myCalls_.FindCall(callId); }
@@ -60,6 +66,8 @@ public:
 private:
     void Dispatch(const TestWindow::Msg& message);
     void HandlePhoneReport(std::uint32_t message, std::uint32_t id);
+    // The busy-lamp nodes of one report, as the window hands the parking orbits to the model.
+    void HandleBLFNodes(const std::vector<BLFNodeInfo>& nodes);
 
     void HistCallsChanged(const std::vector<HistCall*>& calls) override;
     void HistCallAdded(HistCall& call) override;
@@ -72,6 +80,7 @@ private:
     PhoneControlCBMgr& phoneCallbacks_;
     MyCallsCBMgr myCallsCallbacks_;
     HistCallsStoreCBMgr historyCallbacks_;
+    BLFNCListenerCBMgr busyLampCallbacks_;
     HistCallsStore store_;
     std::set<std::uint32_t> orbitIds_;
     std::vector<std::string> callEvents_;

@@ -15,6 +15,7 @@
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
@@ -22,14 +23,18 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/calls/ExternalTool.h"
 #include "tests/calls/TransferTargets.h"
 #include "tests/e2e/DeskPhoneRecording.h"
 #include "tests/e2e/MainWindowStandIn.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
+#include "tools/sim/PhoneAuthStation.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSimulator.h"
 #include "tools/sim/SiteGenerator.h"
@@ -42,6 +47,10 @@ namespace tag = dvsim::phonetag;
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr int kPatienceMs = 10000;
 constexpr const char* kAppearance = "ca1";
+// The simulated server's busy-lamp side, on a loopback address other than 127.0.0.1.
+constexpr const char* kBusyLampServer = "127.0.0.2";
+// The server's clock while the busy-lamp field runs.
+constexpr std::int64_t kServerNow = 1700000000;
 // Half a second of audio, in RTP packets of 20 ms.
 constexpr std::uint64_t kPacketsPerSegment = 25;
 
@@ -54,7 +63,7 @@ dvsim::Site MakeSite()
     dvsim::SiteShape shape;
     shape.extensions = 3;
     shape.users = 1;
-    shape.parkingOrbits = 2;
+    shape.parkingOrbits = 3;
     shape.phoneAddress = "127.0.0.2";
     shape.firstPhonePort = 0;  // the system's choice, so tests that run at the same time never meet
     return dvsim::GenerateSite(shape);
@@ -122,6 +131,8 @@ protected:
 
     ~MyCallsE2ETest() override
     {
+        blfClient_.reset();
+        blfServer_.reset();
         control_->ClearCallback();
         control_->Disconnect();
         window_.reset();
@@ -129,6 +140,30 @@ protected:
         config_->Clear();
         ServerTimeDiff::Uninitialize();
         DisplayText::Fini();
+    }
+
+    // The server's busy-lamp broadcasts to a busy-lamp client that reports to the window, for the
+    // site's parking orbits, on the server's clock kServerNow.
+    void StartBusyLamp()
+    {
+        ServerTimeDiff::Instance().SetClock([] { return kServerNow; });
+        ServerTimeDiff::Instance().SetServerTime(kServerNow);
+        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) {
+            orbits_.push_back(CfgParkingOrbit{orbit.nodeId, orbit.number});
+        }
+        std::vector<const CfgParkingOrbit*> orbits;
+        for (const CfgParkingOrbit& orbit : orbits_) orbits.push_back(&orbit);
+        window_->SetParkingOrbits(orbits);
+
+        SiteKey key;
+        key.SetKey(site_.siteKey.data(), site_.siteKey.size());
+        blfClient_ = std::make_unique<BLFNCListener>(kBusyLampServer, 0, site_.blfSecure, key,
+                                                     &window_->BusyLampCallbacks(), true);
+        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) blfClient_->AddNode(orbit.nodeId);
+        dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, kBusyLampServer);
+        options.clientPort = blfClient_->GetPort();
+        blfServer_ = std::make_unique<dvsim::BlfServer>(std::vector<dvsim::BlfNodeState>{}, options);
+        blfServer_->Start();
     }
 
     std::string RecordingFolder() const { return home_.Root() + "/recordings"; }
@@ -221,6 +256,9 @@ protected:
     PhoneCtrlCmdr commander_;
     std::atomic<std::int64_t> now_{MyCall::SystemClock()};
     std::unique_ptr<MainWindowStandIn> window_;
+    std::vector<CfgParkingOrbit> orbits_;
+    std::unique_ptr<BLFNCListener> blfClient_;
+    std::unique_ptr<dvsim::BlfServer> blfServer_;
 };
 
 TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlind)
@@ -342,7 +380,9 @@ TEST_F(MyCallsE2ETest, CallSentToAnExtensionsVoiceMail)
     EXPECT_EQ(window_->HistoryRows().back().duration, 12);
 }
 
-TEST_F(MyCallsE2ETest, ParkedCallLeavesTheListAndEntersTheHistory)
+// A parked call leaves the phone's list and enters the history; the busy-lamp field then shows
+// it in its orbit, parked by the own extension, until the user takes it back.
+TEST_F(MyCallsE2ETest, ParkedCallComesBackFromTheBusyLampField)
 {
     constexpr std::uint32_t kCall = 0x00A00005;
     MyCall* call = AnsweredCall(kCall, "309", "Hal");
@@ -351,13 +391,55 @@ TEST_F(MyCallsE2ETest, ParkedCallLeavesTheListAndEntersTheHistory)
 
     ASSERT_TRUE(call->Park());
     ASSERT_TRUE(Received(cmd::kParkCall));
-    // The park ends the call here; it comes back as a parked call from the busy-lamp field.
     ASSERT_TRUE(window_->PumpUntil([&] { return window_->HistoryRows().size() == 1; }));
     EXPECT_EQ(window_->Call(kCall), nullptr);
     const HistRow& row = window_->HistoryRows().back();
     EXPECT_EQ(row.name, "Hal");
     EXPECT_TRUE(row.answered);
     EXPECT_EQ(row.duration, 20);
+
+    StartBusyLamp();
+    const dvsim::ParkingOrbit& own = site_.parkingOrbits[0];
+    const dvsim::ParkingOrbit& other = site_.parkingOrbits[1];
+    const auto ownExtension = static_cast<std::uint16_t>(std::stoul(OwnExtension()));
+    const std::int64_t parkTime = kServerNow - 30;
+    // Someone else's park, and a record that names no parker, never show as own parked calls.
+    const dvsim::ParkingOrbit& unnamed = site_.parkingOrbits[2];
+    blfServer_->SetNodeStates({{other.nodeId, 3, 0,
+                                {dvsim::TextTlv(1, "400"), dvsim::TextTlv(2, "Kim"),
+                                 dvsim::U16Tlv(7, static_cast<std::uint16_t>(ownExtension + 1))}},
+                               {unnamed.nodeId, 3, 0, {dvsim::TextTlv(1, "401")}}});
+    ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{other.nodeId, unnamed.nodeId}));
+    blfServer_->SetNodeStates({{own.nodeId, 3, 0,
+                                {dvsim::TextTlv(1, "309"), dvsim::TextTlv(2, "Hal"), dvsim::U16Tlv(7, ownExtension),
+                                 dvsim::U32Tlv(8, static_cast<std::uint32_t>(parkTime))}}});
+    ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{own.nodeId}));
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->ParkedCall(own.nodeId) != nullptr; }));
+    EXPECT_EQ(window_->ParkedCall(other.nodeId), nullptr);
+    EXPECT_EQ(window_->ParkedCall(unnamed.nodeId), nullptr);
+
+    MyCall* parked = window_->ParkedCall(own.nodeId);
+    EXPECT_EQ(parked->GetDisplayState(), MyCall::kDisplayParked);
+    EXPECT_EQ(parked->GetCallerIDText(), "Hal (309)");
+    EXPECT_EQ(parked->Appearance(), "Parked on " + own.number);
+    EXPECT_EQ(parked->GetDurationText(), "0:30");
+    EXPECT_TRUE(parked->CanAnswer());
+
+    // Taking it back dials the orbit from the own phone's appearance.
+    ASSERT_TRUE(parked->Answer());
+    const auto dial = Received(cmd::kDialCall);
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->Text(tag::kAppearance), dvsim::kPhoneOwnAppearance);
+    EXPECT_EQ(dial->Text(tag::kNumber), own.number);
+    const std::uint32_t pickup = dial->Number(tag::kCallId).value_or(0);
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Call(pickup) != nullptr; }));
+    EXPECT_EQ(window_->Call(pickup)->GetDirection(), 1);
+
+    // The orbit empties: the parked call leaves the list, and never enters the history.
+    blfServer_->SetNodeStates({{own.nodeId, 0, 0, {}}});
+    ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{own.nodeId}));
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->ParkedCall(own.nodeId) == nullptr; }));
+    EXPECT_EQ(window_->HistoryRows().size(), 1u);
 }
 
 // A command the phone refuses changes nothing and leaves one line with the phone's reason.
