@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -166,6 +169,26 @@ TEST_F(StuckTranslatorTest, ShutDownDoesNotWaitForAStuckTranslator) {
     Release();
 }
 
+// Every quoted display-text key that the program's sources name, by the window prefixes.
+std::set<std::string> DisplayTextKeysUsedBySources() {
+    static const std::regex key(
+        "\"((DVCPP|MNFRM|LGN|HSET|SVRSET|SVRSRCH|ABOUT|LEGEND|CALLRECOPTS|CALLRECERR|TIMEWARN|SWBOPTS|"
+        "DLPAD|MYCALL|LINES|PHNEXT|AUTOATT|PKGORB|CALLQ|CALLMON|HISTCALL|ACTCALL|FAV|FAVSEL|EXNUM|"
+        "ACDAGENT)_[A-Za-z0-9_]+)\"");
+    std::set<std::string> keys;
+    const std::filesystem::path sources = std::filesystem::path(DORVANE_SOURCE_DIR) / "pc_clients";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
+        const auto extension = entry.path().extension();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it) {
+            keys.insert((*it)[1].str());
+        }
+    }
+    return keys;
+}
+
 TEST(ShippedTextsTest, BesideTheProgramAndValid) {
     ScopedDataHome dataHome;
     std::string programDir;
@@ -175,6 +198,9 @@ TEST(ShippedTextsTest, BesideTheProgramAndValid) {
         DisplayText texts;
         EXPECT_TRUE(texts.IsRepositoryValid());
         EXPECT_EQ(texts.GetText("DVCPP_App_Title"), "Dorvane");
+        for (const std::string& key : DisplayTextKeysUsedBySources()) {
+            EXPECT_NE(texts.GetText(key.c_str()), "NO TEXT STRING FOUND") << "missing key " << key;
+        }
     }
     DisplayText::Fini();
 }
