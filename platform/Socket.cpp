@@ -23,14 +23,18 @@ bool SetBlocking(int fd, bool blocking) {
     return fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-// Waits for a non-blocking connect to finish and gives its outcome.
-bool FinishConnect(int fd, int timeoutMs) {
+// Waits for a non-blocking connect to finish: 0, or the error that ended it.
+int FinishConnect(int fd, int timeoutMs) {
     SocketWaitable writable(fd, true);
     Waitable* objects[] = {&writable};
     const int waited = WaitForAny(objects, timeoutMs);
+    if (waited == kWaitTimeout) return ETIMEDOUT;
+    if (waited != 0) return errno != 0 ? errno : EBADF;
+    // The connect's own outcome; errno still says EINPROGRESS.
     int error = 0;
     socklen_t length = sizeof error;
-    return waited == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
 }
 
 }  // namespace
@@ -44,13 +48,19 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     return *this;
 }
 
-void Socket::Shutdown() const {
-    if (IsValid()) shutdown(fd_, SHUT_RDWR);
+int Socket::Shutdown() const {
+    if (!IsValid()) {
+        errno = EBADF;
+        return -1;
+    }
+    return shutdown(fd_, SHUT_RDWR);
 }
 
-void Socket::Close() {
-    if (IsValid()) close(fd_);
+int Socket::Close() {
+    if (!IsValid()) return 0;
+    const int status = close(fd_);
     fd_ = -1;
+    return status;
 }
 
 sockaddr_in MakeAddress(std::uint32_t addressNetworkOrder, std::uint16_t port) {
@@ -85,9 +95,13 @@ bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs) {
     // blocking again afterwards.
     const int fd = socket.Fd();
     if (!SetBlocking(fd, false)) return false;
-    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (!connected && (errno == EINPROGRESS || errno == EINTR)) connected = FinishConnect(fd, timeoutMs);
-    return SetBlocking(fd, true) && connected;
+    int error = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = errno == EINPROGRESS || errno == EINTR ? FinishConnect(fd, timeoutMs) : errno;
+    }
+    if (!SetBlocking(fd, true) && error == 0) return false;
+    errno = error;
+    return error == 0;
 }
 
 bool SendAll(const Socket& socket, std::span<const std::uint8_t> bytes) {

@@ -28,9 +28,12 @@ public:
 
     int Fd() const { return fd_; }
     bool IsValid() const { return fd_ >= 0; }
-    // Ends both directions; the descriptor stays open until Close.
-    void Shutdown() const;
-    void Close();
+    // Ends both directions; the descriptor stays open until Close. 0, or -1 with errno set
+    // (EBADF when there is no descriptor).
+    int Shutdown() const;
+    // Releases the descriptor, which is gone afterwards even when the system reports an error:
+    // 0, or -1 with errno set. Nothing to release is 0.
+    int Close();
 
 private:
     int fd_ = -1;
@@ -51,6 +54,7 @@ bool Bind(const Socket& socket, const sockaddr_in& address);
 bool LocalAddress(const Socket& socket, sockaddr_in& out);
 
 // Connects a TCP socket, waiting up to timeoutMs (kInfinite: as long as the system allows).
+// A failure leaves its cause in errno (ETIMEDOUT when the wait ran out).
 bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs = kInfinite);
 
 // Sends every byte, going on after short writes and interrupted calls. A peer that has gone

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -93,13 +94,48 @@ TEST(SocketTest, ShutdownWakesABlockedReceiver) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(SocketTest, ConnectToAClosedPortFails) {
+TEST(SocketTest, FailedConnectLeavesItsCauseInErrno) {
+    // Nothing listens on a port that is only bound.
     Socket unused = OpenTcpSocket();
     ASSERT_TRUE(Bind(unused, MakeAddress(kLoopback2, 0)));
     sockaddr_in nobodyListens{};
     ASSERT_TRUE(LocalAddress(unused, nobodyListens));
+    // A listener whose backlog is taken drops further connection requests unanswered.
+    Listener busy;
+    ASSERT_EQ(listen(busy.socket.Fd(), 0), 0);
+    Socket waiting = OpenTcpSocket();
+    ASSERT_TRUE(Connect(waiting, busy.address, kGenerousMs));
+
+    const struct {
+        const char* what;
+        sockaddr_in to;
+        int timeoutMs;
+        int error;
+    } cases[] = {
+        {"refused", nobodyListens, kGenerousMs, ECONNREFUSED},
+        {"unanswered", busy.address, 200, ETIMEDOUT},
+    };
+    for (const auto& c : cases) {
+        Socket client = OpenTcpSocket();
+        errno = 0;
+        EXPECT_FALSE(Connect(client, c.to, c.timeoutMs)) << c.what;
+        EXPECT_EQ(errno, c.error) << c.what;
+    }
+}
+
+TEST(SocketTest, ShutdownAndCloseReportTheirStatus) {
+    Socket unconnected = OpenTcpSocket();
+    EXPECT_EQ(unconnected.Shutdown(), -1);
+    EXPECT_EQ(errno, ENOTCONN);
+
+    Listener listener;
     Socket client = OpenTcpSocket();
-    EXPECT_FALSE(Connect(client, nobodyListens, kGenerousMs));
+    ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
+    EXPECT_EQ(client.Shutdown(), 0);
+    EXPECT_EQ(client.Close(), 0);
+    EXPECT_EQ(client.Shutdown(), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(client.Close(), 0);  // nothing left to release
 }
 
 TEST(SocketTest, DatagramsAreFlaggedWhenTruncated) {
