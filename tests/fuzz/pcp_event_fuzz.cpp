@@ -21,7 +21,7 @@ namespace {
 // Never connected: nothing arrives here.
 class NoNetwork : public PCPConnectionEventsIF {
 public:
-    void HandleEvent(std::unique_ptr<CommandBuffer>) override {}
+    void HandleEvent(PCPConnectionId, std::unique_ptr<CommandBuffer>) override {}
     void OnShutdown(std::uint8_t, std::uint8_t) override {}
 };
 

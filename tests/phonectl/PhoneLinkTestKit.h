@@ -113,16 +113,17 @@ inline void PrintTo(const Ending& ending, std::ostream* out)
     *out << "{source " << int(ending.source) << ", reason " << int(ending.reason) << "}";
 }
 
-// The network link as the connection sees it: keeps every event and every end, or hands events
-// on to a route the test chose.
+// The network link as the connection sees it: keeps every event with its connection's number
+// and every end, or hands events on to a route the test chose.
 class RecordingNetwork : public PCPConnectionEventsIF, private Recorder {
 public:
     using Route = std::function<void(std::unique_ptr<CommandBuffer>)>;
 
     explicit RecordingNetwork(Route route = {}) : route_(std::move(route)) {}
 
-    void HandleEvent(std::unique_ptr<CommandBuffer> frame) override
+    void HandleEvent(PCPConnectionId connection, std::unique_ptr<CommandBuffer> frame) override
     {
+        Record([&] { connections_.push_back(connection); });
         if (route_) {
             route_(std::move(frame));
             return;
@@ -167,9 +168,16 @@ public:
         std::lock_guard lock(mutex_);
         return endings_;
     }
+    // The connection number of every event, in the order they arrived.
+    std::vector<PCPConnectionId> EventConnections() const
+    {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
 
 private:
     Route route_;
+    std::vector<PCPConnectionId> connections_;
     std::deque<std::unique_ptr<CommandBuffer>> events_;
     std::vector<Ending> endings_;
 };

@@ -29,10 +29,11 @@ const std::string kConfigText =
     "activecallslimit:4 configfileversion:1 currentphonedescription:own,101,,Ann "
     "softwareversion:1.0 stationappearances:queue_appearance=Q1,Sales";
 
-// Records what the authenticator writes and starts; the response arrives on "auth channel".
+// Records what the authenticator writes and starts, and on which connection; the response
+// arrives on "auth channel".
 class RecordingLink : public AuthLinkIF, private phonekit::Recorder {
 public:
-    bool SendFrame(const CommandBuffer& frame) override
+    bool SendFrame(PCPConnectionId connection, const CommandBuffer& frame) override
     {
         Record([&] { ++writers_; });
         // While held, the response step stops here, and "auth channel" with it.
@@ -40,12 +41,16 @@ public:
         Record([&] {
             const auto bytes = frame.Frame();
             sent_.emplace_back(bytes.begin(), bytes.end());
+            connections_.push_back(connection);
         });
         return true;
     }
-    void StartTrafficCheck() override
+    void StartTrafficCheck(PCPConnectionId connection) override
     {
-        Record([&] { ++trafficChecks_; });
+        Record([&] {
+            ++trafficChecks_;
+            connections_.push_back(connection);
+        });
     }
 
     void Hold()
@@ -78,9 +83,16 @@ public:
         std::lock_guard lock(mutex_);
         return trafficChecks_;
     }
+    // The connection of every write and ping-supervision start, in order.
+    std::vector<PCPConnectionId> Connections() const
+    {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
 
 private:
     std::vector<Bytes> sent_;
+    std::vector<PCPConnectionId> connections_;
     int trafficChecks_ = 0;
     int writers_ = 0;
     bool held_ = false;
@@ -188,18 +200,26 @@ Bytes ExpectedResponse(const Bytes& credential, const Bytes& mac, const builtin:
 
 class AuthenticatorTest : public PcpLogTest {
 protected:
+    static constexpr PCPConnectionId kConnection = 1;
+
     AuthenticatorTest() : auth_(link_, announcements_, clock_.Factory()) { StationConfig()->Reset(); }
 
     void Start(const Bytes& credential = kCredential, bool choice = true, const Bytes& expectedMac = {})
     {
-        auth_.Start("10.0.0.7", credential.data(), credential.size(), choice, expectedMac);
+        StartOn(kConnection, credential, choice, expectedMac);
+    }
+    void StartOn(PCPConnectionId connection, const Bytes& credential = kCredential, bool choice = true,
+                 const Bytes& expectedMac = {})
+    {
+        auth_.Start(connection, "10.0.0.7", credential.data(), credential.size(), choice, expectedMac);
     }
 
-    bool Offer(std::unique_ptr<CommandBuffer> frame, std::string* errorOut = nullptr)
+    bool Offer(std::unique_ptr<CommandBuffer> frame, std::string* errorOut = nullptr,
+               PCPConnectionId connection = kConnection)
     {
         bool handled = false;
         std::string error;
-        const bool result = auth_.HandleMessage(*frame, handled, error);
+        const bool result = auth_.HandleMessage(connection, *frame, handled, error);
         EXPECT_TRUE(handled);
         if (errorOut != nullptr) {
             *errorOut = error;
@@ -366,14 +386,42 @@ TEST_F(AuthenticatorTest, ChallengesAreAnsweredInEveryRunningState)
 
 TEST_F(AuthenticatorTest, FramesWhileUnauthenticated)
 {
-    // A challenge is ignored; a welcome is an error, with nothing announced since no
+    Start();
+    auth_.Abort(1);
+    // A challenge is ignored; a welcome is an error, with nothing more announced since no
     // authentication runs.
     EXPECT_TRUE(Offer(ChallengeFrame()));
     std::string error;
     EXPECT_FALSE(Offer(WelcomeFrame(kConfigText), &error));
     EXPECT_EQ(error, "error handling authentication welcome");
     EXPECT_EQ(link_.FramesSent(), 0u);
+    EXPECT_EQ(announcements_.Made().size(), 1u);
+}
+
+TEST_F(AuthenticatorTest, FramesOfAnEarlierConnectionAreNeverTakenForTheNewOne)
+{
+    StartOn(1);
+    StartOn(2);
+    EXPECT_FALSE(auth_.ServesConnection(1));
+    EXPECT_TRUE(auth_.ServesConnection(2));
+
+    // The old connection's challenge is not answered: the first write is the new one's answer.
+    EXPECT_TRUE(Offer(ChallengeFrame(), nullptr, 1));
+    EXPECT_EQ(auth_.State(), AuthState::WaitingForChallenge);
+    ASSERT_TRUE(Offer(ChallengeFrame(), nullptr, 2));
+    EXPECT_EQ(PcpHex(link_.WaitForFrame(1)),
+              PcpHex(ExpectedResponse(kCredential, kMac, builtin::kPhoneAuthConstant1, kNonce)));
+    ASSERT_EQ(auth_.State(), AuthState::RespondedToChallenge);
+
+    // Nor does its welcome authenticate the new connection.
+    EXPECT_TRUE(Offer(WelcomeFrame(kConfigText), nullptr, 1));
+    EXPECT_EQ(auth_.State(), AuthState::RespondedToChallenge);
     EXPECT_TRUE(announcements_.Made().empty());
+    ASSERT_TRUE(Offer(WelcomeFrame(kConfigText), nullptr, 2));
+    EXPECT_EQ(auth_.State(), AuthState::Authenticated);
+    EXPECT_EQ(link_.FramesSent(), 1u);
+    // The answer and the ping supervision went to the new connection only.
+    EXPECT_EQ(link_.Connections(), (std::vector<PCPConnectionId>{2, 2}));
 }
 
 TEST_F(AuthenticatorTest, OtherEventsAreNotTaken)
@@ -382,7 +430,7 @@ TEST_F(AuthenticatorTest, OtherEventsAreNotTaken)
         bool handled = true;
         std::string error = "x";
         auto frame = TaglessFrame(code);
-        EXPECT_TRUE(auth_.HandleMessage(*frame, handled, error));
+        EXPECT_TRUE(auth_.HandleMessage(kConnection, *frame, handled, error));
         EXPECT_FALSE(handled) << int(code);
         EXPECT_EQ(error, "");
     }
@@ -405,7 +453,7 @@ TEST_F(AuthenticatorTest, RealTimerEndsTheAuthenticationOnItsOwnThread)
 {
     // The product's timer, with the limit shortened.
     Authenticator timed(link_, announcements_, realAuthTimers(), 20);
-    timed.Start("10.0.0.8", kCredential.data(), kCredential.size(), true);
+    timed.Start(kConnection, "10.0.0.8", kCredential.data(), kCredential.size(), true);
     EXPECT_EQ(announcements_.WaitFor(1), (std::vector<Announcement>{{false, "10.0.0.8", 7}}));
 }
 

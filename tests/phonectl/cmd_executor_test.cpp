@@ -173,6 +173,37 @@ TEST_F(CmdExecutorTest, PostBlocksWhileTheQueueIsFull)
                                                            "~queued", "third@pcp events", "~third"}));
 }
 
+TEST_F(CmdExecutorTest, PostUnlessGivesUpOnlyWhileTheQueueIsFull)
+{
+    Journal journal;
+    Gate gate;
+    std::atomic<bool> abandon{false};
+    PCPEventExecutor executor("pcp events", WindowsThread::kJoinWithoutLimit, 1);
+    executor.Post(std::make_unique<RecordingMsg>(journal, "running", &gate));
+    ASSERT_TRUE(journal.WaitFor(1));
+    executor.Post(std::make_unique<RecordingMsg>(journal, "queued"));
+
+    auto waiting = std::async(std::launch::async, [&] {
+        return executor.PostUnless(std::make_unique<RecordingMsg>(journal, "dropped"), abandon);
+    });
+    EXPECT_EQ(waiting.wait_for(kGlance), std::future_status::timeout);
+    abandon = true;
+    executor.WakePosters();
+    ASSERT_EQ(waiting.wait_for(kPatience), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+    ASSERT_TRUE(journal.WaitFor(2));
+    EXPECT_EQ(journal.Entries()[1], "~dropped");  // deleted without running
+
+    // With room, an abandoned poster's message is queued all the same.
+    gate.Open();
+    ASSERT_TRUE(journal.WaitFor(5));
+    EXPECT_TRUE(executor.PostUnless(std::make_unique<RecordingMsg>(journal, "late"), abandon));
+    ASSERT_TRUE(journal.WaitFor(7));
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"running@pcp events", "~dropped", "~running",
+                                                           "queued@pcp events", "~queued", "late@pcp events",
+                                                           "~late"}));
+}
+
 TEST_F(CmdExecutorTest, DefaultExecuteLogsTheEventName)
 {
     {

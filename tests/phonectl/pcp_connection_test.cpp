@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
@@ -195,7 +197,7 @@ TEST_F(PcpConnectionTest, FrameFailingItsCheckIsHandedOnAndStopsSends)
 TEST_F(PcpConnectionTest, AfterAFailedFrameCheckTheNextPingCloses)
 {
     const auto session = ConnectTo(connection_);
-    connection_.StartTrafficCheck();
+    connection_.StartTrafficCheck(1);
     session->Commit(dvsim::PhoneFault::BadEndCookie);
     ASSERT_NE(network_.WaitForEvent(pcpCode(PCPEventCode::Time)), nullptr);
     clock_.Advance(31);
@@ -276,6 +278,29 @@ TEST_F(PcpConnectionTest, ShutdownReportsItsSourceOnce)
     EXPECT_TRUE(connection_.Send(*EndCallCommand()));
 }
 
+TEST_F(PcpConnectionTest, EventsAndAddressedSendsKeepToTheirConnection)
+{
+    EXPECT_EQ(connection_.NextConnectionId(), 1u);
+    const auto first = ConnectTo(connection_, 1);
+    ASSERT_TRUE(first->Send(TimeEvent(1)));
+    ASSERT_TRUE(network_.WaitForEventCount(1));
+    connection_.Shutdown(kPcNormal, "normal shutdown");
+    EXPECT_EQ(connection_.NextConnectionId(), 2u);
+    const auto second = ConnectTo(connection_, 2);
+    ASSERT_TRUE(second->Send(TimeEvent(2)));
+    ASSERT_TRUE(network_.WaitForEventCount(2));
+    EXPECT_EQ(network_.EventConnections(), (std::vector<PCPConnectionId>{1, 2}));
+
+    // A frame addressed to the ended connection never goes out on the newer one.
+    EXPECT_FALSE(connection_.Send(1, *EndCallCommand()));
+    EXPECT_TRUE(LoggedLine("Debug", "PCPConn::Send() dropped - connection[1] has ended\n"));
+    EXPECT_TRUE(connection_.Send(2, *EndCallCommand()));
+    ASSERT_TRUE(phone_.Received().WaitForCode(cmd::kEndCall, kPatience));
+    const auto frames = phone_.Received().All();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].connection, 2u);
+}
+
 TEST_F(PcpConnectionTest, StalePingTimeOutLeavesTheNewerConnectionOpen)
 {
     ConnectTo(connection_, 1);
@@ -291,25 +316,25 @@ TEST_F(PcpConnectionTest, StalePingTimeOutLeavesTheNewerConnectionOpen)
     EXPECT_EQ(network_.Endings(), (std::vector<Ending>{{kPcNormal, 0}, {kPcError, 0}}));
 }
 
-// Holds the first event on "pcp events" until the test lets it go.
+// Holds the first event on "pcp events" until the test lets it go, then runs the test's step there.
 class HeldNetwork : public RecordingNetwork {
 public:
-    void HandleEvent(std::unique_ptr<CommandBuffer> frame) override
+    void HandleEvent(PCPConnectionId connection, std::unique_ptr<CommandBuffer> frame) override
     {
         if (!held_) {
             held_ = true;
             entered_.set_value();
-            release_.get_future().wait();
+            release_.get_future().get()();
         }
-        RecordingNetwork::HandleEvent(std::move(frame));
+        RecordingNetwork::HandleEvent(connection, std::move(frame));
     }
     void WaitUntilHeld() { entered_.get_future().wait(); }
-    void Release() { release_.set_value(); }
+    void Release(std::function<void()> then = [] {}) { release_.set_value(std::move(then)); }
 
 private:
     bool held_ = false;  // "pcp events" only
     std::promise<void> entered_;
-    std::promise<void> release_;
+    std::promise<std::function<void()>> release_;
 };
 
 TEST_F(PhoneLinkTest, StaleReceiverShutdownLeavesTheNewerConnectionOpen)
@@ -336,22 +361,87 @@ TEST_F(PhoneLinkTest, StaleReceiverShutdownLeavesTheNewerConnectionOpen)
         [](const dvsim::ReceivedPhoneFrame& frame) { return frame.connection == 2 && frame.frame; }, kPatience));
 }
 
+// A close must end while "pcp events" cannot take from its full queue: because "pcp events" is the
+// thread closing, or because it waits for the connection lock that the closing thread holds. The
+// receiver, which the close waits for, meanwhile has more events than the queue has room for.
+struct FullQueueCloseRow {
+    const char* name;
+    // Starts the close with "pcp events" held in its first event; returns once that close ended.
+    std::function<bool(PCPConnection&, HeldNetwork&, dvsim::PhoneSession&)> close;
+    Ending ending;
+};
+
+class PcpFullQueueCloseTest : public PhoneLinkTest, public ::testing::WithParamInterface<FullQueueCloseRow> {};
+
+TEST_P(PcpFullQueueCloseTest, CloseEndsAndTheReceiverDropsWhatFindsNoRoom)
+{
+    const FullQueueCloseRow& row = GetParam();
+    HeldNetwork network;
+    PCPConnection connection(network, {}, 1);  // one place: the second event fills the queue
+    const auto session = ConnectTo(connection);
+    for (std::uint32_t k = 1; k <= 6; ++k) {
+        ASSERT_TRUE(session->Send({event::kCallState, {dvsim::NumberTag(tag::kCallId, k)}}));
+    }
+    network.WaitUntilHeld();
+
+    auto closed = std::async(std::launch::async, [&] { return row.close(connection, network, *session); });
+    if (closed.wait_for(2 * kPatience) != std::future_status::ready || !closed.get()) {
+        // The threads are stuck for good; ending here reports it instead of hanging the run.
+        std::fprintf(stderr, "close never returned: the receiver still waits for room on \"pcp events\"\n");
+        std::_Exit(1);
+    }
+    EXPECT_EQ(network.Endings(), Once(row.ending));
+    EXPECT_TRUE(LoggedLine("Debug", "PCP Conn: call state information update dropped -- event queue full while the "
+                                    "connection closes\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closer, PcpFullQueueCloseTest,
+    ::testing::Values(
+        FullQueueCloseRow{"PcpEventsCloses",
+                          [](PCPConnection& connection, HeldNetwork& network, dvsim::PhoneSession&) {
+                              // As after an event whose handling failed.
+                              network.Release([&] { connection.Shutdown(kPcError, "event handling failed"); });
+                              return network.WaitForEndings(1);
+                          },
+                          {kPcError, 0}},
+        FullQueueCloseRow{"GuiClosesWhilePcpEventsWaitsForTheLock",
+                          [](PCPConnection& connection, HeldNetwork& network, dvsim::PhoneSession& phone) {
+                              auto gui = std::async(std::launch::async, [&] {
+                                  connection.Shutdown(kPcNormal, "normal shutdown");
+                              });
+                              // Once the phone has seen the shutdown, the close holds the connection
+                              // lock or is done; "pcp events" then goes for that lock.
+                              for (int tries = 0; phone.IsOpen() && tries < 1000; ++tries) {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                              }
+                              network.Release([&] { connection.Send(*EndCallCommand()); });
+                              return gui.wait_for(kPatience) == std::future_status::ready;
+                          },
+                          {kPcNormal, 0}}),
+    [](const ::testing::TestParamInfo<FullQueueCloseRow>& info) { return std::string(info.param.name); });
+
 TEST_F(PcpConnectionTest, PingsAfterSilenceAndStaysUpWhileEchoed)
 {
     ConnectTo(connection_);
-    connection_.StartTrafficCheck();
+    connection_.StartTrafficCheck(1);
     clock_.Advance(31);
     const auto ping = phone_.Received().WaitForCode(cmd::kPing, kPatience);
     ASSERT_TRUE(ping);
     EXPECT_EQ(ping->frame->Number(tag::kPingData), builtin::kPingEchoValue);
 
-    // The echo re-arms the supervision: the next silence brings the next ping.
-    clock_.Advance(31);
-    EXPECT_TRUE(phone_.Received().WaitFor(
-        [&](const dvsim::ReceivedPhoneFrame& frame) {
-            return frame.frame && frame.frame->code == cmd::kPing && frame.time > ping->time;
-        },
-        kPatience));
+    // The echo re-arms the supervision: the next silence brings the next ping. The first ping's
+    // send stamp follows its write, so it may read a clock already moved on; the silence is then
+    // counted from there, and the clock moves on again until the ping comes.
+    const auto secondPing = [&](const dvsim::ReceivedPhoneFrame& frame) {
+        return frame.frame && frame.frame->code == cmd::kPing && frame.time > ping->time;
+    };
+    bool pingedAgain = false;
+    for (int tries = 0; !pingedAgain && tries < 100; ++tries) {
+        clock_.Advance(31);
+        pingedAgain = phone_.Received().WaitFor(secondPing, std::chrono::milliseconds(100)).has_value();
+    }
+    EXPECT_TRUE(pingedAgain);
     EXPECT_TRUE(network_.Endings().empty());
     EXPECT_TRUE(connection_.Send(*EndCallCommand()));
 }
@@ -373,7 +463,7 @@ TEST_P(PcpPingFailureTest, ClosesTheLinkAsAPcSideError)
     PCPConnection connection(network, DrivenTiming(clock, 200));
     phone_.SetMode(row.mode);
     ConnectTo(connection);
-    connection.StartTrafficCheck();
+    connection.StartTrafficCheck(1);
     clock.Advance(66);
 
     ASSERT_TRUE(network.WaitForEndings(1));

@@ -85,10 +85,12 @@ const char* okOrEmpty(bool present) { return present ? "ok" : "empty"; }
 // Computes the answer to one challenge and writes it, on "auth channel".
 class Authenticator::ChallengeMsg : public PCPEventMsg {
 public:
-    ChallengeMsg(Authenticator& authenticator, std::uint32_t generation, std::vector<std::uint8_t> credential,
-                 std::vector<std::uint8_t> mac, std::vector<std::uint8_t> nonce, bool constantChoice)
+    ChallengeMsg(Authenticator& authenticator, std::uint32_t generation, PCPConnectionId connection,
+                 std::vector<std::uint8_t> credential, std::vector<std::uint8_t> mac, std::vector<std::uint8_t> nonce,
+                 bool constantChoice)
         : authenticator_(authenticator),
           generation_(generation),
+          connection_(connection),
           credential_(std::move(credential)),
           mac_(std::move(mac)),
           nonce_(std::move(nonce)),
@@ -108,12 +110,13 @@ public:
                                                        digest.size()));
         authenticator_.OnResponseSent(true);
         const CommandBuffer frame(pcpCode(PCPCommandCode::AuthenticationResponse), tags, 0);
-        authenticator_.link_.SendFrame(frame);
+        authenticator_.link_.SendFrame(connection_, frame);
     }
 
 private:
     Authenticator& authenticator_;
     const std::uint32_t generation_;
+    const PCPConnectionId connection_;
     const std::vector<std::uint8_t> credential_;
     const std::vector<std::uint8_t> mac_;
     const std::vector<std::uint8_t> nonce_;
@@ -157,10 +160,12 @@ Authenticator::~Authenticator()
     authChannel_.reset();
 }
 
-void Authenticator::Start(const std::string& phoneAddress, const std::uint8_t* credential, std::size_t count,
-                          bool constantChoice, std::span<const std::uint8_t> expectedMac)
+void Authenticator::Start(PCPConnectionId connection, const std::string& phoneAddress,
+                          const std::uint8_t* credential, std::size_t count, bool constantChoice,
+                          std::span<const std::uint8_t> expectedMac)
 {
     AutoLock lock(lock_);
+    connection_ = connection;
     state_ = AuthState::WaitingForChallenge;
     if (stationConfig_) {
         (*stationConfig_)->Reset();
@@ -180,7 +185,14 @@ void Authenticator::Start(const std::string& phoneAddress, const std::uint8_t* c
     timer_->Start(timeoutMs_);
 }
 
-bool Authenticator::HandleMessage(CommandBuffer& frame, bool& handled, std::string& error)
+bool Authenticator::ServesConnection(PCPConnectionId connection)
+{
+    AutoLock lock(lock_);
+    return connection == connection_;
+}
+
+bool Authenticator::HandleMessage(PCPConnectionId connection, CommandBuffer& frame, bool& handled,
+                                  std::string& error)
 {
     error.clear();
     handled = true;
@@ -198,15 +210,15 @@ bool Authenticator::HandleMessage(CommandBuffer& frame, bool& handled, std::stri
     bool result = false;
     if (challenge) {
         std::unique_ptr<PCPEventMsg> response;
-        result = Challenge(frame, extracted, response);
+        result = Challenge(connection, frame, extracted, response);
         // Queued outside the lock: the response step takes that lock, and a full queue blocks.
         authChannel_->Post(std::move(response));
     } else {
         bool welcomed = false;
-        result = Welcome(frame, extracted, welcomed);
+        result = Welcome(connection, frame, extracted, welcomed);
         // Started outside the lock: it takes the connection's lock, which comes first.
         if (welcomed) {
-            link_.StartTrafficCheck();
+            link_.StartTrafficCheck(connection);
         }
     }
     if (extracted && !result) {
@@ -215,10 +227,12 @@ bool Authenticator::HandleMessage(CommandBuffer& frame, bool& handled, std::stri
     return result;
 }
 
-bool Authenticator::Challenge(const CommandBuffer& frame, bool extracted, std::unique_ptr<PCPEventMsg>& response)
+bool Authenticator::Challenge(PCPConnectionId connection, const CommandBuffer& frame, bool extracted,
+                              std::unique_ptr<PCPEventMsg>& response)
 {
     AutoLock lock(lock_);
-    if (state_ == AuthState::Unauthenticated) {
+    // A newer authentication may have begun since the caller looked: its connection decides.
+    if (state_ == AuthState::Unauthenticated || connection != connection_) {
         return true;
     }
     if (!extracted) {
@@ -253,17 +267,21 @@ bool Authenticator::Challenge(const CommandBuffer& frame, bool extracted, std::u
         return false;
     }
     mac_ = mac;
-    response = std::make_unique<ChallengeMsg>(*this, generation_.load(), credential_, mac, nonce, constantChoice_);
+    response = std::make_unique<ChallengeMsg>(*this, generation_.load(), connection, credential_, mac, nonce,
+                                              constantChoice_);
     if (state_ == AuthState::WaitingForChallenge) {
         state_ = AuthState::ChallengeReceived;
     }
     return true;
 }
 
-bool Authenticator::Welcome(const CommandBuffer& frame, bool extracted, bool& welcomed)
+bool Authenticator::Welcome(PCPConnectionId connection, const CommandBuffer& frame, bool extracted, bool& welcomed)
 {
     AutoLock lock(lock_);
     welcomed = false;
+    if (connection != connection_) {
+        return true;
+    }
     if (state_ == AuthState::Unauthenticated) {
         return false;
     }

@@ -10,7 +10,8 @@
 
 // A named thread that takes messages from its bounded queue one by one, in the order they were
 // posted, executes each and then deletes it. An exception from a message is swallowed and the
-// thread goes on. Any thread may post; a post blocks while the queue is full.
+// thread goes on. Any thread may post; a post blocks while the queue is full, and PostUnless
+// only until its poster's abandon flag is set.
 // The constructor returns once the thread runs; the destructor runs every message posted so
 // far and then ends the thread, waiting for it up to the join time-out.
 template <typename Msg>
@@ -44,6 +45,15 @@ public:
             worker_->queue.Push(std::move(message));
         }
     }
+
+    // Post, except that a post waiting for room gives up once `abandon` is set: false, and the
+    // message is deleted unexecuted. Whoever sets `abandon` calls WakePosters.
+    bool PostUnless(std::unique_ptr<Msg> message, const std::atomic<bool>& abandon)
+    {
+        return !message || worker_->queue.PushUnless(std::move(message), abandon);
+    }
+
+    void WakePosters() { worker_->queue.WakePushers(); }
 
 private:
     class Worker : public ThreadExecuter {

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/phonectl/PCPConnection.h"
 
 #include <arpa/inet.h>
-#include <sys/socket.h>
 
 #include <utility>
 
@@ -15,13 +14,16 @@
 namespace {
 
 constexpr const char* kLogSource = "PCP";
-constexpr int kEventQueueCapacity = 2000;
+
+// Connection numbers run 1, 2, ... and after the last one 1 again; 0 is never a connection.
+PCPConnectionId followingId(PCPConnectionId id) { return id == 0xFFFFFFFFu ? 1 : id + 1; }
 
 }  // namespace
 
-PCPConnection::PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming)
+PCPConnection::PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming,
+                             std::size_t eventQueueCapacity)
     : network_(network),
-      events_(std::make_unique<PCPEventExecutor>("pcp events", WindowsThread::kJoinWithoutLimit, kEventQueueCapacity)),
+      events_(std::make_unique<PCPEventExecutor>("pcp events", WindowsThread::kJoinWithoutLimit, eventQueueCapacity)),
       checker_(std::make_unique<TrafficChecker>(*this, std::move(pingTiming)))
 {
 }
@@ -60,9 +62,7 @@ bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
         log_.Error(kLogSource, "PCP Conn: Unable to set TCP_NODELAY option on socket -- error: %s\n", error.c_str());
         return false;
     }
-    // A plain blocking connect, so that the failure's own error is what the log shows.
-    const sockaddr_in to = platform::MakeAddress(parsed, port);
-    if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    if (!platform::Connect(socket, platform::MakeAddress(parsed, port))) {
         const std::string error = wsaErrorText();
         socket.Close();
         phoneAddress_ = kNoAddress;
@@ -71,7 +71,7 @@ bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
     }
 
     socket_ = std::move(socket);
-    connectionId_ = connectionId_ == 0xFFFFFFFFu ? 1 : connectionId_ + 1;
+    connectionId_ = followingId(connectionId_);
     {
         AutoLock state(stateLock_);
         connected_ = true;
@@ -90,6 +90,22 @@ bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
         return false;
     }
     return true;
+}
+
+PCPConnectionId PCPConnection::NextConnectionId()
+{
+    AutoLock lock(connectionLock_);
+    return followingId(connectionId_);
+}
+
+bool PCPConnection::Send(PCPConnectionId connection, const CommandBuffer& frame)
+{
+    AutoLock lock(connectionLock_);
+    if (connection != connectionId_) {
+        log_.Debug(kLogSource, "PCPConn::Send() dropped - connection[%u] has ended\n", connection);
+        return false;
+    }
+    return Send(frame);
 }
 
 bool PCPConnection::Send(const CommandBuffer& frame)
@@ -150,10 +166,10 @@ void PCPConnection::Shutdown(PCPConnectionId connection, std::uint8_t source, co
     }
 }
 
-void PCPConnection::StartTrafficCheck()
+void PCPConnection::StartTrafficCheck(PCPConnectionId connection)
 {
     AutoLock lock(connectionLock_);
-    if (socket_.IsValid()) {
+    if (socket_.IsValid() && connection == connectionId_) {
         checker_->Start(connectionId_);
     }
 }
@@ -182,11 +198,17 @@ void PCPConnection::CloseLocked()
         return;
     }
     checker_->Stop();
-    const int shutdownStatus = ::shutdown(socket_.Fd(), SHUT_RDWR);
-    // The shut-down socket ends the receiver's read. The descriptor is released only after the
-    // receiver has ended, so that it can never read a number the system has handed out again.
+    const int shutdownStatus = socket_.Shutdown();
+    // The shut-down socket ends the receiver's read. "pcp events" may be the thread closing here,
+    // or may wait for the connection lock held here, so a receiver waiting for room on its queue
+    // is told to give up; otherwise this wait would never end.
+    closing_ = true;
+    events_->WakePosters();
     receiver_.reset();
-    socket_.Close();
+    closing_ = false;
+    // The descriptor is released only after the receiver has ended, so that it can never read a
+    // number the system has handed out again.
+    const int closeStatus = socket_.Close();
     const std::string address = std::exchange(phoneAddress_, kNoAddress);
 
     ShutdownReason ended;
@@ -195,10 +217,9 @@ void PCPConnection::CloseLocked()
         connected_ = false;
         ended = std::exchange(shutdown_, ShutdownReason{});
     }
-    if (shutdownStatus != 0) {
-        // The descriptor itself is always released; only the shutdown can report a failure.
+    if (shutdownStatus != 0 || closeStatus != 0) {
         log_.Error(kLogSource, "PCP Conn: unable to shutdown socket -- shutdown status[%d] -- close status[%d]\n",
-                   shutdownStatus, 0);
+                   shutdownStatus, closeStatus);
     } else {
         log_.Debug(kLogSource, "PCP Conn: disconnected from phone[%s] -- source[%s] -- reason[%s] -- details[%s]\n",
                    address.c_str(), shutdownSourceName(ended.source), commandResultName(ended.reason),

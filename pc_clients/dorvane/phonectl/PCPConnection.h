@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,19 +27,24 @@ class WindowsThread;
 // reason for which each connection ended, closes in an orderly way and reports the end.
 //
 // One object serves every connection of the process; connections are numbered from 1 in the
-// order they were made, and a close or shutdown aimed at an earlier number leaves a newer
-// connection alone.
+// order they were made. Each event carries its connection's number, and a close, shutdown, send
+// or ping supervision aimed at an earlier number leaves a newer connection alone.
 //
 // Threads: Connect, Send, Shutdown and StartTrafficCheck from any thread (the GUI thread, "auth
 // channel", "pcp events", "traffic timer"); Process on "pcp receiver" only. Lock order: the
 // connection lock, then the state lock or the ping supervision's lock. The receiver never takes
-// the connection lock, so a close may wait for the receiver while it holds that lock.
+// the connection lock, so a close may wait for the receiver while it holds that lock; and while
+// a close waits, a receiver's post that waits for room on a full "pcp events" queue gives up, so
+// the close never waits on an event thread that may itself be waiting for the connection lock.
 class PCPConnection : public TrafficCheckOperations, public ThreadExecuter {
 public:
     // The phone address shown while closed.
     static constexpr const char* kNoAddress = "xxx.xxx.xxx.xxx";
+    // Events the receiver may queue on "pcp events" before it waits.
+    static constexpr std::size_t kEventQueueCapacity = 2000;
 
-    explicit PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming = {});
+    explicit PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming = {},
+                           std::size_t eventQueueCapacity = kEventQueueCapacity);
     ~PCPConnection() override;
     PCPConnection(const PCPConnection&) = delete;
     PCPConnection& operator=(const PCPConnection&) = delete;
@@ -45,14 +52,19 @@ public:
     // Blocking TCP connect to a dotted IPv4 address; false (logged) when it fails or a
     // connection is already open.
     bool Connect(const std::string& address, std::uint16_t port);
+    // The number that the next successful Connect gives its connection.
+    PCPConnectionId NextConnectionId();
     // Writes one frame whole. False when the frame is not valid, nothing is open, a shutdown is
     // already recorded (silently) or the write failed, which closes the connection.
     bool Send(const CommandBuffer& frame) override;
+    // Send, on the numbered connection only: false when another one (or none) is open.
+    bool Send(PCPConnectionId connection, const CommandBuffer& frame);
     // Records the source with reason 0 and the details, then closes; nothing when closed.
     void Shutdown(std::uint8_t source, const std::string& details);
     void Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details) override;
-    // Starts the ping supervision of the open connection (once the phone has welcomed the PC).
-    void StartTrafficCheck();
+    // Starts the ping supervision of the numbered connection (once the phone has welcomed the
+    // PC); nothing when that connection is not the open one.
+    void StartTrafficCheck(PCPConnectionId connection);
     // Closes the given connection when it is the open one and reports its end to the network.
     void Close(PCPConnectionId connection);
 
@@ -81,6 +93,8 @@ private:
     bool ProcessEvent(std::unique_ptr<CommandBuffer> frame);
     void HandleErrorTermination(CommandBuffer& frame);
     void QueueReceiverShutdown();
+    // Queues on "pcp events"; gives up (logged) when the queue stays full while a close waits.
+    void PostFromReceiver(std::unique_ptr<PCPEventMsg> message, const char* what);
 
     // Guarded by the connection lock; the receiver reads the socket and the number, which
     // change only while no receiver runs.
@@ -98,6 +112,8 @@ private:
     AppLogger log_;
     PCPConnectionEventsIF& network_;
     std::unique_ptr<PCPEventExecutor> events_;
+    // Set while a close waits for the receiver.
+    std::atomic<bool> closing_{false};
     std::unique_ptr<TrafficChecker> checker_;
     std::array<std::uint8_t, kPcpHeaderSize> header_{};  // the receiver's
 };

@@ -19,14 +19,15 @@ constexpr const char* kLogSource = "PCP";
 // Hands one received event to the network link on "pcp events".
 class PCPHandleEventMsg : public PCPEventMsg {
 public:
-    PCPHandleEventMsg(PCPConnectionEventsIF& network, std::unique_ptr<CommandBuffer> frame)
-        : PCPEventMsg(frame->Code()), network_(network), frame_(std::move(frame))
+    PCPHandleEventMsg(PCPConnectionEventsIF& network, PCPConnectionId connection, std::unique_ptr<CommandBuffer> frame)
+        : PCPEventMsg(frame->Code()), network_(network), connection_(connection), frame_(std::move(frame))
     {
     }
-    void Execute() override { network_.HandleEvent(std::move(frame_)); }
+    void Execute() override { network_.HandleEvent(connection_, std::move(frame_)); }
 
 private:
     PCPConnectionEventsIF& network_;
+    const PCPConnectionId connection_;
     std::unique_ptr<CommandBuffer> frame_;
 };
 
@@ -153,7 +154,8 @@ bool PCPConnection::ProcessEvent(std::unique_ptr<CommandBuffer> frame)
         }
         return good;
     }
-    events_->Post(std::make_unique<PCPHandleEventMsg>(network_, std::move(frame)));
+    PostFromReceiver(std::make_unique<PCPHandleEventMsg>(network_, connectionId_, std::move(frame)),
+                     pcpEventName(code));
     return true;
 }
 
@@ -176,6 +178,13 @@ void PCPConnection::QueueReceiverShutdown()
     }
     // Posting may wait for room in the queue, so it happens outside the state lock.
     if (closeOnEvents) {
-        events_->Post(std::make_unique<PCPRcvShutdownMsg>(*this, connectionId_));
+        PostFromReceiver(std::make_unique<PCPRcvShutdownMsg>(*this, connectionId_), "close request");
+    }
+}
+
+void PCPConnection::PostFromReceiver(std::unique_ptr<PCPEventMsg> message, const char* what)
+{
+    if (!events_->PostUnless(std::move(message), closing_)) {
+        log_.Debug(kLogSource, "PCP Conn: %s dropped -- event queue full while the connection closes\n", what);
     }
 }

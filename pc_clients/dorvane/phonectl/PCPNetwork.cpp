@@ -17,17 +17,17 @@ constexpr int kLastPort = 0xFFFF;
 
 }  // namespace
 
-bool PCPNetwork::ConnectionLink::SendFrame(const CommandBuffer& frame)
+bool PCPNetwork::ConnectionLink::SendFrame(PCPConnectionId connection, const CommandBuffer& frame)
 {
     std::lock_guard lock(mutex_);
-    return connection_ != nullptr && connection_->Send(frame);
+    return connection_ != nullptr && connection_->Send(connection, frame);
 }
 
-void PCPNetwork::ConnectionLink::StartTrafficCheck()
+void PCPNetwork::ConnectionLink::StartTrafficCheck(PCPConnectionId connection)
 {
     std::lock_guard lock(mutex_);
     if (connection_ != nullptr) {
-        connection_->StartTrafficCheck();
+        connection_->StartTrafficCheck(connection);
     }
 }
 
@@ -63,7 +63,7 @@ bool PCPNetwork::Connect(const std::string& address, int port, const std::uint8_
 {
     std::lock_guard lock(connectLock_);
     Disconnect();
-    authenticator_->Start(address, credential, count, constantChoice, expectedMac);
+    authenticator_->Start(connection_->NextConnectionId(), address, credential, count, constantChoice, expectedMac);
     bool connected = false;
     if (port > 0 && port <= kLastPort) {
         connected = connection_->Connect(address, static_cast<std::uint16_t>(port));
@@ -114,16 +114,24 @@ bool PCPNetwork::ReportLocalHangup(std::uint32_t callId)
 
 bool PCPNetwork::IsAuthenticated() { return authenticator_->State() == AuthState::Authenticated; }
 
-void PCPNetwork::HandleEvent(std::unique_ptr<CommandBuffer> frame)
+void PCPNetwork::HandleEvent(PCPConnectionId connection, std::unique_ptr<CommandBuffer> frame)
 {
     if (!frame) {
         return;
     }
+    const std::uint8_t code = pcpEventCodeValidate(frame->Code());
+    // Still queued from a connection that has ended since: it must not reach the authentication
+    // or the calls of the connection that followed.
+    if (!authenticator_->ServesConnection(connection)) {
+        LogSafely([&](AppLogger& log) {
+            log.Debug(kLogSource, "PCPNetwork::HandleEvent(%s) of ended connection[%u] - ignoring\n",
+                      pcpEventName(code), connection);
+        });
+        return;
+    }
     std::string error;
     bool handled = false;
-    const std::uint8_t code = pcpEventCodeValidate(frame->Code());
-    const std::uint32_t generation = authenticator_->Generation();
-    bool result = authenticator_->HandleMessage(*frame, handled, error);
+    bool result = authenticator_->HandleMessage(connection, *frame, handled, error);
     if (!handled) {
         result = handler_->ProcessEvent(std::move(frame), handled, error);
     }
@@ -131,11 +139,8 @@ void PCPNetwork::HandleEvent(std::unique_ptr<CommandBuffer> frame)
         LogSafely([&](AppLogger& log) { log.Error(kLogSource, "No event handler for %s\n", pcpEventName(code)); });
     }
     if (!result) {
-        // A connect that came meanwhile has already ended the connection this event failed on.
-        std::lock_guard lock(connectLock_);
-        if (authenticator_->Generation() == generation) {
-            connection_->Shutdown(pcpValue(PCPShutdownSource::PcError), error);
-        }
+        // Only the event's own connection: a connect that came meanwhile has already ended it.
+        connection_->Shutdown(connection, pcpValue(PCPShutdownSource::PcError), error);
     }
 }
 

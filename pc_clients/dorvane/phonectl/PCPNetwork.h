@@ -31,11 +31,15 @@ struct PCPNetworkOptions {
 // authenticated, offers each received event first to the authenticator and then to the handler,
 // and tells the authenticator when a connection ends.
 //
+// Events carry the number of the connection they came on; one of an earlier connection than the
+// latest authentication's is dropped (logged), and the close after a failed event reaches only
+// the event's own connection.
+//
 // Threads: Connect, Disconnect, Send, SendWithoutWait, SetCallback and ReportLocalHangup on the
 // GUI thread; HandleEvent on "pcp events"; OnShutdown on the thread that closes the connection,
-// under its lock. The connect lock makes a connect and the close that follows a failed event
-// exclusive, so that close never reaches a connection made after the event's; it comes before the
-// connection's and the authenticator's locks and is never taken under them.
+// under its lock. The connect lock lets one connect run at a time, so the connection number the
+// authentication is started with is the one the connect gives; it comes before the connection's
+// and the authenticator's locks and is never taken under them.
 class PCPNetwork : public PCPConnectionEventsIF {
 public:
     explicit PCPNetwork(PCPNetworkOptions options = {});
@@ -59,7 +63,7 @@ public:
     bool ReportLocalHangup(std::uint32_t callId);
     bool IsAuthenticated();
 
-    void HandleEvent(std::unique_ptr<CommandBuffer> frame) override;
+    void HandleEvent(PCPConnectionId connection, std::unique_ptr<CommandBuffer> frame) override;
     void OnShutdown(std::uint8_t source, std::uint8_t reason) override;
 
 private:
@@ -68,8 +72,8 @@ private:
     class ConnectionLink : public AuthLinkIF {
     public:
         explicit ConnectionLink(PCPConnection& connection) : connection_(&connection) {}
-        bool SendFrame(const CommandBuffer& frame) override;
-        void StartTrafficCheck() override;
+        bool SendFrame(PCPConnectionId connection, const CommandBuffer& frame) override;
+        void StartTrafficCheck(PCPConnectionId connection) override;
         void Cut();
 
     private:

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -7,7 +8,8 @@
 #include <utility>
 
 // A bounded first-in-first-out queue between threads. Push blocks while the queue is full,
-// Pop while it is empty. Any thread may push; any thread may pop.
+// Pop while it is empty; PushUnless waits only until it is told to give up. Any thread may push;
+// any thread may pop.
 template <typename T>
 class PCQueue {
 public:
@@ -22,6 +24,27 @@ public:
         notFull_.wait(lock, [this] { return items_.size() < capacity_; });
         items_.push_back(std::move(item));
         notEmpty_.notify_one();
+    }
+
+    // Push, unless the queue is full and `abandon` is set, whether before or while waiting for
+    // room: then false, and the item is dropped. Whoever sets `abandon` calls WakePushers, so
+    // that a push already waiting sees it.
+    bool PushUnless(T item, const std::atomic<bool>& abandon)
+    {
+        std::unique_lock lock(mutex_);
+        notFull_.wait(lock, [&] { return items_.size() < capacity_ || abandon.load(); });
+        if (items_.size() >= capacity_) {
+            return false;
+        }
+        items_.push_back(std::move(item));
+        notEmpty_.notify_one();
+        return true;
+    }
+
+    void WakePushers()
+    {
+        std::lock_guard lock(mutex_);
+        notFull_.notify_all();
     }
 
     T Pop()
