@@ -38,11 +38,22 @@ TEST(Scenario, OptionsNameTheSameSettings) {
   const std::pair<const char*, const char*> cases[] = {
       {"--http-port", "HttpPort"},   {"--hdhandsets", "HDHandsets"},
       {"--fault", "Fault"},          {"--admin-key-secret", "AdminKeySecret"},
-      {"--idle-timeout-ms", "IdleTimeoutMs"},
+      {"--idle-timeout-ms", "IdleTimeoutMs"}, {"--blf-refresh-ms", "BlfRefreshMs"},
+      {"--blf-beacon-ms", "BlfBeaconMs"},
   };
   for (const auto& [option, setting] : cases) EXPECT_EQ(SettingForOption(option), setting);
   EXPECT_EQ(SettingForOption("--no-such-thing"), std::nullopt);
   EXPECT_NE(SettingsHelp().find("--agents-per-queue"), std::string::npos);
+}
+
+TEST(Scenario, BusyLampPaceDefaultsAndSettings) {
+  Scenario scenario;
+  EXPECT_EQ(scenario.blfRefresh, std::chrono::milliseconds(5000));
+  EXPECT_EQ(scenario.blfBeacon, std::chrono::milliseconds(5000));
+  EXPECT_EQ(ApplySetting(scenario, "BlfRefreshMs", "250"), std::nullopt);
+  EXPECT_EQ(ApplySetting(scenario, "BlfBeaconMs", "0"), std::nullopt);
+  EXPECT_EQ(scenario.blfRefresh, std::chrono::milliseconds(250));
+  EXPECT_EQ(scenario.blfBeacon, std::chrono::milliseconds(0));
 }
 
 TEST(Scenario, RefusalsNameTheSettingAndLine) {

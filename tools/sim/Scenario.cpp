@@ -28,6 +28,13 @@ Refusal ReadNumber(std::string_view text, Number& out) {
   return std::nullopt;
 }
 
+Refusal ReadMilliseconds(std::string_view text, std::chrono::milliseconds& out) {
+  std::uint32_t ms = 0;
+  if (auto refusal = ReadNumber(text, ms)) return refusal;
+  out = std::chrono::milliseconds(ms);
+  return std::nullopt;
+}
+
 Refusal SetText(std::string& field, std::string_view text) {
   field = text;
   return std::nullopt;
@@ -64,7 +71,7 @@ struct Setting {
   Refusal (*apply)(Scenario&, std::string_view);
 };
 
-constexpr std::array<Setting, 26> kSettings = {{
+constexpr std::array<Setting, 28> kSettings = {{
     {"Address", "loopback address to serve on (not 127.0.0.1; default 127.0.0.2)",
      [](Scenario& s, std::string_view v) { return SetText(s.server.address, v); }},
     {"HttpPort", "local-mode download port (default 80; 0 lets the system choose)",
@@ -118,12 +125,11 @@ constexpr std::array<Setting, 26> kSettings = {{
     {"RpcRealm", "realm of the RPC challenges (default rpc)",
      [](Scenario& s, std::string_view v) { return SetText(s.server.secrets.rpcRealm, v); }},
     {"IdleTimeoutMs", "how long a connection may take to send its request (default 30000)",
-     [](Scenario& s, std::string_view v) -> Refusal {
-       std::uint32_t ms = 0;
-       if (auto refusal = ReadNumber(v, ms)) return refusal;
-       s.server.limits.idleTimeout = std::chrono::milliseconds(ms);
-       return std::nullopt;
-     }},
+     [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.server.limits.idleTimeout); }},
+    {"BlfRefreshMs", "resend every busy-lamp node state this often (default 5000; 0 never)",
+     [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.blfRefresh); }},
+    {"BlfBeaconMs", "send a server-search beacon to UDP 2088 this often (default 5000; 0 never)",
+     [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.blfBeacon); }},
 }};
 
 std::string OptionName(std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
-// A scenario: the site to generate, the users to add, the server's settings and the faults to
-// turn on, read from a scenario file and from dorvane-sim's command line. Both use the same
+// A scenario: the site to generate, the users to add, the server's settings, the faults to turn
+// on and the busy-lamp server's pace, read from a scenario file and from dorvane-sim's command line. Both use the same
 // settings: the file as "Name: value" lines ('#' starts a comment line), the command line as
 // "--name value" with the name in lower case and words joined by '-' ("HttpPort" is
 // "--http-port"). "User" and "Fault" may be given more than once.
@@ -10,6 +10,7 @@
 #include "tools/sim/SimServer.h"
 #include "tools/sim/SiteGenerator.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct Scenario {
   std::optional<Key8> siteKey;
   std::vector<ScenarioUser> users;  // added after the generated ones, each with a handset
   Faults faults;
+  // dorvane-sim's busy-lamp server: how often it resends every node state and sends a beacon for
+  // the server search (0: never).
+  std::chrono::milliseconds blfRefresh{5000};
+  std::chrono::milliseconds blfBeacon{5000};
 };
 
 // Applies one setting by its file name ("Extensions"); returns why it was refused.

@@ -1,5 +1,9 @@
-// dorvane-sim: runs the simulated phone-system server until interrupted, for a demo or a manual
-// test. The site comes from a scenario file and the command line (see the README).
+// dorvane-sim: runs the simulated phone system until interrupted, for a demo or a manual test:
+// the server, the users' desk phones and the busy-lamp broadcasts. The site comes from a scenario
+// file and the command line (see the README).
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/BlfWire.h"
+#include "tools/sim/DeskPhones.h"
 #include "tools/sim/Scenario.h"
 #include "tools/sim/SimLog.h"
 #include "tools/sim/SimServer.h"
@@ -16,9 +20,12 @@ void PrintHelp() {
   std::printf(
       "Usage: dorvane-sim [--scenario FILE] [options]\n"
       "\n"
-      "Simulates the phone-system server for Dorvane: configuration download on the\n"
-      "download port (local mode) and the RPC port (remote mode), and RPC on the RPC port.\n"
-      "Runs until interrupted (Ctrl-C).\n"
+      "Simulates the phone system for Dorvane: the server's configuration download on the\n"
+      "download port (local mode) and the RPC port (remote mode), and RPC on the RPC port;\n"
+      "each user's desk phone (phone control on TCP at the phone address, port\n"
+      "FirstPhonePort + n - 1 for user n); and the busy-lamp server, which sends node states\n"
+      "from the address to the client at the same address on the BlfPort, answers queries\n"
+      "and sends server-search beacons to UDP 2088. Runs until interrupted (Ctrl-C).\n"
       "\n"
       "  --help                  show this text\n"
       "  --scenario FILE         read settings from FILE, one \"Name: value\" a line;\n"
@@ -76,17 +83,36 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    dvsim::SimServer server(dvsim::BuildSite(scenario), scenario.server);
+    const dvsim::Site site = dvsim::BuildSite(scenario);
+    dvsim::SimServer server(site, scenario.server);
     server.SetFaults(scenario.faults);
+    dvsim::DeskPhones phones(site);
+    dvsim::BlfServerOptions blfOptions = dvsim::BlfServer::OptionsFor(site, scenario.server.address);
+    blfOptions.refreshInterval = scenario.blfRefresh;
+    blfOptions.beaconInterval = scenario.blfBeacon;
+    dvsim::BlfServer blf(dvsim::IdleNodeStates(site), blfOptions);
     server.Start();
-    const auto site = server.CurrentSite();
+    phones.Start();
+    blf.Start();
+
+    // Everything listens before the first line appears.
     std::printf("dorvane-sim: serving %zu users and %zu extensions on %s (download port %u, "
                 "RPC port %u); Ctrl-C stops\n",
-                site->users.size(), site->extensions.size(), server.Address().c_str(),
+                site.users.size(), site.extensions.size(), server.Address().c_str(),
                 static_cast<unsigned>(server.HttpPort()), static_cast<unsigned>(server.RpcPort()));
+    for (const auto& phone : phones.Where()) {
+      std::printf("dorvane-sim: desk phone %s (extension %s) on %s port %u\n", phone.handset.c_str(),
+                  phone.extension.c_str(), phone.address.c_str(), static_cast<unsigned>(phone.port));
+    }
+    std::printf("dorvane-sim: busy-lamp server on %s port %u, node states to %s port %u every %lld ms, "
+                "beacons every %lld ms (0: never)\n",
+                blfOptions.address.c_str(), static_cast<unsigned>(blf.Port()), blfOptions.clientAddress.c_str(),
+                static_cast<unsigned>(blfOptions.clientPort), static_cast<long long>(scenario.blfRefresh.count()),
+                static_cast<long long>(scenario.blfBeacon.count()));
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    blf.Stop();
     server.Stop();
   } catch (const std::exception& error) {
     return Fail(error.what());

@@ -1,0 +1,50 @@
+#include "tools/sim/DeskPhones.h"
+
+#include "tools/sim/PhoneAuth.h"
+#include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneSimulator.h"
+
+namespace dvsim {
+
+// One handset's phone. The phone is declared last, so it stops its connections before the
+// authentication and the calls they use go.
+class DeskPhones::DeskPhone {
+ public:
+  DeskPhone(const Site& site, const Handset& handset)
+      : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), phone_(handset) {
+    auth_.OnWelcome([this](PhoneSession& session) { calls_.Attach(session); });
+    phone_.AddBehaviour(auth_.Factory());
+    phone_.AddBehaviour(calls_.Factory());
+  }
+
+  void Start() { phone_.Start(); }
+  Listening Where() const {
+    return {handset_.name, handset_.extension, phone_.Address(), phone_.Port()};
+  }
+
+ private:
+  const Handset handset_;
+  PhoneAuth auth_;
+  PhoneCalls calls_;
+  PhoneSimulator phone_;
+};
+
+DeskPhones::DeskPhones(const Site& site) {
+  for (const Handset& handset : site.handsets) {
+    if (!handset.phoneAddress.empty()) phones_.push_back(std::make_unique<DeskPhone>(site, handset));
+  }
+}
+
+DeskPhones::~DeskPhones() = default;
+
+void DeskPhones::Start() {
+  for (const auto& phone : phones_) phone->Start();
+}
+
+std::vector<DeskPhones::Listening> DeskPhones::Where() const {
+  std::vector<Listening> where;
+  for (const auto& phone : phones_) where.push_back(phone->Where());
+  return where;
+}
+
+}  // namespace dvsim

@@ -1,0 +1,41 @@
+#pragma once
+// The site's desk phones as dorvane-sim runs them: a simulated phone for every handset that has
+// a desk-phone address, each challenging the PC with the site's credential and the handset's MAC,
+// welcoming it with a station configuration that matches the site, and then acting on its calls.
+//
+// Threads: construct, Start, Listening and destroy on one thread; the phones run on their own.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/sim/SiteModel.h"
+
+namespace dvsim {
+
+class DeskPhones {
+ public:
+  // Throws std::invalid_argument when a handset's phone address is not a simulator address.
+  explicit DeskPhones(const Site& site);
+  ~DeskPhones();
+  DeskPhones(const DeskPhones&) = delete;
+  DeskPhones& operator=(const DeskPhones&) = delete;
+
+  // Starts every phone; throws std::system_error when one cannot be bound.
+  void Start();
+
+  struct Listening {
+    std::string handset;  // the handset's name
+    std::string extension;
+    std::string address;
+    std::uint16_t port = 0;
+  };
+  // Where each phone takes connections, once started.
+  std::vector<Listening> Where() const;
+
+ private:
+  class DeskPhone;
+  std::vector<std::unique_ptr<DeskPhone>> phones_;
+};
+
+}  // namespace dvsim
