@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "pc_clients/common/utilities/WindowMsgPoster.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
-#include "pc_clients/dorvane/blf/BLFReportPoster.h"
 #include "platform/WindowMessages.h"
 
 // The reports the main window takes back with the take operations below; it owns them from then on.
@@ -41,7 +41,7 @@ public:
     std::unique_ptr<UpdateBLFUserInfosParams> GetUpdateBLFUserInfosParams(std::uint32_t id);
 
 private:
-    BLFReportPoster<UpdateBLFNodesParams> nodes_;
-    BLFReportPoster<UpdateBLFCallsParams> calls_;
-    BLFReportPoster<UpdateBLFUserInfosParams> users_;
+    WindowMsgPoster<UpdateBLFNodesParams> nodes_;
+    WindowMsgPoster<UpdateBLFCallsParams> calls_;
+    WindowMsgPoster<UpdateBLFUserInfosParams> users_;
 };

@@ -1,10 +1,11 @@
 #include "pc_clients/dorvane/blf/BLFServerDetectorCBMgr.h"
 
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/blf/BLFAddressText.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 
 BLFServerDetectorCBMgr::BLFServerDetectorCBMgr(platform::WindowHandle window, std::uint32_t firstMessageId)
-    : poster_(window, blf::kMsgServerDetected, "BLFServerDetectorCBMgr", firstMessageId)
+    : poster_(window, "Blf", "BLFServerDetectorCBMgr", firstMessageId)
 {
 }
 
@@ -18,7 +19,8 @@ void BLFServerDetectorCBMgr::ServerDetected(std::uint32_t serverAddress, std::ui
         countDropped(finding);
         return;
     }
-    if (poster_.Report(std::make_unique<DetectedBLFServerParams>(DetectedBLFServerParams{serverAddress, sourceAddress})))
+    if (poster_.Report(blf::kMsgServerDetected,
+                       std::make_unique<DetectedBLFServerParams>(DetectedBLFServerParams{serverAddress, sourceAddress})))
         waiting_.insert(finding);
 }
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "pc_clients/common/utilities/WindowMsgPoster.h"
 #include "pc_clients/dorvane/blf/BLFDropCounter.h"
-#include "pc_clients/dorvane/blf/BLFReportPoster.h"
 #include "pc_clients/dorvane/blf/BLFServerDetectorCallback.h"
 #include "platform/WindowMessages.h"
 
@@ -43,5 +43,5 @@ private:
     std::mutex lock_;
     std::set<Finding> waiting_;
     blf::DropCounter dropped_;
-    BLFReportPoster<DetectedBLFServerParams> poster_;
+    WindowMsgPoster<DetectedBLFServerParams> poster_;
 };

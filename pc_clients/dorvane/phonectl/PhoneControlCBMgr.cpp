@@ -11,13 +11,16 @@ constexpr const char* kLogSource = "PCP";
 
 }  // namespace
 
-PhoneControlCBMgr::PhoneControlCBMgr(std::uint32_t firstMessageId) : store_(firstMessageId) {}
+PhoneControlCBMgr::PhoneControlCBMgr(std::uint32_t firstMessageId)
+    : messages_(kLogSource, "PhoneControlCBMgr", firstMessageId)
+{
+}
 
 PhoneControlCBMgr::~PhoneControlCBMgr()
 {
     AutoLock lock(windowLock_);
     pending_.clear();
-    store_.Clear();
+    messages_.Clear();
 }
 
 bool PhoneControlCBMgr::SetLoginWindow(platform::WindowHandle window)
@@ -44,7 +47,7 @@ bool PhoneControlCBMgr::SetMainWindow(platform::WindowHandle window)
     AutoLock lock(windowLock_);
     mainWindow_ = window;
     for (const Pending& entry : pending_) {
-        PostToGUI(mainWindow_, entry.message, entry.id);
+        messages_.Post(mainWindow_, entry.message, entry.id);
     }
     pending_.clear();
     return true;
@@ -56,38 +59,13 @@ void PhoneControlCBMgr::ClearMainWindow()
     mainWindow_ = 0;
 }
 
-std::unique_ptr<PCCBParams> PhoneControlCBMgr::TakeMsg(std::uint32_t id)
-{
-    std::optional<std::unique_ptr<PCCBParams>> taken = store_.Take(id);
-    return taken ? std::move(*taken) : nullptr;
-}
-
-std::uint32_t PhoneControlCBMgr::StoreMsg(std::unique_ptr<PCCBParams> params)
-{
-    return store_.Store([&](std::uint32_t) { return std::move(params); });
-}
-
-void PhoneControlCBMgr::PostToGUI(platform::WindowHandle window, std::uint32_t message, std::uint32_t id)
-{
-    if (window == 0) {
-        return;
-    }
-    // A post fails only when the window is no longer registered, which no retry can mend.
-    if (!platform::PostMessage(window, message, 0, static_cast<platform::LPARAM>(id))) {
-        store_.Erase(id);
-        LogSafely([&](AppLogger& log) {
-            log.Error(kLogSource, "PhoneControlCBMgr: window 0x%x is gone -- message 0x%x dropped\n", window, message);
-        });
-    }
-}
-
 void PhoneControlCBMgr::ReportToMainWindow(std::unique_ptr<PCCBParams> params)
 {
     AutoLock lock(windowLock_);
     const std::uint32_t message = pccbMessageNumber(params->Message());
-    const std::uint32_t id = StoreMsg(std::move(params));
+    const std::uint32_t id = messages_.Store(std::move(params));
     if (mainWindow_ != 0) {
-        PostToGUI(mainWindow_, message, id);
+        messages_.Post(mainWindow_, message, id);
     } else {
         pending_.push_back(Pending{message, id});
     }
@@ -102,7 +80,7 @@ void PhoneControlCBMgr::AuthResults(const char* phoneAddress, std::uint8_t resul
     auto params = std::make_unique<PCPAuthResParams>();
     params->phoneAddress = safeCStr(phoneAddress);
     params->result = result;
-    PostToGUI(loginWindow_, pccbMessageNumber(PCCBMessage::AuthResults), StoreMsg(std::move(params)));
+    messages_.Report(loginWindow_, pccbMessageNumber(PCCBMessage::AuthResults), std::move(params));
 }
 
 void PhoneControlCBMgr::Shutdown(std::uint8_t source)

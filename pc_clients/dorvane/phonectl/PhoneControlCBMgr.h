@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
-#include "pc_clients/dorvane/phonectl/CallbackMsgStore.h"
+#include "pc_clients/common/utilities/WindowMsgStore.h"
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCallback.h"
 #include "platform/WindowMessages.h"
@@ -35,14 +35,12 @@ public:
     void ClearMainWindow();
 
     // The record stored under the id, taken out of the store; null when there is none.
-    std::unique_ptr<PCCBParams> TakeMsg(std::uint32_t id);
+    std::unique_ptr<PCCBParams> TakeMsg(std::uint32_t id) { return messages_.Take(id); }
     // The same, but only when the stored record is a P: a record of another kind stays stored.
     template <typename P>
     std::unique_ptr<P> TakeMsg(std::uint32_t id)
     {
-        std::optional<std::unique_ptr<PCCBParams>> taken = store_.Take(
-            id, [](const std::unique_ptr<PCCBParams>& params) { return params->Message() == P::kMessage; });
-        return taken ? std::unique_ptr<P>(static_cast<P*>(taken->release())) : nullptr;
+        return messages_.template Take<P>(id);
     }
 
     void AuthResults(const char* phoneAddress, std::uint8_t result) override;
@@ -65,9 +63,6 @@ private:
         std::uint32_t id;
     };
 
-    std::uint32_t StoreMsg(std::unique_ptr<PCCBParams> params);
-    // Posts the message; a window that is gone never comes back, so its report is dropped.
-    void PostToGUI(platform::WindowHandle window, std::uint32_t message, std::uint32_t id);
     // Stores the record and posts it to the main window, or keeps it pending.
     void ReportToMainWindow(std::unique_ptr<PCCBParams> params);
 
@@ -75,5 +70,5 @@ private:
     platform::WindowHandle loginWindow_ = 0;
     platform::WindowHandle mainWindow_ = 0;
     std::vector<Pending> pending_;
-    CallbackMsgStore<std::unique_ptr<PCCBParams>> store_;
+    WindowMsgStore<PCCBParams> messages_;
 };

@@ -4,7 +4,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/WindowMsgPoster.h"
+#include "pc_clients/common/utilities/WindowMsgPoster.h"
 
 // The window messages of the history store's reports.
 enum class HistCallsCBMessage : std::uint32_t {

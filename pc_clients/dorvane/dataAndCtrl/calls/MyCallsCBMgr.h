@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/WindowMsgPoster.h"
+#include "pc_clients/common/utilities/WindowMsgPoster.h"
 
 // The record of window message 0x80F1: how a recording ended.
 struct RecCallHasEndedParams {

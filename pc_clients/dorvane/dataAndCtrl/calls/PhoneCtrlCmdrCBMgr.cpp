@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "pc_clients/common/utilities/LogSafely.h"
-
 namespace {
 
 constexpr const char* kLogSource = "Cmdr";
@@ -42,7 +40,7 @@ void PhoneCtrlCmdrCBMgr::UpdatedValidCmds(std::uint32_t mask)
     poster_.Report(std::move(params));
 }
 
-void PhoneCtrlCmdrCBMgr::CmdrDeletedXfrCmd() { PostBare(kCmdrMsgDeletedXfrCmd); }
+void PhoneCtrlCmdrCBMgr::CmdrDeletedXfrCmd() { poster_.PostBare(kCmdrMsgDeletedXfrCmd); }
 
 void PhoneCtrlCmdrCBMgr::UpdatedDialNumber(const std::string& dialNumber)
 {
@@ -51,14 +49,4 @@ void PhoneCtrlCmdrCBMgr::UpdatedDialNumber(const std::string& dialNumber)
     poster_.Report(std::move(params));
 }
 
-void PhoneCtrlCmdrCBMgr::ClearedDialNumber() { PostBare(kCmdrMsgClearedDialNumber); }
-
-void PhoneCtrlCmdrCBMgr::PostBare(std::uint32_t message)
-{
-    // A post fails only for a window that is gone, which no retry mends.
-    if (!platform::PostMessage(poster_.Window(), message, 0, 0)) {
-        LogSafely([&](AppLogger& log) {
-            log.Error(kLogSource, "%s: window 0x%x is gone -- message 0x%x dropped\n", kOwner, poster_.Window(), message);
-        });
-    }
-}
+void PhoneCtrlCmdrCBMgr::ClearedDialNumber() { poster_.PostBare(kCmdrMsgClearedDialNumber); }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrIF.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/WindowMsgPoster.h"
+#include "pc_clients/common/utilities/WindowMsgPoster.h"
 
 // The window messages by which the commander's reports reach the main window.
 enum CmdrCBMessage : std::uint32_t {
@@ -79,8 +79,5 @@ public:
     void ClearedDialNumber() override;
 
 private:
-    // A report without a record: the message alone, both parameters 0.
-    void PostBare(std::uint32_t message);
-
     WindowMsgPoster<CmdrCBParams> poster_;
 };
