@@ -158,4 +158,7 @@ void MainWindowStandIn::HistCallRemoved(HistCall& call)
 
 void MainWindowStandIn::CallAdded(MyCall& call) { callEvents_.push_back("added " + call.GetDescription()); }
 void MainWindowStandIn::CallRemoved(MyCall& call) { callEvents_.push_back("removed " + call.GetDescription()); }
-void MainWindowStandIn::CallChanged(MyCall& call) { callEvents_.push_back("changed " + call.GetDescription()); }
+void MainWindowStandIn::CallChanged(MyCall& call)
+{
+    callEvents_.push_back("changed " + call.GetDescription() + " state " + std::to_string(call.GetState()));
+}

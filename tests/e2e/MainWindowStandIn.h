@@ -58,7 +58,8 @@ public:
     // The listed phone call with this id, or null.
     MyCall* Call(std::uint32_t callId) { return myCalls_.FindCall(callId); }
     std::uint8_t StateOf(std::uint32_t callId) { return Call(callId) != nullptr ? Call(callId)->GetState() : 0xFF; }
-    // The model's notifications, as "added|changed|removed <description>".
+    // The model's notifications, as "added <description>", "changed <description> state <state>"
+    // and "removed <description>".
     const std::vector<std::string>& CallEvents() const { return callEvents_; }
     const std::vector<HistRow>& HistoryRows() const { return historyRows_; }
     const std::vector<RecCallHasEndedParams>& RecordingEnds() const { return recordingEnds_; }

@@ -5,8 +5,11 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -28,7 +31,6 @@
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/calls/ExternalTool.h"
 #include "tests/calls/TransferTargets.h"
-#include "tests/e2e/DeskPhoneRecording.h"
 #include "tests/e2e/MainWindowStandIn.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
@@ -36,6 +38,7 @@
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneAuthStation.h"
 #include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneRecording.h"
 #include "tools/sim/PhoneSimulator.h"
 #include "tools/sim/SiteGenerator.h"
 
@@ -213,17 +216,52 @@ protected:
         return call;
     }
 
-    // Lets the call run for the seconds on the model's clock, then has the far end hang up, and
-    // waits until the call has entered the history.
-    void EndAfter(std::uint32_t callId, std::int64_t seconds)
+    // Lets the call run for the seconds on the model's clock: the history takes its duration from
+    // the moment the call ends.
+    void RunFor(std::uint32_t callId, std::int64_t seconds)
     {
-        const std::size_t rows = window_->HistoryRows().size();
         MyCall* call = window_->Call(callId);
         ASSERT_NE(call, nullptr);
         now_ = (call->IsAnswered() ? call->GetAnswerTime() : call->GetCreated()) + seconds;
+    }
+
+    // Waits until the phone's end of the calls has taken them off the list and into the history.
+    bool EndedIntoHistory(std::size_t rowsBefore, const std::vector<std::uint32_t>& callIds)
+    {
+        return window_->PumpUntil([&] {
+            return window_->HistoryRows().size() == rowsBefore + callIds.size() &&
+                   std::none_of(callIds.begin(), callIds.end(), [&](std::uint32_t id) { return window_->Call(id); });
+        });
+    }
+
+    // Lets the call run for the seconds, then has the far end hang up, and waits until the call has
+    // entered the history.
+    void EndAfter(std::uint32_t callId, std::int64_t seconds)
+    {
+        const std::size_t rows = window_->HistoryRows().size();
+        RunFor(callId, seconds);
         ASSERT_TRUE(calls_.RemoteHangup(callId));
-        ASSERT_TRUE(window_->PumpUntil([&] { return window_->HistoryRows().size() == rows + 1; }));
-        EXPECT_EQ(window_->Call(callId), nullptr);
+        ASSERT_TRUE(EndedIntoHistory(rows, {callId}));
+    }
+
+    // The model's last notifications of the call, oldest first, without the call's description.
+    std::vector<std::string> LastCallEvents(std::uint32_t callId, std::size_t count)
+    {
+        char description[32];
+        std::snprintf(description, sizeof description, " PCP call[0x%x]", callId);
+        std::vector<std::string> events;
+        for (std::string event : window_->CallEvents()) {
+            const std::size_t at = event.find(description);
+            if (at != std::string::npos) events.push_back(event.erase(at, std::strlen(description)));
+        }
+        if (events.size() > count) events.erase(events.begin(), events.end() - static_cast<std::ptrdiff_t>(count));
+        return events;
+    }
+
+    // The phone reported the transferred call gone (its running time stopped), then ended it.
+    void ExpectTransferredAndEnded(std::uint32_t callId)
+    {
+        EXPECT_EQ(LastCallEvents(callId, 2), (std::vector<std::string>{"changed state 9", "removed"}));
     }
 
     // The first frame with the code that the phone received, waiting for one.
@@ -246,8 +284,8 @@ protected:
     dvsim::Site site_;
     dvsim::PhoneSimulator phone_;
     dvsim::PhoneAuth auth_;
-    DeskPhoneRecording recording_{kAppearance};
     dvsim::PhoneCalls calls_;
+    dvsim::PhoneRecording recording_{calls_};
     ServerConfig config_;
     TestWindow login_;
     PhoneControlCBMgr phoneCallbacks_;
@@ -286,25 +324,26 @@ TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlin
     for (int segment = 0; segment < 2; ++segment) {
         ASSERT_TRUE(call->RecordOn());
         ASSERT_TRUE(ReachesState(kCall, 14));
-        ASSERT_TRUE(recording_.WaitForPackets(kPacketsPerSegment, kPatience));
+        ASSERT_TRUE(recording_.WaitForPackets(kCall, kPacketsPerSegment, kPatience));
         ASSERT_TRUE(call->RecordOff());
         ASSERT_TRUE(ReachesState(kCall, 2));
     }
-    const std::vector<std::string> recorders = recording_.Recorders();
-    ASSERT_EQ(recorders.size(), 2u);
-    EXPECT_EQ(recorders[0].rfind("0.0.0.0:", 0), 0u) << recorders[0];
-    EXPECT_EQ(recorders[1], recorders[0]) << "a resumed recording keeps its port";
+    const std::vector<dvsim::RecordingStream> streams = recording_.Streams();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].recorder.rfind("0.0.0.0:", 0), 0u) << streams[0].recorder;
+    EXPECT_EQ(streams[1].recorder, streams[0].recorder) << "a resumed recording keeps its port";
 
+    // The phone reports the transferred call gone and then ends it, which ends it here.
+    RunFor(kCall, 75);
     BlindTransferTarget target("5551234");
     ASSERT_TRUE(call->Transfer(target));
     const auto transfer = Received(cmd::kTransferCall);
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->Number(tag::kCallId), kCall);
     EXPECT_EQ(transfer->Text(tag::kNumber), "5551234");
-    // The phone reports the transferred call as gone: its running time stops.
-    ASSERT_TRUE(ReachesState(kCall, 9));
+    ASSERT_TRUE(EndedIntoHistory(0, {kCall}));
+    ExpectTransferredAndEnded(kCall);
 
-    EndAfter(kCall, 75);
     const HistRow& row = window_->HistoryRows().back();
     EXPECT_EQ(row.name, "Dana");
     EXPECT_EQ(row.number, "305");
@@ -337,6 +376,7 @@ TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
 
+    RunFor(kFirst, 40);
     ASSERT_TRUE(first->Transfer(*second));
     const auto holds = AllReceived(cmd::kHoldCall);
     ASSERT_EQ(holds.size(), 2u);
@@ -346,16 +386,16 @@ TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->Number(tag::kCallId), kFirst);
     EXPECT_EQ(transfer->Number(tag::kTransferCallId), kSecond);
-    ASSERT_TRUE(ReachesState(kFirst, 9));
-
-    EndAfter(kFirst, 40);
-    EndAfter(kSecond, 30);
+    // The phone leaves both parties to each other: both calls end here together.
+    ASSERT_TRUE(EndedIntoHistory(0, {kFirst, kSecond}));
+    ExpectTransferredAndEnded(kFirst);
+    ExpectTransferredAndEnded(kSecond);
     const auto& rows = window_->HistoryRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Eli");
     EXPECT_EQ(rows[0].duration, 40);
     EXPECT_EQ(rows[1].name, "Fay");
-    EXPECT_EQ(rows[1].duration, 30);
+    EXPECT_TRUE(rows[1].answered);
     EXPECT_TRUE(window_->RecordingEnds().empty()) << "calls never recorded report nothing";
 }
 
@@ -367,6 +407,7 @@ TEST_F(MyCallsE2ETest, CallSentToAnExtensionsVoiceMail)
     const dvsim::Extension& other = site_.extensions.back();
     PhoneExt extension(other.name, "", other.extension);
 
+    RunFor(kCall, 12);
     ASSERT_TRUE(call->TransferToVoicemail(extension));
     const auto hold = Received(cmd::kHoldCall);
     ASSERT_TRUE(hold);
@@ -376,7 +417,8 @@ TEST_F(MyCallsE2ETest, CallSentToAnExtensionsVoiceMail)
     EXPECT_EQ(transfer->Number(tag::kCallId), kCall);
     EXPECT_EQ(transfer->Text(tag::kNumber), site_.plans.voiceMailPrefix + other.extension);
 
-    EndAfter(kCall, 12);
+    ASSERT_TRUE(EndedIntoHistory(0, {kCall}));
+    ExpectTransferredAndEnded(kCall);
     EXPECT_EQ(window_->HistoryRows().back().duration, 12);
 }
 

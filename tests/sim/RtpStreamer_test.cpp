@@ -1,62 +1,24 @@
 #include "tools/sim/RtpStreamer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "tools/sim/UniqueFd.h"
+#include "tests/sim/RtpReceiver.h"
 
 namespace dvsim {
 namespace {
 
-// A UDP socket on a loopback address, reading what the streamer sends.
-class Receiver {
- public:
-  explicit Receiver(const char* address) : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &local.sin_addr);
-    EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
-    socklen_t length = sizeof local;
-    getsockname(socket_.Get(), reinterpret_cast<sockaddr*>(&local), &length);
-    port_ = ntohs(local.sin_port);
-  }
-
-  std::uint16_t Port() const { return port_; }
-
-  // One datagram within timeoutMs; empty when none came.
-  std::vector<std::uint8_t> Next(int timeoutMs, std::string* from = nullptr) {
-    pollfd p{socket_.Get(), POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) != 1) return {};
-    std::array<std::uint8_t, 2048> buffer{};
-    sockaddr_in sender{};
-    socklen_t length = sizeof sender;
-    const ssize_t n = ::recvfrom(socket_.Get(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&sender), &length);
-    if (n <= 0) return {};
-    if (from) {
-      char text[INET_ADDRSTRLEN];
-      *from = inet_ntop(AF_INET, &sender.sin_addr, text, sizeof text);
-    }
-    return {buffer.begin(), buffer.begin() + n};
-  }
-
- private:
-  UniqueFd socket_;
-  std::uint16_t port_ = 0;
-};
+using test::RtpReceiver;
 
 std::uint32_t Big32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) | (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
 }
 
 TEST(RtpStreamer, SendsPcmuPacketsFromThePhoneAddressUntilStopped) {
-  Receiver recorder("127.0.0.6");
+  RtpReceiver recorder("127.0.0.6");
   RtpStreamer streamer("127.0.0.6", recorder.Port(), {.sourceAddress = "127.0.0.7", .ssrc = 0x51A0C0DE});
   ASSERT_TRUE(streamer.Start());
 
@@ -90,8 +52,7 @@ TEST(RtpStreamer, SendsPcmuPacketsFromThePhoneAddressUntilStopped) {
   }
 
   // Nothing goes out after Stop: what is still queued is at most what was counted.
-  std::size_t queued = 0;
-  while (!recorder.Next(0).empty()) ++queued;
+  const std::size_t queued = recorder.Drain();
   EXPECT_EQ(packets.size() + queued, sent);
   EXPECT_EQ(streamer.PacketsSent(), sent);
 }

@@ -22,10 +22,6 @@ PhoneFrame EndEvent(std::uint32_t callId, std::uint8_t reason) {
   return {phoneevent::kCallEnded, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
 }
 
-PhoneFrame CallError(std::uint32_t callId, std::uint8_t reason) {
-  return {phoneevent::kCallError, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
-}
-
 // The state a call command puts its call in.
 std::optional<std::uint8_t> StateAfter(std::uint8_t commandCode) {
   switch (commandCode) {
@@ -39,14 +35,16 @@ std::optional<std::uint8_t> StateAfter(std::uint8_t commandCode) {
       return phonestate::kOnHold;
     case phonecmd::kParkCall:
       return phonestate::kParked;
-    case phonecmd::kTransferCall:
-      return phonestate::kTransferred;
     default:
       return std::nullopt;
   }
 }
 
 }  // namespace
+
+PhoneFrame CallErrorEvent(std::uint32_t callId, std::uint8_t reason) {
+  return {phoneevent::kCallError, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
+}
 
 class PhoneCalls::Conduct : public PhoneBehaviour {
  public:
@@ -102,7 +100,18 @@ std::optional<std::uint8_t> PhoneCalls::StateOf(std::uint32_t callId) const {
   return found->second.state;
 }
 
-std::optional<std::uint32_t> PhoneCalls::Target(const PhoneFrame& frame) const {
+void PhoneCalls::Watch(Watcher watcher) {
+  std::lock_guard lock(watchMutex_);
+  watcher_ = std::move(watcher);
+}
+
+void PhoneCalls::Tell(std::uint32_t callId, std::optional<std::uint8_t> state) const {
+  std::lock_guard lock(watchMutex_);
+  if (watcher_) watcher_(callId, state);
+}
+
+std::optional<std::uint32_t> PhoneCalls::CallFor(const PhoneFrame& frame) const {
+  std::lock_guard lock(mutex_);
   const std::uint8_t id = frame.code == phonecmd::kConferenceCall ? phonetag::kConferenceCallId : phonetag::kCallId;
   if (const std::optional<std::uint32_t> named = frame.Number(id)) return named;
   if (newest_ != 0) return newest_;
@@ -111,23 +120,22 @@ std::optional<std::uint32_t> PhoneCalls::Target(const PhoneFrame& frame) const {
 
 void PhoneCalls::Command(PhoneSession& session, const PhoneFrame& frame) {
   const std::optional<Trouble> trouble = TakeTrouble(frame.code);
-  std::optional<std::uint32_t> target;
-  {
-    std::lock_guard lock(mutex_);
-    target = Target(frame);
-  }
+  const std::optional<std::uint32_t> target = CallFor(frame);
   if (trouble) {
-    if (!trouble->ignore) session.Send(CallError(target.value_or(0), trouble->reason));
+    if (!trouble->ignore) session.Send(CallErrorEvent(target.value_or(0), trouble->reason));
     return;
   }
   if (frame.code == phonecmd::kAnswerLine || frame.code == phonecmd::kSeizeLine || frame.code == phonecmd::kDialCall) {
     Originate(session, frame, target.value_or(0));
   } else if (frame.code == phonecmd::kEndCall) {
     EndCall(session, target.value_or(0), phonereason::kLocalHangup);
+  } else if (frame.code == phonecmd::kTransferCall) {
+    Transfer(session, frame, target.value_or(0));
   } else if (const std::optional<std::uint8_t> state = StateAfter(frame.code)) {
-    ChangeState(session, target.value_or(0), *state);
+    SetState(session, target.value_or(0), *state);
   }
-  // Speed dial, recording and queue log-ins change no call state the PC sees.
+  // Speed dial and queue log-ins change no call state; recording is PhoneRecording's part, when the
+  // phone has one.
 }
 
 void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId) {
@@ -145,31 +153,53 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
                  TextTag(phonetag::kDialledNumber, frame.Text(phonetag::kNumber).value_or(""))}});
 }
 
-void PhoneCalls::ChangeState(PhoneSession& session, std::uint32_t callId, std::uint8_t state) {
+void PhoneCalls::Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId) {
+  std::vector<std::uint32_t> joined = {callId};
+  if (const std::optional<std::uint32_t> other = frame.Number(phonetag::kTransferCallId)) joined.push_back(*other);
+  {
+    std::unique_lock lock(mutex_);
+    for (const std::uint32_t id : joined) {
+      if (!calls_.contains(id)) {
+        lock.unlock();
+        session.Send(CallErrorEvent(id, phonereason::kInvalidCallId));
+        return;
+      }
+    }
+  }
+  // The phone leaves the joined parties talking to each other: for it, each of its calls is over.
+  for (const std::uint32_t id : joined) {
+    if (SetState(session, id, phonestate::kTransferred)) session.Send(EndEvent(id, phonereason::kLocalHangup));
+  }
+}
+
+bool PhoneCalls::SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state) {
   std::unique_lock lock(mutex_);
   const auto found = calls_.find(callId);
   if (found == calls_.end()) {
     lock.unlock();
-    session.Send(CallError(callId, phonereason::kInvalidCallId));
-    return;
+    session.Send(CallErrorEvent(callId, phonereason::kInvalidCallId));
+    return false;
   }
   const std::string appearance = found->second.appearance;
   found->second.state = state;
-  if (state == phonestate::kParked || state == phonestate::kTransferred) {
-    calls_.erase(found);
-  }
+  const bool leaves = state == phonestate::kParked || state == phonestate::kTransferred;
+  if (leaves) calls_.erase(found);
   lock.unlock();
+  // The phone's other parts (a running recording) follow before the PC hears of the change.
+  Tell(callId, leaves ? std::nullopt : std::optional<std::uint8_t>(state));
   session.Send(StateEvent(callId, appearance, state));
+  return true;
 }
 
 void PhoneCalls::EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason) {
   std::unique_lock lock(mutex_);
   if (calls_.erase(callId) == 0) {
     lock.unlock();
-    session.Send(CallError(callId, phonereason::kInvalidCallId));
+    session.Send(CallErrorEvent(callId, phonereason::kInvalidCallId));
     return;
   }
   lock.unlock();
+  Tell(callId, std::nullopt);
   session.Send(EndEvent(callId, reason));
 }
 
@@ -203,6 +233,7 @@ bool PhoneCalls::RemoteHangup(std::uint32_t callId) {
     std::lock_guard lock(mutex_);
     calls_.erase(callId);
   }
+  Tell(callId, std::nullopt);
   return SendToAttached(EndEvent(callId, phonereason::kRemoteHangup));
 }
 

@@ -1,15 +1,20 @@
 #pragma once
 // The simulated desk phone's calls once the PC is authenticated: it answers each command with the
 // event its effect causes (a dial with a new outgoing call, an answer with the state active, a
-// hold with the state on hold, an end with the call's end ...), and lets a test make the phone
-// speak first: an incoming call, a caller-ID update, the voice-message counts, the phone's time,
-// a call the far end hangs up, or an error termination with a reason.
+// hold with the state on hold, an end with the call's end, a transfer with the state transferred
+// and then the end of every call it joined ...), and lets a test make the phone speak first: an
+// incoming call, a caller-ID update, the voice-message counts, the phone's time, a call the far
+// end hangs up, or an error termination with a reason.
 //
 // A test may also make the next command of a code fail with a call error, or go unanswered.
+// Other parts of the phone (the recording) act on its calls through CallFor, SetState and the
+// watcher.
 //
 // Threads: the behaviours run on the phone's connection threads; every other operation may be
-// called from any thread. Attach is the authentication's welcome listener.
+// called from any thread. Attach is the authentication's welcome listener. The watcher is called
+// on the thread that changed the call, outside the calls' lock.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,16 +32,26 @@ inline constexpr std::uint8_t kRinging = 5;
 inline constexpr std::uint8_t kIgnored = 6;
 inline constexpr std::uint8_t kParked = 10;
 inline constexpr std::uint8_t kTransferred = 11;
+inline constexpr std::uint8_t kRecording = 14;
 }  // namespace phonestate
 
 namespace phonereason {
 inline constexpr std::uint8_t kInvalidCallId = 4;
+inline constexpr std::uint8_t kInvalidCallState = 5;
+inline constexpr std::uint8_t kInvalidCallCommand = 6;
 inline constexpr std::uint8_t kLocalHangup = 16;
 inline constexpr std::uint8_t kRemoteHangup = 17;
 }  // namespace phonereason
 
+// The phone's refusal of a command for the call.
+PhoneFrame CallErrorEvent(std::uint32_t callId, std::uint8_t reason);
+
 class PhoneCalls {
  public:
+  // Told of a listed call's new state, or of nothing when the call left the phone (ended, parked
+  // or transferred).
+  using Watcher = std::function<void(std::uint32_t callId, std::optional<std::uint8_t> state)>;
+
   // One behaviour per connection, for PhoneSimulator::AddBehaviour, after the authentication's.
   PhoneBehaviourFactory Factory();
   // The connection that the phone's own events go to from now on.
@@ -61,6 +76,16 @@ class PhoneCalls {
   // The state the phone holds for the call; nothing once it ended or when it never existed.
   std::optional<std::uint8_t> StateOf(std::uint32_t callId) const;
 
+  // The call a command acts on: the one it names, or the newest call when it names none.
+  std::optional<std::uint32_t> CallFor(const PhoneFrame& command) const;
+  // Puts a listed call in the state and reports it on the session; a parked or transferred call
+  // leaves the phone. For a call the phone does not have it sends a call error instead and
+  // returns false.
+  bool SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state);
+  // The one watcher of the calls' changes; an empty function removes it. The watcher must not
+  // change calls itself.
+  void Watch(Watcher watcher);
+
  private:
   class Conduct;
   struct Call {
@@ -77,13 +102,16 @@ class PhoneCalls {
   std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
   // A dial, line answer or seize: the new outgoing call.
   void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
-  // The call the command names, or the newest call when it names none. Under the lock.
-  std::optional<std::uint32_t> Target(const PhoneFrame& frame) const;
-  // Sends the state event and keeps the state; a parked or transferred call leaves the phone.
-  void ChangeState(PhoneSession& session, std::uint32_t callId, std::uint8_t state);
+  // The call and, for an attended transfer, the call it joins leave the phone: each is reported
+  // transferred and then ended. A call the phone does not have refuses the whole transfer.
+  void Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
   void EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason);
   bool SendToAttached(const PhoneFrame& frame);
+  void Tell(std::uint32_t callId, std::optional<std::uint8_t> state) const;
 
+  // Held while the watcher runs, so that once Watch returns the old watcher is never called again.
+  mutable std::mutex watchMutex_;
+  Watcher watcher_;
   mutable std::mutex mutex_;
   PhoneSession* attached_ = nullptr;
   std::map<std::uint32_t, Call> calls_;

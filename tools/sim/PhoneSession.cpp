@@ -1,5 +1,7 @@
 #include "tools/sim/PhoneSession.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -12,12 +14,27 @@
 #include "tools/sim/SimLog.h"
 
 namespace dvsim {
+namespace {
+
+std::string PeerOf(const UniqueFd& socket) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getpeername(socket.Get(), reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+      ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) == nullptr) {
+    return {};
+  }
+  return text;
+}
+
+}  // namespace
 
 PhoneSession::PhoneSession(std::uint64_t id, UniqueFd socket, const Handset& handset, PhoneFrameLog& log,
                            const std::atomic<PhoneMode>& mode, std::vector<PhoneStep> greeting,
                            std::vector<std::unique_ptr<PhoneBehaviour>> behaviours)
     : id_(id),
       handset_(handset),
+      peerAddress_(PeerOf(socket)),
       log_(log),
       mode_(mode),
       greeting_(std::move(greeting)),

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,8 @@ class PhoneSession {
   std::uint64_t Id() const { return id_; }
   // The desk phone this connection reached (its name, MAC, address).
   const Handset& Phone() const { return handset_; }
+  // The dotted address the PC connected from; empty when the system could not tell.
+  const std::string& PeerAddress() const { return peerAddress_; }
   PhoneMode Mode() const { return mode_.load(); }
 
   // False once the connection is closed or the write failed.
@@ -90,6 +93,7 @@ class PhoneSession {
 
   const std::uint64_t id_;
   const Handset handset_;
+  const std::string peerAddress_;
   PhoneFrameLog& log_;
   const std::atomic<PhoneMode>& mode_;
   const std::vector<PhoneStep> greeting_;
