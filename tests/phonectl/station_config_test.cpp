@@ -58,8 +58,7 @@ TEST_F(StationConfigTest, FiveLineTextParses)
     EXPECT_EQ(copy.phoneDesc.appearanceName, "p1");
     EXPECT_EQ(copy.phoneDesc.extension, "101");
     EXPECT_EQ(copy.phoneDesc.ownerDetail, "x");
-    // The value ends where the next key's name begins, so the line feed stays with it.
-    EXPECT_EQ(copy.phoneDesc.ownerName, "John\n");
+    EXPECT_EQ(copy.phoneDesc.ownerName, "John");
     ASSERT_EQ(copy.callAppearances.size(), 1u);
     const CallAppearanceDesc& call = copy.callAppearances[0];
     EXPECT_EQ(call.appearanceName, "app1");
@@ -86,9 +85,39 @@ TEST_F(StationConfigTest, KeysMayHaveCapitalsBlanksAndMoreLetters)
     config_->GetStationAppearanceConfig(copy);
     EXPECT_EQ(copy.activeCallsLimit, 4);
     EXPECT_EQ(copy.softwareVersion, "rel9");
-    EXPECT_EQ(copy.phoneDesc.ownerName, "John\n");
+    EXPECT_EQ(copy.phoneDesc.ownerName, "John");
     ASSERT_EQ(copy.callAppearances.size(), 1u);
     EXPECT_EQ(copy.callAppearances[0].extension, "201");
+}
+
+// The line ends after a value are the text's layout: the last field of a value never keeps them,
+// whichever line end the phone uses; blanks before them stay, as the fields keep trailing blanks.
+TEST_F(StationConfigTest, TheLineEndAfterAValueIsNotPartOfIt)
+{
+    const struct {
+        const char* what;
+        const char* lineEnd;
+        const char* owner;
+        const char* expectedOwner;
+    } cases[] = {
+        {"line feed", "\n", "Ann Owner", "Ann Owner"},
+        {"carriage return and line feed", "\r\n", "Ann Owner", "Ann Owner"},
+        {"blank before the line feed", "\n", "Ann Owner ", "Ann Owner "},
+        {"empty lines between the keys", "\r\n\n\r\n", "Ann Owner", "Ann Owner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string end = c.lineEnd;
+        ASSERT_TRUE(Parse("activecallslimit:4" + end + "configfileversion:1" + end +
+                          "currentphonedescription:own,100,," + c.owner + end + "softwareversion:v1" + end +
+                          "stationappearances:call_appearance=ca1,201,a,b,c,Line One,201" + end));
+        StationAppearanceConfig copy;
+        config_->GetStationAppearanceConfig(copy);
+        EXPECT_EQ(copy.phoneDesc.ownerName, c.expectedOwner);
+        ASSERT_EQ(copy.callAppearances.size(), 1u);
+        EXPECT_EQ(copy.callAppearances[0].extension, "201");
+        EXPECT_EQ(copy.activeCallsLimit, 4);
+    }
 }
 
 TEST_F(StationConfigTest, MissingKeysFailWithTheirOutcomeInKeyOrder)

@@ -56,6 +56,16 @@ std::int32_t decimalValue(std::string_view text)
                                                       std::numeric_limits<std::int32_t>::max()));
 }
 
+// The value without the line ends (LF, CR LF, empty lines) that separate it from the next key:
+// they are the text's layout, not part of the value (an owner's name must not end in a line feed).
+std::string_view withoutLineEnds(std::string_view value)
+{
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) {
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
 struct KeyMatch {
     std::size_t nameStart;
     std::size_t valueStart;
@@ -259,7 +269,7 @@ StationConfigText decodeStationConfigText(std::string_view text, bool& valid)
             break;
         }
         if (k > 0) {
-            values[k - 1] = text.substr(from, match->nameStart - from);
+            values[k - 1] = withoutLineEnds(text.substr(from, match->nameStart - from));
         }
         out.keyFound[k] = true;
         from = match->valueStart;
@@ -268,11 +278,7 @@ StationConfigText decodeStationConfigText(std::string_view text, bool& valid)
         valid = false;
         return out;
     }
-    std::string_view last = text.substr(from);
-    if (!last.empty() && last.back() == '\n') {
-        last.remove_suffix(1);
-    }
-    values[kStationKeyCount - 1] = last;
+    values[kStationKeyCount - 1] = withoutLineEnds(text.substr(from));
 
     out.activeCallsLimit = decimalValue(values[static_cast<std::size_t>(StationKey::ActiveCallsLimit)]);
     out.configFileVersion = decimalValue(values[static_cast<std::size_t>(StationKey::ConfigFileVersion)]);

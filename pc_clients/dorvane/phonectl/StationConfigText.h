@@ -13,8 +13,9 @@
 //   activecallslimit:<n> configfileversion:<n> currentphonedescription:<six fields>
 //   softwareversion:<text> stationappearances:<kind>=<fields>;<kind>=<fields>...
 // Keys are found in that order, case and white space ignored; each value runs to where the next
-// key's name begins. A pure decoder: it reads only the given bytes and reports what it noticed
-// as notes, which the caller logs. Any thread.
+// key's name begins (the last to the end), less the line ends (LF or CR LF) before it. A pure
+// decoder: it reads only the given bytes and reports what it noticed as notes, which the caller
+// logs. Any thread.
 
 enum class StationKey : std::uint8_t {
     ActiveCallsLimit,
