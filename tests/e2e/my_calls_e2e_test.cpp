@@ -1,11 +1,13 @@
-// The user's own calls from end to end: the simulated desk phone reports calls over the phone
-// link, the window's stand-in feeds its reports to the my-calls model, the calls' commands go back
-// to the phone, recordings land in WAV files, and ended calls reach the history store and model.
+// The user's own calls from end to end: after a login that downloads the configuration from the
+// simulated server, the simulated desk phone reports calls over the phone link, the window's
+// stand-in feeds its reports to the my-calls model, the calls' commands go back to the phone,
+// recordings land in WAV files, and ended calls reach the history store and model.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/common/cfg/WebClientSetup.h"
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
@@ -27,12 +30,14 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
+#include "pc_clients/dorvane/server/LoginInfo.h"
+#include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/calls/ExternalTool.h"
 #include "tests/calls/TransferTargets.h"
 #include "tests/e2e/MainWindowStandIn.h"
-#include "tests/server/MapConfigSource.h"
+#include "tests/server/SimulatedServer.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -50,8 +55,6 @@ namespace tag = dvsim::phonetag;
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr int kPatienceMs = 10000;
 constexpr const char* kAppearance = "ca1";
-// The simulated server's busy-lamp side, on a loopback address other than 127.0.0.1.
-constexpr const char* kBusyLampServer = "127.0.0.2";
 // The server's clock while the busy-lamp field runs.
 constexpr std::int64_t kServerNow = 1700000000;
 // Half a second of audio, in RTP packets of 20 ms.
@@ -118,16 +121,19 @@ protected:
         ServerTimeDiff::Initialize();
         makeDirPath(RecordingFolder());
         CallRecOpts()->SetAudioFileFolderPath(RecordingFolder());
-        LoadServerConfig();
 
         auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
         phone_.AddBehaviour(auth_.Factory());
         phone_.AddBehaviour(recording_.Factory());
         phone_.AddBehaviour(calls_.Factory());
         phone_.Start();
+        // The server names the phone where it really listens.
+        site_.handsets.front().phonePort = phone_.Port();
+        server_ = std::make_unique<SimulatedServer>(site_);
 
         phoneCallbacks_.SetLoginWindow(login_.Handle());
         control_->SetCallback(&phoneCallbacks_);
+        LogIn();
         Authenticate();
         window_ = std::make_unique<MainWindowStandIn>(phoneCallbacks_, [this] { return now_.load(); });
     }
@@ -146,24 +152,25 @@ protected:
     }
 
     // The server's busy-lamp broadcasts to a busy-lamp client that reports to the window, for the
-    // site's parking orbits, on the server's clock kServerNow.
+    // configuration's parking orbits, with its key, on the server's clock kServerNow.
     void StartBusyLamp()
     {
         ServerTimeDiff::Instance().SetClock([] { return kServerNow; });
         ServerTimeDiff::Instance().SetServerTime(kServerNow);
-        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) {
-            orbits_.push_back(CfgParkingOrbit{orbit.nodeId, orbit.number});
-        }
         std::vector<const CfgParkingOrbit*> orbits;
-        for (const CfgParkingOrbit& orbit : orbits_) orbits.push_back(&orbit);
+        ASSERT_TRUE(config_->GetParkingOrbits(orbits));
+        ASSERT_EQ(orbits.size(), site_.parkingOrbits.size());
         window_->SetParkingOrbits(orbits);
 
+        std::string server;
         SiteKey key;
-        key.SetKey(site_.siteKey.data(), site_.siteKey.size());
-        blfClient_ = std::make_unique<BLFNCListener>(kBusyLampServer, 0, site_.blfSecure, key,
-                                                     &window_->BusyLampCallbacks(), true);
-        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) blfClient_->AddNode(orbit.nodeId);
-        dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, kBusyLampServer);
+        bool secure = false;
+        ASSERT_TRUE(config_->GetServerAddress(server));
+        ASSERT_TRUE(config_->GetBLFSiteKey(key));
+        ASSERT_TRUE(config_->GetBLFSecure(secure));
+        blfClient_ = std::make_unique<BLFNCListener>(server, 0, secure, key, &window_->BusyLampCallbacks(), true);
+        for (const CfgParkingOrbit* orbit : orbits) blfClient_->AddNode(orbit->id);
+        dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, server);
         options.clientPort = blfClient_->GetPort();
         blfServer_ = std::make_unique<dvsim::BlfServer>(std::vector<dvsim::BlfNodeState>{}, options);
         blfServer_->Start();
@@ -172,18 +179,27 @@ protected:
     std::string RecordingFolder() const { return home_.Root() + "/recordings"; }
     const std::string& OwnExtension() const { return site_.handsets.front().extension; }
 
-    void LoadServerConfig()
+    // The login downloads the user's configuration from the simulated server, which hands over the
+    // phone's credential and the handset to connect to.
+    void LogIn()
     {
-        MapConfigSource source = MinimalConfig();
-        source.values["VoiceMailPrefixPlan"] = site_.plans.voiceMailPrefix;
-        ASSERT_EQ(config_->Load(source, "user1", "digest", "127.0.0.2", false, ""), 0);
+        InitWebClient();
+        InitRpcLayer();
+        const dvsim::User& user = site_.users.front();
+        LoginInfo login(home_.DataDir());
+        std::string displayName;
+        ASSERT_EQ(login.GetServerInfo(user.name, user.password, (*server_)->Address(), false, "", phoneKey_.data(),
+                                      phoneKey_.size(), handsets_, displayName),
+                  0);
+        ASSERT_EQ(handsets_.size(), 1u);
     }
 
     void Authenticate()
     {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
+        ASSERT_EQ(handsets_.size(), 1u);
+        const CfgLoggedOnUserHandset& handset = *handsets_.front();
+        ASSERT_TRUE(control_->ConnectToStation(handset.ipAddress.c_str(), static_cast<std::int32_t>(handset.port),
+                                               phoneKey_.data(), phoneKey_.size(), true, nullptr));
         TestWindow::Msg message;
         ASSERT_TRUE(login_.WaitForMessage(message, kPatienceMs));
         ASSERT_EQ(message.msg, 0x8030u);
@@ -286,7 +302,11 @@ protected:
     dvsim::PhoneAuth auth_;
     dvsim::PhoneCalls calls_;
     dvsim::PhoneRecording recording_{calls_};
+    std::unique_ptr<SimulatedServer> server_;
+    // Held for the whole test, as start-up holds it: the login's records live in it.
     ServerConfig config_;
+    std::array<std::uint8_t, 8> phoneKey_{};
+    UserHandsetVec handsets_;
     TestWindow login_;
     PhoneControlCBMgr phoneCallbacks_;
     PhoneControl control_;
@@ -294,7 +314,6 @@ protected:
     PhoneCtrlCmdr commander_;
     std::atomic<std::int64_t> now_{MyCall::SystemClock()};
     std::unique_ptr<MainWindowStandIn> window_;
-    std::vector<CfgParkingOrbit> orbits_;
     std::unique_ptr<BLFNCListener> blfClient_;
     std::unique_ptr<dvsim::BlfServer> blfServer_;
 };
