@@ -12,7 +12,7 @@
 namespace {
 
 const std::string kStationText =
-    "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner,,\n"
+    "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
     "softwareversion:v1\nstationappearances:"
     "call_appearance=ca1,201,a,Desc One,e,Label One,201;"
     "call_appearance=ca2,202,a,Desc Two,e,,202;"
