@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "tests/support/ScopedTempFolder.h"
-
 std::string RmText(std::int8_t ownerKind, std::uint32_t id)
 {
     return "rm " + std::to_string(ownerKind) + "/" + std::to_string(id);
@@ -66,28 +64,3 @@ void JournalCallback::CmdrDeletedXfrCmd() { journal_.push_back(kXfrDeletedText);
 void JournalCallback::UpdatedDialNumber(const std::string& dialNumber) { journal_.push_back(DialText(dialNumber)); }
 
 void JournalCallback::ClearedDialNumber() { journal_.push_back(kClearDialText); }
-
-int CountLogged(const std::string& dataDir, const std::string& source, const std::string& level,
-                const std::string& message)
-{
-    // Lines are "source-level-time-date: message", ended by CR LF.
-    const std::string text = ReadFileText(dataDir + "/log.txt");
-    const std::string head = source + "-" + level + "-";
-    std::string wanted = message;
-    if (!wanted.empty() && wanted.back() == '\n') {
-        wanted.insert(wanted.size() - 1, "\r");
-    }
-    int count = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, end - start);
-        const std::size_t colon = line.find(": ");
-        if (line.rfind(head, 0) == 0 && colon != std::string::npos && line.compare(colon + 2, std::string::npos, wanted) == 0) {
-            ++count;
-        }
-        start = end;
-    }
-    return count;
-}

@@ -98,8 +98,3 @@ public:
 private:
     Journal& journal_;
 };
-
-// How many lines of log.txt in the folder carry exactly this message under the source and
-// level (the message given with its "\n").
-int CountLogged(const std::string& dataDir, const std::string& source, const std::string& level,
-                const std::string& message);

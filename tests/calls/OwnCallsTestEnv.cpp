@@ -1,13 +1,13 @@
 #include "tests/calls/OwnCallsTestEnv.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "tests/support/LogLines.h"
 
 namespace {
 
@@ -61,17 +61,8 @@ MyCall::PhoneCallReport OwnCallsTest::Report(std::uint8_t state, std::uint8_t di
 
 std::vector<std::string> OwnCallsTest::NewLogLines(const std::string& source, const std::string& level)
 {
-    std::ifstream file(home_.File("log.txt"), std::ios::binary);
     const std::string head = source + "-" + level + "-";
-    std::vector<std::string> messages;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t colon = line.find(": ");
-        if (line.compare(0, head.size(), head) == 0 && colon != std::string::npos) {
-            messages.push_back(line.substr(colon + 2));
-        }
-    }
+    const std::vector<std::string> messages = LoggedMessages(home_.DataDir(), source, level);
     std::size_t* seen = nullptr;
     for (auto& entry : logLinesSeen_) {
         if (entry.first == head) seen = &entry.second;

@@ -7,6 +7,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "tests/calls/CmdrTestObjects.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "tests/calls/CmdrTestObjects.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"

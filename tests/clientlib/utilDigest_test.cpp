@@ -1,5 +1,6 @@
 #include "clientlib/utilDigest.h"
 #include "tests/clientlib/HexBytes.h"
+#include "tests/support/Rc4KeyStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -105,40 +106,15 @@ TEST(UtilCrc32, NoCaseIgnoresLetterCase)
     EXPECT_NE(utilCrc32("hello", 5), utilCrc32("HELLO", 5));
 }
 
-struct Rc4Case {
-    const char* key;
-    size_t offset;
-    const char* keystream;  // 16 bytes at the offset
-};
-
-// Key-stream values of RFC 6229 (the 0x01 0x02 ... keys and the other key set).
-const Rc4Case kRc4Cases[] = {
-    { "0102030405", 0, "b2396305f03dc027ccc3524a0a1118a8" },
-    { "0102030405", 16, "6982944f18fc82d589c403a47a0d0919" },
-    { "0102030405", 240, "28cb1132c96ce286421dcaadb8b69eae" },
-    { "0102030405", 4080, "068326a2118416d21f9d04b2cd1ca050" },
-    { "01020304050607", 0, "293f02d47f37c9b633f2af5285feb46b" },
-    { "0102030405060708", 256, "d0a990ff2c05fef5b90373c9ff4b870a" },
-    { "0102030405060708090a", 1520, "bdae85924b3cb1d0a2e33a30c6d79599" },
-    { "0102030405060708090a0b0c0d0e0f10", 0, "9ac7cc9a609d1ef7b2932899cde41b97" },
-    { "0102030405060708090a0b0c0d0e0f10", 4096, "a36a4c301ae8ac13610ccbc12256cacc" },
-    { "0102030405060708090a0b0c0d0e0f101112131415161718", 240, "b06b9b1e195d13d8f4a7995c4553ac05" },
-    { "0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20", 0, "eaa6bd25880bf93d3f5d1e4ca2611d91" },
-    { "833222772a", 0, "80ad97bdc973df8a2e879e92a497efda" },
-    { "ebb46227c6cc8b37641910833222772a", 1520, "3c70047e8cbc038e3b9820db601da495" },
-    { "1ada31d5cf688221c109163908ebe51debb46227c6cc8b37641910833222772a", 4080,
-      "d5a39e3dfcc50280bac4a6b5aa0dca7d" },
-};
-
 TEST(UtilRc4, MatchesPublishedKeystream)
 {
-    for (const auto& c : kRc4Cases) {
+    for (const auto& c : kRc4KeyStreamCases) {
         std::vector<unsigned char> key = FromHex(c.key);
         UtilRc4State state;
         ASSERT_EQ(utilRc4Init(key.data(), key.size(), &state), 0);
         std::vector<unsigned char> zeros(c.offset + 16, 0);
         ASSERT_EQ(utilRc4Crypt(zeros.data(), zeros.size(), &state), 0);
-        EXPECT_EQ(ToHex(zeros.data() + c.offset, 16), c.keystream) << c.key << " @" << c.offset;
+        EXPECT_EQ(ToHex(zeros.data() + c.offset, 16), c.keyStream) << c.key << " @" << c.offset;
     }
 }
 

@@ -7,7 +7,7 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/LoginInfoFile.h"
-#include "tests/server/ServerLogTest.h"
+#include "tests/support/LogTest.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Fields {
     bool operator==(const Fields&) const = default;
 };
 
-class LoginInfoFile : public ServerLogTest {
+class LoginInfoFile : public LogTest {
 protected:
     std::string Folder() const { return home_.Root(); }
     std::string Path() const { return Folder() + "/loginInfo.ini"; }

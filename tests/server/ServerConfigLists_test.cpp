@@ -6,11 +6,11 @@
 
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/server/MapConfigSource.h"
-#include "tests/server/ServerLogTest.h"
+#include "tests/support/LogTest.h"
 
 namespace {
 
-class ServerConfigLists : public ServerLogTest {
+class ServerConfigLists : public LogTest {
 protected:
     // Loads the minimal configuration with these values added; expects status 0.
     void LoadWith(const std::map<std::string, std::string>& extra)

@@ -6,11 +6,11 @@
 
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/server/MapConfigSource.h"
-#include "tests/server/ServerLogTest.h"
+#include "tests/support/LogTest.h"
 
 namespace {
 
-class ServerConfigLoad : public ServerLogTest {
+class ServerConfigLoad : public LogTest {
 protected:
     std::uint8_t LoadFrom(MapConfigSource& source)
     {

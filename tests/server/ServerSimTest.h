@@ -10,10 +10,10 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "tests/server/ServerLogTest.h"
+#include "tests/support/LogTest.h"
 #include "tests/server/SimulatedServer.h"
 
-class ServerSimTest : public ServerLogTest {
+class ServerSimTest : public LogTest {
 protected:
     ServerSimTest()
     {
