@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -76,10 +77,17 @@ public:
     bool SendPktAsync(std::uint32_t address, std::uint16_t port, std::vector<std::uint8_t> data) override
     {
         sent.push_back({address, port, std::move(data)});
+        if (onQueued) {
+            const std::function<void()> hook = std::move(onQueued);
+            onQueued = nullptr;
+            hook();
+        }
         return accept;
     }
     std::vector<Sent> sent;
     bool accept = true;
+    // Runs once, inside the next SendPktAsync: what happens while a query is being queued.
+    std::function<void()> onQueued;
 };
 
 class BLFQueryPktSenderTest : public ::testing::Test {
@@ -154,6 +162,23 @@ TEST_F(BLFQueryPktSenderTest, EachServerPacketDefersTheNextQueryAndResetsTheBack
     // The packets stop: the deferred expiry sends a query and the back-off starts at 1 s again.
     sender->Run();
     EXPECT_EQ(sink.sent.size(), 3u);
+    EXPECT_EQ(world.armedMs.back(), 1000);
+}
+
+TEST_F(BLFQueryPktSenderTest, AnAnswerWhileItsQueryIsBeingQueuedKeepsItsDeferral)
+{
+    auto sender = MakeSender();
+    sender->Run();
+    world.now += 1;
+    world.draw = 7;
+    // The server answers before the timer thread is back from queueing the second query.
+    sink.onQueued = [&] { sender->OnServerResponse(); };
+    sender->Run();
+    EXPECT_EQ(sink.sent.size(), 2u);
+    EXPECT_EQ(world.armedMs.back(), 67000) << "the answer's deferral, not the next back-off step";
+
+    // The answers stop: the deferred expiry queries and the back-off starts at 1 s again.
+    sender->Run();
     EXPECT_EQ(world.armedMs.back(), 1000);
 }
 

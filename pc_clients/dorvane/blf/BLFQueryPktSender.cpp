@@ -61,13 +61,16 @@ void BLFQueryPktSender::Run()
 
 void BLFQueryPktSender::sendQueryPktAndSetupResend()
 {
+    // The next back-off step is armed before the query is queued, and the lock is held until it
+    // is: the server's answer to this query then always comes after the step, and its longer
+    // deferral replaces the step rather than the other way round.
+    AutoLock lock(lock_);
+    intervalSeconds_ = NextInterval(intervalSeconds_);
+    timer_->Start(intervalSeconds_ * 1000);
     AppLogger log;
     log.Debug(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sending BLF Query packet\n");
     if (!sendQueryPkt())
         log.Error(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sendQueryPkt() failed\n");
-    AutoLock lock(lock_);
-    intervalSeconds_ = NextInterval(intervalSeconds_);
-    timer_->Start(intervalSeconds_ * 1000);
 }
 
 bool BLFQueryPktSender::sendQueryPkt()

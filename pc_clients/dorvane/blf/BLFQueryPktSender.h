@@ -13,7 +13,8 @@ class BLFAsyncSender;
 // 8, 16 s, then every 30 s) until the server's node packets arrive, and then one more each time
 // they stop for 60 to 69 s, or at the latest every 3000 s. On the server's own subnet it stays
 // idle for good. Run is called on "BLFQueryPktSender Timer", OnServerResponse on the listener's
-// thread; the lock guards the schedule. Queries are only queued here; the listener sends them.
+// thread; the lock guards the schedule and is held while a query is queued (so it comes before
+// the listener's queue lock). Queries are only queued here; the listener sends them.
 class BLFQueryPktSender : public TimerAction {
 public:
     static constexpr long kFirstQueryMs = 1000;
