@@ -11,8 +11,8 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFServerDetectorCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -111,7 +111,7 @@ TEST_F(BLFCallbackManagersTest, AReportToAWindowThatIsGoneIsDroppedAndLogged)
     BLFNCListenerCBMgr manager(handle);
     manager.UpdateBLFCalls({BLFCallInfo(5)});
     EXPECT_EQ(manager.GetUpdateBLFCallsParams(1), nullptr) << "nothing is kept for a window that is gone";
-    EXPECT_NE(ReadFileText(home.File("log.txt")).find("BLFNCListenerCBMgr: window"), std::string::npos);
+    EXPECT_NE(LogFileText(home.DataDir()).find("BLFNCListenerCBMgr: window"), std::string::npos);
 
     BLFServerDetectorCBMgr detector(handle);
     detector.ServerDetected(inet_addr("127.0.0.5"), inet_addr("127.0.0.5"));
@@ -160,7 +160,7 @@ TEST_F(BLFCallbackManagersTest, FindingsWaitingToBeTakenAreBoundedAndTheRestCoun
             firstId = id;
     }
     EXPECT_TRUE(NothingPosted(window));
-    const std::string log = ReadFileText(home.File("log.txt"));
+    const std::string log = LogFileText(home.DataDir());
     EXPECT_NE(log.find("(10 dropped so far)"), std::string::npos);
     EXPECT_NE(log.find("(100 dropped so far)"), std::string::npos);
     EXPECT_EQ(log.find("(11 dropped so far)"), std::string::npos) << "a flood does not flood the log";

@@ -10,8 +10,8 @@
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
 #include "tests/blf/BlfUdpPeer.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 
 using namespace blftest;
 using namespace std::chrono_literals;
@@ -94,7 +94,7 @@ TEST_F(BLFListenerTest, DeliversFifteenHundredBytesWholeAndDropsLongerDatagrams)
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[0].bytes, Filled(1500, 7)) << "the oversize datagram must not be delivered cut short";
     EXPECT_EQ(got[1].bytes, (std::vector<std::uint8_t>{0xEE}));
-    EXPECT_NE(ReadFileText(home.File("log.txt")).find("datagram longer than 1500 bytes dropped"), std::string::npos);
+    EXPECT_NE(LogFileText(home.DataDir()).find("datagram longer than 1500 bytes dropped"), std::string::npos);
 }
 
 TEST_F(BLFListenerTest, SendsQueuedDatagramsInOrder)
@@ -144,7 +144,7 @@ TEST_F(BLFListenerTest, WithoutReuseATakenPortFailsTheStart)
     } catch (const AppError& e) {
         EXPECT_EQ(e.GetMessage(), "BLFListener thread failed to start");
     }
-    EXPECT_NE(ReadFileText(home.File("log.txt")).find("BLFListener::Process(): bind() failure"), std::string::npos);
+    EXPECT_NE(LogFileText(home.DataDir()).find("BLFListener::Process(): bind() failure"), std::string::npos);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "tests/blf/BlfFakeLegend.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/blf/BlfUdpPeer.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 
@@ -113,7 +113,7 @@ protected:
         EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
     }
 
-    std::string Log() { return ReadFileText(home.File("log.txt")); }
+    std::string Log() { return LogFileText(home.DataDir()); }
 
     ScopedDataHome home;
     TestWindow window;

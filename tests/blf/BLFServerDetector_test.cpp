@@ -13,8 +13,8 @@
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/blf/BlfUdpPeer.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 
@@ -126,7 +126,7 @@ TEST_F(BLFServerDetectorTest, ADetectorWhosePortIsTakenFailsToStart)
     } catch (const AppError& error) {
         EXPECT_EQ(error.GetMessage(), "BLFServerDetector failed to start");
     }
-    EXPECT_NE(ReadFileText(home.File("log.txt")).find("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed"),
+    EXPECT_NE(LogFileText(home.DataDir()).find("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed"),
               std::string::npos);
 }
 

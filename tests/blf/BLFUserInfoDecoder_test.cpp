@@ -9,8 +9,8 @@
 
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
 #include "tests/blf/BlfFakeLegend.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 
 using namespace blftest;
 using namespace std::chrono_literals;
@@ -81,7 +81,7 @@ private:
 
 class BLFUserInfoDecoderTest : public ::testing::Test {
 protected:
-    std::string Log() { return ReadFileText(home.File("log.txt")); }
+    std::string Log() { return LogFileText(home.DataDir()); }
 
     ScopedDataHome home;
     std::shared_ptr<FakeLegend> legend = std::make_shared<FakeLegend>();

@@ -13,8 +13,8 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "tests/blf/BlfTestBytes.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/SimServer.h"
@@ -47,7 +47,7 @@ protected:
         WEB_rpcInit();
     }
 
-    std::string Log() { return ReadFileText(home.File("log.txt")); }
+    std::string Log() { return LogFileText(home.DataDir()); }
 
     ScopedDataHome home;
     std::unique_ptr<dvsim::SimServer> sim;

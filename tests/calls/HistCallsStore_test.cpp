@@ -11,8 +11,9 @@
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "tests/calls/FileBytes.h"
-#include "tests/support/ScopedTempFolder.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
         return ids;
     }
 
-    std::string LogText() const { return ReadFileText(home_.File("log.txt")); }
+    std::string LogText() const { return LogFileText(home_.DataDir()); }
 
     ScopedDataHome home_;
     ScopedTempFolder folder_;

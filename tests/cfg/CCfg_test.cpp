@@ -2,13 +2,13 @@
 // fault switches) and against a scripted peer for the answers the simulator does not give.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "pc_clients/common/cfg/CCfg.h"
 #include "pc_clients/common/utilities/AppError.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/web/ScriptedHttpServer.h"
 #include "tools/sim/SimServer.h"
@@ -53,13 +53,6 @@ std::map<std::string, std::string> ReadReply(const std::string& text) {
     return values;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ConfigDownload : public ::testing::Test {
 protected:
     void TearDown() override { CCfg::DestroyInstance(); }
@@ -86,7 +79,7 @@ protected:
         ASSERT_FALSE(expected.empty());
         for (const char* name : kServerKeys) EXPECT_EQ(Get(name), expected[name]) << name;
     }
-    std::string Log() { return ReadFile(home_.File("log.txt")); }
+    std::string Log() { return LogFileText(home_.DataDir()); }
 
     ScopedDataHome home_;
     std::vector<CFG_FactoryParam> table_ = ServerFactoryTable();

@@ -1,13 +1,11 @@
 // The save area: round trip through the backend, its three refusals, and the file backend.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "clientlib/utilDigest.h"
 #include "pc_clients/common/cfg/configFile.h"
 #include "tests/cfg/CfgFixture.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -99,9 +97,8 @@ TEST_F(ConfigFileBackend, SwitchedOffItReadsZerosAndWritesNothing) {
 }
 
 TEST_F(ConfigFileBackend, WithAFileItKeepsTheAreaThere) {
-    char folder[] = "/tmp/dorvane-cfgfile-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/config.cfg";
+    ScopedTempFolder folder;
+    const std::string path = folder.File("config.cfg");
     ASSERT_EQ(ConfigFile_init(path.c_str()), 0);
     const unsigned char bytes[] = {'#', 'C', 'F', 'G', '\n', 0};
     ASSERT_EQ(ConfigFile_write(bytes, sizeof bytes), 0);
@@ -112,8 +109,6 @@ TEST_F(ConfigFileBackend, WithAFileItKeepsTheAreaThere) {
 
     std::ofstream(path, std::ios::binary) << std::string(CONFIG_FILE_SIZE + 1, 'x');
     EXPECT_EQ(ConfigFile_init(path.c_str()), -1) << "a file above the area's size is refused";
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 }  // namespace

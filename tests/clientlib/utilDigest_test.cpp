@@ -1,5 +1,6 @@
 #include "clientlib/utilDigest.h"
 #include "tests/clientlib/HexBytes.h"
+#include "tests/support/Md5Digests.h"
 #include "tests/support/Rc4KeyStreams.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +25,25 @@ std::string Alphabet(size_t length)
     return text;
 }
 
-const Md5Case kMd5Cases[] = {
-    { "", "d41d8cd98f00b204e9800998ecf8427e" },
-    { "a", "0cc175b9c0f1b6a831c399e269772661" },
-    { "abc", "900150983cd24fb0d6963f7d28e17f72" },
-    { "message digest", "f96b697d7cb7938d525a2f31aaf161d0" },
-    { "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b" },
-    { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f" },
-    { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-      "57edf4a22be3c955ac49da2e2107b67a" },
-    { Alphabet(55), "0d7ae056b2f015cd7dc67494efd658f1" },
-    { Alphabet(56), "31fcfb5165169eb55898e7e4cf34d19a" },
-    { Alphabet(63), "1b30c0670c15e7da3c2ba7bce77ebe99" },
-    { Alphabet(64), "a2eaf6295c32adc403865fd96a2f182b" },
-    { Alphabet(65), "eba2cce0ca8df47e62414a736b3105a2" },
-    { Alphabet(1000), "303fb697b589019cb3edba04b794e575" },
-};
+std::vector<Md5Case> Md5Cases()
+{
+    std::vector<Md5Case> cases;
+    for (const Md5DigestCase& c : kRfc1321Md5Cases)
+        cases.push_back({ c.message, c.digest });
+    cases.insert(cases.end(), {
+        { Alphabet(55), "0d7ae056b2f015cd7dc67494efd658f1" },
+        { Alphabet(56), "31fcfb5165169eb55898e7e4cf34d19a" },
+        { Alphabet(63), "1b30c0670c15e7da3c2ba7bce77ebe99" },
+        { Alphabet(64), "a2eaf6295c32adc403865fd96a2f182b" },
+        { Alphabet(65), "eba2cce0ca8df47e62414a736b3105a2" },
+        { Alphabet(1000), "303fb697b589019cb3edba04b794e575" },
+    });
+    return cases;
+}
 
 TEST(UtilMd5, MatchesPublishedDigestsInOneCall)
 {
-    for (const auto& c : kMd5Cases) {
+    for (const auto& c : Md5Cases()) {
         unsigned char digest[UTIL_MD5_DIGEST_LEN];
         ASSERT_EQ(utilMd5(c.message.data(), c.message.size(), digest), 0);
         EXPECT_EQ(ToHex(digest, sizeof digest), c.digest) << "length " << c.message.size();
@@ -52,7 +52,7 @@ TEST(UtilMd5, MatchesPublishedDigestsInOneCall)
 
 TEST(UtilMd5, MatchesPublishedDigestsByteByByte)
 {
-    for (const auto& c : kMd5Cases) {
+    for (const auto& c : Md5Cases()) {
         UtilMd5Ctx ctx;
         utilMd5Init(&ctx);
         for (char ch : c.message)
@@ -81,7 +81,7 @@ TEST(UtilMd5, RefusesMissingArguments)
     EXPECT_EQ(utilMd5("a", 1, nullptr), -1);
     EXPECT_EQ(utilMd5Hex("a", 1, nullptr), -1);
     EXPECT_EQ(utilMd5(nullptr, 0, digest), 0);  // the empty message needs no bytes
-    EXPECT_EQ(ToHex(digest, sizeof digest), kMd5Cases[0].digest);
+    EXPECT_EQ(ToHex(digest, sizeof digest), kRfc1321Md5Cases[0].digest);
     EXPECT_EQ(utilMd5Hex(nullptr, 5, hex), -1);
 }
 

@@ -10,10 +10,10 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppExeFileInfo.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {
@@ -33,12 +33,7 @@ protected:
         EXPECT_TRUE(DisplayText::Init(folder_.c_str(), "current.lang", "current.subst", waitMs));
         return DisplayText().IsRepositoryValid();
     }
-    std::string Log() const {
-        std::ifstream in(dataHome_.File("log.txt"), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return LogFileText(dataHome_.DataDir()); }
 
     ScopedDataHome dataHome_;
     std::string folder_;

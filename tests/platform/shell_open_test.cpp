@@ -5,28 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
 // A private folder with fake opener programs that record their working folder and arguments.
 class ShellOpenTest : public testing::Test {
 protected:
-    ShellOpenTest() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/dorvane-open-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        record_ = folder_ + "/record";
+    ShellOpenTest() : folder_(temp_.Path()), record_(temp_.File("record")) {
         WriteScript("recording-opener", "pwd > '" + record_ + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
                                             record_ + "'; done\nexit 0\n");
         WriteScript("failing-opener", "exit 3\n");
     }
-    ~ShellOpenTest() override { std::filesystem::remove_all(folder_); }
 
     void WriteScript(const std::string& name, const std::string& body) {
         const std::string path = folder_ + "/" + name;
@@ -34,15 +28,11 @@ protected:
         chmod(path.c_str(), 0700);
     }
     std::string Script(const std::string& name) const { return folder_ + "/" + name; }
-    std::string Record() const {
-        std::ifstream in(record_);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Record() const { return ReadFileText(record_); }
 
-    std::string folder_;
-    std::string record_;
+    ScopedTempFolder temp_;
+    const std::string& folder_;
+    const std::string record_;
 };
 
 TEST_F(ShellOpenTest, ArgumentsReachTheOpenerLiterallyWithoutAShell) {

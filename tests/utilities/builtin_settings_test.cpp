@@ -4,8 +4,8 @@
 
 #include "pc_clients/common/constants/BuiltInConstants.h"
 #include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/utilities/TestFiles.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr std::array<std::uint8_t, 4> kDefault = {0xde, 0xad, 0xbe, 0xef};
 
 class BuiltInSettingsTest : public testing::Test {
 protected:
-    std::string Log() const { return ReadWholeFile(dataHome_.File("log.txt")); }
+    std::string Log() const { return LogFileText(dataHome_.DataDir()); }
 
     ScopedDataHome dataHome_;
     AppKeyValStore settings_;

@@ -10,8 +10,9 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/utilities/TestFiles.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ protected:
     std::string Path() const { return dataHome_.File("config.ini"); }
     void WriteConfig(const std::string& content) {
         std::filesystem::create_directories(Folder());
-        WriteWholeFile(Path(), content);
+        WriteFileText(Path(), content);
     }
-    std::string Log() const { return ReadWholeFile(dataHome_.File("log.txt")); }
+    std::string Log() const { return LogFileText(dataHome_.DataDir()); }
 
     ScopedDataHome dataHome_;
 };
@@ -40,7 +41,7 @@ TEST_F(KeyValStoreTest, FirstOccurrenceWinsAndTheFileIsWrittenSortedWithCrLf) {
         EXPECT_EQ(value, "2");
         EXPECT_TRUE(store.SetString("ab", "x y "));
     }
-    EXPECT_EQ(ReadWholeFile(Path()), "a: 1\r\nab: x y \r\nb: 2\r\n");
+    EXPECT_EQ(ReadFileText(Path()), "a: 1\r\nab: x y \r\nb: 2\r\n");
 }
 
 TEST_F(KeyValStoreTest, ReadRulesOfOneLine) {
@@ -169,7 +170,7 @@ TEST_F(KeyValStoreTest, TypedSettersWriteDecimalAndBooleanWords) {
         EXPECT_TRUE(flag);
     }
     // The empty value is not written; a key with ":" is written as it is.
-    EXPECT_EQ(ReadWholeFile(Path()),
+    EXPECT_EQ(ReadFileText(Path()),
               "int: -2147483648\r\nkey:colon: v\r\nlong: -7\r\nno: false\r\nulong: 4294967295\r\nyes: true\r\n");
     KeyValStore reread(Folder(), "config.ini");
     std::string value;
@@ -186,15 +187,15 @@ TEST_F(KeyValStoreTest, UnchangedStoreDoesNotRewriteAndRemoveAloneDoesNotReachTh
         EXPECT_FALSE(store.Remove("a"));
         EXPECT_FALSE(store.Has("a"));
         // A file changed behind the store's back survives, as nothing was set.
-        WriteWholeFile(Path(), "a: 1\r\nb: 2\r\nexternal: 3\r\n");
+        WriteFileText(Path(), "a: 1\r\nb: 2\r\nexternal: 3\r\n");
     }
-    EXPECT_EQ(ReadWholeFile(Path()), "a: 1\r\nb: 2\r\nexternal: 3\r\n");
+    EXPECT_EQ(ReadFileText(Path()), "a: 1\r\nb: 2\r\nexternal: 3\r\n");
     {
         KeyValStore store(Folder(), "config.ini");
         store.Remove("a");
         store.SetInt("c", 3);
     }
-    EXPECT_EQ(ReadWholeFile(Path()), "b: 2\r\nc: 3\r\nexternal: 3\r\n");
+    EXPECT_EQ(ReadFileText(Path()), "b: 2\r\nc: 3\r\nexternal: 3\r\n");
 }
 
 TEST_F(KeyValStoreTest, LineEndsInKeysOrValuesAreRefusedAndLogged) {
@@ -212,7 +213,7 @@ TEST_F(KeyValStoreTest, LineEndsInKeysOrValuesAreRefusedAndLogged) {
         }
         EXPECT_TRUE(store.SetString("b", "2"));
     }
-    EXPECT_EQ(ReadWholeFile(Path()), "a: 1\r\nb: 2\r\n");
+    EXPECT_EQ(ReadFileText(Path()), "a: 1\r\nb: 2\r\n");
     EXPECT_NE(Log().find("KeyValStore-Error-"), std::string::npos);
     EXPECT_NE(Log().find("refused an entry whose key or value holds a line end"), std::string::npos);
     EXPECT_EQ(Log().find("injected"), std::string::npos);
@@ -227,7 +228,7 @@ TEST_F(KeyValStoreTest, FailedSaveKeepsTheOldFileAndIsLoggedAtTheEnd) {
         store.SetString("b", "2");
         EXPECT_FALSE(store.Save());
     }
-    EXPECT_EQ(ReadWholeFile(Path()), "a: 1\r\n");
+    EXPECT_EQ(ReadFileText(Path()), "a: 1\r\n");
     EXPECT_NE(Log().find("KeyValStore::~KeyValStore() unable to save " + Path()), std::string::npos) << Log();
 }
 
@@ -252,7 +253,7 @@ TEST_F(KeyValStoreTest, ConstructionCreatesFolderAndFileAndThrowsWhenItCannot) {
         EXPECT_EQ(error.GetMessage(), "Unable to open KeyValStore file");
     }
     // A file in place of a folder of the path.
-    WriteWholeFile(nested + "/plain", "");
+    WriteFileText(nested + "/plain", "");
     EXPECT_THROW(KeyValStore(nested + "/plain/sub", "x.ini"), AppError);
 }
 
@@ -291,9 +292,9 @@ TEST(AppKeyValStoreTest, HandlesShareOneStoreWrittenAtTheLastRelease) {
         int width = 0;
         EXPECT_TRUE(first.GetInt("Width", width));
         EXPECT_EQ(width, 640);
-        EXPECT_EQ(ReadWholeFile(dataHome.File("config.ini")), "");
+        EXPECT_EQ(ReadFileText(dataHome.File("config.ini")), "");
     }
-    EXPECT_EQ(ReadWholeFile(dataHome.File("config.ini")), "Width: 640\r\n");
+    EXPECT_EQ(ReadFileText(dataHome.File("config.ini")), "Width: 640\r\n");
     AppKeyValStore again;
     int width = 0;
     EXPECT_TRUE(again.GetInt("Width", width));

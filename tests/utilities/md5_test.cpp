@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
+
+#include "tests/support/Md5Digests.h"
 
 namespace {
 
@@ -23,30 +27,36 @@ std::string HexDigestOf(const std::string& message, bool byteByByte) {
 
 struct DigestCase {
     std::string message;
-    const char* digest;
+    std::string digest;
 };
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
 
 // The RFC 1321 test suite, then runs of "a" around the 64-byte block and its 56-byte padding
-// limit (digests from the openssl command line).
-const DigestCase kCases[] = {
-    {"", "D41D8CD98F00B204E9800998ECF8427E"},
-    {"a", "0CC175B9C0F1B6A831C399E269772661"},
-    {"abc", "900150983CD24FB0D6963F7D28E17F72"},
-    {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
-    {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57EDF4A22BE3C955AC49DA2E2107B67A"},
-    {std::string(55, 'a'), "EF1772B6DFF9A122358552954AD0DF65"},
-    {std::string(56, 'a'), "3B0C8AC703F828B04C6C197006D17218"},
-    {std::string(63, 'a'), "B06521F39153D618550606BE297466D5"},
-    {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
-    {std::string(65, 'a'), "C743A45E0D2E6A95CB859ADAE0248435"},
-    {std::string(128, 'a'), "E510683B3F5FFE4093D021808BC6FF70"},
-};
+// limit (digests from the openssl command line); the hex digest is upper case.
+std::vector<DigestCase> Cases() {
+    std::vector<DigestCase> cases;
+    for (const Md5DigestCase& c : kRfc1321Md5Cases) {
+        cases.push_back({c.message, UpperCase(c.digest)});
+    }
+    cases.insert(cases.end(), {
+                                  {std::string(55, 'a'), "EF1772B6DFF9A122358552954AD0DF65"},
+                                  {std::string(56, 'a'), "3B0C8AC703F828B04C6C197006D17218"},
+                                  {std::string(63, 'a'), "B06521F39153D618550606BE297466D5"},
+                                  {std::string(64, 'a'), "014842D480B571495A4A0363793F7367"},
+                                  {std::string(65, 'a'), "C743A45E0D2E6A95CB859ADAE0248435"},
+                                  {std::string(128, 'a'), "E510683B3F5FFE4093D021808BC6FF70"},
+                              });
+    return cases;
+}
 
 TEST(MD5Test, PublishedDigestsInOneUpdateAndByteByByte) {
-    for (const DigestCase& c : kCases) {
+    for (const DigestCase& c : Cases()) {
         EXPECT_EQ(HexDigestOf(c.message, false), c.digest) << c.message.size() << " bytes";
         EXPECT_EQ(HexDigestOf(c.message, true), c.digest) << c.message.size() << " bytes, byte by byte";
     }

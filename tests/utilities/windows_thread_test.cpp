@@ -10,8 +10,8 @@
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 #include "platform/Event.h"
 #include "platform/ThreadName.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
-#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(WindowsThreadTest, TimedOutJoinLeavesTheThreadRunningAndLogsIt) {
         ASSERT_TRUE(body->running.Wait(kGenerousMs));
     }
     EXPECT_FALSE(body->Finished(0));
-    EXPECT_NE(ReadFileText(dataHome.File("log.txt")).find("\"AudioCaptureListener\" still running after 50 ms"),
+    EXPECT_NE(LogFileText(dataHome.DataDir()).find("\"AudioCaptureListener\" still running after 50 ms"),
               std::string::npos);
     // The thread runs on after its WindowsThread is gone and ends cleanly (ASan watches).
     body->release.Set();

@@ -13,21 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/ScopedTempFolder.h"
 #include "tests/web/IndependentDigest.h"
 
 namespace {
 
 const char kApacheBinary[] = "/usr/sbin/apache2";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text, mode_t mode) {
     std::ofstream(path, std::ios::binary) << text;
@@ -82,7 +75,7 @@ ApacheDigestServer::ApacheDigestServer(const std::string& user, const std::strin
     chmod(root_.c_str(), 0755);
     mkdir((root_ + "/cgi").c_str(), 0755);
     const std::string data = DORVANE_TEST_DATA "/apache";
-    WriteFile(root_ + "/cgi/nph-echo", ReadFile(data + "/nph-echo.cgi"), 0755);
+    WriteFile(root_ + "/cgi/nph-echo", ReadFileText(data + "/nph-echo.cgi"), 0755);
     const std::string ha1 = OpenSslMd5Hex(user + ":" + kRealm + ":" + password);
     WriteFile(root_ + "/digest.users", user + ":" + kRealm + ":" + ha1 + "\n", 0644);
     for (int attempt = 0; attempt < 3 && !started_; ++attempt) started_ = StartOnFreePort();
@@ -90,7 +83,7 @@ ApacheDigestServer::ApacheDigestServer(const std::string& user, const std::strin
 
 bool ApacheDigestServer::StartOnFreePort() {
     port_ = FreePort();
-    std::string config = ReadFile(DORVANE_TEST_DATA "/apache/httpd.conf.in");
+    std::string config = ReadFileText(DORVANE_TEST_DATA "/apache/httpd.conf.in");
     ReplaceAll(config, "@RUN_DIR@", root_);
     ReplaceAll(config, "@ADDRESS@", kAddress);
     ReplaceAll(config, "@PORT@", std::to_string(port_));
@@ -124,12 +117,12 @@ bool ApacheDigestServer::StartOnFreePort() {
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            problem_ = "apache2 ended at start: " + ReadFile(output) + ReadFile(root_ + "/error.log");
+            problem_ = "apache2 ended at start: " + ReadFileText(output) + ReadFileText(root_ + "/error.log");
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    problem_ = "apache2 did not answer within 10 s: " + ReadFile(root_ + "/error.log");
+    problem_ = "apache2 did not answer within 10 s: " + ReadFileText(root_ + "/error.log");
     Stop();
     return false;
 }
