@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "tests/calls/CmdrTestObjects.h"
+#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestWindow.h"
@@ -49,10 +50,7 @@ protected:
     StationCallAppE2ETest()
         : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
-        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
-        phone_.AddBehaviour(auth_.Factory());
-        phone_.AddBehaviour(calls_.Factory());
-        phone_.Start();
+        StartDeskPhone(phone_, auth_, calls_);
         manager_.SetLoginWindow(login_.Handle());
         manager_.SetMainWindow(main_.Handle());
         control_->SetCallback(&manager_);
@@ -69,10 +67,7 @@ protected:
         const dvsim::Key8& key = site_.adminKeySecret;
         ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
                                                nullptr));
-        TestWindow::Msg message;
-        ASSERT_TRUE(login_.WaitForMessage(message, kPatienceMs));
-        ASSERT_EQ(message.msg, 0x8030u);
-        auto result = manager_.TakeMsg<PCPAuthResParams>(static_cast<std::uint32_t>(message.lParam));
+        auto result = TakeAuthResult(login_, manager_);
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->result, 0);
     }

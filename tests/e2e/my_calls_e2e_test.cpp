@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +36,9 @@
 #include "tests/calls/ExternalTool.h"
 #include "tests/calls/TransferTargets.h"
 #include "tests/e2e/MainWindowStandIn.h"
+#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/SimulatedServer.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -87,21 +88,6 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return files;
 }
 
-// The messages logged under the source at Error level.
-std::vector<std::string> ErrorLines(const std::string& logFile, const std::string& source)
-{
-    std::ifstream file(logFile, std::ios::binary);
-    std::vector<std::string> messages;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t colon = line.find(": ");
-        if (line.rfind(source + "-Error-", 0) == 0 && colon != std::string::npos)
-            messages.push_back(line.substr(colon + 2));
-    }
-    return messages;
-}
-
 std::string Trimmed(std::string text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -122,11 +108,7 @@ protected:
         makeDirPath(RecordingFolder());
         CallRecOpts()->SetAudioFileFolderPath(RecordingFolder());
 
-        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
-        phone_.AddBehaviour(auth_.Factory());
-        phone_.AddBehaviour(recording_.Factory());
-        phone_.AddBehaviour(calls_.Factory());
-        phone_.Start();
+        StartDeskPhone(phone_, auth_, calls_, {recording_.Factory()});
         // The server names the phone where it really listens.
         site_.handsets.front().phonePort = phone_.Port();
         server_ = std::make_unique<SimulatedServer>(site_);
@@ -200,10 +182,7 @@ protected:
         const CfgLoggedOnUserHandset& handset = *handsets_.front();
         ASSERT_TRUE(control_->ConnectToStation(handset.ipAddress.c_str(), static_cast<std::int32_t>(handset.port),
                                                phoneKey_.data(), phoneKey_.size(), true, nullptr));
-        TestWindow::Msg message;
-        ASSERT_TRUE(login_.WaitForMessage(message, kPatienceMs));
-        ASSERT_EQ(message.msg, 0x8030u);
-        auto result = phoneCallbacks_.TakeMsg<PCPAuthResParams>(static_cast<std::uint32_t>(message.lParam));
+        auto result = TakeAuthResult(login_, phoneCallbacks_);
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->result, 0);
         phoneCallbacks_.ClearLoginWindow();
@@ -511,7 +490,7 @@ TEST_F(MyCallsE2ETest, CommandThePhoneRefusesIsLoggedWithItsReason)
     ASSERT_NE(call, nullptr);
     calls_.FailNext(cmd::kEndCall, 5);
     EXPECT_FALSE(call->End());
-    EXPECT_EQ(ErrorLines(home_.File("log.txt"), "MyCall"),
+    EXPECT_EQ(LoggedMessages(home_.DataDir(), "MyCall", "Error"),
               std::vector<std::string>{"End PCP call[0x10000001] FAILED -- invalid call state for command"});
     EXPECT_EQ(window_->StateOf(kCall), 2);
     ASSERT_TRUE(call->End());

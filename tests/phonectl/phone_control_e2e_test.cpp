@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "tests/phonectl/FakeAuthClock.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneAuthStation.h"
@@ -96,10 +97,7 @@ protected:
           auth_(dvsim::PhoneAuth::ForHandset(site_, handset_)),
           control_(std::make_unique<PhoneControl_impl>(Options()))
     {
-        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
-        phone_.AddBehaviour(auth_.Factory());
-        phone_.AddBehaviour(calls_.Factory());
-        phone_.Start();
+        StartDeskPhone(phone_, auth_, calls_);
         control_->SetCallback(&manager_);
         manager_.SetLoginWindow(login_.Handle());
     }
@@ -123,15 +121,7 @@ protected:
     }
 
     // The authentication result that the login window receives.
-    std::unique_ptr<PCPAuthResParams> AuthResult()
-    {
-        TestWindow::Msg message;
-        if (!login_.WaitForMessage(message, kPatienceMs) || message.msg != 0x8030) {
-            ADD_FAILURE() << "no authentication result";
-            return nullptr;
-        }
-        return manager_.TakeMsg<PCPAuthResParams>(static_cast<std::uint32_t>(message.lParam));
-    }
+    std::unique_ptr<PCPAuthResParams> AuthResult() { return TakeAuthResult(login_, manager_); }
 
     void Authenticate()
     {
