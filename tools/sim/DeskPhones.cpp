@@ -2,18 +2,20 @@
 
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneRecording.h"
 #include "tools/sim/PhoneSimulator.h"
 
 namespace dvsim {
 
 // One handset's phone. The phone is declared last, so it stops its connections before the
-// authentication and the calls they use go.
+// authentication, the recording and the calls they use go.
 class DeskPhones::DeskPhone {
  public:
   DeskPhone(const Site& site, const Handset& handset)
       : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), phone_(handset) {
     auth_.OnWelcome([this](PhoneSession& session) { calls_.Attach(session); });
     phone_.AddBehaviour(auth_.Factory());
+    phone_.AddBehaviour(recording_.Factory());
     phone_.AddBehaviour(calls_.Factory());
   }
 
@@ -26,6 +28,7 @@ class DeskPhones::DeskPhone {
   const Handset handset_;
   PhoneAuth auth_;
   PhoneCalls calls_;
+  PhoneRecording recording_{calls_};
   PhoneSimulator phone_;
 };
 
