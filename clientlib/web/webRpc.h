@@ -122,6 +122,9 @@ int rpcSerializeParams(const RpcItem *items, int count, va_list *args, SafeStr *
 /* Reads a reply text of length bytes into a new results array; -1 with a logged reason. */
 int rpcDeserializeResults(const char *text, int length, const RpcItem *items, int count,
                           void ***results);
+/* Two characters as sscanf's "%2X" reads them: 0 when the first is no hex digit, the first
+ * digit alone when the second is none. The server's configuration texts read hex the same way. */
+uint8_t rpcHexPair(char first, char second);
 
 #ifdef __cplusplus
 }

@@ -64,9 +64,6 @@ int32_t rpcReadLong32(const char *text);
 uint32_t rpcReadULong32(const char *text, int base);
 int rpcScanInt32(const char *text, int32_t *value);
 int rpcScanUInt32(const char *text, uint32_t *value);
-/* Two characters as sscanf's "%2X" reads them: 0 when the first is no hex digit, the first
- * digit alone when the second is none. */
-uint8_t rpcHexPair(char first, char second);
 
 /* "{\n", one quoted entry per element, "}\n". */
 int serializeDovObject(SafeStr *out, const void *object, const char *dovName);

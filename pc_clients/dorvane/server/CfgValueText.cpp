@@ -4,29 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::uint8_t readHexPair(char first, char second)
-{
-    const int high = hexDigitValue(first);
-    if (high < 0)
-        return 0;
-    const int low = hexDigitValue(second);
-    return static_cast<std::uint8_t>(low < 0 ? high : high * 16 + low);
-}
-
-}  // namespace
+#include "clientlib/web/webRpc.h"
 
 std::uint32_t readDecimalU32(const std::string& text)
 {
@@ -67,6 +45,6 @@ std::optional<KeyBytes8> readHexKey(const std::string& text)
     if (text.size() - start != 2 * key.size())
         return std::nullopt;
     for (std::size_t i = 0; i < key.size(); ++i)
-        key[i] = readHexPair(text[start + 2 * i], text[start + 2 * i + 1]);
+        key[i] = rpcHexPair(text[start + 2 * i], text[start + 2 * i + 1]);
     return key;
 }
