@@ -8,8 +8,8 @@
 #include "pc_clients/common/utilities/CallbackMsgStore.h"
 #include "platform/WindowMessages.h"
 
-// Posts a message without a record (both parameters 0) or with lParam. A post fails only when
-// the window is no longer registered, which no retry can mend: the failure is logged as
+// Posts the message to the window with first parameter 0 and lParam as second. A post fails only
+// when the window is no longer registered, which no retry can mend: the failure is logged as
 // "<owner>: window 0x<window> is gone -- message 0x<message> dropped" under logSource and
 // reported false. Any thread.
 bool PostWindowMsgOrDrop(platform::WindowHandle window, std::uint32_t message, platform::LPARAM lParam,
