@@ -12,10 +12,14 @@ enum {
     kProtocolTokenMax = 9,     /* "HTTP/1.1" and the like */
 };
 
-/* A stream read line by line; once the data has ended, every further line is empty. */
+/* A stream read line by line; once the data has ended, every further line is empty. The
+ * head's bytes are counted, so that endless header lines cannot hold the caller forever or
+ * grow a repeated header without bound: past WEB_HEAD_MAX the data counts as ended. */
 typedef struct LineReader {
     UtilBuf *in;
     int ended;
+    int32_t headBytes;
+    int headTooLong;
 } LineReader;
 
 /*
@@ -28,10 +32,16 @@ static int readLine(LineReader *reader, char line[WEB_LINE_MAX + 1])
     int kept = 0, read = 0;
     while (!reader->ended) {
         unsigned char byte;
+        if (reader->headBytes >= WEB_HEAD_MAX) {
+            reader->headTooLong = 1;
+            reader->ended = 1;
+            break;
+        }
         if (utilBufRead(reader->in, &byte, 1) <= 0) {
             reader->ended = 1;
             break;
         }
+        ++reader->headBytes;
         byte &= 0x7f;
         if (byte == '\0' || byte == '\r') {
             ++read;
@@ -50,7 +60,8 @@ static int readStatusLine(LineReader *reader, char *line, WebResponse *response)
 {
     while (readLine(reader, line) == 0) {
         if (reader->ended) {
-            webLogDebug("WEB Client: Hit EOF without valid response!\n");
+            if (!reader->headTooLong)
+                webLogDebug("WEB Client: Hit EOF without valid response!\n");
             return -1;
         }
     }
@@ -158,12 +169,14 @@ int webReadResponseHead(UtilBuf *in, WebResponse *response)
         return -1;
     char *line = malloc(WEB_LINE_MAX + 1);
     response->headers = webHeaderSetNew();
-    LineReader reader = {in, 0};
+    LineReader reader = {in, 0, 0, 0};
     int result = -1;
     if (line != NULL && response->headers != NULL && readStatusLine(&reader, line, response) == 0 &&
         readHeaders(&reader, line, response->headers) == 0)
         result = 0;
     free(line);
+    if (reader.headTooLong)
+        webLogError("HTTP Parse: Response head longer than %d bytes\n", WEB_HEAD_MAX);
     if (result != 0)
         return -1;
 

@@ -1,8 +1,9 @@
 /*
  * Reading an HTTP/1.1 response from a buffered stream: the status line, the headers into a
  * header set, and a body of Content-Length bytes handed to a sink. Chunked transfer
- * encoding is not supported. Bounded: a line holds at most WEB_LINE_MAX bytes, a body at
- * most WEB_BODY_MAX. Runs on the caller's thread; touches nothing but the stream.
+ * encoding is not supported. Bounded: a line holds at most WEB_LINE_MAX bytes, the whole head
+ * (status line, headers, the blank lines before them) at most WEB_HEAD_MAX, a body at most
+ * WEB_BODY_MAX. Runs on the caller's thread; touches nothing but the stream.
  */
 #pragma once
 
@@ -17,6 +18,7 @@ extern "C" {
 
 enum {
     WEB_LINE_MAX = 4097,              /* bytes of one line that are kept */
+    WEB_HEAD_MAX = 64 * 1024,         /* a longer response head is refused */
     WEB_BODY_MAX = 16 * 1024 * 1024,  /* larger announced bodies are refused */
     WEB_BODY_PIECE = 8192,            /* bodies move in pieces of at most this size */
 };

@@ -141,6 +141,28 @@ TEST(Headers, AContinuationOfAnOverlongLineIsDroppedAndLoggedOnce) {
     EXPECT_EQ(log.Count(WEB_LOG_ERROR, "HTTP Parse: Header line truncated -> too long!\n"), 1);
 }
 
+// Header lines or blank lines without end never reach an empty line; the head is refused once
+// it passes its bound, instead of growing a repeated header or holding the caller forever.
+TEST(Headers, AHeadBeyondItsBoundIsRefused) {
+    const std::string via = "Via: " + std::string(4000, 'p') + "\r\n";
+    std::string repeated = "HTTP/1.1 200 OK\r\n";
+    while (repeated.size() <= WEB_HEAD_MAX) repeated += via;
+    const std::string heads[] = {repeated + "\r\n", std::string(WEB_HEAD_MAX + 1, '\n') + "HTTP/1.1 200 OK\r\n\r\n"};
+    for (const std::string& head : heads) {
+        WebLogCapture log;
+        Parsed parsed;
+        Parse(head, parsed);
+        EXPECT_EQ(parsed.headResult, -1);
+        EXPECT_EQ(log.Count(WEB_LOG_ERROR, "HTTP Parse: Response head longer than 65536 bytes\n"), 1);
+        EXPECT_EQ(log.Count(WEB_LOG_DEBUG, "Hit EOF"), 0);
+    }
+    std::string large = "HTTP/1.1 200 OK\r\n";
+    while (large.size() + via.size() < WEB_HEAD_MAX) large += via;
+    Parsed withinBound;
+    Parse(large + "\r\n", withinBound);
+    EXPECT_EQ(withinBound.headResult, 0);
+}
+
 TEST(Lines, AreCutAfter4097Bytes) {
     WebLogCapture log;
     Parsed parsed;
