@@ -5,6 +5,7 @@ namespace platform {
 
 // The user's folders after the XDG base-directory and user-dirs rules. Each returns false when
 // the folder cannot be told (no home folder known). None of them creates anything.
+// Any thread: they only read the environment and files, which the program never changes.
 
 // The user's home folder: $HOME, or the password database's entry for the user.
 bool HomeDir(std::string& out);

@@ -9,7 +9,8 @@ public:
     virtual void Unlock() = 0;
 };
 
-// Re-entrant lock: the holding thread may take it again and must leave it as often.
+// Re-entrant lock: the holding thread may take it again and must leave it as often. Any thread
+// locks it; a lock is always left by the thread that took it.
 class CriticalSection : public Lockable {
 public:
     CriticalSection() = default;
@@ -24,6 +25,7 @@ private:
 };
 
 // Scope guard: the lock is left on every way out of the locking scope, exceptions included.
+// Lives on the stack of the locking thread.
 class AutoLock {
 public:
     explicit AutoLock(Lockable& lock) : lock_(lock) { lock_.Lock(); }
