@@ -30,11 +30,19 @@ struct TestWorld {
     std::uint32_t netmask = inet_addr("255.255.255.0");
     std::vector<long> armedMs;
     int timersMade = 0;
+    // The timer's destructor runs the action once, as a real timer does for an expiry its thread
+    // had already taken when the destruction began.
+    bool expiryDuringDestruction = false;
 };
 
 class RecordingTimer : public BLFOneShotTimer {
 public:
-    explicit RecordingTimer(TestWorld& world) : world_(world) {}
+    RecordingTimer(TestWorld& world, TimerAction* action) : world_(world), action_(action) {}
+    ~RecordingTimer() override
+    {
+        if (world_.expiryDuringDestruction)
+            action_->Run();
+    }
     bool Start(long ms) override
     {
         world_.armedMs.push_back(ms);
@@ -43,6 +51,7 @@ public:
 
 private:
     TestWorld& world_;
+    TimerAction* action_;
 };
 
 class TestEnvironment : public BLFQueryEnvironment {
@@ -56,10 +65,10 @@ public:
         netmask = world_.netmask;
         return world_.addressFound;
     }
-    std::unique_ptr<BLFOneShotTimer> MakeTimer(TimerAction*, const char*) override
+    std::unique_ptr<BLFOneShotTimer> MakeTimer(TimerAction* action, const char*) override
     {
         ++world_.timersMade;
-        return std::make_unique<RecordingTimer>(world_);
+        return std::make_unique<RecordingTimer>(world_, action);
     }
 
 private:
@@ -222,6 +231,17 @@ TEST_F(BLFQueryPktSenderTest, RefusedQueueingLeavesTheLastQueryTimeAndTheSchedul
     world.now += 1001;
     sender->OnServerResponse();
     EXPECT_EQ(sink.sent.size(), 3u) << "3001 s since the last query that was queued";
+}
+
+TEST_F(BLFQueryPktSenderTest, AnExpiryTakenWhileTheSenderIsDestroyedSendsAndArmsNothing)
+{
+    auto sender = MakeSender();
+    sender->Run();
+    const std::size_t armed = world.armedMs.size();
+    world.expiryDuringDestruction = true;
+    sender.reset();
+    EXPECT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(world.armedMs.size(), armed);
 }
 
 TEST_F(BLFQueryPktSenderTest, StartFailures)

@@ -51,6 +51,12 @@ BLFQueryPktSender::BLFQueryPktSender(bool secure, const SiteKey& key, std::uint3
 
 BLFQueryPktSender::~BLFQueryPktSender()
 {
+    {
+        AutoLock lock(lock_);
+        stopped_ = true;
+    }
+    // The timer's destructor lets an expiry its thread has already taken run to its end; that
+    // run finds stopped_ and no longer reaches the timer being destroyed.
     timer_.reset();
 }
 
@@ -65,6 +71,8 @@ void BLFQueryPktSender::sendQueryPktAndSetupResend()
     // is: the server's answer to this query then always comes after the step, and its longer
     // deferral replaces the step rather than the other way round.
     AutoLock lock(lock_);
+    if (stopped_)
+        return;
     intervalSeconds_ = NextInterval(intervalSeconds_);
     timer_->Start(intervalSeconds_ * 1000);
     AppLogger log;
@@ -90,6 +98,8 @@ void BLFQueryPktSender::OnServerResponse()
     if (sameSubnet_)
         return;
     AutoLock lock(lock_);
+    if (stopped_)
+        return;
     if (environment_->NowSeconds() - lastQuery_ > kMaxSecondsBetweenQueries) {
         sendQueryPktAndSetupResend();
         return;

@@ -52,6 +52,8 @@ private:
     std::unique_ptr<BLFQueryEnvironment> environment_;
     long intervalSeconds_ = 0;
     std::int64_t lastQuery_ = 0;
+    // Set when destruction begins: nothing is sent or armed after it.
+    bool stopped_ = false;
     // Last member: destroyed (and its thread joined) before anything Run uses.
     std::unique_ptr<BLFOneShotTimer> timer_;
 };
