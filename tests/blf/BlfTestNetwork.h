@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,7 +26,9 @@ public:
     // Makes the namespaces, then runs each command (words separated by blanks; "{}" stands for
     // the prefix of the namespace names).
     explicit TestNetwork(const std::vector<std::string>& namespaces, const std::vector<std::string>& commands)
-        : prefix_("dvblf" + std::to_string(getpid()) + "-")
+        // Unique among test processes running at once, and unlike the names a crashed earlier
+        // run may have left behind under the same process id.
+        : prefix_("dvblf" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}() % 100000) + "-")
     {
         if (geteuid() != 0) {
             reason_ = "network namespaces need root";
