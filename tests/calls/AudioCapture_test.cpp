@@ -1,10 +1,13 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/AudioCapture.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "tests/calls/CaptureTestSupport.h"
 #include "tests/calls/RtpTestPackets.h"
 #include "tests/calls/FileBytes.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedDataHome.h"
 
@@ -231,6 +235,49 @@ TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce) {
                  AppError);
     ASSERT_EQ(missingFolderCallback.Reports().size(), 1u);
     EXPECT_EQ(missingFolderCallback.Reports()[0].first, kCallRecFileError);
+}
+
+// The socket failure, for a real reason: in a private network namespace whose only ephemeral
+// port is taken, the capture's bind to port 0 finds no port. The namespace belongs to the thread
+// that made it, and the capture thread started from there inherits it; the rest of the process
+// keeps the machine's network.
+TEST_F(AudioCaptureTest, SocketFailureReportsResultThreeAndFailsTheStartAtOnce) {
+    AudioCaptureTiming timing;
+    timing.startWaitMs = 3'600'000;
+    std::optional<std::string> skipped;
+    std::optional<std::string> failure;
+    std::thread inPrivateNetwork([&] {
+        constexpr int kOnlyPort = 40000;
+        if (unshare(CLONE_NEWNET) != 0) {
+            skipped = "no private network namespace (needs CAP_SYS_ADMIN)";
+            return;
+        }
+        std::ofstream range("/proc/sys/net/ipv4/ip_local_port_range");
+        range << kOnlyPort << ' ' << kOnlyPort << std::flush;
+        platform::Socket taken = platform::OpenUdpSocket();
+        if (!range || !platform::Bind(taken, platform::MakeAddress(htonl(INADDR_ANY), kOnlyPort))) {
+            skipped = "cannot narrow the namespace's ephemeral ports";
+            return;
+        }
+        try {
+            Start(kAudioFmtMuLaw, 100, timing);
+        } catch (const AppError& e) {
+            failure = e.GetMessage();
+        }
+    });
+    inPrivateNetwork.join();
+    if (skipped) GTEST_SKIP() << *skipped;
+
+    EXPECT_EQ(failure, "Unable to start capture thread");
+    const auto reports = callback_.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, kCallRecMiscError);
+    EXPECT_EQ(reports[0].second, "");  // no file was made
+    EXPECT_TRUE(ListFolder(folder_.Path()).empty());
+    EXPECT_TRUE(LoggedStartingWith(home_.DataDir(), "AudioCapture", "Error",
+                                   "AudioCapture::initRcvSock(): bind() failure (error="));
+    EXPECT_EQ(CountLogged(home_.DataDir(), "AudioCapture", "Error", "AudioCapture::Process(): initRcvSock() failure\n"),
+              1);
 }
 
 // Pause rewrites the header on this thread while the capture thread writes samples; neither may
