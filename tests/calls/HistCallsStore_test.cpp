@@ -123,13 +123,15 @@ TEST_F(HistCallsStoreTest, AddAppendsOneLineAndReportsTheStoredRecord) {
     EXPECT_EQ(store->GetNextID(), 2);
 }
 
+// The fragment is what a crash in the middle of an append leaves. Its id is not given again, so
+// the ids of the file stay unique once the fragment has become a line.
 TEST_F(HistCallsStoreTest, LineWithoutLineFeedIsIgnoredThenCompletedBeforeTheNextRecord) {
     InstallFixture("hist_partial_last_line.txt");
     auto store = Open();
     EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(store->GetNextID(), 3);
-    store->Add(Call(3, "New"));
-    EXPECT_EQ(ReadFileText(StorePath()), "1,Ann,100,10,5,0,1\n2,Ben,101,20,0,0,0\n3,Cut sho\n3,New,203,1003,3,1,0\n");
+    EXPECT_EQ(store->GetNextID(), 4);
+    store->Add(Call(4, "New"));
+    EXPECT_EQ(ReadFileText(StorePath()), "1,Ann,100,10,5,0,1\n2,Ben,101,20,0,0,0\n3,Cut sho\n4,New,204,1004,4,0,1\n");
     std::vector<HCStore::HCall> all;
     store->GetAll(all);
     ASSERT_EQ(all.size(), 3u);

@@ -63,9 +63,13 @@ std::int32_t HistCallsStore_impl::GetNextID() {
 
 void HistCallsStore_impl::CountRecords() {
     std::vector<std::string> lines;
-    bool partial = false;
-    ReadCompleteLines(file_.get(), lines, partial);
+    std::string partial;
+    ReadCompleteLines(file_.get(), lines, &partial);
     count_ = static_cast<std::int32_t>(std::min<std::size_t>(lines.size(), INT32_MAX));
+    // A line cut short by a crash becomes a line of its own with the next Add, so its id is
+    // taken too: the ids of the file stay unique, and a cut never reports a stored record's id
+    // for that fragment.
+    if (!partial.empty()) lines.push_back(std::move(partial));
     std::int32_t next = 1;
     for (const auto& line : lines) {
         if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
@@ -96,8 +100,7 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call) {
 
 bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
     std::vector<std::string> lines;
-    bool partial = false;
-    if (!ReadCompleteLines(file_.get(), lines, partial)) return false;
+    if (!ReadCompleteLines(file_.get(), lines)) return false;
     const std::size_t removed = std::min<std::size_t>(static_cast<std::size_t>(std::max(count_ - keep, 0)), lines.size());
     std::vector<std::int32_t> removedIds;
     for (std::size_t i = 0; i < removed; ++i) {
@@ -163,8 +166,7 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
     }
     out.clear();
     std::vector<std::string> lines;
-    bool partial = false;
-    ReadCompleteLines(file_.get(), lines, partial);
+    ReadCompleteLines(file_.get(), lines);
     for (const auto& line : lines) {
         if (auto call = ParseHistCallLine(line)) {
             out.push_back(std::move(*call));
@@ -177,8 +179,7 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
 bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {
     AutoLock lock(lock_);
     std::vector<std::string> lines;
-    bool partial = false;
-    if (file_) ReadCompleteLines(file_.get(), lines, partial);
+    if (file_) ReadCompleteLines(file_.get(), lines);
     // The copy is written the same way as the temporary file of a cut, with CR LF line ends.
     for (auto& line : lines) line.push_back('\r');
     return WriteLinesLogged(path, lines,

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
@@ -22,9 +24,8 @@ UniqueFile OpenStoreFile(const std::string& path) {
     return OpenWithMode(path, O_RDWR | O_APPEND | O_CREAT, "a+b");
 }
 
-bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, bool& partialLastLine) {
+bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, std::string* partialLastLine) {
     lines.clear();
-    partialLastLine = false;
     if (std::fseek(file, 0, SEEK_SET) != 0) return false;
     std::string current;
     char buffer[4096];
@@ -39,7 +40,7 @@ bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, bool& p
             }
         }
     }
-    partialLastLine = !current.empty();
+    if (partialLastLine) *partialLastLine = std::move(current);
     return std::ferror(file) == 0;
 }
 

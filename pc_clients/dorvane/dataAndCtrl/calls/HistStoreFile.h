@@ -16,8 +16,9 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 UniqueFile OpenStoreFile(const std::string& path);
 
 // The complete lines of the file from its start, without their line feeds: text after the last
-// line feed is left out. partialLastLine tells whether there was such text. False on a read error.
-bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, bool& partialLastLine);
+// line feed is left out, and given in partialLastLine when asked for (empty when there is none).
+// False on a read error.
+bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, std::string* partialLastLine = nullptr);
 
 // True when the file is not empty and does not end with a line feed.
 bool EndsWithPartialLine(std::FILE* file);
