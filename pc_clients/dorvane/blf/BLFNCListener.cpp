@@ -99,6 +99,8 @@ BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t por
 
 BLFNCListener::~BLFNCListener()
 {
+    // The timer is destroyed with the members below; an expiry it still runs must not re-arm it.
+    stopping_ = true;
     listener_->Stop();
     // Waits for a datagram in hand; after this none reaches the parts that go next.
     std::lock_guard gate(gateLock_);
@@ -276,7 +278,8 @@ void BLFNCListener::Run()
 {
     checkForStaleBLFInfo();
     deleteEndedCallInfo();
-    timer_->Start(options_.sweepPeriodMs);
+    if (!stopping_)
+        timer_->Start(options_.sweepPeriodMs);
 }
 
 void BLFNCListener::checkForStaleBLFInfo()

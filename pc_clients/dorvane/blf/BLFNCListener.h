@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +86,8 @@ private:
     // The clock and the timer's maker; once construction is over, used under lock_ only.
     std::unique_ptr<BLFQueryEnvironment> environment_;
 
+    // Set when destruction begins, so the sweep no longer re-arms its timer.
+    std::atomic<bool> stopping_{false};
     // Destroyed in reverse: the query sender, the timer, the decoder, then the listener.
     std::unique_ptr<BLFListener> listener_;
     std::unique_ptr<BLFUserInfoDecoder> decoder_;
