@@ -1,8 +1,13 @@
 // The phone network link against the simulated desk phone: events that were still queued from a
-// connection that has ended since reach neither the new authentication nor the calls.
+// connection that has ended since reach neither the new authentication nor the calls, nor a link
+// that is being destroyed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/dorvane/phonectl/PCPCodes.h"
@@ -135,6 +140,35 @@ TEST_F(PcpNetworkTest, EventsOfAnEndedConnectionReachNeitherTheNewAuthentication
     // Connection 1 ended by the second connect, then connection 2 authenticated; no call.
     EXPECT_EQ(target_.Reports(), (std::vector<std::string>{"AuthResults(127.0.0.2,1)", "AuthResults(127.0.0.2,0)"}));
     EXPECT_EQ(AnswersReceived(), 2u);
+}
+
+TEST_F(PcpNetworkTest, DestroyingTheLinkWhileEventsAreQueuedClosesOnlyOnce)
+{
+    // After the welcome the phone floods the PC with further welcomes until the connection ends.
+    // Those still queued when the link is destroyed meet an ended authentication, and each asks
+    // for its connection to be closed while the connection itself is being destroyed.
+    const std::vector<std::uint8_t> welcome = dvsim::EncodePhoneFrame(
+        {dvsim::phoneevent::kWelcome,
+         {dvsim::TextTag(dvsim::phonetag::kStationConfig, dvsim::StationConfigText(site_, handset_))}});
+    // The phone's connection thread may still be sending when the test ends: it keeps its own.
+    auto sent = std::make_shared<std::atomic<int>>(0);
+    auth_.OnWelcome([welcome, sent](dvsim::PhoneSession& session) {
+        while (session.SendBytes(welcome)) {
+            ++*sent;
+        }
+    });
+    for (std::uint64_t round = 1; round <= 10; ++round) {
+        auto network = std::make_unique<PCPNetwork>(Options());
+        ASSERT_TRUE(network->Connect(kPhoneAddress, phone_.Port(), site_.adminKeySecret.data(),
+                                     site_.adminKeySecret.size(), true, mac_));
+        const int before = sent->load();
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (sent->load() < before + 200 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_GE(sent->load(), before + 200) << "round " << round;
+        network.reset();
+    }
 }
 
 }  // namespace

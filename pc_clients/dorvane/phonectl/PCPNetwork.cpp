@@ -49,9 +49,12 @@ PCPNetwork::PCPNetwork(PCPNetworkOptions options)
 PCPNetwork::~PCPNetwork()
 {
     // The connection closes and drains "pcp events" first; its end still reaches the
-    // authenticator and the handler, which go after it.
+    // authenticator and the handler, which go after it. An event still queued there may shut its
+    // connection down, so the pointer stays set until the connection is gone (reset would clear
+    // it first).
     link_->Cut();
-    connection_.reset();
+    delete connection_.get();
+    static_cast<void>(connection_.release());
     handler_.reset();
     authenticator_.reset();
 }
