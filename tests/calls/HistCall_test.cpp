@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCall.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <ctime>
@@ -12,8 +13,10 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "tests/calls/ExternalTool.h"
 #include "tests/calls/OwnCallsTestEnv.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -66,6 +69,27 @@ TEST_F(HistCallTest, RowTexts)
         EXPECT_EQ(call.GetSummaryText(), c.summary) << c.record.id;
         EXPECT_EQ(call.GetDirectionText(), c.direction) << c.record.id;
     }
+}
+
+// The GUI toolkit sets the program's locale to the user's, and in many locales strftime's AM and
+// PM are empty. The history's times keep theirs whatever the locale.
+TEST_F(HistCallTest, TimeTextShowsAmOrPmInAnyLocale)
+{
+    ScopedTempFolder locales;
+    RunTool({"localedef", "-c", "-i", std::string(DORVANE_TEST_DATA) + "/calls/locale_without_am_pm.src",
+             locales.File("noampm")});
+    const ScopedEnv path("LOCPATH", locales.Path());
+    const std::string previous = setlocale(LC_TIME, nullptr);
+    if (setlocale(LC_TIME, "noampm") == nullptr) GTEST_SKIP() << "localedef could not make the test locale";
+
+    char amPm[8] = "?";
+    const std::tm noon{.tm_hour = 12, .tm_mday = 1, .tm_year = 70};
+    std::strftime(amPm, sizeof amPm, "%p", &noon);
+    EXPECT_STREQ(amPm, "") << "the test locale has AM and PM texts";
+    EXPECT_EQ(HistCall(Record(1, "Bob", "301", 0, 75, 0, true)).GetSummaryText(), "01-01-70 12:00AM    (1:15)");
+    EXPECT_EQ(HistCall(Record(2, "Ann", "302", 43200 + 3540)).GetTimeText(), "01-01-70 12:59PM");
+
+    setlocale(LC_TIME, previous.c_str());
 }
 
 TEST_F(HistCallTest, OrderingsByColumn)

@@ -103,11 +103,13 @@ std::string HistCall::GetTimeText() const
     const std::time_t start = start_;
     std::tm local{};
     char buffer[kTimeTextBuffer];
+    // AM and PM are written here rather than by "%p": the GUI toolkit takes on the user's locale,
+    // and in many (German, French, ...) "%p" is empty, which would leave a 12-hour time ambiguous.
     if (localtime_r(&start, &local) == nullptr ||
-        std::strftime(buffer, sizeof buffer, "%m-%d-%y %I:%M%p", &local) == 0) {
+        std::strftime(buffer, sizeof buffer, "%m-%d-%y %I:%M", &local) == 0) {
         return {};
     }
-    return buffer;
+    return std::string(buffer) + (local.tm_hour < 12 ? "AM" : "PM");
 }
 
 std::string HistCall::GetDurationText() const
