@@ -49,16 +49,22 @@ PhoneSession::~PhoneSession() = default;
 bool PhoneSession::Send(const PhoneFrame& frame) { return SendBytes(EncodePhoneFrame(frame)); }
 
 bool PhoneSession::SendBytes(std::span<const std::uint8_t> bytes) {
-  std::lock_guard lock(mutex_);
-  while (open_ && !bytes.empty()) {
-    const ssize_t sent = ::send(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return false;
+  std::lock_guard write(writeMutex_);
+  while (IsOpen() && !bytes.empty()) {
+    const ssize_t sent = ::send(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(sent));
+      continue;
     }
-    bytes = bytes.subspan(static_cast<std::size_t>(sent));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    // The PC reads nothing just now: wait for room, or for the end of the connection, which a
+    // PC that never reads again would otherwise hold up for good.
+    pollfd waits[2] = {{socket_.Get(), POLLOUT, 0}, {wake_.Get(), POLLIN, 0}};
+    if (::poll(waits, 2, -1) < 0 && errno != EINTR) return false;
+    if (waits[1].revents != 0) return false;
   }
-  return open_;
+  return IsOpen();
 }
 
 void PhoneSession::Commit(PhoneFault fault) {
@@ -124,8 +130,15 @@ void PhoneSession::Run() {
 }
 
 void PhoneSession::Finish() {
+  {
+    // A send waiting for room leaves before the descriptors go.
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
+  }
+  std::lock_guard write(writeMutex_);
   std::lock_guard lock(mutex_);
-  open_ = false;
   if (ending_ == Ending::Reset) {
     // A zero linger time makes the close reset the connection instead of ending it in order.
     const linger abort{1, 0};

@@ -63,7 +63,8 @@ class PhoneSession {
   const std::string& PeerAddress() const { return peerAddress_; }
   PhoneMode Mode() const { return mode_.load(); }
 
-  // False once the connection is closed or the write failed.
+  // False once the connection is closed or the write failed. A PC that does not read holds the
+  // send until it makes room or the connection ends (Close, Reset, the phone's Stop).
   bool Send(const PhoneFrame& frame);
   bool SendBytes(std::span<const std::uint8_t> bytes);
   // The fault's bytes, then the close or reset it calls for.
@@ -99,8 +100,11 @@ class PhoneSession {
   const std::vector<PhoneStep> greeting_;
   const std::vector<std::unique_ptr<PhoneBehaviour>> behaviours_;
 
-  mutable std::mutex mutex_;  // guards the writes, the state below and the descriptor's close
-  // Both closed only by the connection's thread, when it ends.
+  // One write at a time, whole; held while a send waits for the PC to make room, which ends as
+  // soon as the connection does. Taken before mutex_.
+  std::mutex writeMutex_;
+  mutable std::mutex mutex_;  // guards the state below
+  // Both closed only by the connection's thread, when it ends, holding both mutexes.
   UniqueFd socket_;
   UniqueFd wake_;  // eventfd: tells the connection's thread to stop reading
   bool open_ = true;
