@@ -100,3 +100,38 @@ function(dorvane_ship_texts target)
   add_custom_target(${target}_texts DEPENDS ${copies})
   add_dependencies(${target} ${target}_texts)
 endfunction()
+
+# The windows (subsystems 7 and 8) are the only code that uses Qt; everything below them builds
+# and tests without it.
+if(DORVANE_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)
+endif()
+
+# dorvane_qt_library(name SOURCES ... LIBS ...): one Qt library target for one presentation folder
+# (moc and resources generated). A folder whose sources are still to come adds nothing.
+function(dorvane_qt_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT DORVANE_GUI OR NOT ARG_SOURCES)
+    return()
+  endif()
+  dorvane_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Widgets Qt6::Svg ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# dorvane_qt_test(name SOURCES ... LIBS ...): a GoogleTest executable for one presentation folder,
+# run with a QApplication (offscreen under CTest) and QtTest's input and grab helpers.
+function(dorvane_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT DORVANE_GUI OR NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} dv_qt_test_support
+                        Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                                             DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             DORVANE_ARTEFACTS="${CMAKE_BINARY_DIR}/artefacts")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
