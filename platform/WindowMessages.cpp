@@ -36,8 +36,8 @@ public:
     }
 
     // Runs deliver(sink) outside the registry lock; false when the handle is not registered.
-    template <typename Deliver>
-    bool Deliver(WindowHandle handle, Deliver&& deliver) {
+    template <typename DeliverFn>
+    bool Deliver(WindowHandle handle, DeliverFn&& deliver) {
         MessageSink* sink = nullptr;
         {
             std::lock_guard lock(mutex_);
