@@ -48,6 +48,7 @@ TSvrSearchForm::TSvrSearchForm(QWidget* owner, bool noReuse, int port, DialogTim
     lbSuccessOrFailure_->setObjectName(QStringLiteral("lbSuccessOrFailure"));
     lbSuccessOrFailure_->setAlignment(Qt::AlignCenter);
     lbWarning_->setObjectName(QStringLiteral("lbWarning"));
+    lbWarning_->setWordWrap(false);
     btnOk_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -216,6 +217,7 @@ void TSvrSearchForm::showFound(const std::string& source)
         // Anyone on the network can send such a packet: say so before the user takes it.
         lbWarning_->setText(dialogText("SVRSRCH_SourceDiffers_Str"));
         lbWarning_->show();
+        adjustSize();
     }
     secondsLeft_ = kCountdownSeconds;
     showCountdown();
