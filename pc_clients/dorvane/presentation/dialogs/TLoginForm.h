@@ -22,6 +22,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/TSetupServerForm.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
 #include "platform/WindowMessages.h"
 
 class LoginInfo;
@@ -77,6 +78,9 @@ private:
     void showMessage(const char* key, QWidget* focus);
     void wipeCredential();
 
+    // Keeps the configuration, and with it the handset records of a login, alive while the
+    // dialog uses them, whoever else holds it.
+    ServerConfig config_;
     PhoneControlCBMgr* const callbacks_;
     const bool noReuse_;
     std::unique_ptr<LoginInfo> loginInfo_;
