@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
@@ -321,7 +322,9 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
         ASSERT_TRUE(Settled());
         EXPECT_TRUE(Usable());
         EXPECT_EQ(FocusName(form), c.focus);
-        Snapshot(form, (std::string("login_failure_") + c.serverFault + (c.edit ? "phone" : "")).c_str());
+        std::string artefact = std::string("login_failure_") + c.name;
+        std::replace(artefact.begin(), artefact.end(), ' ', '_');
+        Snapshot(form, artefact.c_str());
         (*server_)->EditSite([&](dvsim::Site& site) { site = original; });
         // Usable: the next Login with everything right logs in.
         if (c.password != nullptr || c.edit) {
