@@ -311,12 +311,12 @@ TEST_F(PhoneExtTest, FailureLines)
 TEST_F(PhoneExtTest, IsAVoicemailDestinationByRunTimeType)
 {
     PhoneExt extension("Ann", "ann", "201");
-    CommandParam plain;
+    const auto plain = std::make_unique<CommandParam>();
     CommandParam& asParam = extension;
     const auto* destination = dynamic_cast<const VoicemailDestination*>(&asParam);
     ASSERT_NE(destination, nullptr);
     EXPECT_EQ(destination->GetVoicemailDialString(), "*86201");
-    EXPECT_EQ(dynamic_cast<const VoicemailDestination*>(&plain), nullptr);
+    EXPECT_EQ(dynamic_cast<const VoicemailDestination*>(plain.get()), nullptr);
 }
 
 // No fixture: the server configuration was never loaded.
