@@ -24,6 +24,10 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
         if (handset != nullptr)
             addHandset(handset->id, handset->name, handset->number, handset->extension);
     }
+    // No shown element changes while the extensions and speed dials are added: a set of the shown
+    // extensions saves a scan of every shown handset per record.
+    for (const auto& [nodeId, element] : shown_)
+        populatingShown_.insert(element->GetExtensionText());
     for (const CfgExtension* extension : extensions) {
         if (extension != nullptr)
             addExtension(extension->name, extension->number, extension->extension);
@@ -32,6 +36,7 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
         if (speedDial != nullptr)
             addExtension(speedDial->name, "", speedDial->number);
     }
+    populatingShown_.clear();
     for (const CfgHDHandset* hdHandset : hdHandsets) {
         if (hdHandset != nullptr)
             addHDHandset(hdHandset->id, hdHandset->text);
@@ -76,7 +81,9 @@ void PhoneExtsMaster::addExtension(const std::string& name, const std::string& u
     // A number of nothing dials nothing: no element, no table entry.
     if (number.empty())
         return;
-    if (FindShownWithExtension(number) == nullptr) {
+    const bool shown = populatingShown_.empty() ? FindShownWithExtension(number) != nullptr
+                                                : populatingShown_.count(number) != 0;
+    if (!shown) {
         DeleteFree(number);
         free_.push_back(std::make_unique<PhoneExt>(name, userName, number));
         free_.back()->SetPresence(PresenceOf(userName));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ private:
     // The last presence of every user the busy-lamp field named, so that an element that takes
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
+    // The extensions the shown handsets have, only while Populate adds extensions and speed dials.
+    std::set<std::string> populatingShown_;
     std::vector<PhoneExtsViewer*> viewers_;
     // The viewers hold pointers to the elements of the last list they were sent.
     bool viewersHoldElements_ = false;
