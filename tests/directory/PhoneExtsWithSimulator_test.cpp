@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 #include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
@@ -38,8 +39,16 @@ dvsim::Site MakeSite()
 {
     dvsim::Site site;
     site.siteKey = kKey;
-    site.handsets = {{.nodeId = 101, .name = "Ann", .number = "ann", .extension = "201"},
-                     {.nodeId = 102, .name = "Lobby", .number = "", .extension = ""}};
+    for (const auto& [nodeId, name, user, extension] :
+         {std::tuple<dvsim::NodeId, const char*, const char*, const char*>{101, "Ann", "ann", "201"},
+          {102, "Lobby", "", ""}}) {
+        dvsim::Handset handset;
+        handset.nodeId = nodeId;
+        handset.name = name;
+        handset.number = user;
+        handset.extension = extension;
+        site.handsets.push_back(handset);
+    }
     site.extensions = {{"201", "Ann", "ann"}, {"202", "Bob", "bob"}};
     site.legend = {4, {{"ann", {"Available", "Lunch"}}, {"bob", {"Available", "Lunch", "Meeting"}}}};
     return site;
