@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgentsMaster.h"
 
-#include <algorithm>
-
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 
 ACDAgentsMaster::~ACDAgentsMaster()
@@ -50,12 +49,10 @@ void ACDAgentsMaster::Clear() { agents_.clear(); }
 
 void ACDAgentsMaster::AddViewer(ACDAgentsViewer* viewer)
 {
-    if (std::find(viewers_.begin(), viewers_.end(), viewer) == viewers_.end()) {
-        viewers_.push_back(viewer);
-    }
+    AddUniqueViewer(viewers_, viewer);
 }
 
-void ACDAgentsMaster::RemoveViewer(ACDAgentsViewer* viewer) { std::erase(viewers_, viewer); }
+void ACDAgentsMaster::RemoveViewer(ACDAgentsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
 
 ACDAgent* ACDAgentsMaster::Find(const std::string& agentKey) const
 {
@@ -65,11 +62,7 @@ ACDAgent* ACDAgentsMaster::Find(const std::string& agentKey) const
 
 void ACDAgentsMaster::SortAndNotify()
 {
-    std::vector<ACDAgent*> agents;
-    agents.reserve(agents_.size());
-    for (const auto& entry : agents_) {
-        agents.push_back(entry.second.get());
-    }
+    const std::vector<ACDAgent*> agents = RawPointers(agents_);
     if (agents.empty()) return;
     // A viewer may leave while it is told.
     const std::vector<ACDAgentsViewer*> viewers = viewers_;

@@ -1,22 +1,20 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 
-#include <strings.h>
-
 #include <utility>
 
 #include "pc_clients/common/localization/DisplayText.h"
-#include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/ElementSupport.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 
 namespace {
 
+constexpr const char* kLogSource = "CallQ";
+
 // The node state in which a queue node carries waiting calls.
 constexpr int kCallsWaitingState = 2;
-
-int CompareIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
 
 // Queues with a positive stamp (calls waiting) before those without, in either order.
 bool WaitOrder(std::int32_t a, std::int32_t b, bool ascending)
@@ -37,45 +35,19 @@ CallQ::CallQ(std::string name, std::string answerDialString, std::string number)
 {
 }
 
-bool CallQ::Fail(const std::string& text)
-{
-    AppLogger log;
-    log.Error("CallQ", "%s\n", text.c_str());
-    return false;
-}
-
-bool CallQ::Dial(const StationCallApp& appearance, const std::string& digits, std::string& text)
-{
-    const std::uint8_t result = phoneControl_->DialCallAppearance(
-        phoneControl_->NewCallId(), appearance.GetAppearance().c_str(), digits.c_str(), false, "", false);
-    if (result == pcpValue(PCPCommandResult::Success)) {
-        return true;
-    }
-    text += " FAILED -- ";
-    text += commandResultName(normalizeCommandResult(result));
-    return false;
-}
-
 bool CallQ::Answer()
 {
-    std::string text = "Answer " + GetDescription();
+    const std::string text = "Answer " + GetDescription();
     if (!CanAnswer()) {
-        return Fail(text + " FAILED -- not currently in answerable state");
+        return LogFailure(kLogSource, text + " FAILED -- not currently in answerable state");
     }
-    return Dial(ownAppearance_, answerDialString_, text) || Fail(text);
+    const std::uint8_t result = DialOnAppearance(phoneControl_, ownAppearance_.GetAppearance(), answerDialString_, false);
+    return result == pcpValue(PCPCommandResult::Success) || LogFailure(kLogSource, text + ResultFailure(result));
 }
 
 bool CallQ::DialNumber(CommandParam& callAppearance)
 {
-    std::string text = "DialNumber " + GetDescription();
-    const auto* appearance = dynamic_cast<const StationCallApp*>(&callAppearance);
-    if (appearance == nullptr) {
-        return Fail(text + " FAILED -- SAIDCmdParam not a StationCallApp");
-    }
-    if (!CanDialNumber()) {
-        return Fail(text + " FAILED -- not currently in a dialable state");
-    }
-    return Dial(*appearance, number_, text) || Fail(text);
+    return DialElementNumber(phoneControl_, kLogSource, GetDescription(), callAppearance, CanDialNumber(), number_);
 }
 
 bool CallQ::GetDialNumber(std::string& number) const
@@ -88,15 +60,16 @@ bool CallQ::PerformDefaultAction()
 {
     const std::string text = "PerformDefaultAction " + GetDescription();
     if (!CanPerformDefaultAction()) {
-        return Fail(text + " FAILED -- can not perform default action");
+        return LogFailure(kLogSource, text + " FAILED -- can not perform default action");
     }
     if (CanAnswer()) {
-        return Answer() || Fail(text + " FAILED -- underlying answer command failed.");
+        return Answer() || LogFailure(kLogSource, text + " FAILED -- underlying answer command failed.");
     }
     if (CanDialNumber()) {
-        return DialNumber(ownAppearance_) || Fail(text + " FAILED -- underlying dial commmand failed.");
+        return DialNumber(ownAppearance_) ||
+               LogFailure(kLogSource, text + " FAILED -- underlying dial commmand failed.");
     }
-    return Fail(text + " FAILED -- can not dial and can not answer");
+    return LogFailure(kLogSource, text + " FAILED -- can not dial and can not answer");
 }
 
 bool CallQ::UpdateBLF(CallQBLF record)

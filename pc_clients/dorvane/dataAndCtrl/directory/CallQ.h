@@ -81,10 +81,6 @@ public:
     static bool GreaterByWaitingCount(const CallQ* a, const CallQ* b);
 
 private:
-    // Dials the digits on the appearance; a refusal adds its reason to the log text.
-    bool Dial(const StationCallApp& appearance, const std::string& digits, std::string& text);
-    static bool Fail(const std::string& text);
-
     PhoneControl phoneControl_;
     std::string name_;
     std::string answerDialString_;

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQsMaster.h"
 
-#include <algorithm>
-
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
@@ -51,12 +50,10 @@ void CallQsMaster::Clear() { queues_.clear(); }
 
 void CallQsMaster::AddViewer(CallQsViewer* viewer)
 {
-    if (std::find(viewers_.begin(), viewers_.end(), viewer) == viewers_.end()) {
-        viewers_.push_back(viewer);
-    }
+    AddUniqueViewer(viewers_, viewer);
 }
 
-void CallQsMaster::RemoveViewer(CallQsViewer* viewer) { std::erase(viewers_, viewer); }
+void CallQsMaster::RemoveViewer(CallQsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
 
 CallQ* CallQsMaster::Find(std::uint32_t nodeId) const
 {
@@ -66,11 +63,7 @@ CallQ* CallQsMaster::Find(std::uint32_t nodeId) const
 
 void CallQsMaster::NotifyCallQsChanged()
 {
-    std::vector<CallQ*> queues;
-    queues.reserve(queues_.size());
-    for (const auto& entry : queues_) {
-        queues.push_back(entry.second.get());
-    }
+    const std::vector<CallQ*> queues = RawPointers(queues_);
     if (queues.empty()) return;
     // A viewer may leave while it is told.
     const std::vector<CallQsViewer*> viewers = viewers_;
