@@ -46,7 +46,7 @@ TEST_F(CallQTest, OffersAnswerOnlyWhileCallsWaitAndDialAndTransferAlways)
 
 TEST_F(CallQTest, FavouriteAndDescriptionTexts)
 {
-    EXPECT_EQ(queue_.GetFavInfo(), "Call queue");
+    EXPECT_EQ(queue_.GetFavInfo(), "Call Queue");
     EXPECT_EQ(queue_.GetFavName(), "Sales");
     EXPECT_EQ(queue_.GetCmdParamID(), queue_.GetID());
     EXPECT_TRUE(queue_.IsCmdParamID(queue_.GetID()));
