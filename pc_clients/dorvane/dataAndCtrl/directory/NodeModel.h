@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
@@ -16,6 +17,7 @@ class NodeModel {
 public:
     using ListChanged = void (Viewer::*)(const std::vector<Element*>&);
     using ElementChanged = void (Viewer::*)(Element*);
+    using Elements = std::map<std::uint32_t, std::unique_ptr<Element>>;
 
     NodeModel(ListChanged listChanged, ElementChanged elementChanged)
         : listChanged_(listChanged), elementChanged_(elementChanged)
@@ -28,13 +30,21 @@ public:
     template <typename Record, typename Make>
     void Populate(const std::vector<const Record*>& records, Make make)
     {
-        const bool hadElements = !elements_.empty();
-        Clear();
+        Elements built;
         for (const Record* record : records) {
-            if (!elements_.contains(record->id)) {
-                elements_.emplace(record->id, make(*record));
+            if (!built.contains(record->id)) {
+                built.emplace(record->id, make(*record));
             }
         }
+        Replace(std::move(built));
+    }
+
+    // Puts the elements in place of the present ones, which are deleted, and tells the viewers
+    // as Populate does.
+    void Replace(Elements elements)
+    {
+        const bool hadElements = !elements_.empty();
+        elements_ = std::move(elements);
         if (hadElements || !elements_.empty()) {
             NotifyListChanged();
         }
@@ -54,6 +64,8 @@ public:
     }
 
     void Clear() { elements_.clear(); }
+    // The elements by ascending node id.
+    const Elements& All() const { return elements_; }
     void AddViewer(Viewer* viewer) { AddUniqueViewer(viewers_, viewer); }
     void RemoveViewer(Viewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
 
@@ -75,6 +87,6 @@ public:
 private:
     const ListChanged listChanged_;
     const ElementChanged elementChanged_;
-    std::map<std::uint32_t, std::unique_ptr<Element>> elements_;
+    Elements elements_;
     std::vector<Viewer*> viewers_;
 };
