@@ -44,6 +44,7 @@ struct OutsideLine {
   NodeId nodeId = 0;
   std::string name;
   std::string appearanceName;  // matches the desk phone's line appearance of the same name
+  bool ringsAtPhone = true;    // the appearance's third field: the phone rings for the line itself
 };
 
 struct ParkingOrbit {
