@@ -113,7 +113,9 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
                                           ? static_cast<std::uint32_t>(c.record.nodeId)
                                           : kNode);
         EXPECT_EQ(!agent->IsStateTimeServerTime(), c.pcClock);
-        if (c.pcClock) EXPECT_EQ(agent->GetStateTime(), now_);
+        if (c.pcClock) {
+            EXPECT_EQ(agent->GetStateTime(), now_);
+        }
         EXPECT_EQ(agent->GetQueueMask(), 1u) << "the queues seen never change";
     }
 }

@@ -41,6 +41,15 @@ AqsAgent Entry(const char* extension, const char* name, const char* port, std::u
             .lastStatusChangeTime = 1000, .servicingQueue = servicing};
 }
 
+AqsQueueStatus AcdQueue(std::int32_t id, std::uint32_t blfId, std::vector<AqsAgent> agents)
+{
+    AqsQueueStatus queue;
+    queue.id = id;
+    queue.blfId = blfId;
+    queue.agents = std::move(agents);
+    return queue;
+}
+
 class ACDAgentsMasterTest : public CallQsTest {
 protected:
     ACDAgentsMasterTest() : master_(Clock())
@@ -58,10 +67,8 @@ protected:
 
     // Key order is byte order: "30" before "301" before "4".
     std::vector<AqsQueueStatus> status_ = {
-        {.id = 0,
-         .blfId = 610,
-         .agents = {Entry("301", "Ann", "701", 2), Entry("4", "Dee", "", 2), Entry("30", "Cy", "703", 1, 2)}},
-        {.id = 2, .blfId = 620, .agents = {Entry("301", "Ann (second name)", "701", 3), Entry("302", "Bob", "702", 4)}},
+        AcdQueue(0, 610, {Entry("301", "Ann", "701", 2), Entry("4", "Dee", "", 2), Entry("30", "Cy", "703", 1, 2)}),
+        AcdQueue(2, 620, {Entry("301", "Ann (second name)", "701", 3), Entry("302", "Bob", "702", 4)}),
     };
     RecordingACDAgentsViewer viewer_;
     ACDAgentsMaster master_;
@@ -98,7 +105,7 @@ TEST_F(ACDAgentsMasterTest, PopulateMakesOneAgentPerExtensionAcrossTheQueues)
     status_.pop_back();
     master_.Populate(Status());
     EXPECT_EQ(viewer_.Take(), Events{"list:30,301,4,"});
-    status_ = {{.id = 0, .blfId = 610}};
+    status_ = {AcdQueue(0, 610, {})};
     master_.Populate(Status());
     EXPECT_EQ(viewer_.Take(), Events{});
     EXPECT_EQ(master_.Find("301"), nullptr);

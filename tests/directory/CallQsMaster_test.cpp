@@ -51,6 +51,16 @@ protected:
         return records;
     }
 
+    // A queue of the ACD status.
+    static AqsQueueStatus AcdQueue(std::int32_t id, std::int32_t algorithm, std::uint32_t blfId)
+    {
+        AqsQueueStatus queue;
+        queue.id = id;
+        queue.algorithmId = algorithm;
+        queue.blfId = blfId;
+        return queue;
+    }
+
     CallQBLF Waiting(int nodeId, int count) const
     {
         return {.nodeId = nodeId, .state = 2, .waitStart = static_cast<int>(ServerNow()), .waitCount = count};
@@ -90,9 +100,9 @@ TEST_F(CallQsMasterTest, QueueStatusSetsIdsAndDistributionOfTheQueuesItNames)
     master_.Populate(Records());
     viewer_.Take();
     status_ = {
-        {.id = 4, .algorithmId = 2, .blfId = 620},
-        {.id = 5, .algorithmId = 0x100, .blfId = 610},  // only the low byte counts: ring all
-        {.id = 6, .algorithmId = 1, .blfId = 999},      // no such queue
+        AcdQueue(4, 2, 620),
+        AcdQueue(5, 0x100, 610),  // only the low byte counts: ring all
+        AcdQueue(6, 1, 999),      // no such queue
     };
     master_.UpdateQueueStatus(Status());
     EXPECT_EQ(viewer_.Take(), Events{"list:Sales,Support,Billing,"});
@@ -117,7 +127,7 @@ TEST_F(CallQsMasterTest, QueueStatusSetsIdsAndDistributionOfTheQueuesItNames)
     }
 
     // A status that names no configured queue still sends the list again.
-    status_ = {{.id = 7, .blfId = 999}};
+    status_ = {AcdQueue(7, 0, 999)};
     master_.UpdateQueueStatus(Status());
     EXPECT_EQ(viewer_.Take(), Events{"list:Sales,Support,Billing,"});
 }

@@ -10,16 +10,21 @@ namespace {
 // Ann is a member of ACD queues 0 and 3 and of queue 20, whose bit does not fit the 16-bit masks.
 Site CallCentre() {
   Site site;
-  site.extensions = {{.extension = "201", .name = "Ann"}, {.extension = "202", .name = "Bob"}};
+  site.extensions = {{.extension = "201", .name = "Ann", .number = "201"}, {.extension = "202", .name = "Bob", .number = "202"}};
   site.outsideLines = {{.nodeId = 20, .name = "Main Line", .appearanceName = "L1"}};
   site.callQueues = {{.nodeId = 40, .name = "Sales", .answerDialString = "*40", .number = "400"},
                      {.nodeId = 41, .name = "Support", .answerDialString = "*41", .number = "401"}};
   site.acdAgents = {{.agent = "a1", .displayName = "Ann", .extension = "201", .nodeId = 60},
                     {.agent = "b1", .displayName = "Bob", .extension = "202", .nodeId = 61}};
   const AcdMembership annOut{.agentIndex = 0, .status = AcdAgentStatus::LoggedOut};
-  site.acdQueues = {{.id = 0, .callQueueNodeId = 40, .members = {annOut, {.agentIndex = 1}}},
-                    {.id = 3, .callQueueNodeId = 41, .members = {annOut}},
-                    {.id = 20, .callQueueNodeId = 41, .members = {annOut}}};
+  const auto queue = [](std::int32_t id, NodeId callQueue, std::vector<AcdMembership> members) {
+    AcdQueue acd;
+    acd.id = id;
+    acd.callQueueNodeId = callQueue;
+    acd.members = std::move(members);
+    return acd;
+  };
+  site.acdQueues = {queue(0, 40, {annOut, {.agentIndex = 1}}), queue(3, 41, {annOut}), queue(20, 41, {annOut})};
   return site;
 }
 
@@ -112,9 +117,13 @@ TEST(SiteActivity, CurrentNodeStatesShowQueuesAndAgentsAsTheyStand) {
   const std::vector<BlfNodeState> states = CurrentNodeStates(site);
   ASSERT_EQ(states.size(), IdleNodeStates(site).size());
   for (const BlfNodeState& state : states) {
-    if (state.nodeId == 41) EXPECT_EQ(state.state, 2);
-    if (state.nodeId == 40) EXPECT_EQ(state.state, 0);
-    if (state.nodeId == 61) EXPECT_EQ(Tlv(state, 13), std::vector<std::uint8_t>{2}) << "Bob is idle in queue 0";
+    if (state.nodeId == 41) {
+      EXPECT_EQ(state.state, 2);
+    } else if (state.nodeId == 40) {
+      EXPECT_EQ(state.state, 0);
+    } else if (state.nodeId == 61) {
+      EXPECT_EQ(Tlv(state, 13), std::vector<std::uint8_t>{2}) << "Bob is idle in queue 0";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ActCall.h"
 
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -68,10 +69,22 @@ std::string ActCall::GetStartTimeText() const
         return {};
     }
     // Only the day of the year counts: a call of the same day a year ago shows no date either.
-    const char* format = startLocal.tm_yday == nowLocal.tm_yday ? "%I:%M:%S %p" : "%m-%d-%y %I:%M:%S %p";
-    char buffer[30];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &startLocal);
-    return std::string(buffer, length);
+    // "%I:%M:%S %p", with the date as "%m-%d-%y " before it on another day of the year. The date
+    // and AM or PM are written here: "%p" is empty in many locales, which would leave a 12-hour
+    // time ambiguous.
+    char time[30];
+    if (std::strftime(time, sizeof time, "%I:%M:%S", &startLocal) == 0) {
+        return {};
+    }
+    std::string text = time;
+    text += startLocal.tm_hour < 12 ? " AM" : " PM";
+    if (startLocal.tm_yday != nowLocal.tm_yday) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d-%02d-%02d ", startLocal.tm_mon + 1, startLocal.tm_mday,
+                      (startLocal.tm_year + 1900) % 100);
+        text.insert(0, date);
+    }
+    return text;
 }
 
 std::string ActCall::GetDurationText() const
