@@ -112,6 +112,8 @@ private:
     std::unique_ptr<PhoneExt> takeLooseExt(const std::string& text);
     bool bindHandsetExtension(std::uint32_t nodeId, const std::string& text);
     bool restoreHandsetFav(std::uint32_t nodeId);
+    // The element now bound under the record's node id takes the record's state. True.
+    bool takeReportedState(const HandsetBLF& record);
     void handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, const std::string& text);
     // Takes the element under the node id out of the bound ones: a favourite extension goes back
     // to the loose list, anything else is deleted.

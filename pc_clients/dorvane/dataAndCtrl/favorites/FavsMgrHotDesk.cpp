@@ -61,7 +61,7 @@ bool FavsMgr::UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
     const auto bound = bound_.find(nodeId);
     if (bound == bound_.end()) {
         if (record.extNumber >= 0 && isFavExtension(text))
-            return bindHandsetExtension(nodeId, text);
+            return bindHandsetExtension(nodeId, text) && takeReportedState(record);
         if (record.extNumber == -1 && isFavHandset(nodeId))
             return restoreHandsetFav(nodeId);
         return false;
@@ -69,10 +69,21 @@ bool FavsMgr::UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
     PhoneExt& shown = *bound->second;
     if (!shown.UpdateBLF(nodeId, record.extNumber, record.state, record.flag))
         return false;
-    if (shown.IsExtensionDiffers())
+    if (shown.IsExtensionDiffers()) {
         handsetExtensionChanged(shown, nodeId, text);
-    else
+        takeReportedState(record);
+    } else {
         element = &shown;
+    }
+    return true;
+}
+
+bool FavsMgr::takeReportedState(const HandsetBLF& record)
+{
+    // A binding starts idle; the report that caused it already tells the handset's state.
+    const auto bound = bound_.find(static_cast<std::uint32_t>(record.nodeId));
+    if (bound != bound_.end() && record.extNumber >= 0)
+        bound->second->UpdateBLF(bound->first, record.extNumber, record.state, record.flag);
     return true;
 }
 
