@@ -166,8 +166,10 @@ bool FavsMgr::loadOne(const FavID& id)
 void FavsMgr::buildSystemExtensions(const std::vector<const CfgExtension*>& extensions,
                                     const std::vector<const CfgHandset*>& handsets)
 {
+    // The maps point into the configuration just read; nothing of an earlier one may stay.
     systemExtensions_.clear();
     configuredHandsets_.clear();
+    configuredExtensions_.clear();
     std::map<std::string, const CfgExtension*> candidates;
     for (const CfgExtension* extension : extensions) {
         configuredExtensions_.emplace(extension->extension, extension);
