@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
@@ -57,11 +59,16 @@ public:
     // The frames of this command code the phone received since the time.
     std::size_t Received(std::uint8_t code, std::chrono::steady_clock::time_point since)
     {
-        std::size_t count = 0;
+        return FramesOf(code, since).size();
+    }
+    // The decoded frames of this command code received since the time, in order.
+    std::vector<dvsim::PhoneFrame> FramesOf(std::uint8_t code, std::chrono::steady_clock::time_point since)
+    {
+        std::vector<dvsim::PhoneFrame> frames;
         for (const dvsim::ReceivedPhoneFrame& f : phone_.Received().All()) {
-            if (f.time >= since && f.frame && f.frame->code == code) ++count;
+            if (f.time >= since && f.frame && f.frame->code == code) frames.push_back(*f.frame);
         }
-        return count;
+        return frames;
     }
     // Waits until the phone received a frame of the code since the time.
     std::optional<dvsim::PhoneFrame> WaitForFrame(std::uint8_t code, std::chrono::steady_clock::time_point since)
