@@ -1,0 +1,342 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
+
+#include <algorithm>
+
+PhoneExtsMaster::~PhoneExtsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // Nothing may leave a destructor; the containers free what is left.
+    }
+}
+
+void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList& hdHandsets,
+                               const ExtensionList& extensions, const SpeedDialList& speedDials)
+{
+    if (handsets.empty() && extensions.empty() && speedDials.empty())
+        return;
+    // The viewers still hold the old elements: they must hear of the new list even when it is empty.
+    const bool viewersHeld = viewersHoldElements_;
+    Clear();
+    viewersHoldElements_ = viewersHeld;
+    for (const CfgHandset* handset : handsets) {
+        if (handset != nullptr)
+            addHandset(handset->id, handset->name, handset->number, handset->extension);
+    }
+    // No shown element changes while the extensions and speed dials are added: a set of the shown
+    // extensions saves a scan of every shown handset per record.
+    for (const auto& [nodeId, element] : shown_)
+        populatingShown_.insert(element->GetExtensionText());
+    for (const CfgExtension* extension : extensions) {
+        if (extension != nullptr)
+            addExtension(extension->name, extension->number, extension->extension);
+    }
+    for (const CfgSpeedDial* speedDial : speedDials) {
+        if (speedDial != nullptr)
+            addExtension(speedDial->name, "", speedDial->number);
+    }
+    populatingShown_.clear();
+    for (const CfgHDHandset* hdHandset : hdHandsets) {
+        if (hdHandset != nullptr)
+            addHDHandset(hdHandset->id, hdHandset->text);
+    }
+    NotifyPhoneExtsChanged();
+}
+
+void PhoneExtsMaster::Clear()
+{
+    free_.clear();
+    shown_.clear();
+    templates_.clear();
+    extensionTable_.clear();
+    presences_.clear();
+    viewersHoldElements_ = false;
+}
+
+void PhoneExtsMaster::addHandset(std::uint32_t handsetId, const std::string& name, const std::string& userName,
+                                 const std::string& extension)
+{
+    auto found = templates_.find(handsetId);
+    if (found == templates_.end()) {
+        found = templates_
+                    .emplace(handsetId, std::make_unique<PhoneExt>(handsetId, name, userName, !extension.empty(),
+                                                                   extension, false))
+                    .first;
+    }
+    if (extension.empty())
+        return;
+    DeleteFree(extension);
+    extensionTable_.try_emplace(extension, CfgExtension{extension, userName, name});
+    if (PhoneExt* shown = FindShown(handsetId)) {
+        shown->SetExtensionIfNone(extension);
+        shown->SetName(name);
+    } else {
+        shown_.emplace(handsetId, std::make_unique<PhoneExt>(*found->second));
+    }
+}
+
+void PhoneExtsMaster::addExtension(const std::string& name, const std::string& userName, const std::string& number)
+{
+    // A number of nothing dials nothing: no element, no table entry.
+    if (number.empty())
+        return;
+    const bool shown = populatingShown_.empty() ? FindShownWithExtension(number) != nullptr
+                                                : populatingShown_.count(number) != 0;
+    if (!shown) {
+        DeleteFree(number);
+        free_.push_back(std::make_unique<PhoneExt>(name, userName, number));
+        free_.back()->SetPresence(PresenceOf(userName));
+    }
+    const auto [entry, added] = extensionTable_.try_emplace(number, CfgExtension{number, userName, name});
+    if (!added)
+        entry->second.name = name;
+}
+
+void PhoneExtsMaster::addHDHandset(std::uint32_t handsetId, const std::string& extension)
+{
+    if (extension.empty())
+        return;
+    if (PhoneExt* shown = FindShown(handsetId)) {
+        // The handset's own extension logged on at it is not hot desking.
+        if (!shown->HasExtension(extension))
+            bindToExtension(shown, extension);
+        return;
+    }
+    if (FindTemplate(handsetId) == nullptr)
+        return;
+    const auto free = FindFree(extension);
+    if (free == free_.end())
+        return;
+    Element element = std::move(*free);
+    free_.erase(free);
+    element->BindToHandset(handsetId, true);
+    shown_.emplace(handsetId, std::move(element));
+}
+
+void PhoneExtsMaster::UpdateBLFNodes(const HandsetBLFVec& nodes)
+{
+    for (const HandsetBLF& record : nodes) {
+        const auto nodeId = static_cast<std::uint32_t>(record.nodeId);
+        const PhoneExt* handsetTemplate = FindTemplate(nodeId);
+        PhoneExt* element = FindShown(nodeId);
+        if (element == nullptr) {
+            // Only a logon shows a handset; the state of one that is not shown is not kept.
+            if (record.extNumber >= 0 && handsetTemplate != nullptr && showHandset(*handsetTemplate, record))
+                NotifyPhoneExtsChanged();
+            continue;
+        }
+        if (!element->UpdateBLF(nodeId, record.extNumber, record.state, record.flag))
+            continue;
+        if (!element->IsExtensionDiffers()) {
+            NotifyPhoneExtChanged(element);
+            continue;
+        }
+        const std::string text = std::to_string(record.extNumber);
+        // Nobody logged on, or the handset's own extension again: back to the configuration.
+        const bool back = record.extNumber < 0 || (handsetTemplate != nullptr && handsetTemplate->HasExtension(text));
+        if (back)
+            revertToOwnExtension(element, handsetTemplate, nodeId);
+        else
+            bindToExtension(element, text);
+        NotifyPhoneExtsChanged();
+    }
+}
+
+void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const PhoneExt* handsetTemplate, std::uint32_t nodeId)
+{
+    if (element == nullptr || handsetTemplate == nullptr)
+        return;
+    const std::string oldExtension = element->GetExtensionText();
+    const std::string oldName = element->GetName();
+    const std::string oldUserName = element->GetUserName();
+
+    // A handset without an extension of its own shows nothing: its element leaves the shown ones.
+    Element detached;
+    if (!handsetTemplate->HasExtension()) {
+        const auto shown = shown_.find(nodeId);
+        detached = std::move(shown->second);
+        shown_.erase(shown);
+    } else {
+        TakeExtension(*element, handsetTemplate->GetExtensionText(), handsetTemplate->GetName(),
+                      handsetTemplate->GetUserName(), false);
+    }
+
+    const bool shownElsewhere = FindShownWithExtension(oldExtension, element) != nullptr;
+    if (detached) {
+        if (shownElsewhere)
+            return;  // the detached element goes: its extension is shown at another handset
+        detached->UnbindHandset();
+        free_.push_back(std::move(detached));
+        return;
+    }
+    if (oldExtension.empty())
+        return;
+    const auto free = FindFree(handsetTemplate->GetExtensionText());
+    if (free == free_.end())
+        addExtension(oldName, oldUserName, oldExtension);
+    else if (!shownElsewhere)
+        TakeExtension(**free, oldExtension, oldName, oldUserName, false);
+    else
+        free_.erase(free);
+}
+
+void PhoneExtsMaster::bindToExtension(PhoneExt* element, const std::string& extension)
+{
+    const bool hadExtension = element->HasExtension();
+    const std::string oldExtension = element->GetExtensionText();
+    const std::string oldName = element->GetName();
+    const std::string oldUserName = element->GetUserName();
+
+    TakeExtension(*element, extension, true);
+
+    // The extension the handset showed before becomes a free one, unless another handset shows it.
+    if (hadExtension && FindShownWithExtension(oldExtension, element) == nullptr) {
+        const auto free = FindFree(extension);
+        if (free == free_.end())
+            addExtension(oldName, oldUserName, oldExtension);
+        else
+            TakeExtension(**free, oldExtension, oldName, oldUserName, false);
+    }
+    DeleteFree(extension);
+}
+
+bool PhoneExtsMaster::showHandset(const PhoneExt& handsetTemplate, const HandsetBLF& record)
+{
+    const auto nodeId = static_cast<std::uint32_t>(record.nodeId);
+    const std::string text = std::to_string(record.extNumber);
+    Element element;
+    if (FindShownWithExtension(text) != nullptr) {
+        // The extension is shown at another handset too: this one shows a copy of its template.
+        element = std::make_unique<PhoneExt>(handsetTemplate);
+        TakeExtension(*element, text, true);
+    } else {
+        const auto free = FindFree(text);
+        if (free == free_.end())
+            return false;
+        element = std::move(*free);
+        free_.erase(free);
+        element->BindToHandset(nodeId, true);
+    }
+    // The handset shows the state of the report that showed it, not idle.
+    element->UpdateBLF(nodeId, record.extNumber, record.state, record.flag);
+    shown_.emplace(nodeId, std::move(element));
+    return true;
+}
+
+void PhoneExtsMaster::UpdateBLFUserInfos(const UserInfoBLFVec& users)
+{
+    for (const UserInfoBLF& user : users)
+        presences_[user.userName] = user.presence;
+    const auto update = [&](PhoneExt* element) {
+        // A speed dial has no user, so no presence.
+        if (element->GetUserName().empty())
+            return;
+        for (const UserInfoBLF& user : users) {
+            if (user.userName == element->GetUserName() && user.presence != element->GetPresence()) {
+                element->SetPresence(user.presence);
+                NotifyPhoneExtChanged(element);
+            }
+        }
+    };
+    for (const auto& [nodeId, element] : shown_)
+        update(element.get());
+    for (const Element& element : free_)
+        update(element.get());
+}
+
+void PhoneExtsMaster::AddViewer(PhoneExtsViewer* viewer)
+{
+    if (viewer != nullptr && std::find(viewers_.begin(), viewers_.end(), viewer) == viewers_.end())
+        viewers_.push_back(viewer);
+}
+
+void PhoneExtsMaster::RemoveViewer(PhoneExtsViewer* viewer) { std::erase(viewers_, viewer); }
+
+std::vector<PhoneExt*> PhoneExtsMaster::Elements() const
+{
+    std::vector<PhoneExt*> elements;
+    elements.reserve(shown_.size() + free_.size());
+    for (const auto& [nodeId, element] : shown_)
+        elements.push_back(element.get());
+    for (const Element& element : free_)
+        elements.push_back(element.get());
+    return elements;
+}
+
+void PhoneExtsMaster::NotifyPhoneExtsChanged()
+{
+    const std::vector<PhoneExt*> elements = Elements();
+    // An empty list is sent only to take back the elements the viewers were shown before.
+    if (elements.empty() && !viewersHoldElements_)
+        return;
+    viewersHoldElements_ = !elements.empty();
+    const std::vector<PhoneExtsViewer*> viewers = viewers_;
+    for (PhoneExtsViewer* viewer : viewers)
+        viewer->PhoneExtsChanged(elements);
+}
+
+void PhoneExtsMaster::NotifyPhoneExtChanged(PhoneExt* element)
+{
+    if (element == nullptr)
+        return;
+    const std::vector<PhoneExtsViewer*> viewers = viewers_;
+    for (PhoneExtsViewer* viewer : viewers)
+        viewer->PhoneExtChanged(element);
+}
+
+void PhoneExtsMaster::TakeExtension(PhoneExt& element, const std::string& extension, bool hotDesk)
+{
+    const auto entry = extensionTable_.find(extension);
+    if (entry == extensionTable_.end())
+        TakeExtension(element, extension, "", "", hotDesk);
+    else
+        TakeExtension(element, extension, entry->second.name, entry->second.number, hotDesk);
+}
+
+void PhoneExtsMaster::TakeExtension(PhoneExt& element, const std::string& extension, const std::string& name,
+                                    const std::string& userName, bool hotDesk)
+{
+    element.SetExtension(extension, name, userName, hotDesk);
+    element.SetPresence(PresenceOf(userName));
+}
+
+std::string PhoneExtsMaster::PresenceOf(const std::string& userName) const
+{
+    const auto presence = presences_.find(userName);
+    return userName.empty() || presence == presences_.end() ? std::string() : presence->second;
+}
+
+const PhoneExt* PhoneExtsMaster::FindTemplate(std::uint32_t handsetId) const
+{
+    const auto found = templates_.find(handsetId);
+    return found == templates_.end() ? nullptr : found->second.get();
+}
+
+PhoneExt* PhoneExtsMaster::FindShown(std::uint32_t nodeId) const
+{
+    const auto found = shown_.find(nodeId);
+    return found == shown_.end() ? nullptr : found->second.get();
+}
+
+PhoneExt* PhoneExtsMaster::FindShownWithExtension(const std::string& extension, const PhoneExt* except) const
+{
+    for (const auto& [nodeId, element] : shown_) {
+        if (element.get() != except && element->HasExtension(extension))
+            return element.get();
+    }
+    return nullptr;
+}
+
+std::vector<PhoneExtsMaster::Element>::iterator PhoneExtsMaster::FindFree(const std::string& extension)
+{
+    return std::find_if(free_.begin(), free_.end(),
+                        [&](const Element& element) { return element->HasExtension(extension); });
+}
+
+void PhoneExtsMaster::DeleteFree(const std::string& extension)
+{
+    const auto free = FindFree(extension);
+    if (free != free_.end())
+        free_.erase(free);
+}

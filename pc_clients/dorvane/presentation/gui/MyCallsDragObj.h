@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QDrag;
+class QDropEvent;
+class QMimeData;
+class QObject;
+
+// A call of the user's own dragged from the my-calls pane; dropping it on a row of another pane
+// transfers the call to that row's element. The drag carries only the call's id, under a private
+// MIME type, tagged for this process: a drop target accepts it only from a drag that started in
+// this program (never from another program or a file), and the call itself is already the phone
+// commander's parameter. GUI thread only.
+class MyCallsDragObj {
+public:
+    static constexpr const char* kMimeType = "application/x-dorvane-mycall";
+
+    // The drag of the call, from the row widget that starts it; the caller runs QDrag::exec, and
+    // Qt deletes the drag when it ends.
+    static QDrag* Create(QObject* source, std::uint32_t callId);
+
+    // True when the event is a call drag of this program: a drop target's drag-enter and
+    // drag-move handlers accept exactly these.
+    static bool IsMyCallsDrag(const QDropEvent& event);
+
+    // The dragged call's id, or nothing when the event is not a call drag of this program.
+    static std::optional<std::uint32_t> DraggedCallId(const QDropEvent& event);
+    // The same from the parts of an event: Qt names the source only for a drag that started in
+    // this application, and null otherwise.
+    static std::optional<std::uint32_t> DraggedCallId(const QObject* source, const QMimeData* data);
+
+private:
+    static const QString& processTag();
+};
