@@ -9,14 +9,9 @@
 #include <QPushButton>
 
 #include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
-QFont DialogFont(int pixelHeight, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
+QFont DialogFont(int pixelHeight, bool bold) { return look::Font(pixelHeight, bold ? look::kStyleBold : 0); }
 
 QString DisplayTextOf(const char* key) { return QString::fromStdString(DisplayText().GetText(key)); }
 
@@ -33,10 +28,8 @@ void ApplyDialogLook(QDialog& dialog, int clientWidth, int clientHeight) {
 
 QGroupBox* MakeDialogGroup(QWidget* parent) {
     auto* group = new QGroupBox(parent);
-    group->setStyleSheet(QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(%1,%2,%3); }")
-                             .arg(kDialogGroupFrame.red())
-                             .arg(kDialogGroupFrame.green())
-                             .arg(kDialogGroupFrame.blue()));
+    group->setStyleSheet(QStringLiteral("QGroupBox { background: white; border: 1px solid %1; }")
+                             .arg(look::HeaderLine().name()));
     return group;
 }
 
@@ -57,7 +50,7 @@ TDialogBanner::TDialogBanner(QWidget* parent, int height) : QWidget(parent) { se
 void TDialogBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient band(0, 0, width(), 0);
-    band.setColorAt(0, QColor(139, 144, 182));
+    band.setColorAt(0, look::PaneBorder());
     band.setColorAt(1, Qt::white);
     painter.fillRect(0, 0, width(), height() - 2, band);
     painter.fillRect(0, height() - 2, width(), 2, QColor(200, 30, 30));

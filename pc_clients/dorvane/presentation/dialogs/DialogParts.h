@@ -14,10 +14,9 @@ class QPushButton;
 // the system menu), the decorative banner row, white groups with a grey frame, the red error
 // label and the OK and Cancel buttons. GUI thread.
 
-inline const QColor kDialogGroupFrame(182, 182, 182);
 inline const QColor kDialogErrorText(255, 0, 0);
 
-// The dialog font: Verdana where installed, else DejaVu Sans, at the given pixel height.
+// The program's font at the given pixel height (look::Font).
 QFont DialogFont(int pixelHeight, bool bold = false);
 
 // The text of a display-text key, for a caption or a label.

@@ -1,6 +1,5 @@
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,17 +15,9 @@
 
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialogParts.h"
+#include "pc_clients/dorvane/presentation/gui/BrowseForFolder.h"
 
-namespace {
-
-bool SystemFolderBrowser(QWidget* owner, const QString& title, const QString& initialFolder, QString& folder) {
-    folder = QFileDialog::getExistingDirectory(owner, title, initialFolder);
-    return !folder.isEmpty();
-}
-
-}  // namespace
-
-TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFolder_(SystemFolderBrowser) {
+TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFolder_(BrowseForFolder) {
     ApplyDialogLook(*this, kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("#Call Recording Options"));
 
