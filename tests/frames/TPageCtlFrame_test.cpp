@@ -164,7 +164,9 @@ TEST_F(PageCtlTest, LayoutByWidth) {
         const std::string label = "width " + std::to_string(c.width);
         ASSERT_NE(control_->Scroller(), nullptr);
         EXPECT_EQ(control_->Scroller()->IsVisible(), c.scrolling) << label;
-        if (c.scrolling) EXPECT_EQ(control_->Scroller()->VisibleCount(), c.visibleCount) << label;
+        if (c.scrolling) {
+            EXPECT_EQ(control_->Scroller()->VisibleCount(), c.visibleCount) << label;
+        }
         EXPECT_EQ(VisibleTabs(), c.visible) << label;
         EXPECT_EQ(control_->SelectedIndex(), c.selected) << label;
         EXPECT_EQ(ShownFrames(), c.selected < 0 ? std::vector<int>{} : std::vector<int>{c.selected}) << label;

@@ -60,6 +60,8 @@ void initTabNames() {
 }
 
 bool GetTabName(int id, std::string& name) {
+    // A table used before start-up filled it would save empty names over the user's choice.
+    initTabNames();
     for (const TabName& entry : Table()) {
         if (entry.id == kTabCount) break;
         if (entry.id == id) {
@@ -71,9 +73,10 @@ bool GetTabName(int id, std::string& name) {
 }
 
 bool GetTabID(const std::string& name, SwbTabID& id) {
+    initTabNames();
     for (const TabName& entry : Table()) {
         if (entry.id == kTabCount) break;
-        if (!entry.name.empty() && entry.name == name) {
+        if (entry.name == name) {
             id = entry.id;
             return true;
         }

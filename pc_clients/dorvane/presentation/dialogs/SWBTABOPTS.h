@@ -27,7 +27,7 @@ inline constexpr const char* kSelectedTabsKey = "SwbSelectedTabs";
 inline constexpr const char* kDisplayEnabledKey = "SwbDisplayEnabled";
 
 // Fills the name column of the tab table. The program entry calls it once at start-up; later
-// calls change nothing.
+// calls change nothing, and the look-ups below make sure of it themselves.
 void initTabNames();
 
 // The stored name of the id; false when the id is not a tab.
