@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"OnePixelOver", QStringLiteral("Reception desk"), -1, Fit::Shortened},
                     FitCase{"MuchTooLong", QStringLiteral("Accounts payable, second floor"), -100, Fit::Shortened},
                     FitCase{"NothingButTheDots", QStringLiteral("Reception"), -1000, Fit::DotsOnly}),
-    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
 
 TEST(FitTextTest, NeverCutsACharacterOfTwoUnitsInHalf)
 {
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextWriterAlignTest,
                                          AlignCase{"Centre", TextWriter::kCentre, 41, true, 20},
                                          AlignCase{"RightTooWide", TextWriter::kRight, -10, true, 0},
                                          AlignCase{"CentreTooWide", TextWriter::kCentre, -10, false, 0}),
-                         [](const testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AlignCase>& param) { return std::string(param.param.name); });
 
 TEST(TextWriterTest, ARightAlignedCellOf100ShortensAWideTextAndDrawsItFromTheLeft)
 {

@@ -135,7 +135,7 @@ TEST_F(WindowMessageBindingTest, RecordsOfAStoreAreTakenBackByTheIdTheWindowRece
 {
     struct Params {
         virtual ~Params() = default;
-        explicit Params(std::string text) : text(std::move(text)) {}
+        explicit Params(std::string value) : text(std::move(value)) {}
         std::string text;
     };
     WindowMsgStore<Params> store("PCP", "TestCBMgr", 1);

@@ -121,6 +121,11 @@ TEST_F(ServerLogin, LoginsRefusedBeforeAnyRequest)
 {
     const StatusCase cases[] = {
         {"127.0.0.1", "user1", "pass1", 99},
+        // Other spellings of the same address, which inet_addr reads as 127.0.0.1.
+        {"127.1", "user1", "pass1", 99},
+        {"127.000.000.001", "user1", "pass1", 99},
+        {"0x7f.0.0.1", "user1", "pass1", 99},
+        {"2130706433", "user1", "pass1", 99},
         {"255.255.255.255", "user1", "pass1", 1},
         {"not an address", "user1", "pass1", 1},
         {"", "user1", "pass1", 1},
@@ -133,7 +138,7 @@ TEST_F(ServerLogin, LoginsRefusedBeforeAnyRequest)
         EXPECT_EQ(LogIn(item.user, item.password, address).status, item.status);
     }
     EXPECT_TRUE(sim_->Requests().empty());
-    EXPECT_EQ(CountLogged("Login", "Error", "Loopback IP Address is NOT allowed"), 1);
+    EXPECT_EQ(CountLogged("Login", "Error", "Loopback IP Address is NOT allowed"), 5);
 }
 
 TEST_F(ServerLogin, APasswordNeverReachesTheLog)

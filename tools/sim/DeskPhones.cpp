@@ -4,6 +4,7 @@
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneRecording.h"
 #include "tools/sim/PhoneSimulator.h"
+#include "tools/sim/SwitchboardLink.h"
 
 namespace dvsim {
 
@@ -11,12 +12,17 @@ namespace dvsim {
 // authentication, the recording and the calls they use go.
 class DeskPhones::DeskPhone {
  public:
-  DeskPhone(const Site& site, const Handset& handset)
+  DeskPhone(const Site& site, const Handset& handset, BlfServer* blf)
       : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), phone_(handset) {
     auth_.OnWelcome([this](PhoneSession& session) { calls_.Attach(session); });
     phone_.AddBehaviour(auth_.Factory());
     phone_.AddBehaviour(recording_.Factory());
-    phone_.AddBehaviour(calls_.Factory());
+    if (blf != nullptr) {
+      link_ = std::make_unique<SwitchboardLink>(site, handset.nodeId, calls_, *blf);
+      phone_.AddBehaviour(link_->Factory(calls_.Factory()));
+    } else {
+      phone_.AddBehaviour(calls_.Factory());
+    }
   }
 
   void Start() { phone_.Start(); }
@@ -29,12 +35,13 @@ class DeskPhones::DeskPhone {
   PhoneAuth auth_;
   PhoneCalls calls_;
   PhoneRecording recording_{calls_};
+  std::unique_ptr<SwitchboardLink> link_;
   PhoneSimulator phone_;
 };
 
-DeskPhones::DeskPhones(const Site& site) {
+DeskPhones::DeskPhones(const Site& site, BlfServer* blf) {
   for (const Handset& handset : site.handsets) {
-    if (!handset.phoneAddress.empty()) phones_.push_back(std::make_unique<DeskPhone>(site, handset));
+    if (!handset.phoneAddress.empty()) phones_.push_back(std::make_unique<DeskPhone>(site, handset, blf));
   }
 }
 

@@ -13,10 +13,13 @@
 
 namespace dvsim {
 
+class BlfServer;
+
 class DeskPhones {
  public:
   // Throws std::invalid_argument when a handset's phone address is not a simulator address.
-  explicit DeskPhones(const Site& site);
+  // With a busy-lamp server, which must outlive the phones, each phone's calls show on it.
+  explicit DeskPhones(const Site& site, BlfServer* blf = nullptr);
   ~DeskPhones();
   DeskPhones(const DeskPhones&) = delete;
   DeskPhones& operator=(const DeskPhones&) = delete;

@@ -32,7 +32,8 @@ std::string StationConfigText(const Site& site, const Handset& handset) {
                           std::to_string(k) + "," + handset.extension);
   }
   for (const OutsideLine& line : site.outsideLines) {
-    appearances.push_back("line_appearance=" + line.appearanceName + "," + line.name + ",true");
+    appearances.push_back("line_appearance=" + line.appearanceName + "," + line.name +
+                          (line.ringsAtPhone ? ",true" : ",false"));
   }
   for (const CallQueue& queue : site.callQueues) {
     appearances.push_back("queue_appearance=" + queue.number + "," + queue.name);

@@ -44,6 +44,7 @@ struct OutsideLine {
   NodeId nodeId = 0;
   std::string name;
   std::string appearanceName;  // matches the desk phone's line appearance of the same name
+  bool ringsAtPhone = true;    // the appearance's third field: the phone rings for the line itself
 };
 
 struct ParkingOrbit {
@@ -113,6 +114,25 @@ struct AcdQueue {
   std::vector<AcdMembership> members;
 };
 
+// A call waiting in a call queue since the server time it arrived.
+struct QueuedCall {
+  NodeId queueNodeId = 0;
+  std::uint32_t arrived = 0;
+};
+
+// A call in progress on the system, between extensions or with an outside line; the busy-lamp
+// server reports it in its call packets.
+struct ActiveCall {
+  std::uint32_t callId = 0;
+  std::string fromNumber;
+  std::string fromName;
+  std::string toNumber;
+  std::string toName;
+  std::uint32_t startTime = 0;  // server time
+  std::uint8_t state = 2;       // 0 ends it
+  bool flag = false;
+};
+
 // The presence legend: user i's presence index k means users[i].presences[k].
 struct LegendUser {
   std::string sysUserName;
@@ -171,6 +191,8 @@ struct Site {
   std::vector<SpeedDial> speedDials;
   std::vector<AcdAgent> acdAgents;
   std::vector<AcdQueue> acdQueues;
+  std::vector<QueuedCall> queuedCalls;  // in arrival order
+  std::vector<ActiveCall> activeCalls;
   PresenceLegend legend;
 };
 

@@ -86,11 +86,12 @@ int main(int argc, char** argv) {
     const dvsim::Site site = dvsim::BuildSite(scenario);
     dvsim::SimServer server(site, scenario.server);
     server.SetFaults(scenario.faults);
-    dvsim::DeskPhones phones(site);
     dvsim::BlfServerOptions blfOptions = dvsim::BlfServer::OptionsFor(site, scenario.server.address);
     blfOptions.refreshInterval = scenario.blfRefresh;
     blfOptions.beaconInterval = scenario.blfBeacon;
     dvsim::BlfServer blf(dvsim::IdleNodeStates(site), blfOptions);
+    // The phones' calls show on the busy-lamp server, which is made first and goes last.
+    dvsim::DeskPhones phones(site, &blf);
     server.Start();
     phones.Start();
     blf.Start();

@@ -1,5 +1,7 @@
 // The server side of a login: address check, password digest, configuration load, and what
 // the login dialog needs from the loaded configuration.
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr const char* kLogSource = "Login";
-constexpr const char* kLoopbackAddress = "127.0.0.1";
 
 // MD5 of the site's digest prefix and the password, as 32 upper-case hex digits.
 std::string passwordDigest(const std::string& password)
@@ -42,7 +43,8 @@ std::uint8_t LoginInfo::GetServerInfo(const std::string& userName, const std::st
     if (keyBuffer != nullptr)
         std::memset(keyBuffer, 0, keyLength);
     handsets.clear();
-    if (isValidIP(serverAddress) && serverAddress == kLoopbackAddress) {
+    // Compared as a number: "127.1" or "0x7f.0.0.1" reach the same address as "127.0.0.1".
+    if (isValidIP(serverAddress) && ::inet_addr(serverAddress.c_str()) == htonl(INADDR_LOOPBACK)) {
         AppLogger log;
         log.Error(kLogSource, "Loopback IP Address is NOT allowed\n");
         return kLoginRefused;

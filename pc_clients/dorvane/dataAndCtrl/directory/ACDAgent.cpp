@@ -1,0 +1,170 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
+
+#include <charconv>
+#include <ctime>
+#include <utility>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
+
+namespace {
+
+// Agent statuses of the ACD queue status.
+constexpr std::uint8_t kStatusBusy = 1;
+constexpr std::uint8_t kStatusIdle = 2;
+constexpr std::uint8_t kStatusNotLoggedIn = 3;
+constexpr std::uint8_t kStatusWrapUp = 4;
+constexpr std::int32_t kNoQueue = -1;
+
+// Agent states of the busy-lamp field's ACD node.
+constexpr std::uint8_t kBlfLoggedIn = 1;
+constexpr std::uint8_t kBlfIdle = 2;
+constexpr std::uint8_t kBlfWrapUp = 4;
+
+// The leading decimal digits of the port, as the server writes node ids; 0 without any.
+std::uint32_t NodeIdOfPort(const std::string& port)
+{
+    std::uint32_t id = 0;
+    std::from_chars(port.data(), port.data() + port.size(), id);
+    return id;
+}
+
+std::string TextOf(const char* key) { return DisplayText().GetText(key); }
+
+}  // namespace
+
+std::int64_t ACDAgent::SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+ACDAgent::ACDAgent(std::string agentKey, std::string name, std::int32_t queueId, Clock clock)
+    : name_(std::move(name)), agentKey_(std::move(agentKey)), clock_(std::move(clock))
+{
+    queuesSeenMask_ |= AcdQueueBit(queueId);
+}
+
+ACDAgent::ACDAgent(std::string agentKey, std::string name, const std::string& blfPort, std::uint8_t status,
+                   std::uint32_t lastChangeTime, std::int32_t queueId, std::int32_t servicingQueue, Clock clock)
+    : ACDAgent(std::move(agentKey), std::move(name), queueId, std::move(clock))
+{
+    UpdateACDQueueStatus(blfPort, status, lastChangeTime, queueId, servicingQueue);
+}
+
+void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t status, std::uint32_t lastChangeTime,
+                                    std::int32_t queueId, std::int32_t servicingQueue)
+{
+    queuesSeenMask_ |= AcdQueueBit(queueId);
+    if (blfPort.empty()) {
+        return;
+    }
+    nodeId_ = NodeIdOfPort(blfPort);
+    switch (status) {
+        case kStatusBusy: state_ = servicingQueue == kNoQueue ? kBusy : kActive; break;
+        case kStatusIdle: state_ = kIdle; break;
+        case kStatusNotLoggedIn: break;
+        case kStatusWrapUp: state_ = kWrapUp; break;
+        default: {
+            AppLogger log;
+            log.Error("ACDAgent", "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=%d\n",
+                      static_cast<int>(static_cast<std::int8_t>(status)));
+            state_ = kLoggedOut;
+            break;
+        }
+    }
+    stateTime_ = lastChangeTime;
+    stateTimeIsServerTime_ = true;
+    if (status != kStatusNotLoggedIn) {
+        loggedInMask_ |= AcdQueueBit(queueId);
+    }
+    if (status == kStatusBusy && servicingQueue != kNoQueue) {
+        activeMask_ |= AcdQueueBit(servicingQueue);
+    }
+}
+
+ACDAgent::State ACDAgent::MapBLFState(std::uint8_t agentState, std::uint32_t loggedInMask, std::uint32_t activeMask)
+{
+    if (agentState == kBlfIdle) return kIdle;
+    if (agentState == kBlfWrapUp) return kWrapUp;
+    if (loggedInMask == 0 || agentState != kBlfLoggedIn) return kLoggedOut;
+    return activeMask != 0 ? kActive : kBusy;
+}
+
+void ACDAgent::StampNow()
+{
+    stateTime_ = clock_();
+    stateTimeIsServerTime_ = false;
+}
+
+bool ACDAgent::UpdateBLF(const ACDBLF& record)
+{
+    const State mapped = MapBLFState(record.agentState, record.loggedInMask, record.activeMask);
+    if (static_cast<std::uint32_t>(record.nodeId) != nodeId_) {
+        // Another node names this agent: it moved there only if it logged in there.
+        if (record.loggedInMask == 0) {
+            return false;
+        }
+        nodeId_ = static_cast<std::uint32_t>(record.nodeId);
+        state_ = mapped;
+        StampNow();
+        loggedInMask_ = record.loggedInMask;
+        activeMask_ = record.activeMask;
+        return true;
+    }
+    bool changed = false;
+    if (mapped != state_) {
+        state_ = mapped;
+        StampNow();
+        if (mapped == kActive) {
+            activeMask_ = record.activeMask;
+        } else if (mapped != kWrapUp) {
+            // In wrap-up the agent goes on showing the queue it has just served.
+            activeMask_ = 0;
+        }
+        changed = true;
+    }
+    if (record.loggedInMask != loggedInMask_) {
+        loggedInMask_ = record.loggedInMask;
+        changed = true;
+    }
+    return changed;
+}
+
+bool ACDAgent::IsLoggedInTo(std::int32_t queueId) const { return (loggedInMask_ & AcdQueueBit(queueId)) != 0; }
+
+std::string ACDAgent::GetStateText(std::int32_t queueId) const
+{
+    if (!IsLoggedInTo(queueId)) {
+        return TextOf("ACDAGENT_State_Loggedout");
+    }
+    switch (state_) {
+        case kLoggedOut: return TextOf("ACDAGENT_State_Loggedout");
+        case kActive: return TextOf("ACDAGENT_State_Active");
+        case kIdle: return TextOf("ACDAGENT_State_Idle");
+        case kWrapUp: return TextOf("ACDAGENT_State_Wrapup");
+        default: return TextOf("ACDAGENT_State_Busy");
+    }
+}
+
+std::string ACDAgent::GetDurationText(std::int32_t queueId) const
+{
+    if (!IsLoggedInTo(queueId)) {
+        return {};
+    }
+    if (stateTime_ == kUnknownTime) {
+        return TextOf("ACDAGENT_UnknownDuration");
+    }
+    const std::int64_t seconds = stateTimeIsServerTime_ ? ServerTimeDiff::Instance().SecondsSinceUnclipped(stateTime_)
+                                                        : clock_() - stateTime_;
+    return FormatCallDuration(seconds);
+}
+
+bool ACDAgent::LessByActiveQueues(const ACDAgent* a, const ACDAgent* b)
+{
+    return static_cast<std::int32_t>(a->activeMask_) < static_cast<std::int32_t>(b->activeMask_);
+}
+
+bool ACDAgent::GreaterByActiveQueues(const ACDAgent* a, const ACDAgent* b)
+{
+    return static_cast<std::int32_t>(a->activeMask_) > static_cast<std::int32_t>(b->activeMask_);
+}

@@ -1,0 +1,80 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgentsMaster.h"
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
+#include "pc_clients/dorvane/server/ACDQueueStatus.h"
+
+ACDAgentsMaster::~ACDAgentsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // Nothing may leave a destructor.
+    }
+}
+
+void ACDAgentsMaster::Populate(const std::vector<const AqsQueueStatus*>& queues)
+{
+    Clear();
+    for (const AqsQueueStatus* queue : queues) {
+        if (queue == nullptr) continue;
+        for (const AqsAgent& entry : queue->agents) {
+            if (ACDAgent* agent = Find(entry.extension)) {
+                agent->UpdateACDQueueStatus(entry.blfPort, entry.status, entry.lastStatusChangeTime, queue->id,
+                                            entry.servicingQueue);
+            } else if (entry.blfPort.empty()) {
+                agents_.emplace(entry.extension,
+                                std::make_unique<ACDAgent>(entry.extension, entry.displayName, queue->id, clock_));
+            } else {
+                agents_.emplace(entry.extension,
+                                std::make_unique<ACDAgent>(entry.extension, entry.displayName, entry.blfPort,
+                                                           entry.status, entry.lastStatusChangeTime, queue->id,
+                                                           entry.servicingQueue, clock_));
+            }
+        }
+    }
+    SortAndNotify();
+}
+
+void ACDAgentsMaster::UpdateBLFNodes(const ACDBLFVec& records)
+{
+    for (const ACDBLF& record : records) {
+        ACDAgent* agent = Find(record.agentExt);
+        if (agent != nullptr && agent->UpdateBLF(record)) {
+            NotifyACDAgentChanged(agent);
+        }
+    }
+}
+
+void ACDAgentsMaster::Clear() { agents_.clear(); }
+
+void ACDAgentsMaster::AddViewer(ACDAgentsViewer* viewer)
+{
+    AddUniqueViewer(viewers_, viewer);
+}
+
+void ACDAgentsMaster::RemoveViewer(ACDAgentsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
+
+ACDAgent* ACDAgentsMaster::Find(const std::string& agentKey) const
+{
+    const auto found = agents_.find(agentKey);
+    return found == agents_.end() ? nullptr : found->second.get();
+}
+
+void ACDAgentsMaster::SortAndNotify()
+{
+    const std::vector<ACDAgent*> agents = RawPointers(agents_);
+    if (agents.empty()) return;
+    // A viewer may leave while it is told.
+    const std::vector<ACDAgentsViewer*> viewers = viewers_;
+    for (ACDAgentsViewer* viewer : viewers) {
+        viewer->ACDAgentsChanged(agents);
+    }
+}
+
+void ACDAgentsMaster::NotifyACDAgentChanged(ACDAgent* agent)
+{
+    const std::vector<ACDAgentsViewer*> viewers = viewers_;
+    for (ACDAgentsViewer* viewer : viewers) {
+        viewer->ACDAgentChanged(agent);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+
+// One call in progress anywhere on the phone system, as the busy-lamp field's call records report
+// it: the two parties, the server time the call started and how long this client has seen it.
+// For display only: no command parameter, no favourite.
+//
+// GUI thread only. Construction and the duration text read ServerTimeDiff, which must exist.
+class ActCall {
+public:
+    // Calendar seconds of the PC clock; tests drive their own.
+    using Clock = std::function<std::int64_t()>;
+
+    ActCall(const ActCallBLF& record, Clock clock = SystemClock);
+    virtual ~ActCall() = default;
+    ActCall(const ActCall&) = delete;
+    ActCall& operator=(const ActCall&) = delete;
+
+    // Takes the record's state, flag, texts and start time; true when any of them differed.
+    bool Update(const ActCallBLF& record);
+
+    std::uint32_t GetCallId() const { return callId_; }
+    std::int32_t GetState() const { return state_; }
+    bool GetFlag() const { return flag_; }
+    std::int32_t GetStartTime() const { return startTime_; }
+    // "name (number)" of the originating and of the destination party, or the unknown-caller text.
+    std::string GetParty1Text() const;
+    std::string GetParty2Text() const;
+    // The start in local time: the time of day on the current day of the year, else with the date.
+    // Empty when it cannot be formatted.
+    std::string GetStartTimeText() const;
+    // The time since this client first saw the call.
+    std::string GetDurationText() const;
+
+    static bool LessByStart(const ActCall* a, const ActCall* b) { return a->startTime_ < b->startTime_; }
+    static bool GreaterByStart(const ActCall* a, const ActCall* b) { return a->startTime_ > b->startTime_; }
+    static bool LessByOrigCID(const ActCall* a, const ActCall* b) { return a->GetParty1Text() < b->GetParty1Text(); }
+    static bool GreaterByOrigCID(const ActCall* a, const ActCall* b)
+    {
+        return a->GetParty1Text() > b->GetParty1Text();
+    }
+    static bool LessByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() < b->GetParty2Text(); }
+    static bool GreaterByDestCID(const ActCall* a, const ActCall* b)
+    {
+        return a->GetParty2Text() > b->GetParty2Text();
+    }
+
+    static std::int64_t SystemClock();
+
+private:
+    std::uint32_t callId_;
+    std::int32_t state_;
+    bool flag_;
+    std::string origNumber_;
+    std::string origName_;
+    std::string destNumber_;
+    std::string destName_;
+    std::int32_t startTime_;
+    // How far behind the server's clock the start time lay when the call was first reported.
+    std::int64_t firstSightOffset_;
+    Clock clock_;
+};

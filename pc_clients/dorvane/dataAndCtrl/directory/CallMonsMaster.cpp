@@ -1,0 +1,27 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/CallMonsMaster.h"
+
+#include <memory>
+
+#include "pc_clients/dorvane/server/CfgRecords.h"
+
+CallMonsMaster::CallMonsMaster() : model_(&CallMonsViewer::CallMonsChanged, &CallMonsViewer::CallMonChanged) {}
+
+CallMonsMaster::~CallMonsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
+    }
+}
+
+void CallMonsMaster::Populate(std::vector<const CfgCallMonitor*> records)
+{
+    model_.Populate(records, [](const CfgCallMonitor& record) {
+        return std::make_unique<CallMon>(record.name, record.number);
+    });
+}
+
+void CallMonsMaster::UpdateBLFNodes(const CallMonBLFVec& records)
+{
+    model_.UpdateNodes(records, [](CallMon& monitor, const CallMonBLF& record) { return monitor.UpdateBLF(record); });
+}

@@ -1,0 +1,81 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/CallQsMaster.h"
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
+#include "pc_clients/dorvane/server/ACDQueueStatus.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
+
+CallQsMaster::~CallQsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // Nothing may leave a destructor.
+    }
+}
+
+void CallQsMaster::Populate(const std::vector<const CfgCallQueue*>& records)
+{
+    Clear();
+    for (const CfgCallQueue* record : records) {
+        if (record != nullptr && queues_.find(record->id) == queues_.end()) {
+            queues_.emplace(record->id, std::make_unique<CallQ>(record->name, record->answerDialString, record->number));
+        }
+    }
+    NotifyCallQsChanged();
+}
+
+void CallQsMaster::UpdateQueueStatus(const std::vector<const AqsQueueStatus*>& records)
+{
+    for (const AqsQueueStatus* record : records) {
+        if (record == nullptr) continue;
+        if (CallQ* queue = Find(record->blfId)) {
+            queue->SetACDQueueID(record->id);
+            queue->SetDistributionType(static_cast<std::uint8_t>(record->algorithmId & 0xFF));
+        }
+    }
+    NotifyCallQsChanged();
+}
+
+void CallQsMaster::UpdateBLFNodes(const CallQBLFVec& records)
+{
+    for (const CallQBLF& record : records) {
+        CallQ* queue = Find(static_cast<std::uint32_t>(record.nodeId));
+        if (queue != nullptr && queue->UpdateBLF(record)) {
+            NotifyCallQChanged(queue);
+        }
+    }
+}
+
+void CallQsMaster::Clear() { queues_.clear(); }
+
+void CallQsMaster::AddViewer(CallQsViewer* viewer)
+{
+    AddUniqueViewer(viewers_, viewer);
+}
+
+void CallQsMaster::RemoveViewer(CallQsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
+
+CallQ* CallQsMaster::Find(std::uint32_t nodeId) const
+{
+    const auto found = queues_.find(nodeId);
+    return found == queues_.end() ? nullptr : found->second.get();
+}
+
+void CallQsMaster::NotifyCallQsChanged()
+{
+    const std::vector<CallQ*> queues = RawPointers(queues_);
+    if (queues.empty()) return;
+    // A viewer may leave while it is told.
+    const std::vector<CallQsViewer*> viewers = viewers_;
+    for (CallQsViewer* viewer : viewers) {
+        viewer->CallQsChanged(queues);
+    }
+}
+
+void CallQsMaster::NotifyCallQChanged(CallQ* queue)
+{
+    const std::vector<CallQsViewer*> viewers = viewers_;
+    for (CallQsViewer* viewer : viewers) {
+        viewer->CallQChanged(queue);
+    }
+}

@@ -1,0 +1,25 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
+
+#include <memory>
+
+#include "pc_clients/dorvane/server/CfgRecords.h"
+
+PkgOrbsMaster::PkgOrbsMaster() : model_(&PkgOrbsViewer::PkgOrbsChanged, &PkgOrbsViewer::PkgOrbChanged) {}
+
+PkgOrbsMaster::~PkgOrbsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
+    }
+}
+
+void PkgOrbsMaster::Populate(std::vector<const CfgParkingOrbit*> records)
+{
+    model_.Populate(records, [](const CfgParkingOrbit& record) { return std::make_unique<PkgOrb>(record.number); });
+}
+
+void PkgOrbsMaster::UpdateBLFNodes(const PkgOrbBLFVec& records)
+{
+    model_.UpdateNodes(records, [](PkgOrb& orbit, const PkgOrbBLF& record) { return orbit.UpdateBLF(record); });
+}

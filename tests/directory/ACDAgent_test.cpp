@@ -1,0 +1,221 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
+#include "tests/directory/CallQsTestEnv.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr std::uint32_t kNode = 700;
+
+class ACDAgentTest : public CallQsTest {
+protected:
+    // An agent whose one queue entry (queue 0) carries a port, as the ACD status lists it.
+    std::unique_ptr<ACDAgent> Agent(std::uint8_t status, std::int32_t servicing = -1, std::int32_t queueId = 0)
+    {
+        return std::make_unique<ACDAgent>("301", "Ann", std::to_string(kNode), status,
+                                          static_cast<std::uint32_t>(ServerNow() - 90), queueId, servicing, Clock());
+    }
+
+    static ACDBLF Record(std::uint8_t state, std::uint32_t loggedIn, std::uint32_t active, std::uint32_t node = kNode)
+    {
+        return {.nodeId = static_cast<int>(node), .agentExt = "301", .agentState = state, .loggedInMask = loggedIn,
+                .activeMask = active};
+    }
+};
+
+TEST(ACDAgentStates, BusyLampRecordMapsToAnAgentState)
+{
+    const struct {
+        std::uint8_t state;
+        std::uint32_t loggedIn;
+        std::uint32_t active;
+        ACDAgent::State expected;
+    } cases[] = {
+        {2, 0, 0, ACDAgent::kIdle},       {2, 1, 4, ACDAgent::kIdle},        // idle whatever the masks
+        {4, 0, 0, ACDAgent::kWrapUp},     {4, 3, 1, ACDAgent::kWrapUp},
+        {1, 0, 1, ACDAgent::kLoggedOut},  {3, 1, 1, ACDAgent::kLoggedOut},   // 3: the node's state changed
+        {0, 1, 0, ACDAgent::kLoggedOut},  {9, 1, 1, ACDAgent::kLoggedOut},
+        {1, 3, 0, ACDAgent::kBusy},       {1, 3, 2, ACDAgent::kActive},
+        {1, 0xFFFF, 0x8000, ACDAgent::kActive},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ACDAgent::MapBLFState(c.state, c.loggedIn, c.active), c.expected)
+            << int(c.state) << " " << c.loggedIn << " " << c.active;
+    }
+}
+
+// The derivation from both inputs: the ACD status entry the agent was made from, then one
+// busy-lamp record, and what the agent shows afterwards.
+TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
+{
+    const struct {
+        const char* what;
+        std::uint8_t status;
+        std::int32_t servicing;
+        ACDAgent::State fromStatus;
+        std::uint32_t loggedInFromStatus;
+        std::uint32_t activeFromStatus;
+        ACDBLF record;
+        bool changed;
+        ACDAgent::State state;
+        std::uint32_t loggedIn;
+        std::uint32_t active;
+        bool pcClock;  // the state time was stamped by this client
+    } cases[] = {
+        {"idle, then busy on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 3, 0), true, ACDAgent::kBusy, 3, 0, true},
+        {"idle, then logged out on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 0, 0), true, ACDAgent::kLoggedOut,
+         0, 0, true},
+        {"servicing queue 3 is active", 1, 3, ACDAgent::kActive, 1, 8, Record(1, 1, 8), false, ACDAgent::kActive, 1, 8,
+         false},
+        {"busy without a queue", 1, -1, ACDAgent::kBusy, 1, 0, Record(1, 1, 0), false, ACDAgent::kBusy, 1, 0, false},
+        {"active, then only a new active mask: no change", 1, 3, ACDAgent::kActive, 1, 8, Record(1, 1, 2), false,
+         ACDAgent::kActive, 1, 8, false},
+        {"same state, new logged-in mask", 2, -1, ACDAgent::kIdle, 1, 0, Record(2, 5, 0), true, ACDAgent::kIdle, 5, 0,
+         false},
+        {"active, then wrap-up keeps the served queue", 1, 3, ACDAgent::kActive, 1, 8, Record(4, 1, 0), true,
+         ACDAgent::kWrapUp, 1, 8, true},
+        {"active, then idle clears it", 1, 3, ACDAgent::kActive, 1, 8, Record(2, 1, 8), true, ACDAgent::kIdle, 1, 0,
+         true},
+        {"idle, then active takes the record's queues", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 1, 4), true,
+         ACDAgent::kActive, 1, 4, true},
+        {"not logged in to the queue", 3, -1, ACDAgent::kLoggedOut, 0, 0, Record(2, 1, 0), true, ACDAgent::kIdle, 1, 0,
+         true},
+        {"another node, logged out there: ignored", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 0, 0, 701), false,
+         ACDAgent::kIdle, 1, 0, false},
+        {"another node, logged in there: taken over", 2, -1, ACDAgent::kIdle, 1, 0, Record(2, 2, 0, 701), true,
+         ACDAgent::kIdle, 2, 0, true},
+        {"wrap-up from the status", 4, -1, ACDAgent::kWrapUp, 1, 0, Record(4, 1, 0), false, ACDAgent::kWrapUp, 1, 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto agent = Agent(c.status, c.servicing);
+        EXPECT_EQ(agent->GetState(), c.fromStatus);
+        EXPECT_EQ(agent->GetLoggedInMask(), c.loggedInFromStatus);
+        EXPECT_EQ(agent->GetActiveQueueMask(), c.activeFromStatus);
+        EXPECT_EQ(agent->GetNodeId(), kNode);
+        EXPECT_TRUE(agent->IsStateTimeServerTime());
+
+        now_ += 7;
+        EXPECT_EQ(agent->UpdateBLF(c.record), c.changed);
+        EXPECT_EQ(agent->GetState(), c.state);
+        EXPECT_EQ(agent->GetLoggedInMask(), c.loggedIn);
+        EXPECT_EQ(agent->GetActiveQueueMask(), c.active);
+        EXPECT_EQ(agent->GetNodeId(), static_cast<std::uint32_t>(c.record.nodeId) == kNode || c.changed
+                                          ? static_cast<std::uint32_t>(c.record.nodeId)
+                                          : kNode);
+        EXPECT_EQ(!agent->IsStateTimeServerTime(), c.pcClock);
+        if (c.pcClock) {
+            EXPECT_EQ(agent->GetStateTime(), now_);
+        }
+        EXPECT_EQ(agent->GetQueueMask(), 1u) << "the queues seen never change";
+    }
+}
+
+TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
+{
+    // Queues 0 and 2 of the status: idle in 0, not logged in to 2.
+    ACDAgent agent("301", "Ann", "700", 2, 1000, 0, -1, Clock());
+    agent.UpdateACDQueueStatus("700", 3, 2000, 2, -1);
+    EXPECT_EQ(agent.GetQueueMask(), 5u);
+    EXPECT_EQ(agent.GetLoggedInMask(), 1u);
+    EXPECT_EQ(agent.GetState(), ACDAgent::kIdle);
+    EXPECT_EQ(agent.GetStateTime(), 2000) << "the last entry with a port sets the time";
+    EXPECT_EQ(agent.GetStateText(0), "Idle");
+    EXPECT_EQ(agent.GetStateText(2), "Logged out");
+    EXPECT_EQ(agent.GetDurationText(2), "");
+
+    // An entry without a port only says the agent belongs to the queue.
+    agent.UpdateACDQueueStatus("", 1, 3000, 4, 4);
+    EXPECT_EQ(agent.GetQueueMask(), 21u);
+    EXPECT_EQ(agent.GetLoggedInMask(), 1u);
+    EXPECT_EQ(agent.GetActiveQueueMask(), 0u);
+    EXPECT_EQ(agent.GetStateTime(), 2000);
+
+    ACDAgent byName("302", "Bob", 3);
+    EXPECT_EQ(byName.GetNodeId(), 0u);
+    EXPECT_EQ(byName.GetQueueMask(), 8u);
+    EXPECT_EQ(byName.GetStateTime(), ACDAgent::kUnknownTime);
+}
+
+TEST_F(ACDAgentTest, AnAgentKnownByNameGetsItsNodeFromItsFirstLoggedInRecord)
+{
+    ACDAgent agent("301", "Ann", 0, Clock());
+    EXPECT_FALSE(agent.UpdateBLF(Record(2, 0, 0)));
+    EXPECT_EQ(agent.GetNodeId(), 0u);
+    EXPECT_TRUE(agent.UpdateBLF(Record(1, 1, 1)));
+    EXPECT_EQ(agent.GetNodeId(), kNode);
+    EXPECT_EQ(agent.GetState(), ACDAgent::kActive);
+    EXPECT_EQ(agent.GetStateText(0), "Active");
+}
+
+TEST_F(ACDAgentTest, QueueIdsOutsideTheMaskNeverSetABit)
+{
+    for (const std::int32_t id : {-1, -32, 32, 33, 64, 1000}) {
+        EXPECT_EQ(AcdQueueBit(id), 0u) << id;
+        ACDAgent agent("301", "Ann", "700", 1, 1000, id, id, Clock());
+        EXPECT_EQ(agent.GetQueueMask(), 0u) << id;
+        EXPECT_EQ(agent.GetLoggedInMask(), 0u) << id;
+        EXPECT_EQ(agent.GetActiveQueueMask(), 0u) << id;
+        EXPECT_EQ(agent.GetStateText(id), "Logged out") << id;
+    }
+    EXPECT_EQ(AcdQueueBit(0), 1u);
+    EXPECT_EQ(AcdQueueBit(31), 0x80000000u);
+}
+
+TEST_F(ACDAgentTest, AnInvalidStatusIsLoggedAndLogsTheAgentOut)
+{
+    for (const std::uint8_t status : {7, 200, 0}) {
+        const auto agent = Agent(status);
+        EXPECT_EQ(agent->GetState(), ACDAgent::kLoggedOut) << int(status);
+    }
+    EXPECT_EQ(NewErrors("ACDAgent"), (Lines{"ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=7",
+                                           "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=-56",
+                                           "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=0"}));
+}
+
+TEST_F(ACDAgentTest, DurationCountsOnTheServersClockUntilTheBusyLampTakesOver)
+{
+    const auto agent = Agent(2);
+    EXPECT_EQ(agent->GetDurationText(0), "1:30") << "90 s since the status's last change, by the server's clock";
+    now_ += 3600;
+    EXPECT_EQ(agent->GetDurationText(0), "1:01:30");
+
+    ASSERT_TRUE(agent->UpdateBLF(Record(1, 1, 0)));
+    EXPECT_EQ(agent->GetDurationText(0), "0:00") << "the change is stamped on the PC's clock";
+    now_ += 65;
+    EXPECT_EQ(agent->GetDurationText(0), "1:05");
+    EXPECT_EQ(agent->GetDurationText(1), "") << "not logged in to queue 1";
+}
+
+TEST_F(ACDAgentTest, ComparatorsOrderByNameStateTimeAndActiveQueues)
+{
+    ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2, Clock());   // active in queue 2, mask 4
+    ACDAgent bob("302", "Bob", "702", 2, 100, 0, -1, Clock());  // idle
+    ACDAgent annie("303", "Annie", "703", 1, 300, 0, 31, Clock());  // active in queue 31: negative as signed
+    ACDAgent lower("304", "ann", "704", 4, 200, 0, -1, Clock());
+    std::vector<const ACDAgent*> agents = {&bob, &annie, &lower, &ann};
+    const auto sorted = [&](bool (*less)(const ACDAgent*, const ACDAgent*)) {
+        std::stable_sort(agents.begin(), agents.end(), less);
+        std::string names;
+        for (const ACDAgent* agent : agents) names += agent->GetName() + " ";
+        return names;
+    };
+    EXPECT_EQ(sorted(ACDAgent::LessByName), "Ann Annie Bob ann ");
+    EXPECT_EQ(sorted(ACDAgent::GreaterByName), "ann Bob Annie Ann ");
+    EXPECT_EQ(sorted(ACDAgent::LessByStateTime), "Bob ann Annie Ann ");
+    EXPECT_EQ(sorted(ACDAgent::GreaterByStateTime), "Ann Annie ann Bob ");
+    EXPECT_EQ(sorted(ACDAgent::LessByActiveQueues), "Annie ann Bob Ann ");
+    EXPECT_EQ(sorted(ACDAgent::LessByState), "Annie Ann Bob ann ");
+    EXPECT_EQ(sorted(ACDAgent::GreaterByState), "ann Bob Annie Ann ");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/phonectl/PhoneControl.h"
+#include "pc_clients/dorvane/phonectl/StationConfig.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/ScopedDataHome.h"
+
+// What the call-queue, ACD-agent and active-call tests run in: a private data folder, the
+// program's own display texts (so every key the models look up must exist there), a station
+// configuration whose own appearance is "own", the server-time offset on the test's clock (the
+// server's clock runs kServerBehind seconds behind the PC's) and a phone control that is not
+// connected, so every dial that passes an element's own checks is refused with "not
+// authenticated". Test thread only.
+class CallQsTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kStart = 1'700'000'000;
+    static constexpr std::int64_t kServerBehind = 100;
+    static constexpr std::string_view kStationText =
+        "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
+        "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
+
+    CallQsTest()
+    {
+        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
+        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
+        EXPECT_TRUE(DisplayText().IsRepositoryValid());
+
+        station_->Reset();
+        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(kStationText.data()), kStationText.size(),
+                                    "127.0.0.1", nullptr, 0));
+
+        ServerTimeDiff::Initialize();
+        ServerTimeDiff::Instance().SetClock(Clock());
+        ServerTimeDiff::Instance().SetServerTime(ServerNow());
+    }
+
+    ~CallQsTest() override
+    {
+        // The offset outlives the instance: leave it at 0 for the next test.
+        ServerTimeDiff::Instance().SetServerTime(now_);
+        ServerTimeDiff::Uninitialize();
+        station_->Reset();
+        DisplayText::Fini();
+    }
+
+    std::int64_t ServerNow() const { return now_ - kServerBehind; }
+    std::function<std::int64_t()> Clock()
+    {
+        return [this] { return now_; };
+    }
+
+    // The messages logged under the source at Error level since the last call for that source.
+    std::vector<std::string> NewErrors(const std::string& source)
+    {
+        const std::vector<std::string> messages = LoggedMessages(home_.DataDir(), source, "Error");
+        auto entry = std::find_if(seen_.begin(), seen_.end(), [&](const auto& e) { return e.first == source; });
+        if (entry == seen_.end()) {
+            seen_.emplace_back(source, 0);
+            entry = seen_.end() - 1;
+        }
+        const std::size_t from = std::min(entry->second, messages.size());
+        entry->second = messages.size();
+        return {messages.begin() + static_cast<std::ptrdiff_t>(from), messages.end()};
+    }
+
+    std::int64_t now_ = kStart;  // the PC clock
+    ScopedDataHome home_;
+    StationConfig station_;
+    PhoneControl phone_;
+
+private:
+    std::vector<std::pair<std::string, std::size_t>> seen_;
+};

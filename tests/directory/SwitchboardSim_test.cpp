@@ -1,0 +1,544 @@
+// The outside lines, auto attendants, parking orbits and call monitors against the simulated phone
+// system: its desk phone runs the commands, and its busy-lamp server, linked to the phone's calls,
+// reports the lines, orbits and monitors to a busy-lamp client whose reports, sorted by node kind
+// into the per-kind records, reach the models as the main window hands them on. The test thread
+// plays the GUI thread and pumps the window's messages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/dorvane/blf/BLFNCListener.h"
+#include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
+#include "pc_clients/dorvane/blf/BLFWindowMessages.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/AutoAttsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/CallMonsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/LinesMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
+#include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
+#include "pc_clients/dorvane/phonectl/PhoneControl.h"
+#include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/phonectl/StationConfig.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
+#include "pc_clients/dorvane/server/SiteKey.h"
+#include "tests/phonectl/SimDeskPhone.h"
+#include "tests/server/MapConfigSource.h"
+#include "tests/support/ScopedDataHome.h"
+#include "tests/support/TestWindow.h"
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/PhoneAuth.h"
+#include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneFrame.h"
+#include "tools/sim/PhoneSimulator.h"
+#include "tools/sim/SiteGenerator.h"
+#include "tools/sim/SwitchboardLink.h"
+
+namespace {
+
+namespace cmd = dvsim::phonecmd;
+namespace tag = dvsim::phonetag;
+
+constexpr int kPatienceMs = 10000;
+constexpr const char* kAddress = "127.0.0.2";  // every port is the system's choice
+constexpr std::uint32_t kServerNow = 1700000000;
+// Calls the far side of the phone system rings the phone with.
+constexpr std::uint32_t kIncomingCall = 0x00000101;
+
+dvsim::Site MakeSite()
+{
+    dvsim::SiteShape shape;
+    shape.extensions = 3;
+    shape.users = 1;
+    shape.outsideLines = 2;
+    shape.parkingOrbits = 2;
+    shape.callMonitors = 2;
+    shape.autoAttendants = 2;
+    shape.phoneAddress = kAddress;
+    shape.firstPhonePort = 0;
+    dvsim::Site site = dvsim::GenerateSite(shape);
+    // The first line rings at the phone only through the busy-lamp field.
+    site.outsideLines.front().ringsAtPhone = false;
+    return site;
+}
+
+bool IsOwnCallId(std::uint32_t callId) { return (callId & 0x30000000u) == 0x10000000u; }
+
+class SwitchboardSimTest : public ::testing::Test {
+protected:
+    SwitchboardSimTest()
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front())),
+          blf_(std::vector<dvsim::BlfNodeState>{}, dvsim::BlfServer::OptionsFor(site_, kAddress)),
+          link_(site_, site_.handsets.front().nodeId, calls_, blf_, [] { return kServerNow; })
+    {
+        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
+        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
+        EXPECT_TRUE(DisplayText().IsRepositoryValid());
+        ServerTimeDiff::Initialize();
+        ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
+        LoadConfig();
+
+        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
+        phone_.AddBehaviour(auth_.Factory());
+        phone_.AddBehaviour(link_.Factory(calls_.Factory()));
+        phone_.Start();
+        manager_.SetLoginWindow(login_.Handle());
+        manager_.SetMainWindow(main_.Handle());
+        control_->SetCallback(&manager_);
+        Authenticate();
+        PopulateModels();
+        StartBusyLamp();
+    }
+
+    ~SwitchboardSimTest() override
+    {
+        listener_.reset();
+        blf_.Stop();
+        control_->ClearCallback();
+        control_->Disconnect();
+        phone_.Stop();
+        lines_.Clear();
+        orbits_.Clear();
+        monitors_.Clear();
+        attendants_.Clear();
+        config_->Clear();
+        StationConfig()->Reset();
+        ServerTimeDiff::Uninitialize();
+        DisplayText::Fini();
+    }
+
+    // The server configuration as far as the elements read it: the pickup prefix.
+    void LoadConfig()
+    {
+        MapConfigSource source = MinimalConfig();
+        source.values["CallPickupPrefixPlan"] = site_.plans.callPickupPrefix;
+        ASSERT_EQ(config_->Load(source, "user", "digest", kAddress, false, ""), 0);
+    }
+
+    void Authenticate()
+    {
+        const dvsim::Key8& key = site_.adminKeySecret;
+        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
+                                               nullptr));
+        auto result = TakeAuthResult(login_, manager_);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->result, 0);
+    }
+
+    // The models from the site's records and the phone's own line appearances, as the main window
+    // fills them.
+    void PopulateModels()
+    {
+        for (const dvsim::OutsideLine& line : site_.outsideLines) {
+            cfgLines_.push_back({line.nodeId, line.name, line.appearanceName});
+            kinds_[line.nodeId] = dvsim::NodeKind::OutsideLine;
+        }
+        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) {
+            cfgOrbits_.push_back({orbit.nodeId, orbit.number});
+            kinds_[orbit.nodeId] = dvsim::NodeKind::ParkingOrbit;
+        }
+        for (const dvsim::CallMonitor& monitor : site_.callMonitors) {
+            cfgMonitors_.push_back({monitor.nodeId, monitor.name, monitor.number});
+            kinds_[monitor.nodeId] = dvsim::NodeKind::CallMonitor;
+        }
+        for (const dvsim::AutoAttendant& attendant : site_.autoAttendants) {
+            cfgAttendants_.push_back({attendant.number, attendant.description});
+        }
+        StationAppearanceConfig station;
+        StationConfig()->GetStationAppearanceConfig(station);
+        ASSERT_EQ(station.lineAppearances.size(), site_.outsideLines.size());
+        lines_.Populate(Pointers(cfgLines_), station.lineAppearances);
+        orbits_.Populate(Pointers(cfgOrbits_));
+        monitors_.Populate(Pointers(cfgMonitors_));
+        attendants_.Populate(Pointers(cfgAttendants_));
+        lines_.AddViewer(&lineViewer_);
+        orbits_.AddViewer(&orbitViewer_);
+        monitors_.AddViewer(&monitorViewer_);
+        attendants_.AddViewer(&attendantViewer_);
+        // The viewers learn of the lists at once.
+        lines_.Populate(Pointers(cfgLines_), station.lineAppearances);
+        orbits_.Populate(Pointers(cfgOrbits_));
+        monitors_.Populate(Pointers(cfgMonitors_));
+        attendants_.Populate(Pointers(cfgAttendants_));
+    }
+
+    void StartBusyLamp()
+    {
+        SiteKey key;
+        ASSERT_TRUE(key.SetKey(site_.siteKey.data(), site_.siteKey.size()));
+        listener_ = std::make_unique<BLFNCListener>(kAddress, 0, site_.blfSecure, key, &busyLamp_, true);
+        std::vector<std::uint32_t> lineIds;
+        lines_.GetBLFNodeIDs(lineIds);
+        for (const std::uint32_t id : lineIds) listener_->AddNode(id);
+        for (const CfgParkingOrbit& orbit : cfgOrbits_) listener_->AddNode(orbit.id);
+        for (const CfgCallMonitor& monitor : cfgMonitors_) listener_->AddNode(monitor.id);
+        blf_.SetClient(kAddress, listener_->GetPort());
+        blf_.Start();
+    }
+
+    template <typename Record>
+    static std::vector<const Record*> Pointers(const std::vector<Record>& records)
+    {
+        std::vector<const Record*> pointers;
+        for (const Record& record : records) pointers.push_back(&record);
+        return pointers;
+    }
+
+    // Handles the window's messages as the main window does until done() holds; false when it
+    // does not come to hold within the patience.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            TestWindow::Msg message;
+            if (left.count() <= 0 || !main_.WaitForMessage(message, static_cast<int>(left.count()))) return false;
+            Dispatch(message);
+        }
+        return true;
+    }
+
+    void Dispatch(const TestWindow::Msg& message)
+    {
+        const auto id = static_cast<std::uint32_t>(message.lParam);
+        switch (message.msg) {
+        case pccbMessageNumber(PCCBMessage::NewCall):
+            if (auto call = manager_.TakeMsg<PCPNewCallParams>(id)) {
+                newCalls_.push_back(*call);
+                lines_.OnNewCall(call->appearance, call->callId, call->callState);
+            }
+            break;
+        case pccbMessageNumber(PCCBMessage::CallEnded):
+            if (auto ended = manager_.TakeMsg<PCPCallEndedParams>(id)) {
+                ended_.push_back(ended->callId);
+                lines_.OnCallEnded(ended->callId);
+            }
+            break;
+        case pccbMessageNumber(PCCBMessage::CallerIDUpdate):
+            if (auto update = manager_.TakeMsg<PCPCallIDInfoUpdateParams>(id)) callerIds_[update->callId] = update->number;
+            break;
+        case pccbMessageNumber(PCCBMessage::CallStateUpdate):
+            if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id)) {
+                callStates_[update->callId] = update->callState;
+                lines_.OnCallState(update->appearance, update->callState);
+            }
+            break;
+        case blf::kMsgUpdateNodes:
+            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) HandleNodes(params->nodes);
+            break;
+        case blf::kMsgUpdateCalls:
+            if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
+                for (const BLFCallInfo& call : params->calls) systemCalls_.push_back(MakeActCallBLF(call));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Sorted by node kind into the per-kind records, one vector per model.
+    void HandleNodes(const std::vector<BLFNodeInfo>& nodes)
+    {
+        OutsideLineBLFVec lines;
+        PkgOrbBLFVec orbits;
+        CallMonBLFVec monitors;
+        for (const BLFNodeInfo& node : nodes) {
+            const auto kind = kinds_.find(static_cast<dvsim::NodeId>(node.GetNodeId()));
+            if (kind == kinds_.end()) continue;
+            if (kind->second == dvsim::NodeKind::OutsideLine) lines.push_back(MakeOutsideLineBLF(node));
+            if (kind->second == dvsim::NodeKind::ParkingOrbit) orbits.push_back(MakePkgOrbBLF(node));
+            if (kind->second == dvsim::NodeKind::CallMonitor) monitors.push_back(MakeCallMonBLF(node));
+        }
+        lines_.UpdateBLFNodes(lines);
+        orbits_.UpdateBLFNodes(orbits);
+        monitors_.UpdateBLFNodes(monitors);
+    }
+
+    // The command the phone received after `since` that matches.
+    std::optional<dvsim::PhoneFrame> Command(std::chrono::steady_clock::time_point since, std::uint8_t code,
+                                             const std::function<bool(const dvsim::PhoneFrame&)>& match = {})
+    {
+        const auto received = phone_.Received().WaitFor(
+            [&](const dvsim::ReceivedPhoneFrame& f) {
+                return f.time >= since && f.frame && f.frame->code == code && (!match || match(*f.frame));
+            },
+            std::chrono::milliseconds(kPatienceMs));
+        return received ? received->frame : std::nullopt;
+    }
+
+    // The new call reported last on the appearance, once one is.
+    std::optional<PCPNewCallParams> NewCallOn(const std::string& appearance)
+    {
+        std::optional<PCPNewCallParams> found;
+        PumpUntil([&] {
+            for (auto call = newCalls_.rbegin(); call != newCalls_.rend(); ++call) {
+                if (call->appearance == appearance) {
+                    found = *call;
+                    return true;
+                }
+            }
+            return false;
+        });
+        newCalls_.clear();
+        return found;
+    }
+
+    // The viewers' own records of the list-changed and element-changed calls.
+    template <typename Element>
+    struct Shown {
+        std::vector<Element*> list;
+        int changes = 0;
+    };
+    struct LineViewer : LinesViewer, Shown<OutsideLine> {
+        void LinesChanged(const std::vector<OutsideLine*>& lines) override { list = lines; }
+        void LineChanged(OutsideLine*) override { ++changes; }
+    };
+    struct OrbitViewer : PkgOrbsViewer, Shown<PkgOrb> {
+        void PkgOrbsChanged(const std::vector<PkgOrb*>& orbits) override { list = orbits; }
+        void PkgOrbChanged(PkgOrb*) override { ++changes; }
+    };
+    struct MonitorViewer : CallMonsViewer, Shown<CallMon> {
+        void CallMonsChanged(const std::vector<CallMon*>& monitors) override { list = monitors; }
+        void CallMonChanged(CallMon*) override { ++changes; }
+    };
+    struct AttendantViewer : AutoAttsViewer, Shown<AutoAtt> {
+        void AutoAttsChanged(const std::vector<AutoAtt*>& attendants) override { list = attendants; }
+    };
+
+    OutsideLine* LineOn(const std::string& appearance)
+    {
+        for (OutsideLine* line : lineViewer_.list) {
+            if (line->GetAppearanceName() == appearance) return line;
+        }
+        return nullptr;
+    }
+
+    ScopedDataHome home_;
+    dvsim::Site site_;
+    dvsim::PhoneSimulator phone_;
+    dvsim::PhoneAuth auth_;
+    dvsim::PhoneCalls calls_;
+    dvsim::BlfServer blf_;
+    dvsim::SwitchboardLink link_;
+    TestWindow login_;
+    TestWindow main_;
+    PhoneControlCBMgr manager_;
+    PhoneControl control_;
+    ServerConfig config_;
+    BLFNCListenerCBMgr busyLamp_{main_.Handle()};
+    std::unique_ptr<BLFNCListener> listener_;
+
+    std::vector<CfgOutsideLine> cfgLines_;
+    std::vector<CfgParkingOrbit> cfgOrbits_;
+    std::vector<CfgCallMonitor> cfgMonitors_;
+    std::vector<CfgAutoAttendant> cfgAttendants_;
+    std::map<dvsim::NodeId, dvsim::NodeKind> kinds_;
+    LinesMaster lines_;
+    PkgOrbsMaster orbits_;
+    CallMonsMaster monitors_;
+    AutoAttsMaster attendants_;
+    LineViewer lineViewer_;
+    OrbitViewer orbitViewer_;
+    MonitorViewer monitorViewer_;
+    AttendantViewer attendantViewer_;
+
+    std::vector<PCPNewCallParams> newCalls_;
+    std::vector<std::uint32_t> ended_;
+    std::vector<ActCallBLF> systemCalls_;
+    std::map<std::uint32_t, std::string> callerIds_;
+    std::map<std::uint32_t, std::uint8_t> callStates_;
+};
+
+TEST_F(SwitchboardSimTest, ALineRingingOnTheFieldIsAnsweredThenSeizedOnceIdle)
+{
+    const std::string appearance = site_.outsideLines.front().appearanceName;
+    ASSERT_EQ(lineViewer_.list.size(), site_.outsideLines.size());
+    OutsideLine* line = LineOn(appearance);
+    ASSERT_NE(line, nullptr);
+
+    link_.RingLine(site_.outsideLines.front().nodeId, "5551234", "Bob");
+    ASSERT_TRUE(PumpUntil([&] { return line->CanAnswer(); }));
+    EXPECT_EQ(line->GetLineState(), OutsideLine::kRingingElsewhere);
+    EXPECT_EQ(line->GetCallerText(), "Bob (5551234)");
+
+    // No call of the phone's yet: the line itself is answered, with a fresh own call id.
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(line->Answer());
+    const auto answer = Command(since, cmd::kAnswerLine);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Text(tag::kAppearance), appearance);
+    EXPECT_TRUE(IsOwnCallId(answer->Number(tag::kCallId).value_or(0)));
+    const auto call = NewCallOn(appearance);
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[call->callId] == dvsim::phonestate::kActive; }));
+    EXPECT_EQ(callerIds_[call->callId], "5551234");
+    EXPECT_EQ(line->GetLineState(), OutsideLine::kInUseHere);
+    EXPECT_FALSE(line->CanSeize());
+
+    // The call ends; the field brings the line back to idle.
+    ASSERT_EQ(control_->EndCall(call->callId), 0);
+    ASSERT_TRUE(PumpUntil([&] { return line->CanSeize(); }));
+    EXPECT_EQ(line->GetCallId(), kPcpNoCallId);
+
+    since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(line->PerformDefaultAction());
+    const auto seize = Command(since, cmd::kSeizeLine);
+    ASSERT_TRUE(seize);
+    EXPECT_EQ(seize->Text(tag::kAppearance), appearance);
+    EXPECT_TRUE(IsOwnCallId(seize->Number(tag::kCallId).value_or(0)));
+    ASSERT_TRUE(NewCallOn(appearance));
+    EXPECT_EQ(line->GetLineState(), OutsideLine::kInUseHere);
+    EXPECT_EQ(line->GetDisplayState(), 1);
+}
+
+TEST_F(SwitchboardSimTest, ALineRingingAtThePhoneIsAnsweredByItsCall)
+{
+    const std::string appearance = site_.outsideLines.back().appearanceName;
+    OutsideLine* line = LineOn(appearance);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(link_.Ring(kIncomingCall, appearance, "5559876", "Carol"));
+    ASSERT_TRUE(PumpUntil([&] { return line->GetLineState() == OutsideLine::kRingingHere; }));
+    // The field's ringing does not move a line whose appearance rings by itself.
+    ASSERT_TRUE(PumpUntil([&] { return line->GetCallerText() == "Carol (5559876)"; }));
+    EXPECT_EQ(line->GetLineState(), OutsideLine::kRingingHere);
+    EXPECT_EQ(line->GetCallId(), kIncomingCall);
+
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(line->Answer());
+    const auto answer = Command(since, cmd::kAnswerCall);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Number(tag::kCallId), kIncomingCall);
+    ASSERT_TRUE(PumpUntil([&] { return line->GetLineState() == OutsideLine::kInUseHere; }));
+}
+
+TEST_F(SwitchboardSimTest, AnAttendantTakesABlindTransfer)
+{
+    ASSERT_EQ(attendantViewer_.list.size(), site_.autoAttendants.size());
+    AutoAtt* attendant = attendantViewer_.list.front();
+    ASSERT_TRUE(link_.Ring(kIncomingCall, "ca1", "5550001", "Dave"));
+    ASSERT_TRUE(PumpUntil([&] { return !newCalls_.empty(); }));
+    ASSERT_EQ(control_->AnswerCall(kIncomingCall), 0);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[kIncomingCall] == dvsim::phonestate::kActive; }));
+
+    // The own call as the my-calls pane holds it, dropped on the attendant's row.
+    MyCall::PhoneCallReport report;
+    report.callId = kIncomingCall;
+    report.state = dvsim::phonestate::kActive;
+    report.appearanceId = "ca1";
+    MyCall call(report, nullptr);
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(call.Transfer(*attendant));
+    const auto transfer = Command(since, cmd::kTransferCall);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Number(tag::kCallId), kIncomingCall);
+    EXPECT_EQ(transfer->Text(tag::kNumber), attendant->GetNumber());
+    EXPECT_FALSE(transfer->Number(tag::kTransferCallId));
+    // For the phone the call is over; the system keeps it with the attendant.
+    ASSERT_TRUE(PumpUntil([&] { return !ended_.empty() && ended_.back() == kIncomingCall; }));
+    EXPECT_EQ(link_.TransferredTo(kIncomingCall), attendant->GetNumber());
+    // The system's active call now runs between the caller and the attendant.
+    ASSERT_TRUE(PumpUntil([&] {
+        return !systemCalls_.empty() && systemCalls_.back().callId == static_cast<int>(kIncomingCall) &&
+               systemCalls_.back().number2 == attendant->GetNumber();
+    }));
+    EXPECT_EQ(systemCalls_.back().number1, "5550001");
+    EXPECT_EQ(systemCalls_.back().name2, attendant->GetName());
+    EXPECT_NE(systemCalls_.back().state, 0);
+}
+
+TEST_F(SwitchboardSimTest, AMonitorIsDialledAndItsWaitingCallPickedUp)
+{
+    ASSERT_EQ(monitorViewer_.list.size(), site_.callMonitors.size());
+    CallMon* monitor = monitorViewer_.list.front();
+    const dvsim::CallMonitor& site = site_.callMonitors.front();
+    ASSERT_EQ(monitor->GetNumber(), site.number);
+
+    auto since = std::chrono::steady_clock::now();
+    StationCallApp appearance("ca2", "");
+    ASSERT_TRUE(monitor->DialNumber(appearance));
+    const auto dial = Command(since, cmd::kDialCall);
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->Text(tag::kAppearance), "ca2");
+    EXPECT_EQ(dial->Text(tag::kNumber), site.number);
+    ASSERT_TRUE(NewCallOn("ca2"));
+
+    link_.WaitAtMonitor(site.nodeId, "5550002", "Erin");
+    link_.WaitAtMonitor(site.nodeId, "5550003", "Frank");
+    ASSERT_TRUE(PumpUntil([&] { return monitor->GetWaitingCount() == 2; }));
+    since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(monitor->PerformDefaultAction());
+    const auto pickup = Command(since, cmd::kDialCall);
+    ASSERT_TRUE(pickup);
+    EXPECT_EQ(pickup->Text(tag::kAppearance), "station");
+    EXPECT_EQ(pickup->Text(tag::kNumber), site_.plans.callPickupPrefix + site.number);
+    const auto picked = NewCallOn("station");
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    EXPECT_EQ(callerIds_[picked->callId], "5550002");
+    ASSERT_TRUE(PumpUntil([&] { return monitor->GetWaitingCount() == 1; }));
+}
+
+TEST_F(SwitchboardSimTest, AParkedCallIsPickedUpFromItsOrbit)
+{
+    ASSERT_EQ(orbitViewer_.list.size(), site_.parkingOrbits.size());
+    PkgOrb* orbit = orbitViewer_.list.front();
+    ASSERT_TRUE(link_.Ring(kIncomingCall, "ca1", "5550004", "Gina"));
+    ASSERT_TRUE(PumpUntil([&] { return !newCalls_.empty(); }));
+    ASSERT_EQ(control_->AnswerCall(kIncomingCall), 0);
+    ASSERT_EQ(control_->ParkCall(kIncomingCall), 0);
+
+    ASSERT_TRUE(PumpUntil([&] { return orbit->IsOccupied(); }));
+    EXPECT_EQ(orbit->GetCallerIDText(), "Gina (5550004)");
+    EXPECT_EQ(orbit->GetParkerExt(), std::stoi(site_.handsets.front().extension));
+    EXPECT_EQ(orbit->GetParkedTimeText(), "1:05");
+    EXPECT_TRUE(orbit->CanDialNumber());
+
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(orbit->PerformDefaultAction());
+    const auto dial = Command(since, cmd::kDialCall);
+    ASSERT_TRUE(dial);
+    EXPECT_EQ(dial->Text(tag::kAppearance), "station");
+    EXPECT_EQ(dial->Text(tag::kNumber), orbit->GetNumber());
+    const auto picked = NewCallOn("station");
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    EXPECT_EQ(callerIds_[picked->callId], "5550004");
+    ASSERT_TRUE(PumpUntil([&] { return !orbit->IsOccupied(); }));
+    EXPECT_FALSE(orbit->CanDialNumber());
+}
+
+TEST_F(SwitchboardSimTest, TheHandsetPickupDigitsTakeACallRingingThere)
+{
+    ASSERT_GE(site_.handsets.size(), 2u);
+    const dvsim::Handset& other = site_.handsets[1];
+    ASSERT_FALSE(other.extension.empty());
+    link_.RingHandset(other.nodeId, "5550005", "Hank");
+    ASSERT_TRUE(PumpUntil([&] { return link_.NodeState(other.nodeId).has_value(); }));
+    EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kRinging);
+
+    StationCallApp appearance("station", "");
+    const std::uint8_t result = control_->DialCallAppearance(control_->NewCallId(), "station",
+                                                             (site_.plans.callPickupPrefix + other.extension).c_str(),
+                                                             false, "", false);
+    ASSERT_EQ(result, 0);
+    const auto picked = NewCallOn("station");
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    EXPECT_EQ(callerIds_[picked->callId], "5550005");
+    EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kIdle);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+// Links a simulated desk phone to the busy-lamp server, so that what happens to the phone's calls
+// shows on the switchboard: a call's ringing, answer, hold, park, transfer and end move the nodes
+// of the phone's handset, of the outside line it is on, of the orbit it is parked in and of the
+// monitor it waits at, and the system's active-call records. The other side of the phone system
+// is played here too: calls that ring on a line or at another handset, or wait at a monitor.
+// Dialling an occupied orbit's number, or the pickup prefix with a ringing handset's extension
+// or a monitor's number, takes that call: the new call gets the caller and becomes active.
+// A blind transfer to an auto attendant leaves the call with the attendant (still an active
+// call of the system); one to a monitor's number makes it wait there.
+//
+// The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
+// reads what the calls did after each command, so a command the phone refuses moves no lamp.
+//
+// Threads: the behaviours run on the phone's connection threads; every other operation may be
+// called from any thread (one lock). It must outlive the phone's connections.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneSession.h"
+#include "tools/sim/SiteModel.h"
+
+namespace dvsim {
+
+// Busy-lamp node states the link sends.
+namespace blfstate {
+inline constexpr std::uint8_t kIdle = 0;
+inline constexpr std::uint8_t kRinging = 1;
+inline constexpr std::uint8_t kBusy = 2;
+inline constexpr std::uint8_t kHoldsCall = 3;  // an orbit's parked call, a line's parked call
+}  // namespace blfstate
+
+class SwitchboardLink {
+ public:
+  // The server's clock in seconds since 1970 (park and start times).
+  using Clock = std::function<std::uint32_t()>;
+  static std::uint32_t SystemSeconds();
+
+  // The phone is the site's handset with this node id.
+  SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock = SystemSeconds);
+  SwitchboardLink(const SwitchboardLink&) = delete;
+  SwitchboardLink& operator=(const SwitchboardLink&) = delete;
+
+  // The phone's calls behaviour with the link around it.
+  PhoneBehaviourFactory Factory(PhoneBehaviourFactory callsFactory);
+
+  // A call rings at the phone on the appearance (a call or a line appearance); false when no PC
+  // is attached.
+  bool Ring(std::uint32_t callId, const std::string& appearance, const std::string& number, const std::string& name);
+  // The caller hangs up.
+  bool RemoteHangup(std::uint32_t callId);
+  // A call rings on an outside line for the whole site; the phone hears of it only through the
+  // busy-lamp field, and answering the line takes it.
+  void RingLine(NodeId line, const std::string& number, const std::string& name);
+  // A call rings at another handset, until a pickup takes it.
+  void RingHandset(NodeId handset, const std::string& number, const std::string& name);
+  // A call arrives at the monitor and waits there.
+  void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
+
+  // What the link last sent for a node, and where a blind transfer left a call (the dialled
+  // text), for tests.
+  std::optional<BlfNodeState> NodeState(NodeId node) const;
+  std::optional<std::string> TransferredTo(std::uint32_t callId) const;
+
+ private:
+  class Around;
+  struct Caller {
+    std::string number;
+    std::string name;
+  };
+  struct Call {
+    std::string appearance;
+    Caller caller;
+    std::uint8_t state = 0;  // the phone's
+    std::uint32_t start = 0;
+  };
+  struct Orbit {
+    Caller caller;
+    NodeId line = 0;  // the line the call came in on, 0 for none
+    std::int32_t parker = 0;
+    std::uint32_t time = 0;
+    bool occupied = false;
+  };
+
+  void After(PhoneSession& session, const PhoneFrame& command);
+  void Dialled(PhoneSession& session, std::uint32_t callId, const std::string& appearance, const std::string& digits);
+  // Takes the call the digits pick up, if any: its caller, or nothing.
+  std::optional<Caller> PickUp(const std::string& digits);
+  void AnsweredLine(PhoneSession& session, std::uint32_t callId, const std::string& appearance);
+  void Left(std::uint32_t callId, const PhoneFrame& command);
+  void Publish();
+  // Sends the node when it differs from what was sent last.
+  void SendNode(BlfNodeState node);
+  BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
+  void SendCalls();
+  BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
+                          const std::string& otherName) const;
+  const OutsideLine* LineOf(const std::string& appearance) const;
+
+  const Site site_;
+  const NodeId handset_;
+  PhoneCalls& calls_;
+  BlfServer& blf_;
+  const Clock clock_;
+
+  mutable std::mutex mutex_;
+  std::map<NodeId, BlfNodeState> idle_;     // every node in its idle state, with its kind's values
+  std::map<std::uint32_t, Call> here_;      // the phone's calls
+  std::map<std::uint32_t, Call> attendant_; // calls left with an auto attendant, by call id
+  std::map<NodeId, Caller> ringingLines_;
+  std::map<NodeId, Caller> ringingHandsets_;
+  std::map<NodeId, std::vector<Caller>> waiting_;
+  std::map<NodeId, Orbit> orbits_;
+  std::map<std::uint32_t, std::string> transferredTo_;
+  std::map<NodeId, BlfNodeState> sentNodes_;
+  std::map<std::uint32_t, Bytes> sentCalls_;
+};
+
+}  // namespace dvsim
