@@ -56,9 +56,9 @@ public:
     PCPConnectionId NextConnectionId();
     // Writes one frame whole. False when the frame is not valid, nothing is open, a shutdown is
     // already recorded (silently) or the write failed, which closes the connection.
-    bool Send(const CommandBuffer& frame) override;
+    bool Send(const CommandBuffer& frame);
     // Send, on the numbered connection only: false when another one (or none) is open.
-    bool Send(PCPConnectionId connection, const CommandBuffer& frame);
+    bool Send(PCPConnectionId connection, const CommandBuffer& frame) override;
     // Records the source with reason 0 and the details, then closes; nothing when closed.
     void Shutdown(std::uint8_t source, const std::string& details);
     void Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details) override;
