@@ -102,7 +102,12 @@ protected:
         manager_.SetLoginWindow(login_.Handle());
     }
 
-    ~PhoneControlE2ETest() override { control_->ClearCallback(); }
+    ~PhoneControlE2ETest() override
+    {
+        // The phone's threads call the behaviours declared after it: they end first.
+        phone_.Stop();
+        control_->ClearCallback();
+    }
 
     PCPNetworkOptions Options()
     {
