@@ -195,7 +195,9 @@ TEST_F(PhoneControlE2ETest, AuthenticationSucceedsAndFillsTheStationConfiguratio
     EXPECT_EQ(copy.phoneDesc.appearanceName, "station");
     EXPECT_EQ(copy.phoneDesc.extension, handset_.extension);
     EXPECT_EQ(copy.phoneDesc.ownerName, site_.users.front().name);
-    EXPECT_EQ(copy.phoneDesc.field5, handset_.name) << "the description's last field, without its line end";
+    EXPECT_EQ(copy.phoneDesc.ownerDetail, handset_.number);
+    EXPECT_EQ(copy.phoneDesc.field5, handset_.name);
+    EXPECT_EQ(copy.phoneDesc.field6, handset_.mac) << "the description's last field, without its line end";
     ASSERT_EQ(copy.callAppearances.size(), 2u);
     EXPECT_EQ(copy.callAppearances[0].label, "Line 1");
     EXPECT_EQ(copy.callAppearances[0].extension, handset_.extension);
