@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressRow{"AnswerLine",
                     {phonecmd::kAnswerLine, {NumberTag(phonetag::kCallId, 31), TextTag(phonetag::kAppearance, "L1")}},
                     {phonestate::kActive}}),
-    [](const ::testing::TestParamInfo<ProgressRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProgressRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PhoneCallsTest, SpeedDialDialsTheCallBeingDialledAndNoOther) {
   Connect();
