@@ -90,6 +90,8 @@ protected:
 
     std::int64_t now_ = kNow;
     ScopedDataHome home_;
+    // Held for the whole test, as the program holds it: the settings live in memory between uses.
+    AppKeyValStore settings_;
     StationConfig station_;
     PhoneCtrlCmdr commander_;
 };
