@@ -18,6 +18,7 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
+#include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/mainwindow/MainWindowSite.h"
@@ -311,6 +312,13 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("FatalErrorBox")), nullptr);
     EXPECT_TRUE(form->IsActive());
     EXPECT_GT(form->PhoneExts().Elements().size(), 0u) << "models are filled with or without their panes";
+    EXPECT_NE(form->TabMap().count(kTabDir), 0u);
+    EXPECT_TRUE(form->Layout()->LinesBorder()->HasContent());
+    EXPECT_TRUE(form->HasOutsideLines());
+    EXPECT_TRUE(form->Layout()->OutsideLinesGroup()->isVisible());
+    EXPECT_GE(form->Layout()->OutsideLinesGroup()->height(), MainFormLayout::kMinOutsideLinesHeight)
+        << "the lines group comes with room of its own";
+    EXPECT_FALSE(SaveArtefact(*form, QStringLiteral("main_window_program_panes")).isEmpty());
     form->close();
     EXPECT_FALSE(HasThread("BLFListener"));
 }

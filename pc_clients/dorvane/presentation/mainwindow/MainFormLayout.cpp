@@ -135,6 +135,20 @@ void MainFormLayout::ShowOutsideLines(bool shown)
 {
     outsideLinesShown_ = shown;
     lgOutsideLines_->setVisible(shown);
+    if (!shown)
+        return;
+    // A group shown again may come back with no height at all; it gets its design share.
+    const QList<int> sizes = splitterMyCallsAndOutsideLines_->sizes();
+    if (sizes.size() == 2 && sizes[1] < kMinOutsideLinesHeight) {
+        const int total = sizes[0] + sizes[1];
+        const int design = kDesignMyCallsGroupHeight + kDesignLinesGroupHeight;
+        if (total > design / 2) {
+            const int lines = total * kDesignLinesGroupHeight / design;
+            splitterMyCallsAndOutsideLines_->setSizes({total - lines, lines});
+        } else {
+            splitterMyCallsAndOutsideLines_->setSizes({kDesignMyCallsGroupHeight, kDesignLinesGroupHeight});
+        }
+    }
 }
 
 void MainFormLayout::SetMyCallsWidth(int width)

@@ -2,15 +2,29 @@
 // nothing: the main window then runs without that pane, and its model is still filled and kept
 // current. When the class arrives, its maker becomes one line, for example
 //     return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts());
+#include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/TLinesFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 
 namespace {
 
-DialPadHooks makeDialPad(TMainForm&) { return {}; }
+DialPadHooks makeDialPad(TMainForm& form)
+{
+    // Owned by the hooks: destroy is the one delete, and the main window's close always calls it.
+    auto* manager = new DialPadMgr(&form);
+    DialPadHooks hooks;
+    hooks.manager = manager;
+    hooks.setEnabled = [manager](bool enabled) { manager->SetEnabled(enabled); };
+    hooks.close = [manager] { manager->Close(); };
+    hooks.destroy = [manager] { delete manager; };
+    return hooks;
+}
 PaneHooks makeMyCallsPane(TMainForm&, DialPadMgr*) { return {}; }
-PaneHooks makeLinesPane(TMainForm&) { return {}; }
-PaneHooks makePhoneExtsPane(TMainForm&) { return {}; }
+PaneHooks makeLinesPane(TMainForm& form) { return PlugPane(new TLinesFrame(&form), form.Lines()); }
+PaneHooks makePhoneExtsPane(TMainForm& form) { return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts()); }
 PaneHooks makeAutoAttsPane(TMainForm&) { return {}; }
 PaneHooks makePkgOrbsPane(TMainForm&) { return {}; }
 PaneHooks makeACDAgentsPane(TMainForm&) { return {}; }
