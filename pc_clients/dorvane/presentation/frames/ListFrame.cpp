@@ -357,7 +357,11 @@ void ListFrame::resizeEvent(QResizeEvent* event)
 
 void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
 {
-    painter.fillRect(exposed, look::ListBackground());
+    // The frame is white beside the headers; the background starts below them.
+    const QRect headerStrip(0, 0, canvas_->width(), listgeom::kHeaderHeight);
+    painter.fillRect(exposed.intersected(headerStrip), Qt::white);
+    painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
+                     look::ListBackground());
     painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
     for (const QLine& line : gridLines_) {
         if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
