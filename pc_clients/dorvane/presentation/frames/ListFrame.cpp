@@ -280,9 +280,11 @@ void ListFrame::relayout()
 
 void ListFrame::recycleRows()
 {
-    for (auto& row : rows_) {
-        row->ForgetSelection();
-        pool_.push_back(std::move(row));
+    // In reverse, so that rows taken from the end of the pool come back in list order: an
+    // unchanged list finds every row showing its element already.
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        (*row)->ForgetSelection();
+        pool_.push_back(std::move(*row));
     }
     rows_.clear();
 }
