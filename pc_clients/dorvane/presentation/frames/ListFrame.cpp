@@ -581,14 +581,14 @@ void ListFrame::popupItemChosen(std::size_t item)
     }
 }
 
-bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* data) const
+bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const
 {
-    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, data).has_value();
+    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, mimeData).has_value();
 }
 
-bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* data)
+bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mimeData)
 {
-    if (!CanDropAt(point, source, data)) {
+    if (!CanDropAt(point, source, mimeData)) {
         return false;
     }
     ListRow* row = RowAt(point);
