@@ -388,10 +388,10 @@ TEST_F(SwitchboardSimTest, ALineRingingOnTheFieldIsAnsweredThenSeizedOnceIdle)
     EXPECT_EQ(line->GetLineState(), OutsideLine::kInUseHere);
     EXPECT_FALSE(line->CanSeize());
 
-    // The call ends; the field brings the line back to idle.
+    // The call ends: the phone's end clears the line's call, and the field, whichever comes
+    // first, brings the line back to idle.
     ASSERT_EQ(control_->EndCall(call->callId), 0);
-    ASSERT_TRUE(PumpUntil([&] { return line->CanSeize(); }));
-    EXPECT_EQ(line->GetCallId(), kPcpNoCallId);
+    ASSERT_TRUE(PumpUntil([&] { return line->CanSeize() && line->GetCallId() == kPcpNoCallId; }));
 
     since = std::chrono::steady_clock::now();
     ASSERT_TRUE(line->PerformDefaultAction());
@@ -489,6 +489,28 @@ TEST_F(SwitchboardSimTest, AMonitorIsDialledAndItsWaitingCallPickedUp)
     ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
     EXPECT_EQ(callerIds_[picked->callId], "5550002");
     ASSERT_TRUE(PumpUntil([&] { return monitor->GetWaitingCount() == 1; }));
+}
+
+TEST_F(SwitchboardSimTest, ACallTransferredToAMonitorWaitsThere)
+{
+    CallMon* monitor = monitorViewer_.list.back();
+    ASSERT_TRUE(link_.Ring(kIncomingCall, "ca1", "5550006", "Ivy"));
+    ASSERT_TRUE(PumpUntil([&] { return !newCalls_.empty(); }));
+    ASSERT_EQ(control_->AnswerCall(kIncomingCall), 0);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[kIncomingCall] == dvsim::phonestate::kActive; }));
+
+    MyCall::PhoneCallReport report;
+    report.callId = kIncomingCall;
+    report.state = dvsim::phonestate::kActive;
+    report.appearanceId = "ca1";
+    MyCall call(report, nullptr);
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(call.Transfer(*monitor));
+    const auto transfer = Command(since, cmd::kTransferCall);
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->Text(tag::kNumber), monitor->GetNumber());
+    ASSERT_TRUE(PumpUntil([&] { return monitor->GetWaitingCount() == 1; }));
+    EXPECT_TRUE(monitor->CanAnswer());
 }
 
 TEST_F(SwitchboardSimTest, AParkedCallIsPickedUpFromItsOrbit)

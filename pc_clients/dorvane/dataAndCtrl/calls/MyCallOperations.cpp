@@ -176,11 +176,13 @@ bool MyCall::SpeedDial(CommandParam& digits)
     const std::string text = "Speed Dial " + GetDescription();
     if (Refused(text, "parked calls can not be speed dialed", CanSpeedDial(), "call is not on active or capturing"))
         return false;
-    const auto* dialString = dynamic_cast<const DialString*>(&digits);
+    auto* dialString = dynamic_cast<DialString*>(&digits);
     if (dialString == nullptr) {
         return Fail(text + " FAILED -- dial string parm not a DialString");
     }
-    return CommandDone(text, phoneControl_->SpeedDialRequest(callId_, dialString->GetDigits().c_str()));
+    const bool sent = CommandDone(text, phoneControl_->SpeedDialRequest(callId_, dialString->GetDigits().c_str()));
+    dialString->SetOutcome(sent ? DialString::Outcome::kSent : DialString::Outcome::kRefused);
+    return sent;
 }
 
 bool MyCall::RecordOn()

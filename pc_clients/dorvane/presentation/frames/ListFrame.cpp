@@ -1,0 +1,613 @@
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
+#include <numeric>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/presentation/gui/Border.h"
+#include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
+#include "pc_clients/dorvane/presentation/gui/TextWriter.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
+
+namespace {
+
+std::vector<std::string> ColumnNames(const std::vector<ListColumn>& columns)
+{
+    std::vector<std::string> names;
+    for (const ListColumn& column : columns) {
+        names.emplace_back(column.widthKeyName);
+    }
+    return names;
+}
+
+QString Text(const char* key) { return QString::fromStdString(DisplayText().GetText(key)); }
+
+}  // namespace
+
+// The frame's scrolled surface: the background behind the rows, which paints the rows too and
+// hands the user's actions to the frame. The header's paint box is its child at the top.
+class ListCanvas : public QWidget {
+public:
+    ListCanvas(QWidget* parent, ListFrame& frame) : QWidget(parent), frame_(frame)
+    {
+        setAcceptDrops(frame.GetSetup().dropTarget);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        frame_.paintCanvas(painter, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            frame_.ClickAt(event->position().toPoint());
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            frame_.DoubleClickAt(event->position().toPoint());
+        }
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override { frame_.PopupAt(event->pos(), event->globalPos()); }
+    void dragEnterEvent(QDragEnterEvent* event) override { judgeDrag(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { judgeDrag(*event); }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (frame_.DropAt(event->position().toPoint(), event->source(), event->mimeData())) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QString hint = frame_.HintAt(help->pos());
+            if (hint.isEmpty()) {
+                QToolTip::hideText();
+                event->ignore();
+            } else {
+                // Outside texts stay plain: the hint is escaped into a preformatted paragraph.
+                const ListRow* row = frame_.RowAt(help->pos());
+                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpaceNoWrap), this,
+                                   row != nullptr ? row->GetRect() : QRect());
+            }
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void judgeDrag(QDropEvent& event)
+    {
+        if (frame_.CanDropAt(event.position().toPoint(), event.source(), event.mimeData())) {
+            event.acceptProposedAction();
+        } else {
+            event.ignore();
+        }
+    }
+
+    ListFrame& frame_;
+};
+
+ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
+    : QScrollArea(owner),
+      setup_(std::move(setup)),
+      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns)),
+      font_(look::Font()),
+      canvas_(new ListCanvas(this, *this)),
+      rowHeight_(GetTextRowHeight(font_) + 8)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setWidget(canvas_);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    viewport()->setPalette(white);
+    verticalScrollBar()->setTracking(true);
+    horizontalScrollBar()->setTracking(true);
+    canvas_->setFont(font_);
+
+    // The header, its sections with their captions, and the sort settings.
+    header_ = std::make_unique<Hdr>(canvas_, this);
+    header_->SetLeft(0);
+    header_->SetTop(0);
+    header_->SetHeight(listgeom::kHeaderHeight);
+    header_->SetSizable(true);
+    header_->SetClickable(true);
+    for (const ListColumn& column : setup_.columns) {
+        HdrSection* section = header_->AddSection();
+        section->SetText(Text(column.captionKey));
+        section->SetMinWidth(column.minWidth);
+        section->SetWidth(0);
+        sections_.push_back(section);
+        columnWidths_.push_back(section->GetWidth());
+    }
+    header_->SetWidth(std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0));
+    canvas_->resize(header_->GetWidth(), listgeom::kHeaderHeight);
+    settings_.ReadSort(sortColumn_, sortOrder_);
+}
+
+ListFrame::~ListFrame()
+{
+    delete popup_.data();
+    rows_.clear();
+    pool_.clear();
+    header_.reset();
+}
+
+QWidget* ListFrame::GetCanvas() const { return canvas_; }
+
+void ListFrame::Start()
+{
+    applyHdrWidths();
+    started_ = true;
+}
+
+void ListFrame::Stop()
+{
+    started_ = false;
+    setUpdatesEnabled(false);
+    destroyRows();
+    dropExtraHeaders();
+    gridLines_.clear();
+    plan_ = listgeom::ColumnPlan{};
+    setUpdatesEnabled(true);
+    elements_.clear();
+    canvas_->update();
+}
+
+void ListFrame::DeselectItem(std::uint32_t id)
+{
+    for (const auto& row : rows_) {
+        if (row->MatchesId(id)) {
+            row->Deselect();
+            return;
+        }
+    }
+}
+
+void ListFrame::ClearSelection()
+{
+    for (const auto& row : rows_) {
+        if (row->IsSelected()) {
+            row->Deselect();
+            return;
+        }
+    }
+}
+
+void ListFrame::listChanged(std::vector<CommandParam*> elements)
+{
+    if (!started_) {
+        return;
+    }
+    setUpdatesEnabled(false);
+    elements_ = std::move(elements);
+    sortElements();
+    relayout();
+    setUpdatesEnabled(true);
+}
+
+void ListFrame::elementChanged(const CommandParam* element)
+{
+    if (!started_) {
+        return;
+    }
+    if (ListRow* row = RowOf(element)) {
+        row->UpdateTexts();
+    }
+}
+
+void ListFrame::sortElements() { std::stable_sort(elements_.begin(), elements_.end(), getComparator(sortColumn_, sortOrder_)); }
+
+ListRow* ListFrame::RowOf(const CommandParam* element) const
+{
+    for (const auto& row : rows_) {
+        if (row->GetElement() == element) {
+            return row.get();
+        }
+    }
+    return nullptr;
+}
+
+ListRow* ListFrame::RowAt(QPoint point) const
+{
+    const std::optional<int> index = listgeom::IndexAt(plan_, rowHeight_, GetRowCount(), point);
+    return index ? rows_[static_cast<std::size_t>(*index)].get() : nullptr;
+}
+
+CommandParam* ListFrame::listedElement(const CommandParam* element, std::uint32_t id) const
+{
+    const auto found = std::find(elements_.begin(), elements_.end(), element);
+    // Only a pointer of the current list is touched: the one compared may be long deleted.
+    return found != elements_.end() && (*found)->GetID() == id ? *found : nullptr;
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+void ListFrame::relayout()
+{
+    const bool wasInRelayout = inRelayout_;
+    inRelayout_ = true;
+    const ListRow* selected = nullptr;
+    for (const auto& row : rows_) {
+        if (row->IsSelected()) {
+            selected = row.get();
+            break;
+        }
+    }
+    const CommandParam* selectedElement = selected != nullptr ? selected->GetElement() : nullptr;
+    const std::uint32_t selectedId = selected != nullptr ? selected->GetElementId() : 0;
+
+    recycleRows();
+    gridLines_.clear();
+    dropExtraHeaders();
+    layout();
+
+    if (selectedElement != nullptr) {
+        if (const CommandParam* element = listedElement(selectedElement, selectedId)) {
+            // The commander ignores a repeat of its top parameter, so the selection survives.
+            RowOf(element)->Select();
+        }
+    }
+    canvas_->update();
+    inRelayout_ = wasInRelayout;
+}
+
+void ListFrame::recycleRows()
+{
+    // In reverse, so that rows taken from the end of the pool come back in list order: an
+    // unchanged list finds every row showing its element already.
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        (*row)->ForgetSelection();
+        pool_.push_back(std::move(*row));
+    }
+    rows_.clear();
+}
+
+void ListFrame::destroyRows() { rows_.clear(); }
+
+ListRow& ListFrame::takeRow(CommandParam* element)
+{
+    std::unique_ptr<ListRow> row;
+    if (!pool_.empty()) {
+        row = std::move(pool_.back());
+        pool_.pop_back();
+        row->ResetShownTexts();
+    } else {
+        row = makeRow();
+    }
+    row->SetElement(element);
+    rows_.push_back(std::move(row));
+    return *rows_.back();
+}
+
+listgeom::ColumnPlan ListFrame::planColumns(int count) const
+{
+    const int width = std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0);
+    return listgeom::PlanColumns(count, width, width + 1, 1);
+}
+
+void ListFrame::layout()
+{
+    verticalScrollBar()->setValue(0);
+    const int count = static_cast<int>(elements_.size());
+    plan_ = planColumns(count);
+
+    // The background: the client width, down to the bottom of the longest column at least.
+    const int bottom = listgeom::RowTop(plan_.LongestColumn(), rowHeight_);
+    const bool overflows = frameHeight() < bottom;
+    const int clientWidth = frameWidth() - (overflows ? scrollBarWidth() : 0);
+    const int width = std::max({clientWidth, header_->GetLeft() + header_->GetWidth(), plan_.usedColumns * plan_.columnPitch});
+    canvas_->resize(width, std::max(frameHeight(), bottom));
+    gridLines_ = listgeom::GridLines(plan_, rowHeight_);
+    buildExtraHeaders(plan_);
+
+    rows_.reserve(elements_.size());
+    for (int index = 0; index < count; ++index) {
+        ListRow& row = takeRow(elements_[static_cast<std::size_t>(index)]);
+        row.UpdateTexts();
+        const QRect rect = listgeom::RowRect(plan_, rowHeight_, index);
+        row.SetPosition(rect.top(), rect.left());
+        if (row.GetWidths() != columnWidths_ || row.GetMargin() != setup_.rowMargin) {
+            row.SetWidths(setup_.rowMargin, columnWidths_);
+        }
+    }
+}
+
+int ListFrame::frameWidth() const { return std::max(width(), 0); }
+int ListFrame::frameHeight() const { return std::max(height(), 0); }
+int ListFrame::scrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+void ListFrame::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (!started_ || inRelayout_) {
+        return;
+    }
+    try {
+        applyHdrWidths();
+        relayout();
+    } catch (...) {
+        // A failed rebuild leaves the last one on screen; the next resize or list change retries.
+    }
+}
+
+void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
+{
+    // The frame is white beside the headers; the background starts below them.
+    const QRect headerStrip(0, 0, canvas_->width(), listgeom::kHeaderHeight);
+    painter.fillRect(exposed.intersected(headerStrip), Qt::white);
+    painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
+                     look::ListBackground());
+    painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
+    for (const QLine& line : gridLines_) {
+        if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
+            painter.drawLine(line);
+        }
+    }
+    for (const int index : listgeom::IndexesIn(plan_, rowHeight_, GetRowCount(), exposed)) {
+        try {
+            rows_[static_cast<std::size_t>(index)]->Paint(painter);
+        } catch (...) {
+            // A row that cannot paint leaves its background; the others still paint.
+        }
+    }
+}
+
+void ListFrame::RepaintRow(const QRect& rect) { canvas_->update(rect); }
+
+// --- Header -------------------------------------------------------------------------------------
+
+int ListFrame::headerWidth() const { return frameWidth(); }
+
+void ListFrame::applyHdrWidths()
+{
+    std::vector<int> defaults;
+    for (const ListColumn& column : setup_.columns) {
+        defaults.push_back(column.defaultWidth);
+    }
+    saveHdrWidths(settings_.ReadWidths(defaults));
+    header_->SetWidth(headerWidth());
+}
+
+void ListFrame::saveHdrWidths(const std::vector<int>& widths)
+{
+    for (std::size_t column = 0; column < sections_.size() && column < widths.size(); ++column) {
+        sections_[column]->SetWidth(widths[column]);
+        columnWidths_[column] = sections_[column]->GetWidth();
+    }
+    header_->Invalidate();
+    settings_.WriteWidths(columnWidths_);
+}
+
+int ListFrame::mainSectionIndex(const HdrSection& section) const
+{
+    const auto found = std::find(sections_.begin(), sections_.end(), &section);
+    return found == sections_.end() ? -1 : static_cast<int>(found - sections_.begin());
+}
+
+void ListFrame::paintSection(HdrSection& section, QPainter& painter, QRect rect, const SectionLook& sectionLook) const
+{
+    painter.fillRect(rect, look::HeaderSection());
+    const int sides =
+        Border::kBottom | (sectionLook.leftLine ? Border::kLeft : 0) | (sectionLook.rightLine ? Border::kRight : 0);
+    Border(rect, sides, 1, look::HeaderLine()).Draw(painter);
+    const QRect inner = rect.adjusted(4, 2, -4, -2);
+    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust, false,
+                       static_cast<TextWriter::Alignment>(section.GetAlignment()), look::kStyleBold);
+    caption.SetText(section.GetText());
+    painter.save();
+    painter.setPen(sectionLook.captionColour);
+    caption.Draw(painter);
+    painter.restore();
+}
+
+void ListFrame::PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect)
+{
+    SectionLook sectionLook;
+    sectionLook.leftLine = !(&hdr == header_.get() && mainSectionIndex(section) == 0);
+    paintSection(section, painter, rect, sectionLook);
+}
+
+void ListFrame::SectionResized(Hdr& hdr, HdrSection& section)
+{
+    if (&hdr != header_.get()) {
+        return;
+    }
+    const int index = mainSectionIndex(section);
+    if (index < 0) {
+        AppLogger().Error(setup_.logSource, "%s::resizeHdrSections() section not found\n", setup_.className);
+        return;
+    }
+    resizeHdrSections(index, section);
+}
+
+void ListFrame::resizeHdrSections(int index, HdrSection& section)
+{
+    std::vector<int> widths = columnWidths_;
+    const auto at = static_cast<std::size_t>(index);
+    if (at + 1 < sections_.size()) {
+        // The right neighbour gives what the section takes, down to its minimum.
+        const int delta = section.GetWidth() - widths[at];
+        const int neighbourMin = sections_[at + 1]->GetMinWidth();
+        int neighbour = widths[at + 1] - delta;
+        int own = section.GetWidth();
+        if (neighbour < neighbourMin) {
+            own -= neighbourMin - neighbour;
+            neighbour = neighbourMin;
+        }
+        widths[at] = own;
+        widths[at + 1] = neighbour;
+    } else {
+        widths[at] = section.GetWidth();
+    }
+    saveHdrWidths(widths);
+    header_->SetWidth(headerWidth());
+    relayout();
+}
+
+void ListFrame::SectionClick(HdrSection& section)
+{
+    const int index = mainSectionIndex(section);
+    if (index < 0) {
+        AppLogger().Error(setup_.logSource, "%s::SectionClick() section not found\n", setup_.className);
+        return;
+    }
+    if (index == sortColumn_) {
+        sortOrder_ = sortOrder_ == ListSettings::kAscending ? ListSettings::kDescending : ListSettings::kAscending;
+    } else {
+        sortColumn_ = index;
+        sortOrder_ = ListSettings::kAscending;
+    }
+    settings_.WriteSort(sortColumn_, sortOrder_);
+    sortElements();
+    if (started_) {
+        relayout();
+    }
+}
+
+// --- The user's actions -------------------------------------------------------------------------
+
+void ListFrame::ClickAt(QPoint point)
+{
+    ListRow* row = RowAt(point);
+    if (row == nullptr) {
+        ClearSelection();
+        return;
+    }
+    row->Select();
+}
+
+void ListFrame::DoubleClickAt(QPoint point)
+{
+    ListRow* row = RowAt(point);
+    if (row == nullptr) {
+        return;
+    }
+    CommandParam* element = row->GetElement();
+    const std::uint32_t id = row->GetElementId();
+    row->Select();
+    PhoneCtrlCmdr()->AddCommand(kCmdrDefaultAction);
+    // The default action may have made the model relist: deselect wherever the element is now.
+    if (const CommandParam* listed = listedElement(element, id)) {
+        if (ListRow* now = RowOf(listed)) {
+            now->Deselect();
+        }
+    }
+}
+
+void ListFrame::buildPopup()
+{
+    popup_ = new QMenu(this);
+    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
+        QAction* action = popup_->addAction(Text(setup_.popupItems[item].captionKey));
+        connect(action, &QAction::triggered, this, [this, item] { popupItemChosen(item); });
+    }
+}
+
+bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
+{
+    ListRow* row = RowAt(point);
+    if (row == nullptr || setup_.popupItems.empty()) {
+        return false;
+    }
+    if (popup_ == nullptr) {
+        buildPopup();
+    }
+    row->Select();
+    const std::uint32_t mask = PhoneCtrlCmdr()->GetAvailableCommands();
+    bool anyVisible = false;
+    const QList<QAction*> actions = popup_->actions();
+    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
+        const bool visible = (mask & setup_.popupItems[item].command) != 0;
+        actions[static_cast<qsizetype>(item)]->setVisible(visible);
+        anyVisible = anyVisible || visible;
+    }
+    popupElement_ = row->GetElement();
+    popupElementId_ = row->GetElementId();
+    if (!anyVisible) {
+        return false;
+    }
+    popup_->popup(globalPosition);
+    return true;
+}
+
+void ListFrame::popupItemChosen(std::size_t item)
+{
+    const ListPopupItem& chosen = setup_.popupItems.at(item);
+    CommandParam* element = listedElement(popupElement_, popupElementId_);
+    ListRow* row = element != nullptr ? RowOf(element) : nullptr;
+    if (!started_ || row == nullptr) {
+        AppLogger().Warn(setup_.logSource, "%s::popupItemChosen() the row's element is no longer listed\n",
+                         setup_.className);
+        return;
+    }
+    PhoneCtrlCmdr commander;
+    commander->AddCommand(chosen.command);
+    if (!chosen.withDialAppearance) {
+        return;
+    }
+    // The command may have made the model relist: look for the element's row again.
+    if (const CommandParam* listed = listedElement(element, popupElementId_)) {
+        if (ListRow* now = RowOf(listed)) {
+            StationCallApp& appearance = now->DialAppearance();
+            commander->AddCmdParam(&appearance, kOwnerDialMenu, appearance.GetID());
+        }
+    }
+}
+
+bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const
+{
+    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, mimeData).has_value();
+}
+
+bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mimeData)
+{
+    if (!CanDropAt(point, source, mimeData)) {
+        return false;
+    }
+    ListRow* row = RowAt(point);
+    CommandParam* element = row->GetElement();
+    const std::uint32_t id = row->GetElementId();
+    // The dragged call is already the commander's parameter: the element goes on top of it.
+    PhoneCtrlCmdr commander;
+    commander->AddCommand(kCmdrTransfer);
+    if (CommandParam* listed = listedElement(element, id)) {
+        commander->AddCmdParam(listed, setup_.ownerKind, id);
+        if (ListRow* now = RowOf(listed)) {
+            now->ShowSelected();
+        }
+    }
+    return true;
+}
+
+QString ListFrame::HintAt(QPoint point) const
+{
+    const ListRow* row = RowAt(point);
+    return row != nullptr ? row->GetHint() : QString();
+}

@@ -1,0 +1,238 @@
+#pragma once
+#include <QFont>
+#include <QLine>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QScrollArea>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
+#include "pc_clients/dorvane/presentation/frames/ListRow.h"
+#include "pc_clients/dorvane/presentation/frames/ListSettings.h"
+#include "pc_clients/dorvane/presentation/gui/Hdr.h"
+
+class CommandParam;
+class QMimeData;
+class ListCanvas;
+
+// One column of a list pane.
+struct ListColumn {
+    const char* captionKey;    // display-text key of the header caption
+    int defaultWidth;          // used when a width key is missing
+    int minWidth;              // the section's minimum
+    const char* widthKeyName;  // "Ext": the width key is the prefix, "HSWidth" and this
+};
+
+// One item of a row's popup menu, visible exactly when its command bit is among the commands the
+// phone commander has available for the row's element.
+struct ListPopupItem {
+    const char* captionKey;  // display-text key of the caption
+    std::uint32_t command;   // the commander's command bit
+    // Dial and Answer: after the command the row's dial appearance follows as the commander's
+    // parameter with owner kind 8 (the dial menu).
+    bool withDialAppearance;
+};
+
+// What a pane tells the machinery about itself.
+struct ListFrameSetup {
+    const char* className;       // "TPhoneExtsFrame": the start of the pane's log lines
+    const char* logSource;       // "PhoneExts"
+    const char* settingsPrefix;  // "PhoneExts": the start of the pane's config.ini keys
+    std::int8_t ownerKind;       // the commander's owner kind of the pane's selections
+    std::vector<ListColumn> columns;
+    std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
+    bool dropTarget = false;                // rows take a call dragged from the my-calls pane
+    int rowMargin = 1;                      // the rows' inner margin a
+};
+
+// Orders two elements of the pane's list.
+using ElementLess = std::function<bool(const CommandParam*, const CommandParam*)>;
+
+// The pane's comparator of its own element type, for getComparator.
+template <class Element>
+ElementLess SortBy(bool (*less)(const Element*, const Element*))
+{
+    return [less](const CommandParam* a, const CommandParam* b) {
+        return less(static_cast<const Element*>(a), static_cast<const Element*>(b));
+    };
+}
+
+// The machinery every list pane repeats: a scrolling frame that shows one directory model as
+// painted rows under a painted column header.
+//
+// A pane derives from it and from its model's viewer interface, and adds only its own: the
+// columns, popup items and drop flag of its setup, its row class (makeRow), its comparators
+// (getComparator), and where it differs, its column plan (planColumns), further headers and
+// header painting. Its viewer operations call listChanged and elementChanged.
+//
+// What the machinery does:
+// - Rows: the frame keeps its own copy of the model's list, sorted; each list entry is shown by a
+//   row (ListRow). A rebuild (relayout) moves every row to a pool and takes them back from its
+//   end for the new list, making new ones only when the pool is empty. Pooled rows start
+//   unselected; a rebuild selects again only the element the user had selected (compared by
+//   pointer and command-parameter id, never by touching an element the model may have deleted).
+// - Painting: the rows are drawn on one background widget (the canvas, below the header), which
+//   paints only the rows that meet the exposed rectangle, from texts and colours worked out when
+//   the data changed; the white grid lines in the gaps are computed once per layout.
+// - Header: a Hdr at the top, one section per column, sizable and clickable; a click on a section
+//   sorts by it (again: flips the order); a drag of a section's edge resizes it against its right
+//   neighbour. Widths and sort keys live in config.ini (ListSettings).
+// - Selection: a click selects the row (its element goes to the phone commander with the pane's
+//   owner kind); a click on empty space, ClearSelection and DeselectItem deselect. A double click
+//   selects, gives the default action (1024) and deselects.
+// - Popup: one menu, owned by the frame, with the setup's items shown by the commands available
+//   for the row's element. The menu opens without a nested event loop; the model may relist while
+//   it is open, and a chosen item then acts only when its element is still listed.
+// - Drop: rows of a drop-target pane accept only a call dragged from this program's my-calls pane
+//   (MyCallsDragObj); a drop gives the transfer command (64) with the row's element on top.
+// - Hints: the hint of the row under the pointer, as plain text.
+//
+// The frame is stopped after construction: viewer calls and resizes change nothing before Start
+// and after Stop. GUI thread only; it never calls back into its model.
+class ListFrame : public QScrollArea, public HdrCallback, public ListRowHost {
+public:
+    ~ListFrame() override;
+    ListFrame(const ListFrame&) = delete;
+    ListFrame& operator=(const ListFrame&) = delete;
+
+    // Applies the stored widths (the defaults when any is missing) and starts serving the model.
+    void Start();
+    // Stops serving; deletes the rows on screen, the further headers and the grid lines, and
+    // empties the list. It deselects nothing: the main window clears the model afterwards.
+    void Stop();
+    bool IsStarted() const { return started_; }
+    // Deselects the row whose element has the command-parameter id (the commander dropped it).
+    void DeselectItem(std::uint32_t id);
+    void ClearSelection();
+
+    // The user's actions at a point of the canvas (frame coordinates); the canvas's mouse, menu,
+    // hint and drag events come here.
+    void ClickAt(QPoint point);
+    void DoubleClickAt(QPoint point);
+    // Selects the row under the point and opens its popup at the screen position; false when
+    // there is no row or no item is available.
+    bool PopupAt(QPoint point, QPoint globalPosition);
+    // A drag from source carrying data may be dropped at the point.
+    bool CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const;
+    // Drops it; false when refused.
+    bool DropAt(QPoint point, const QObject* source, const QMimeData* mimeData);
+    // The hint of the row under the point; empty over no row.
+    QString HintAt(QPoint point) const;
+
+    // What the frame shows, for the main window and the tests.
+    int GetRowHeight() const { return rowHeight_; }
+    const std::vector<int>& GetColumnWidths() const { return columnWidths_; }
+    int GetSortColumn() const { return sortColumn_; }
+    int GetSortOrder() const { return sortOrder_; }
+    Hdr& GetHeader() { return *header_; }
+    const listgeom::ColumnPlan& GetPlan() const { return plan_; }
+    const std::vector<QLine>& GetGridLines() const { return gridLines_; }
+    int GetRowCount() const { return static_cast<int>(rows_.size()); }
+    int GetPooledRowCount() const { return static_cast<int>(pool_.size()); }
+    ListRow& GetRow(int index) { return *rows_.at(static_cast<std::size_t>(index)); }
+    // The row showing the element, or null.
+    ListRow* RowOf(const CommandParam* element) const;
+    ListRow* RowAt(QPoint point) const;
+    QWidget* GetCanvas() const;
+    // The popup menu while it exists (made at the first popup).
+    QMenu* GetPopup() const { return popup_; }
+    const ListFrameSetup& GetSetup() const { return setup_; }
+
+    // HdrCallback: section painting (white, a bottom line, a left line except on the first
+    // section of the first header, a bold black caption), resizing and sort toggling on the main
+    // header.
+    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
+    void SectionResized(Hdr& hdr, HdrSection& section) override;
+    void SectionClick(HdrSection& section) override;
+
+    // ListRowHost
+    std::int8_t OwnerKind() const override { return setup_.ownerKind; }
+    void RepaintRow(const QRect& rect) override;
+    const QFont& RowFont() const override { return font_; }
+
+protected:
+    ListFrame(QWidget* owner, ListFrameSetup setup);
+
+    // For the pane's viewer operations: a new list (copied and sorted), or one changed element
+    // (its row refreshes; the list is not sorted again).
+    void listChanged(std::vector<CommandParam*> elements);
+    void elementChanged(const CommandParam* element);
+
+    // A new row of the pane's row class.
+    virtual std::unique_ptr<ListRow> makeRow() = 0;
+    // The comparator of the column (any index) and order (1 ascending, anything else descending).
+    virtual ElementLess getComparator(int column, int order) const = 0;
+    // How the list's rows are spread; by default one column as wide as the sections.
+    virtual listgeom::ColumnPlan planColumns(int count) const;
+    // The header's width once the widths are applied; by default the frame's client width.
+    virtual int headerWidth() const;
+    // Further headers for the plan's columns after the first, and their removal at each rebuild.
+    virtual void buildExtraHeaders(const listgeom::ColumnPlan&) {}
+    virtual void dropExtraHeaders() {}
+    // How a section of a header is painted, for panes that differ from the default.
+    struct SectionLook {
+        bool leftLine = true;
+        bool rightLine = false;
+        QColor captionColour = Qt::black;
+        int captionWidthAdjust = 0;
+    };
+    void paintSection(HdrSection& section, QPainter& painter, QRect rect, const SectionLook& sectionLook) const;
+    // The index of the section among the main header's, -1 when it is not one of them.
+    int mainSectionIndex(const HdrSection& section) const;
+
+    // Reads the stored widths and applies them (and writes them back).
+    void applyHdrWidths();
+    void relayout();
+    // The width the frame lays out in: the client width and height of the scroll area.
+    int frameWidth() const;
+    int frameHeight() const;
+    int scrollBarWidth() const;
+
+    void resizeEvent(QResizeEvent* event) override;
+
+
+    const std::vector<CommandParam*>& elements() const { return elements_; }
+
+private:
+    friend class ListCanvas;
+
+    void sortElements();
+    void saveHdrWidths(const std::vector<int>& widths);
+    void resizeHdrSections(int index, HdrSection& section);
+    void recycleRows();
+    void destroyRows();
+    void layout();
+    ListRow& takeRow(CommandParam* element);
+    void paintCanvas(QPainter& painter, const QRect& exposed) const;
+    void buildPopup();
+    void popupItemChosen(std::size_t item);
+    // The element still listed under the pointer and id, or null.
+    CommandParam* listedElement(const CommandParam* element, std::uint32_t id) const;
+
+    ListFrameSetup setup_;
+    ListSettings settings_;
+    QFont font_;
+    std::vector<CommandParam*> elements_;
+    std::vector<std::unique_ptr<ListRow>> rows_;
+    std::vector<std::unique_ptr<ListRow>> pool_;
+    ListCanvas* canvas_;
+    bool started_ = false;
+    bool inRelayout_ = false;
+    int rowHeight_;
+    std::vector<int> columnWidths_;
+    std::vector<QLine> gridLines_;
+    listgeom::ColumnPlan plan_;
+    std::unique_ptr<Hdr> header_;
+    std::vector<HdrSection*> sections_;
+    int sortOrder_ = ListSettings::kAscending;
+    int sortColumn_ = 0;
+    QPointer<QMenu> popup_;
+    // The element whose popup is open, compared by pointer and id when an item is chosen.
+    const CommandParam* popupElement_ = nullptr;
+    std::uint32_t popupElementId_ = 0;
+};

@@ -1,0 +1,113 @@
+#include "pc_clients/dorvane/presentation/frames/ListRow.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <numeric>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
+
+ListRow::ListRow(ListRowHost& host, int height) : host_(host), height_(height), colour_(look::ListRow()) {}
+
+ListRow::~ListRow()
+{
+    if (dialAppearance_ != nullptr) {
+        PhoneCtrlCmdr()->RemoveCmdParam(dialAppearance_.get(), kOwnerDialMenu, dialAppearance_->GetID());
+    }
+}
+
+void ListRow::SetElement(CommandParam* element)
+{
+    element_ = element;
+    elementId_ = element != nullptr ? element->GetID() : 0;
+}
+
+void ListRow::SetWidths(int margin, const std::vector<int>& widths)
+{
+    margin_ = margin;
+    widths_ = widths;
+    width_ = std::accumulate(widths.begin(), widths.end(), 0);
+}
+
+void ListRow::SetPosition(int top, int left)
+{
+    top_ = top;
+    left_ = left;
+}
+
+void ListRow::Paint(QPainter& painter) const
+{
+    painter.save();
+    painter.translate(left_, top_);
+    painter.setClipRect(0, 0, width_, height_);
+    painter.fillRect(0, 0, width_, height_, colour_);
+    painter.setPen(Qt::black);
+    PaintContent(painter);
+    if (selected_) {
+        QPen pen(look::SelectionOutline(), look::kSelectionOutlineWidth);
+        painter.setPen(pen);
+        const std::vector<QPoint> outline = Outline();
+        painter.drawPolyline(outline.data(), static_cast<int>(outline.size()));
+    }
+    painter.restore();
+}
+
+std::vector<QPoint> ListRow::Outline() const
+{
+    const int w = width_;
+    const int h = height_;
+    return {{0, 0}, {1, h - 1}, {w - 1, h - 1}, {w - 1, 1}, {0, 0}};
+}
+
+void ListRow::Select()
+{
+    if (selected_ || element_ == nullptr) {
+        return;
+    }
+    PhoneCtrlCmdr()->AddCmdParam(element_, host_.OwnerKind(), elementId_);
+    ShowSelected();
+}
+
+void ListRow::ShowSelected()
+{
+    selected_ = true;
+    Repaint();
+}
+
+void ListRow::Deselect()
+{
+    if (!selected_) {
+        return;
+    }
+    selected_ = false;
+    if (element_ != nullptr) {
+        PhoneCtrlCmdr()->RemoveCmdParam(element_, host_.OwnerKind(), elementId_);
+    }
+    Repaint();
+}
+
+StationCallApp& ListRow::DialAppearance()
+{
+    if (dialAppearance_ == nullptr) {
+        dialAppearance_ = std::make_unique<StationCallApp>(OwnAppearanceName(), std::string());
+    }
+    return *dialAppearance_;
+}
+
+QString HintLine(const char* labelKey, const QString& value)
+{
+    return QString::fromStdString(DisplayText().GetText(labelKey)) + QStringLiteral(": ") + value;
+}
+
+void AppendHintLine(QString& hint, const QString& line)
+{
+    if (!hint.isEmpty()) {
+        hint += QLatin1Char('\n');
+    }
+    hint += line;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QPixmap>
+#include <memory>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+
+// The switchboard's first tab: the extensions, handsets and speed dials of PhoneExtsMaster, one
+// painted row (PhoneExtsDispElem) each, snaking through as many columns as the frame's width
+// allows. Each further column has a header of its own that repeats the captions, greyed; only
+// the first header sorts and resizes. Rows take calls dragged from the my-calls pane (a blind
+// transfer to the row's element), offer intercom, dial and answer in their popup, and are coloured
+// by their busy-lamp display state. Owner kind 1; log source "PhoneExts"; settings
+// "PhoneExtsHSWidthExt", "PhoneExtsHSWidthDesc", "PhoneExtsHSSortIdx" and "PhoneExtsHSSortOrder".
+// GUI thread only.
+class TPhoneExtsFrame : public ListFrame, public PhoneExtsViewer {
+public:
+    static constexpr int kExtColumn = 0;
+    static constexpr int kNameColumn = 1;
+
+    explicit TPhoneExtsFrame(QWidget* owner);
+    ~TPhoneExtsFrame() override;
+
+    void PhoneExtsChanged(const std::vector<PhoneExt*>& elements) override;
+    void PhoneExtChanged(PhoneExt* element) override;
+
+    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
+
+    // The column width C: both sections and the one-pixel gap.
+    int GetColumnPitch() const;
+    const std::vector<std::unique_ptr<Hdr>>& GetExtraHeaders() const { return extraHdrs_; }
+
+protected:
+    std::unique_ptr<ListRow> makeRow() override;
+    ElementLess getComparator(int column, int order) const override;
+    listgeom::ColumnPlan planColumns(int count) const override;
+    int headerWidth() const override;
+    void buildExtraHeaders(const listgeom::ColumnPlan& plan) override;
+    void dropExtraHeaders() override;
+
+private:
+    THandsetImgVault handsetImgVault_;
+    // The vault's pictures with the row colour made transparent, shared by every row.
+    QPixmap handsetIcon_;
+    QPixmap hotDeskIcon_;
+    std::vector<std::unique_ptr<Hdr>> extraHdrs_;
+};
