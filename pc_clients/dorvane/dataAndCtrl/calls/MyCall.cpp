@@ -1,7 +1,5 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
-#include <arpa/inet.h>
-
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -114,7 +112,7 @@ void MyCall::EndRecording()
         // Stops the capture thread, which finishes the file, and joins it.
         capture_.reset();
         AutoLock lock(lock_);
-        // After a failure report nothing more is reported.
+        // After a failure report (a recording without audio is one) nothing more is reported.
         if (callback_ != nullptr && recordingResult_ == kCallRecSuccess) {
             callback_->RecCallHasEnded(kCallRecSuccess, GetCallerIDText(), recordingFilePath_, callId_);
         }
@@ -157,6 +155,10 @@ void MyCall::AddToHistory()
 void MyCall::CaptureEnded(std::uint8_t result, const std::string& filePath)
 {
     AutoLock lock(lock_);
+    // One report per capture: after its failure, the capture's end adds nothing.
+    if (recordingResult_ != kCallRecSuccess) {
+        return;
+    }
     recordingResult_ = result;
     recordingFilePath_ = filePath;
     if (callback_ != nullptr) {
@@ -308,13 +310,16 @@ bool MyCall::StartCapture(const std::string& text)
 {
     try {
         CallRecOpts options;
-        StationAppearanceConfig station;
-        StationConfig()->GetStationAppearanceConfig(station);
-        in_addr phone{};
-        // An address the phone did not report accepts no audio: the recording stays empty.
-        inet_pton(AF_INET, station.phoneAddress.c_str(), &phone);
+        {
+            // The result belongs to one capture: an earlier capture's failure says nothing of this one.
+            AutoLock lock(lock_);
+            recordingResult_ = kCallRecSuccess;
+            recordingFilePath_.clear();
+        }
         capture_ = std::make_unique<AudioCapture>(options->GetAudioFileFolderPath(), options->GetAudioFileFormat(),
-                                                  options->GetVolPercentChg(), this, phone.s_addr);
+                                                  options->GetVolPercentChg(), this);
+        AutoLock lock(lock_);
+        recordingFilePath_ = capture_->FilePath();
         return true;
     } catch (...) {
         capture_.reset();
