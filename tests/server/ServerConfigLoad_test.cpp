@@ -163,6 +163,19 @@ TEST_F(ServerConfigLoad, GettersRefuseWhileNotLoadedAndLeaveTheirOutputs)
     EXPECT_EQ(key[0], 0xaa);
 }
 
+// The permission to record has no loaded test: a failed load clears it.
+TEST_F(ServerConfigLoad, AFailedLoadClearsThePermissionToRecord)
+{
+    MapConfigSource allowed = MinimalConfig();
+    allowed.values["RecordAllowed"] = "yes";
+    ASSERT_EQ(LoadFrom(allowed), 0);
+    ASSERT_TRUE(config_.GetRecordAllowed());
+    MapConfigSource failing = MinimalConfig();
+    failing.loads = false;
+    EXPECT_EQ(LoadFrom(failing), 99);
+    EXPECT_FALSE(config_.GetRecordAllowed());
+}
+
 TEST_F(ServerConfigLoad, AdminKeyCopiesExactlyEightBytesIntoABufferOfEightOrMore)
 {
     MapConfigSource source = MinimalConfig();

@@ -48,6 +48,9 @@ std::uint8_t ServerConfig_impl::Load(ServerConfigSource& source, const std::stri
 {
     AutoLock lock(*this);
     Clear();
+    // The flag is read without the loaded test: a load that fails must not leave the previous
+    // user's permission to record behind.
+    recordAllowed_ = false;
     loaded_ = true;
     status_ = kCfgStatusLoaded;
     bool fetched = false;

@@ -33,14 +33,6 @@ constexpr const char* kStateTextKeys[] = {
     "MYCALL_State_Ended",   "MYCALL_State_Parked",  "MYCALL_State_Invalid",
 };
 
-// The history's record fields are 32-bit.
-std::int32_t ToRecordSeconds(std::int64_t seconds)
-{
-    if (seconds > INT32_MAX) return INT32_MAX;
-    if (seconds < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(seconds);
-}
-
 }  // namespace
 
 std::int64_t MyCall::SystemClock()
@@ -140,8 +132,8 @@ void MyCall::AddToHistory()
             record.name = callerName_;
             record.number = callerNumber_;
         }
-        record.start = ToRecordSeconds(answered_ ? answerTime_ : created_);
-        record.duration = answered_ ? ToRecordSeconds(clock_() - answerTime_) : 0;
+        record.start = answered_ ? answerTime_ : created_;
+        record.duration = answered_ ? clock_() - answerTime_ : 0;
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
         store->Add(record);
