@@ -1,0 +1,43 @@
+#include "pc_clients/dorvane/dataAndCtrl/directory/AutoAttsMaster.h"
+
+#include <algorithm>
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
+
+AutoAttsMaster::~AutoAttsMaster()
+{
+    try {
+        Clear();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
+    }
+}
+
+void AutoAttsMaster::Populate(std::vector<const CfgAutoAttendant*> records)
+{
+    if (records.empty()) {
+        return;
+    }
+    Clear();
+    for (const CfgAutoAttendant* record : records) {
+        autoAtts_.push_back(std::make_unique<AutoAtt>(record->description, record->number));
+    }
+    NotifyAutoAttsChanged();
+}
+
+void AutoAttsMaster::Clear() { autoAtts_.clear(); }
+
+void AutoAttsMaster::AddViewer(AutoAttsViewer* viewer) { AddUniqueViewer(viewers_, viewer); }
+
+void AutoAttsMaster::RemoveViewer(AutoAttsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
+
+void AutoAttsMaster::NotifyAutoAttsChanged()
+{
+    if (autoAtts_.empty()) {
+        return;
+    }
+    const std::vector<AutoAtt*> shown = RawPointers(autoAtts_);
+    for (AutoAttsViewer* viewer : viewers_) {
+        viewer->AutoAttsChanged(shown);
+    }
+}
