@@ -133,8 +133,9 @@ TEST(BLFNCListenerNetns, AClientOnAnotherSubnetQueriesUntilAnsweredAndItsRelayRe
         EXPECT_EQ(fromA[k].sourcePort, kBlfPort) << "sent from the busy-lamp socket";
     }
     for (const auto& query : queries) {
-        if (query.sourceAddress == inet_addr(kClientB))
+        if (query.sourceAddress == inet_addr(kClientB)) {
             EXPECT_FALSE(query.answered) << "B is never answered: it learns by relay only";
+        }
     }
 
     // The first query a second after the start, then 1, 2, 4 s apart while unanswered; the

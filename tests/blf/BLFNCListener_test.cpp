@@ -445,11 +445,13 @@ TEST_F(BLFNCListenerSourceTest, OnlyTheServerAndRelaysFromTheOwnSubnetAreHeard)
         UdpPeer peer(c.source);
         ASSERT_TRUE(peer.IsBound());
         ASSERT_TRUE(peer.SendTo("127.0.0.1", client->GetPort(), packet));
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
+        }
         Barrier(++callId);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(Log().find(c.logged), std::string::npos);
+        }
     }
     EXPECT_EQ(Log().find("127.0.0.67"), std::string::npos) << "another server's packets are ignored silently";
 }

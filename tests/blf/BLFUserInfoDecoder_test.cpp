@@ -117,8 +117,9 @@ TEST_F(BLFUserInfoDecoderTest, IndicesSelectEachUsersTextsByTheNibbleRule)
         std::vector<BLFDecUserInfo> users;
         EXPECT_EQ(DecodeUserPresence(c.legend, Record(c.legend.version, c.indexBytes), users), c.decoded);
         EXPECT_EQ(TextsOf(users), c.texts);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(Log().find(c.logged), std::string::npos);
+        }
     }
 }
 

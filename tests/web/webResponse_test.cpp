@@ -8,6 +8,7 @@
 
 #include "clientlib/web/webResponse.h"
 #include "tests/web/WebLogCapture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"FTP/1.1 200 OK\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1 200 OK\r\nServer: x\r\n", -1, 0},  // ends before the empty line
-                      StatusCase{"", -1, 0}));
+                      StatusCase{"", -1, 0}),
+    [](const auto& param) { return testnames::CaseName(param.index, param.param.bytes); });
 
 TEST(StatusLine, EndOfDataBeforeAnyLineIsLogged) {
     WebLogCapture log;
@@ -202,7 +204,8 @@ TEST_P(ContentLength, IsBoundedAndMustBeANumber) {
 INSTANTIATE_TEST_SUITE_P(Responses, ContentLength,
                          ::testing::Values(LengthCase{"0", 0}, LengthCase{" 16777216 ", 0}, LengthCase{"16777217", -1},
                                            LengthCase{"-1", -1}, LengthCase{"99999999999999999999", -1},
-                                           LengthCase{"12abc", -1}, LengthCase{"", -1}, LengthCase{"1, 1", -1}));
+                                           LengthCase{"12abc", -1}, LengthCase{"", -1}, LengthCase{"1, 1", -1}),
+                         [](const auto& param) { return testnames::CaseName(param.index, param.param.contentLength); });
 
 TEST(Body, WithoutContentLengthIsEmpty) {
     Parsed parsed;

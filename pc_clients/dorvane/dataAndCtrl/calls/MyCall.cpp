@@ -211,7 +211,10 @@ std::string MyCall::GetDescription() const
     return parked_ ? "parked call[ext: " + orbitNumber_ + "]" : "PCP call[" + GetCallIDText() + "]";
 }
 
-std::uint8_t MyCall::GetDisplayState() const { return parked_ ? kDisplayParked : DisplayStateOf(state_); }
+std::uint8_t MyCall::GetDisplayState() const
+{
+    return parked_ ? static_cast<std::uint8_t>(kDisplayParked) : DisplayStateOf(state_);
+}
 
 std::string MyCall::GetStateText() const
 {
