@@ -78,8 +78,9 @@ TEST_F(ServerConfigLoad, StatusTable)
         EXPECT_EQ(config.Load(source, "user1", "DIGEST", "127.0.7.1", false, ""), item.status);
         std::string address;
         EXPECT_EQ(config.GetServerAddress(address), item.status == 0);
-        if (!message.empty())
+        if (!message.empty()) {
             EXPECT_EQ(CountLogged("SvrCfg", level, message) - loggedBefore, 1);
+        }
     }
 }
 

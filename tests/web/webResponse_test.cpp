@@ -76,7 +76,9 @@ TEST_P(StatusLine, IsFoundAndCheckedOrRefused) {
     Parsed parsed;
     Parse(GetParam().bytes, parsed);
     EXPECT_EQ(parsed.headResult, GetParam().result) << GetParam().bytes;
-    if (GetParam().result == 0) EXPECT_EQ(parsed.response.status, GetParam().status);
+    if (GetParam().result == 0) {
+        EXPECT_EQ(parsed.response.status, GetParam().status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
