@@ -435,7 +435,8 @@ void ListFrame::paintSection(HdrSection& section, QPainter& painter, QRect rect,
         Border::kBottom | (sectionLook.leftLine ? Border::kLeft : 0) | (sectionLook.rightLine ? Border::kRight : 0);
     Border(rect, sides, 1, look::HeaderLine()).Draw(painter);
     const QRect inner = rect.adjusted(4, 2, -4, -2);
-    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust, false,
+    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust,
+                       sectionLook.captionEllipsis,
                        static_cast<TextWriter::Alignment>(section.GetAlignment()), look::kStyleBold);
     caption.SetText(section.GetText());
     painter.save();

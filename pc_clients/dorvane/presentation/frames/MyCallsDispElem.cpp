@@ -27,7 +27,11 @@ MyCall& MyCallsDispElem::GetCall() const { return *static_cast<MyCall*>(GetEleme
 
 void MyCallsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
-    ListRow::SetWidths(margin, widths);
+    std::vector<int> painted = widths;
+    if (!painted.empty()) {
+        painted.back() -= kRowShortfall;
+    }
+    ListRow::SetWidths(margin, painted);
     auto width = [&](std::size_t i) { return i < widths.size() ? widths[i] : 0; };
     const int w0 = width(0);
     const int w1 = width(1);

@@ -22,6 +22,8 @@ public:
     // The duration cell also keeps clear of the row's right edge.
     static constexpr int kDurationRightGap = 2;
     static constexpr int kSeparatorWidth = 1;
+    // The row ends this much before the sections do.
+    static constexpr int kRowShortfall = 2;
 
     MyCallsDispElem(ListRowHost& host, int height, const TCallStateImgVault& vault);
 

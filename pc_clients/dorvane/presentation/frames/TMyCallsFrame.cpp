@@ -221,6 +221,21 @@ std::unique_ptr<ListRow> TMyCallsFrame::makeRow()
     return std::make_unique<MyCallsDispElem>(*this, GetRowHeight(), callStateImgVault_);
 }
 
+listgeom::ColumnPlan TMyCallsFrame::planColumns(int count) const
+{
+    const std::vector<int>& widths = GetColumnWidths();
+    const int rowWidth = std::accumulate(widths.begin(), widths.end(), 0) - MyCallsDispElem::kRowShortfall;
+    return listgeom::PlanColumns(count, rowWidth, rowWidth + 1, 1);
+}
+
+void TMyCallsFrame::PaintSection(Hdr&, HdrSection& section, QPainter& painter, QRect rect)
+{
+    SectionLook sectionLook;
+    sectionLook.leftLine = mainSectionIndex(section) != 0;
+    sectionLook.captionEllipsis = true;
+    paintSection(section, painter, rect, sectionLook);
+}
+
 ElementLess TMyCallsFrame::getComparator(int, int) const { return SortBy(&ByCreationTime); }
 
 bool TMyCallsFrame::offersPopupItem(const ListPopupItem& item) const

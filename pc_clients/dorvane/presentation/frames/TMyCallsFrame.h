@@ -60,6 +60,8 @@ public:
     void DeselectCall(std::uint32_t id) { DeselectItem(id); }
 
     void SectionResized(Hdr& hdr, HdrSection& section) override;
+    // As the other panes, with a caption that does not fit cut short with "...".
+    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
 
     // The timers' handlers.
     void timerUpdateDurationTimer();
@@ -82,6 +84,8 @@ public:
 
 protected:
     std::unique_ptr<ListRow> makeRow() override;
+    // One column of rows two pixels narrower than the sections.
+    listgeom::ColumnPlan planColumns(int count) const override;
     ElementLess getComparator(int column, int order) const override;
     std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults) override;
     bool offersPopupItem(const ListPopupItem& item) const override;
