@@ -45,27 +45,58 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, int total)
 FilledListFrame::FilledListFrame(QWidget* owner, ListFrameSetup setup)
     : ListFrame(owner, setup), widthSettings_(setup.settingsPrefix, ColumnNames(setup))
 {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void FilledListFrame::Start()
 {
     loadedWidths_ = widthSettings_.ReadWidths(Defaults(GetSetup()));
-    storeFitted(loadedWidths_);
+    widthSettings_.WriteWidths(FitColumnWidths(loadedWidths_, fillWidth(0)));
     ListFrame::Start();
+}
+
+int FilledListFrame::contentHeight(int rows) const { return listgeom::RowTop(rows, GetRowHeight()); }
+
+int FilledListFrame::fillWidth(int rows) const
+{
+    const bool scrolls = contentHeight(rows) > frameHeight();
+    return std::max(frameWidth() - (scrolls ? scrollBarWidth() : 0), 0);
+}
+
+void FilledListFrame::refit(int rows)
+{
+    const int width = fillWidth(rows);
+    const std::vector<int>& base = Sum(loadedWidths_) == width ? loadedWidths_ : GetColumnWidths();
+    // The machinery applies the widths it reads from the settings store: the fitted ones go there.
+    widthSettings_.WriteWidths(FitColumnWidths(base, width));
 }
 
 void FilledListFrame::resizeEvent(QResizeEvent* event)
 {
     if (IsStarted()) {
-        storeFitted(Sum(loadedWidths_) == frameWidth() ? loadedWidths_ : GetColumnWidths());
+        refit(static_cast<int>(elements().size()));
     }
     ListFrame::resizeEvent(event);
 }
 
-void FilledListFrame::storeFitted(const std::vector<int>& widths) const
+void FilledListFrame::showList(std::vector<CommandParam*> list)
 {
-    widthSettings_.WriteWidths(FitColumnWidths(widths, frameWidth()));
+    if (IsStarted() && Sum(GetColumnWidths()) != fillWidth(static_cast<int>(list.size()))) {
+        refit(static_cast<int>(list.size()));
+        applyHdrWidths();
+    }
+    listChanged(std::move(list));
 }
+
+listgeom::ColumnPlan FilledListFrame::planColumns(int count) const
+{
+    // No gap at the right of the one column: the rows end at the pane's edge.
+    listgeom::ColumnPlan plan = ListFrame::planColumns(count);
+    plan.columnPitch = std::max(plan.columnWidth, 1);
+    return plan;
+}
+
+int FilledListFrame::headerWidth() const { return Sum(GetColumnWidths()); }
 
 void FilledListFrame::SectionResized(Hdr& hdr, HdrSection& section)
 {

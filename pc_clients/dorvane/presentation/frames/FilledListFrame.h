@@ -8,11 +8,14 @@
 // add up to it stay as they are; widths that add up to 0 or less give the last column everything.
 std::vector<int> FitColumnWidths(const std::vector<int>& widths, int total);
 
-// A list pane whose columns always share the pane's whole width: the call-queues, ACD-agents and
-// active-calls panes. At Start the stored widths (the defaults when any key is missing) are
-// scaled to the width; at a resize the widths loaded at Start are taken again when they fit the
-// new width exactly, else the current ones are scaled. The last section keeps its width when the
-// user drags its edge: the columns would no longer fill the pane. GUI thread only.
+// A list pane of one column of rows whose columns always share the pane's whole client width (less
+// the vertical scroll bar while the content is taller than the pane): the call-queues, ACD-agents
+// and active-calls panes. At Start the stored widths (the defaults when any key is missing) are
+// scaled to the width; at a resize or a list change that brings the scroll bar or takes it away,
+// the widths loaded at Start are taken again when they fit exactly, else the current ones are
+// scaled. The rows then fill the width with no gap at their right, so the pane never scrolls
+// sideways. The last section keeps its width when the user drags its edge: the columns would no
+// longer fill the pane. GUI thread only.
 class FilledListFrame : public ListFrame {
 public:
     // Hides ListFrame::Start: the fitted widths are stored first, then the machinery applies them.
@@ -26,11 +29,17 @@ protected:
     FilledListFrame(QWidget* owner, ListFrameSetup setup);
 
     void resizeEvent(QResizeEvent* event) override;
+    // The panes hand their lists here rather than to listChanged: the widths follow the scroll bar.
+    void showList(std::vector<CommandParam*> elements);
+    // How tall the content of so many rows is; a pane with more below its rows says so.
+    virtual int contentHeight(int rows) const;
+    // The width the columns fill with so many rows.
+    int fillWidth(int rows) const;
+    listgeom::ColumnPlan planColumns(int count) const override;
+    int headerWidth() const override;
 
 private:
-    // The machinery reads the widths from the settings store: the fitted ones go there first.
-    void storeFitted(const std::vector<int>& widths) const;
-
+    void refit(int rows);
     ListSettings widthSettings_;
     std::vector<int> loadedWidths_;
 };

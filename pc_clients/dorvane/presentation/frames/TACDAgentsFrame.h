@@ -26,7 +26,7 @@ public:
 
     ACDAgentsList(QWidget* owner, const ACDAgentsShown& shown);
 
-    void Show(std::vector<CommandParam*> entries) { listChanged(std::move(entries)); }
+    void Show(std::vector<CommandParam*> entries) { showList(std::move(entries)); }
     void Refresh(const CommandParam* entry) { elementChanged(entry); }
     const std::vector<CommandParam*>& Listed() const { return elements(); }
     ACDAgentsDispElem& Row(int index) { return static_cast<ACDAgentsDispElem&>(GetRow(index)); }

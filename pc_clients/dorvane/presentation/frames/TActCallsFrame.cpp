@@ -81,7 +81,7 @@ void TActCallsFrame::ActCallChanged(ActCall* call)
 void TActCallsFrame::showCalls()
 {
     // The machinery's sort is stable: calls that compare equal keep the order they came in.
-    listChanged(entries_.Keep(calls_));
+    showList(entries_.Keep(calls_));
     RunTimerWhile(timerUpdateDuration_, !calls_.empty());
 }
 

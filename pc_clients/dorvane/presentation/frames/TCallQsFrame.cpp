@@ -77,7 +77,7 @@ void TCallQsFrame::CallQsChanged(const std::vector<CallQ*>& queues)
     if (agents_ != nullptr) {
         agents_->SetQueueNames(makeQueueNames(queues));
     }
-    listChanged(std::vector<CommandParam*>(queues.begin(), queues.end()));
+    showList(std::vector<CommandParam*>(queues.begin(), queues.end()));
     updateTimer();
 }
 
@@ -89,7 +89,7 @@ void TCallQsFrame::CallQChanged(CallQ* queue)
     elementChanged(queue);
     updateTimer();
     if (GetSortColumn() == kLongestWaitColumn || GetSortColumn() == kWaitingColumn) {
-        listChanged(elements());
+        showList(elements());
     }
 }
 
@@ -148,6 +148,12 @@ void TCallQsFrame::buildExtraHeaders(const listgeom::ColumnPlan&) { placeACDAgen
 
 void TCallQsFrame::dropExtraHeaders() { hideACDAgentsFrame(); }
 
+int TCallQsFrame::contentHeight(int rows) const
+{
+    const int rowsBottom = FilledListFrame::contentHeight(rows);
+    return agents_ != nullptr ? rowsBottom + kAgentsGap + kAgentsMinHeight : rowsBottom;
+}
+
 void TCallQsFrame::hideACDAgentsFrame()
 {
     if (agents_ != nullptr) {
@@ -167,9 +173,10 @@ void TCallQsFrame::placeACDAgentsFrame(int queues)
     }
     const int top = listgeom::RowTop(queues, GetRowHeight()) + kAgentsGap;
     const int height = std::max(frameHeight() - top, kAgentsMinHeight);
-    agents_->setGeometry(0, top, frameWidth(), height);
+    const int width = fillWidth(queues);
+    agents_->setGeometry(0, top, width, height);
     // However many queues there are, the agents keep their height: the tab scrolls down to them.
-    canvas->resize(std::max(canvas->width(), frameWidth()), std::max(canvas->height(), top + height));
+    canvas->resize(std::max(canvas->width(), width), std::max(canvas->height(), top + height));
     agents_->setEnabled(true);
     agents_->show();
 }

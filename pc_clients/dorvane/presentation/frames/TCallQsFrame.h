@@ -61,6 +61,8 @@ protected:
     // The agents pane goes below the rows at every rebuild and is hidden while the rows are rebuilt.
     void buildExtraHeaders(const listgeom::ColumnPlan& plan) override;
     void dropExtraHeaders() override;
+    // With the agents pane, the rows, the gap and the pane's least height.
+    int contentHeight(int rows) const override;
 
 private:
     void placeACDAgentsFrame(int queues);
