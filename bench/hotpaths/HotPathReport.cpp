@@ -48,6 +48,12 @@ void HotPathReport::Finalize()
         if (!timeOf(row.now, now) || !timeOf(row.floor, floor) || floor <= 0)
             continue;
         const double ratio = now / floor;
+        if (row.goalMBps > 0) {
+            const double rate = row.bytes / now * 1e3;  // bytes per ns * 1e3 = MB/s
+            std::fprintf(out, "%-44s %12.0f %12.0f %7.2fx %5.0fMB/s wanted, %.0f MB/s %s\n", row.now.c_str(), now,
+                         floor, ratio, row.goalMBps, rate, rate >= row.goalMBps ? "ok" : "BELOW GOAL");
+            continue;
+        }
         std::fprintf(out, "%-44s %12.0f %12.0f %7.2fx %5.2fx %s\n", row.now.c_str(), now, floor, ratio, row.goal,
                      ratio <= row.goal ? "ok" : "ABOVE GOAL");
     }

@@ -7,3 +7,4 @@
 #include "bench/hotpaths/HotPathReport.h"
 
 void RegisterMd5Rows(std::vector<HotPathRow>& rows);
+void RegisterCfgRows(std::vector<HotPathRow>& rows);
