@@ -4,10 +4,12 @@
 
 #include "pc_clients/dorvane/presentation/app/CommandLine.h"
 #include "pc_clients/dorvane/presentation/app/DorvaneProgram.h"
+#include "pc_clients/dorvane/presentation/app/TerminationSignals.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    TerminationSignals termination;
     const std::string commandLine = JoinArguments(argc, argv);
     return WinMain(commandLine.c_str());
 }
