@@ -127,6 +127,8 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     storeWinHandle(held.mainForm->Handle());
     held.listener = std::make_unique<InstanceListener>(held.mainForm->Handle());
     held.mainForm->show();
+    held.logger->Info("Main", "WinMain(): main window shown, handle %u, active[%s]\n",
+                      static_cast<unsigned>(held.mainForm->Handle()), held.mainForm->IsActive() ? "yes" : "no");
     QApplication::exec();
 }
 
