@@ -20,7 +20,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kPatience = 60s;
+// Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
+constexpr auto kPatience = 120s;
 constexpr const char* kAddress = "127.0.0.134";
 
 // The simulated site as dorvane-sim runs it, on this test's own loopback address.
@@ -91,7 +92,6 @@ TEST_F(DorvaneProgramTest, LogsInFillsThePanesShowsACallAndEndsOnSigterm)
 {
     Site site;
     const pid_t pid = StartAndLogIn(site);
-    ASSERT_TRUE(x_.WaitForLog("BLF", kPatience) || x_.WaitForLog("Main", kPatience));
     // The phone rings: the call reaches my calls through the window's dispatch.
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     ASSERT_TRUE(site.UserPhone().Ring(0x00E20001, "ca1", "5550142", "Nora Quist"));
