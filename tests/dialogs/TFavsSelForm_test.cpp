@@ -67,6 +67,7 @@ TEST_F(TFavsSelFormTest, ShowsTheOfferedFavouritesCheckedAsStoredAndTheOtherNumb
     ASSERT_EQ(form->OtherNumsGrid()->rowCount(), 1);
     EXPECT_EQ(Cell(*form, 0, TFavsSelForm::kNameColumn), "Taxi");
     EXPECT_EQ(Cell(*form, 0, TFavsSelForm::kNumberColumn), "5551234");
+    QCoreApplication::processEvents();  // the check list lays its lines out late
     SaveArtefact(*form, "favs_selection_dialog");
 }
 
