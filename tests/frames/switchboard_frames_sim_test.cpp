@@ -197,6 +197,11 @@ protected:
         case blf::kMsgUpdateNodes:
             if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) HandleNodes(params->nodes);
             break;
+        case blf::kMsgUpdateCalls:
+            if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
+                for (const BLFCallInfo& call : params->calls) systemCalls_.push_back(MakeActCallBLF(call));
+            }
+            break;
         default:
             break;
         }
@@ -284,6 +289,7 @@ protected:
 
     std::vector<PCPNewCallParams> newCalls_;
     std::map<std::uint32_t, std::uint8_t> callStates_;
+    std::vector<ActCallBLF> systemCalls_;
 };
 
 TEST_F(SwitchboardFramesSimTest, TheHistorysDialRedialsTheParty)
@@ -382,6 +388,12 @@ TEST_F(SwitchboardFramesSimTest, ACallDroppedOnAnAttendantIsLeftWithIt)
     EXPECT_EQ(transfer->Number(tag::kCallId), kIncomingCall);
     EXPECT_EQ(transfer->Text(tag::kNumber), attendant->GetNumber());
     EXPECT_FALSE(transfer->Number(tag::kTransferCallId)) << "blind: no second call";
+    // The system's active call now runs between the caller and the attendant.
+    ASSERT_TRUE(PumpUntil([&] {
+        return !systemCalls_.empty() && systemCalls_.back().callId == static_cast<int>(kIncomingCall) &&
+               systemCalls_.back().number2 == attendant->GetNumber();
+    }));
+    EXPECT_EQ(systemCalls_.back().number1, "5550001");
     EXPECT_EQ(link_.TransferredTo(kIncomingCall), attendant->GetNumber());
 }
 
