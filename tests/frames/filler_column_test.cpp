@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"CallMonsHSWidthDesc", "CallMonsHSWidthNum"}},
                       FillerCase{"attendants", [] { return std::make_unique<TAutoAttsFrame>(nullptr); }, "AutoAtts",
                                  {"AutoAttsHSWidthExt", "AutoAttsHSWidthDesc"}}),
-    [](const ::testing::TestParamInfo<FillerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FillerCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
