@@ -81,6 +81,8 @@ TEST_F(PhoneExtsTransferSimTest, AnOwnCallDroppedOnAnExtensionRowIsBlindTransfer
 {
     Authenticate();
     ASSERT_TRUE(calls_.IncomingCall(kCall, "ca1", "305", "Dana"));
+    // Answered at the phone: the transfer first holds the call, which a ringing call refuses.
+    ASSERT_EQ(control_->AnswerCall(kCall), 0);
 
     // The call as the my-calls pane lists it, answered, and selected there (owner kind 0).
     MyCall::PhoneCallReport report;
