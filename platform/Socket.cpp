@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,13 @@ bool SetNoDelay(const Socket& socket) { return SetFlag(socket, IPPROTO_TCP, TCP_
 bool SetBroadcast(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_BROADCAST); }
 
 bool SetReuseAddress(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_REUSEADDR); }
+
+bool SetSendTimeout(const Socket& socket, int timeoutMs) {
+    timeval limit{};
+    limit.tv_sec = timeoutMs / 1000;
+    limit.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
+    return setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+}
 
 bool Bind(const Socket& socket, const sockaddr_in& address) {
     return bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;

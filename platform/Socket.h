@@ -49,6 +49,9 @@ Socket OpenUdpSocket();
 bool SetNoDelay(const Socket& socket);
 bool SetBroadcast(const Socket& socket);
 bool SetReuseAddress(const Socket& socket);
+// A blocking write that cannot go on for timeoutMs gives up (EAGAIN), so a peer that stops
+// reading cannot hold the writer for good.
+bool SetSendTimeout(const Socket& socket, int timeoutMs);
 bool Bind(const Socket& socket, const sockaddr_in& address);
 // The address the socket is bound to; gives the port the system chose for port 0.
 bool LocalAddress(const Socket& socket, sockaddr_in& out);

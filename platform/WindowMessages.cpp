@@ -31,8 +31,13 @@ public:
         auto it = windows_.find(handle);
         if (it == windows_.end()) return;
         it->second.unregistering = true;
-        idle_.wait(lock, [&] { return it->second.deliveries == 0; });
-        windows_.erase(it);
+        // Looked up afresh after every wake: a registration meanwhile may rehash the map, and a
+        // second removal of the same handle may have erased it already.
+        idle_.wait(lock, [&] {
+            const auto found = windows_.find(handle);
+            return found == windows_.end() || found->second.deliveries == 0;
+        });
+        windows_.erase(handle);
     }
 
     // Runs deliver(sink) outside the registry lock; false when the handle is not registered.

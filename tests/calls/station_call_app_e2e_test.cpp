@@ -60,6 +60,8 @@ protected:
     {
         control_->ClearCallback();
         control_->Disconnect();
+        // The phone's threads call the calls declared after it: they end before those go.
+        phone_.Stop();
     }
 
     void Authenticate()

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support/ScopedTempFolder.h"
 
 namespace {
@@ -18,7 +18,7 @@ protected:
 
     std::string ConfigIni() const { return ReadFileText(env_.Home().File("config.ini")); }
 
-    ScopedDialogEnv env_;
+    LoginDialogsEnv env_;
 };
 
 TEST_F(SwbTabOptsTest, NamesAndIdsMatchBothWays) {

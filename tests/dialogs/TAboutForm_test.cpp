@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "AppVersion.h"
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -30,11 +30,11 @@ TEST(AboutVersionLineTest, JoinsVersionAndComments) {
 }
 
 TEST(AboutFormTest, ShowsVersionAndContactTexts) {
-    ScopedDialogEnv env;
+    LoginDialogsEnv env;
     TAboutForm form(nullptr);
     form.show();
     QCoreApplication::processEvents();
-    const auto text = [](const char* key) { return QString::fromStdString(ScopedDialogEnv::Text(key)); };
+    const auto text = [](const char* key) { return Shipped(key); };
     EXPECT_EQ(form.windowTitle(), text("ABOUT_Caption"));
     EXPECT_EQ(form.VersionLabel()->text(),
               text("ABOUT_Version") + DORVANE_FILE_VERSION + QStringLiteral(" - ") + DORVANE_COMMENTS);

@@ -13,7 +13,7 @@
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/FileUtils.h"
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    ScopedDialogEnv env_;
+    LoginDialogsEnv env_;
     const std::string folder_ = env_.Home().Root() + "/recordings";
     const std::string file_ = env_.Home().Root() + "/plain.txt";
     CallRecOpts options_;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(CallRecOptsFormTest, ShowsTheStoredOptions) {
     Show();
-    EXPECT_EQ(form_->windowTitle().toStdString(), env_.Text("CALLRECOPTS_Caption"));
+    EXPECT_EQ(form_->windowTitle().toStdString(), Shipped("CALLRECOPTS_Caption").toStdString());
     EXPECT_EQ(form_->FolderField()->text().toStdString(), folder_);
     EXPECT_TRUE(form_->PcmButton()->isChecked());
     EXPECT_EQ(form_->VolumeTrack()->value(), 80);
@@ -125,7 +125,7 @@ TEST_F(CallRecOptsFormTest, OkStoresOnlyWhatPassesTheChecks) {
             EXPECT_EQ(form_->result(), QDialog::Accepted) << c.label;
             EXPECT_FALSE(form_->isVisible()) << c.label;
         } else {
-            EXPECT_EQ(Error(), env_.Text(c.errorKey)) << c.label;
+            EXPECT_EQ(Error(), Shipped(c.errorKey).toStdString()) << c.label;
             EXPECT_TRUE(form_->isVisible()) << c.label;
             ASSERT_NE(form_->focusWidget(), nullptr) << c.label;
             EXPECT_EQ(form_->focusWidget()->objectName().toStdString(), c.focusName) << c.label;
@@ -140,7 +140,7 @@ TEST_F(CallRecOptsFormTest, OpenedAfterAnErrorGreetsWithTheMessage) {
     options_->SetAudioFileFolderPath(folder_ + "/cannot/be/made");
     form_->SetOpenedAfterError();
     Show();
-    EXPECT_EQ(Error(), env_.Text("CALLRECOPTS_InvalidAudioFolder"));
+    EXPECT_EQ(Error(), Shipped("CALLRECOPTS_InvalidAudioFolder").toStdString());
     EXPECT_EQ(form_->FolderField()->text().toStdString(), folder_ + "/cannot/be/made");
     EXPECT_FALSE(SaveArtefact(*form_, "call_rec_opts_form_after_error").isEmpty());
 
@@ -198,7 +198,7 @@ TEST_F(CallRecOptsFormTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked) {
     Show();
 
     QTest::mouseClick(form_->BrowseButton(), Qt::LeftButton);  // cancelled
-    EXPECT_EQ(titleSeen.toStdString(), env_.Text("CALLRECOPTS_ChooseFolderTitle"));
+    EXPECT_EQ(titleSeen.toStdString(), Shipped("CALLRECOPTS_ChooseFolderTitle").toStdString());
     EXPECT_EQ(initialSeen.toStdString(), folder_);
     EXPECT_EQ(form_->FolderField()->text().toStdString(), folder_);
     EXPECT_EQ(Error(), "");

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/dialogs/ManualFormTimers.h"
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/ManualDialogTimers.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -21,19 +21,19 @@ constexpr const char* kRowKeys[] = {
 
 class LegendFormTest : public ::testing::Test {
 protected:
-    ScopedDialogEnv env_;
-    ManualFormTimers clock_;
+    LoginDialogsEnv env_;
+    ManualDialogTimers clock_;
     TLegendForm form_{nullptr, clock_.Factory()};
 };
 
 TEST_F(LegendFormTest, ShowsEveryRowText) {
     form_.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form_.windowTitle().toStdString(), env_.Text("LEGEND_Caption"));
-    EXPECT_EQ(form_.OkButton()->text().toStdString(), env_.Text("LEGEND_OK"));
+    EXPECT_EQ(form_.windowTitle().toStdString(), Shipped("LEGEND_Caption").toStdString());
+    EXPECT_EQ(form_.OkButton()->text().toStdString(), Shipped("LEGEND_OK").toStdString());
     for (const char* key : kRowKeys) {
         ASSERT_NE(form_.RowLabel(key), nullptr) << key;
-        EXPECT_EQ(form_.RowLabel(key)->text().toStdString(), env_.Text(key)) << key;
+        EXPECT_EQ(form_.RowLabel(key)->text().toStdString(), Shipped(key).toStdString()) << key;
     }
     EXPECT_EQ(form_.size(), QSize(181, 557));
     EXPECT_FALSE(SaveArtefact(form_, "legend_form").isEmpty());
@@ -76,7 +76,7 @@ TEST_F(LegendFormTest, OkEscAndCloseHideTheSameForm) {
         way.close(form_);
         EXPECT_FALSE(form_.isVisible()) << way.how;
         form_.show();  // texts set anew
-        EXPECT_EQ(form_.RowLabel("LEGEND_DIR_DND")->text().toStdString(), env_.Text("LEGEND_DIR_DND")) << way.how;
+        EXPECT_EQ(form_.RowLabel("LEGEND_DIR_DND")->text().toStdString(), Shipped("LEGEND_DIR_DND").toStdString()) << way.how;
         form_.hide();
     }
 }

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
 
     std::string Error() const { return form_.ErrorLabel()->text().toStdString(); }
 
-    ScopedDialogEnv env_;
+    LoginDialogsEnv env_;
     TSwbOptsForm form_{nullptr};
 };
 
@@ -67,10 +67,10 @@ TEST_F(SwbOptsFormTest, ShowsTheTextsOfItsKeys) {
     form_.SetTabs(AllBut(kTabActCall), DefaultTabs());
     form_.SetDialPadDisplay({true});
     form_.show();
-    EXPECT_EQ(form_.windowTitle().toStdString(), env_.Text("SWBOPTS_Caption"));
-    EXPECT_EQ(form_.TabBox(kTabHist)->text().toStdString(), env_.Text("SWBOPTS_HistCall"));
-    EXPECT_EQ(form_.DialPadBox()->text().toStdString(), env_.Text("SWBOPTS_Dialpad"));
-    EXPECT_EQ(form_.OkButton()->text().toStdString(), env_.Text("SWBOPTS_OK"));
+    EXPECT_EQ(form_.windowTitle().toStdString(), Shipped("SWBOPTS_Caption").toStdString());
+    EXPECT_EQ(form_.TabBox(kTabHist)->text().toStdString(), Shipped("SWBOPTS_HistCall").toStdString());
+    EXPECT_EQ(form_.DialPadBox()->text().toStdString(), Shipped("SWBOPTS_Dialpad").toStdString());
+    EXPECT_EQ(form_.OkButton()->text().toStdString(), Shipped("SWBOPTS_OK").toStdString());
     EXPECT_EQ(form_.size(), QSize(TSwbOptsForm::kClientWidth, TSwbOptsForm::kClientHeight));
     EXPECT_TRUE(form_.DialPadBox()->isChecked());
     EXPECT_FALSE(SaveArtefact(form_, "swb_opts_form").isEmpty());
@@ -81,7 +81,7 @@ TEST_F(SwbOptsFormTest, OkNeedsAtLeastOneTab) {
     form_.SetDialPadDisplay({true});
     form_.show();
     QTest::mouseClick(form_.OkButton(), Qt::LeftButton);
-    EXPECT_EQ(Error(), env_.Text("SWBOPTS_InvalidSelection"));
+    EXPECT_EQ(Error(), Shipped("SWBOPTS_InvalidSelection").toStdString());
     EXPECT_TRUE(form_.isVisible());
     EXPECT_FALSE(SaveArtefact(form_, "swb_opts_form_no_tab").isEmpty());
 
@@ -101,7 +101,7 @@ TEST_F(SwbOptsFormTest, TheDialPadBoxIsNoTab) {
     form_.show();
     ClickBox(form_.DialPadBox());
     QTest::mouseClick(form_.OkButton(), Qt::LeftButton);
-    EXPECT_EQ(Error(), env_.Text("SWBOPTS_InvalidSelection"));
+    EXPECT_EQ(Error(), Shipped("SWBOPTS_InvalidSelection").toStdString());
     DisplayOptions options;
     form_.GetDialPadDisplay(options);
     EXPECT_EQ(options, DisplayOptions{true});

@@ -8,16 +8,16 @@
 
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
-#include "tests/dialogs/ScopedDialogEnv.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
 
 class WarningFormsTest : public ::testing::Test {
 protected:
-    static QString T(const char* key) { return QString::fromStdString(ScopedDialogEnv::Text(key)); }
+    static QString T(const char* key) { return Shipped(key); }
 
-    ScopedDialogEnv env_;
+    LoginDialogsEnv env_;
 };
 
 TEST_F(WarningFormsTest, RecordingErrorMessageByResult) {

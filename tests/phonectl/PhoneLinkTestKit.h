@@ -318,6 +318,9 @@ inline std::size_t OpenDescriptorCount()
 class PhoneLinkTest : public PcpLogTest {
 protected:
     PhoneLinkTest() : phone_(MakeHandset()) { phone_.Start(); }
+    // Before the members of the fixtures built on this one go, which the phone's threads may
+    // reach through the behaviours a test gave it.
+    void TearDown() override { phone_.Stop(); }
 
     static dvsim::Handset MakeHandset()
     {

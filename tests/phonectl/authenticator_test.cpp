@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/common/constants/BuiltInConstants.h"
@@ -489,6 +493,25 @@ TEST_F(AuthenticatorTest, TimeOutOfAnEarlierAuthenticationLeavesTheNewOneAlone)
     link_.WaitForFrame(2);
     EXPECT_EQ(auth_.State(), AuthState::RespondedToChallenge);
     EXPECT_TRUE(announcements_.Made().empty());
+}
+
+TEST_F(AuthenticatorTest, EndingNeverWaitsForATakenExpiryUnderTheLock)
+{
+    // A taken expiry may be stuck posting its abort to a full "auth channel", whose thread waits
+    // for the authenticator's lock; ending the authentication must not wait for it under that lock.
+    Start();
+    clock_.HoldExpiries();
+    std::thread expiry([&] { clock_.Expire(); });
+    ASSERT_TRUE(clock_.WaitForRunningExpiry(phonekit::kPatience));
+
+    auto ended = std::async(std::launch::async, [&] { auth_.ConnectionEnded(2, 0); });
+    const bool returned = ended.wait_for(phonekit::kPatience) == std::future_status::ready;
+    clock_.ReleaseExpiries();
+    expiry.join();
+    EXPECT_TRUE(returned) << "the connection end waited for the expiry";
+    ended.get();
+    EXPECT_EQ(announcements_.Made(), (std::vector<Announcement>{{false, "10.0.0.7", 1}}));
+    EXPECT_EQ(auth_.State(), AuthState::Unauthenticated);
 }
 
 TEST_F(AuthenticatorTest, ConnectionEndWhileAuthenticatingGivesTheMappedResult)

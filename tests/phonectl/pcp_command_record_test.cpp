@@ -94,6 +94,41 @@ TEST(CommandRecordTest, EventsCompleteTheirCommandsWithTheirResults)
     }
 }
 
+TEST(CommandRecordTest, CallEndFailsTheCommandsWhoseEffectIsNotTheEnd)
+{
+    constexpr std::uint8_t kEnded = Ev(PCPEventCode::CallHasEnded);
+    constexpr std::uint8_t kLocalHangup = pcpValue(PCPCommandResult::LocalHangup);
+    constexpr std::uint8_t kSipError = pcpValue(PCPCommandResult::SipError);
+    const struct {
+        PCPCommandCode command;
+        std::uint8_t reason;
+        std::uint8_t result;
+    } cases[] = {
+        // The call ended while the command waited: it did not happen.
+        {PCPCommandCode::HoldCall, 0, kRemoteHangup},
+        {PCPCommandCode::AnswerCall, 0, kRemoteHangup},
+        {PCPCommandCode::GoOffHold, 0, kRemoteHangup},
+        {PCPCommandCode::ConferenceCall, 0, kRemoteHangup},
+        {PCPCommandCode::HoldCall, kLocalHangup, kLocalHangup},
+        {PCPCommandCode::AnswerCall, kSipError, kSipError},
+        // The end is what the command asked for.
+        {PCPCommandCode::EndCall, 0, 0},
+        {PCPCommandCode::EndCall, kLocalHangup, 0},
+        {PCPCommandCode::ParkCall, 0, 0},
+        {PCPCommandCode::IgnoreCall, 0, 0},
+        {PCPCommandCode::ParkCall, kSipError, kSipError},
+        // Transfer and voice mail wait for nothing: their end cannot turn them into a failure.
+        {PCPCommandCode::TransferCall, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << pcpCommandName(pcpCode(c.command)) << ", end reason " << int(c.reason));
+        bool waits = false;
+        const auto record = CmdRecordGenerator::MakeRecord(pcpCode(c.command), 5, waits);
+        EXPECT_TRUE(record->Complete(kEnded, true, c.reason, State(PCPCallState::Zombie)));
+        EXPECT_EQ(record->WaitForResult(), c.result);
+    }
+}
+
 TEST(CommandRecordTest, FirstCompletingEventWins)
 {
     bool waits = false;

@@ -361,6 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::vector{CallEvent(ev::kCallEnded, id, {dvsim::NumberTag(tg::kReason, 17)})};
                    },
                    17},
+        CommandRow{"ResumeOfACallThatEndsNormallyFails", PCPCommandCode::GoOffHold,
+                   [](std::uint32_t id) {
+                       return std::vector{CallEvent(ev::kCallEnded, id, {dvsim::NumberTag(tg::kReason, 0)})};
+                   },
+                   17},
         CommandRow{"AnswerWaitsPastRinging", PCPCommandCode::AnswerCall,
                    [](std::uint32_t id) {
                        return std::vector{CallEvent(ev::kCallState, id, {dvsim::NumberTag(tg::kCallState, 5)}),

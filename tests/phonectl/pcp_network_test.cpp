@@ -70,7 +70,12 @@ protected:
         network_.SetCallback(&target_);
     }
 
-    ~PcpNetworkTest() override { network_.SetCallback(nullptr); }
+    ~PcpNetworkTest() override
+    {
+        // The phone's threads call the behaviours declared after it: they end first.
+        phone_.Stop();
+        network_.SetCallback(nullptr);
+    }
 
     PCPNetworkOptions Options()
     {

@@ -46,11 +46,12 @@ public:
         std::lock_guard lock(mutex_);
         shutdowns_.push_back({connection, source, details});
     }
-    bool Send(const CommandBuffer& frame) override
+    bool Send(PCPConnectionId connection, const CommandBuffer& frame) override
     {
         {
             std::lock_guard lock(mutex_);
             sent_.emplace_back(frame.Frame().begin(), frame.Frame().end());
+            sentOn_.push_back(connection);
         }
         return onSend(frame);
     }
@@ -64,11 +65,18 @@ public:
         std::lock_guard lock(mutex_);
         return sent_;
     }
+    // The connection each ping was addressed to.
+    std::vector<PCPConnectionId> SentOn() const
+    {
+        std::lock_guard lock(mutex_);
+        return sentOn_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::vector<ShutdownCall> shutdowns_;
     std::vector<std::vector<std::uint8_t>> sent_;
+    std::vector<PCPConnectionId> sentOn_;
 };
 
 std::unique_ptr<CommandBuffer> PingResponse(std::uint32_t echo)
@@ -280,6 +288,22 @@ TEST_F(TrafficCheckerTest, TimeOutOfAnEarlierConnectionsPingClosesNothing)
     checker->Run();
     EXPECT_EQ(connection_.Shutdowns(), (std::vector<ShutdownCall>{{2, pcpValue(PCPShutdownSource::PcError),
                                                                     "send/rcv inactivity -- ping timeout"}}));
+}
+
+TEST_F(TrafficCheckerTest, PingsGoToTheWatchedConnectionOnly)
+{
+    const auto checker = MakeChecker(20);
+    AnswerPings(connection_, *checker, builtin::kPingEchoValue);
+    checker->Start(3);
+    clock_.Advance(100);
+    checker->Run();
+    // An expiry taken just before Stop: the next connection may be open and not yet
+    // authenticated, and must never receive a ping.
+    checker->Stop();
+    clock_.Advance(100);
+    checker->Run();
+    EXPECT_EQ(connection_.SentOn(), (std::vector<PCPConnectionId>{3}));
+    EXPECT_TRUE(connection_.Shutdowns().empty());
 }
 
 TEST_F(TrafficCheckerTest, DestroyingEndsAWaitingPingWithoutAShutdown)

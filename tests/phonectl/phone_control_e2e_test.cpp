@@ -102,7 +102,12 @@ protected:
         manager_.SetLoginWindow(login_.Handle());
     }
 
-    ~PhoneControlE2ETest() override { control_->ClearCallback(); }
+    ~PhoneControlE2ETest() override
+    {
+        // The phone's threads call the behaviours declared after it: they end first.
+        phone_.Stop();
+        control_->ClearCallback();
+    }
 
     PCPNetworkOptions Options()
     {
@@ -190,7 +195,9 @@ TEST_F(PhoneControlE2ETest, AuthenticationSucceedsAndFillsTheStationConfiguratio
     EXPECT_EQ(copy.phoneDesc.appearanceName, "station");
     EXPECT_EQ(copy.phoneDesc.extension, handset_.extension);
     EXPECT_EQ(copy.phoneDesc.ownerName, site_.users.front().name);
-    EXPECT_EQ(copy.phoneDesc.field5, handset_.name) << "the description's last field, without its line end";
+    EXPECT_EQ(copy.phoneDesc.ownerDetail, handset_.number);
+    EXPECT_EQ(copy.phoneDesc.field5, handset_.name);
+    EXPECT_EQ(copy.phoneDesc.field6, handset_.mac) << "the description's last field, without its line end";
     ASSERT_EQ(copy.callAppearances.size(), 2u);
     EXPECT_EQ(copy.callAppearances[0].label, "Line 1");
     EXPECT_EQ(copy.callAppearances[0].extension, handset_.extension);
@@ -346,6 +353,40 @@ TEST_F(PhoneControlE2ETest, EveryCommandSendsItsFrameAndReturnsThePhonesResult)
     }
     EXPECT_EQ(calls_.StateOf(kIncoming), std::nullopt);
     EXPECT_EQ(calls_.StateOf(a), std::nullopt);  // parked away
+}
+
+TEST_F(PhoneControlE2ETest, CallsPassThroughTheirStatesAndCommandsInTheWrongStateAreRefused)
+{
+    Authenticate();
+    ASSERT_TRUE(manager_.SetMainWindow(main_.Handle()));
+    const std::uint32_t dialled = control_->NewCallId();
+    ASSERT_EQ(control_->DialCallAppearance(dialled, "ca1", "5551234", false, "Ann", true), 0);
+    std::uint32_t id = 0;
+    ASSERT_EQ(NextMainMessage(id), 0x8032u);
+    const auto call = manager_.TakeMsg<PCPNewCallParams>(id);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->direction, 1);
+    // Dialing, ringback, then connected.
+    for (const int state : {12, 4, 2}) {
+        ASSERT_EQ(NextMainMessage(id), 0x8035u);
+        EXPECT_EQ(manager_.TakeMsg<PCPCallStateUpdateParams>(id)->callState, state);
+    }
+
+    const std::uint8_t kInvalidCallState = pcpValue(PCPCommandResult::InvalidCallState);
+    EXPECT_EQ(control_->ResumeCall(dialled), kInvalidCallState) << "not on hold";
+    EXPECT_EQ(control_->AnswerCall(dialled), kInvalidCallState) << "already active";
+    EXPECT_EQ(control_->HoldCall(dialled), 0);
+    EXPECT_EQ(control_->HoldCall(dialled), kInvalidCallState) << "already on hold";
+    EXPECT_EQ(control_->ResumeCall(dialled), 0);
+
+    // A seized line waits for digits; a speed dial gives them, and the call connects.
+    const std::string line = site_.outsideLines[0].appearanceName;
+    const std::uint32_t seized = control_->NewCallId();
+    ASSERT_EQ(control_->SeizeLine(seized, line.c_str(), true, "Desk"), 0);
+    EXPECT_EQ(control_->SpeedDialRequest(seized, "4"), 0);
+    // The phone takes commands in order: the hold finds the call connected.
+    EXPECT_EQ(control_->HoldCall(seized), 0);
+    EXPECT_EQ(calls_.StateOf(seized), 1);
 }
 
 TEST_F(PhoneControlE2ETest, CommandWithoutAnAnswerTimesOut)

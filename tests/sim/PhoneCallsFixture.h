@@ -23,7 +23,14 @@ inline constexpr auto kPatience = std::chrono::seconds(10);
 
 class PhoneCallsFixture : public ::testing::Test {
  protected:
-  PhoneCallsFixture() : phone_(Handset{.name = "Desk", .phoneAddress = kPhoneAddress}) {}
+  PhoneCallsFixture() : phone_(DeskHandset()) {}
+
+  static Handset DeskHandset() {
+    Handset handset;
+    handset.name = "Desk";
+    handset.phoneAddress = kPhoneAddress;
+    return handset;
+  }
   ~PhoneCallsFixture() override { phone_.Stop(); }
 
   // Starts the phone (with its recording when asked) and the calls, connects the peer and has the
@@ -61,11 +68,15 @@ class PhoneCallsFixture : public ::testing::Test {
   }
   void ExpectState(std::uint32_t callId, std::uint8_t state) {
     const auto frame = ExpectNext(phoneevent::kCallState, callId);
-    if (frame) EXPECT_EQ(frame->Number(phonetag::kCallState), state);
+    if (frame) {
+      EXPECT_EQ(frame->Number(phonetag::kCallState), state);
+    }
   }
   void ExpectEvent(std::uint8_t code, std::uint32_t callId, std::uint8_t reason) {
     const auto frame = ExpectNext(code, callId);
-    if (frame) EXPECT_EQ(frame->Number(phonetag::kReason), reason);
+    if (frame) {
+      EXPECT_EQ(frame->Number(phonetag::kReason), reason);
+    }
   }
 
   // The phone sent nothing before the answer to a ping sent now.

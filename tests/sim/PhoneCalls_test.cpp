@@ -55,3 +55,84 @@ TEST_F(PhoneCallsTest, TransferToACallThePhoneDoesNotHaveChangesNothing) {
 
 }  // namespace
 }  // namespace dvsim::test
+
+namespace dvsim::test {
+
+struct ProgressRow {
+  const char* name;
+  PhoneFrame command;
+  std::vector<std::uint8_t> states;
+};
+
+class PhoneCallProgressTest : public PhoneCallsFixture, public ::testing::WithParamInterface<ProgressRow> {};
+
+TEST_P(PhoneCallProgressTest, NewOutgoingCallPassesThroughTheStatesOfItsMaking) {
+  Connect();
+  ASSERT_TRUE(peer_->Send(GetParam().command));
+  ExpectNext(phoneevent::kNewOutgoingCall, 31);
+  for (const std::uint8_t state : GetParam().states) ExpectState(31, state);
+  ExpectNothingMore();
+  EXPECT_EQ(calls_.StateOf(31), GetParam().states.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PhoneCallProgressTest,
+    ::testing::Values(
+        ProgressRow{"Dial",
+                    {phonecmd::kDialCall,
+                     {NumberTag(phonetag::kCallId, 31), TextTag(phonetag::kAppearance, "ca1"),
+                      TextTag(phonetag::kNumber, "305")}},
+                    {phonestate::kDialing, phonestate::kRingback, phonestate::kActive}},
+        ProgressRow{"SeizeLine",
+                    {phonecmd::kSeizeLine, {NumberTag(phonetag::kCallId, 31), TextTag(phonetag::kAppearance, "L1")}},
+                    {phonestate::kCapturingDigits}},
+        ProgressRow{"AnswerLine",
+                    {phonecmd::kAnswerLine, {NumberTag(phonetag::kCallId, 31), TextTag(phonetag::kAppearance, "L1")}},
+                    {phonestate::kActive}}),
+    [](const ::testing::TestParamInfo<ProgressRow>& row) { return std::string(row.param.name); });
+
+TEST_F(PhoneCallsTest, SpeedDialDialsTheCallBeingDialledAndNoOther) {
+  Connect();
+  ASSERT_TRUE(peer_->Send({phonecmd::kSeizeLine, {NumberTag(phonetag::kCallId, 32)}}));
+  ExpectNext(phoneevent::kNewOutgoingCall, 32);
+  ExpectState(32, phonestate::kCapturingDigits);
+
+  ASSERT_TRUE(peer_->Send({phonecmd::kSpeedDial, {NumberTag(phonetag::kCallId, 32), TextTag(phonetag::kNumber, "4")}}));
+  for (const std::uint8_t state : {phonestate::kDialing, phonestate::kRingback, phonestate::kActive}) {
+    ExpectState(32, state);
+  }
+  // Connected now: more digits are refused.
+  ASSERT_TRUE(peer_->Send({phonecmd::kSpeedDial, {NumberTag(phonetag::kCallId, 32), TextTag(phonetag::kNumber, "5")}}));
+  ExpectEvent(phoneevent::kCallError, 32, phonereason::kInvalidCallState);
+  ExpectNothingMore();
+}
+
+TEST_F(PhoneCallsTest, CommandsForACallInTheWrongStateAreRefused) {
+  const struct {
+    const char* what;
+    std::uint8_t command;
+    std::uint8_t stateBefore;  // reached from an answered call
+  } cases[] = {
+      {"answer an active call", phonecmd::kAnswerCall, phonestate::kActive},
+      {"ignore an active call", phonecmd::kIgnoreCall, phonestate::kActive},
+      {"hold a held call", phonecmd::kHoldCall, phonestate::kOnHold},
+      {"resume an active call", phonecmd::kOffHold, phonestate::kActive},
+  };
+  Connect();
+  std::uint32_t callId = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++callId;
+    AnsweredCall(callId);
+    if (c.stateBefore == phonestate::kOnHold) {
+      ASSERT_TRUE(peer_->Send({phonecmd::kHoldCall, {NumberTag(phonetag::kCallId, callId)}}));
+      ExpectState(callId, phonestate::kOnHold);
+    }
+    ASSERT_TRUE(peer_->Send({c.command, {NumberTag(phonetag::kCallId, callId)}}));
+    ExpectEvent(phoneevent::kCallError, callId, phonereason::kInvalidCallState);
+    EXPECT_EQ(calls_.StateOf(callId), c.stateBefore);
+  }
+  ExpectNothingMore();
+}
+
+}  // namespace dvsim::test

@@ -88,13 +88,15 @@ class PhoneAuth::Conduct : public PhoneBehaviour {
       const std::string& text = auth_.settings_.stationConfig;
       welcome.tags.push_back(BytesTag(phonetag::kStationConfig, std::vector<std::uint8_t>(text.begin(), text.end())));
     }
-    session.Send(welcome);
+    // Counted and announced before the welcome goes out: a PC that has read the welcome finds the
+    // phone's counts and its calls ready, as a real phone is once it welcomes.
     welcomed_ = outcome == PhoneAuthOutcome::Welcome;
     auth_.Count([constant](PhoneAuth& a) {
       ++a.welcomes_;
       a.lastConstant_ = constant;
     });
     if (welcomed_) auth_.Welcomed(session);
+    session.Send(welcome);
   }
 
   PhoneAuth& auth_;

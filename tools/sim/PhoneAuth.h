@@ -58,7 +58,8 @@ class PhoneAuth {
   PhoneBehaviourFactory Factory();
 
   void SetOutcome(PhoneAuthOutcome outcome);
-  // Called on the connection's thread right after a welcome was sent.
+  // Called on the connection's thread just before a welcome is sent, so that whatever it readies
+  // is ready once the PC has the welcome.
   void OnWelcome(std::function<void(PhoneSession&)> listener);
 
   std::size_t Welcomes() const;

@@ -22,7 +22,8 @@ std::string StationConfigText(const Site& site, const Handset& handset) {
   std::string text = "activecallslimit:" + std::to_string(kPhoneActiveCallsLimit) + "\n";
   text += "configfileversion:" + std::to_string(site.configFileVersion) + "\n";
   text += std::string("currentphonedescription:") + kPhoneOwnAppearance + "," + handset.extension + "," +
-          handset.number + "," + (owner != nullptr ? owner->name : handset.name) + "," + handset.name + "\n";
+          handset.number + "," + (owner != nullptr ? owner->name : handset.name) + "," + handset.name + "," +
+          handset.mac + "\n";
   text += std::string("softwareversion:") + kPhoneSoftwareVersion + "\n";
 
   std::vector<std::string> appearances;

@@ -5,7 +5,7 @@
 //
 //   activecallslimit:4
 //   configfileversion:<site's version>
-//   currentphonedescription:<own appearance>,<extension>,<number>,<owner>,<handset name>
+//   currentphonedescription:<own appearance>,<extension>,<number>,<owner>,<handset name>,<MAC>
 //   softwareversion:<phone's software version>
 //   stationappearances:call_appearance=ca1,...;line_appearance=...;queue_appearance=...;...
 //

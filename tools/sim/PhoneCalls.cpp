@@ -40,6 +40,28 @@ std::optional<std::uint8_t> StateAfter(std::uint8_t commandCode) {
   }
 }
 
+// Whether a call command may act on a call in the state, as a desk phone allows it.
+bool AllowedIn(std::uint8_t commandCode, std::uint8_t state) {
+  const bool talking = state == phonestate::kActive || state == phonestate::kRecording;
+  switch (commandCode) {
+    case phonecmd::kAnswerCall:
+      return state == phonestate::kRinging || state == phonestate::kIgnored;
+    case phonecmd::kIgnoreCall:
+      return state == phonestate::kRinging;
+    case phonecmd::kHoldCall:
+      return talking;
+    case phonecmd::kOffHold:
+      return state == phonestate::kOnHold;
+    case phonecmd::kConferenceCall:
+    case phonecmd::kParkCall:
+      return talking || state == phonestate::kOnHold;
+    case phonecmd::kSpeedDial:
+      return state == phonestate::kCapturingDigits || state == phonestate::kDialing;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 PhoneFrame CallErrorEvent(std::uint32_t callId, std::uint8_t reason) {
@@ -131,10 +153,12 @@ void PhoneCalls::Command(PhoneSession& session, const PhoneFrame& frame) {
     EndCall(session, target.value_or(0), phonereason::kLocalHangup);
   } else if (frame.code == phonecmd::kTransferCall) {
     Transfer(session, frame, target.value_or(0));
+  } else if (frame.code == phonecmd::kSpeedDial) {
+    SpeedDial(session, target.value_or(0));
   } else if (const std::optional<std::uint8_t> state = StateAfter(frame.code)) {
-    SetState(session, target.value_or(0), *state);
+    if (!RefusedInItsState(session, frame.code, target.value_or(0))) SetState(session, target.value_or(0), *state);
   }
-  // Speed dial and queue log-ins change no call state; recording is PhoneRecording's part, when the
+  // Queue log-ins change no call state; recording is PhoneRecording's part, when the
   // phone has one.
 }
 
@@ -151,6 +175,30 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
                  FlagTag(phonetag::kPhysicalPfk, Flag(frame, phonetag::kPhysicalPfk)),
                  FlagTag(phonetag::kIntercom, Flag(frame, phonetag::kIntercom)),
                  TextTag(phonetag::kDialledNumber, frame.Text(phonetag::kNumber).value_or(""))}});
+  std::vector<std::uint8_t> progress;
+  if (frame.code == phonecmd::kDialCall) {
+    progress = {phonestate::kDialing, phonestate::kRingback, phonestate::kActive};
+  } else if (frame.code == phonecmd::kSeizeLine) {
+    progress = {phonestate::kCapturingDigits};
+  } else {
+    progress = {phonestate::kActive};
+  }
+  for (const std::uint8_t state : progress) SetState(session, callId, state);
+}
+
+void PhoneCalls::SpeedDial(PhoneSession& session, std::uint32_t callId) {
+  if (RefusedInItsState(session, phonecmd::kSpeedDial, callId)) return;
+  for (const std::uint8_t state : {phonestate::kDialing, phonestate::kRingback, phonestate::kActive}) {
+    if (!SetState(session, callId, state)) return;
+  }
+}
+
+bool PhoneCalls::RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId) {
+  const std::optional<std::uint8_t> state = StateOf(callId);
+  // A call the phone does not have is refused by the step itself, as an invalid call id.
+  if (!state || AllowedIn(commandCode, *state)) return false;
+  session.Send(CallErrorEvent(callId, phonereason::kInvalidCallState));
+  return true;
 }
 
 void PhoneCalls::Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId) {

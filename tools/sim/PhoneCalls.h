@@ -28,10 +28,13 @@ namespace dvsim {
 namespace phonestate {
 inline constexpr std::uint8_t kOnHold = 1;
 inline constexpr std::uint8_t kActive = 2;
+inline constexpr std::uint8_t kCapturingDigits = 3;
+inline constexpr std::uint8_t kRingback = 4;
 inline constexpr std::uint8_t kRinging = 5;
 inline constexpr std::uint8_t kIgnored = 6;
 inline constexpr std::uint8_t kParked = 10;
 inline constexpr std::uint8_t kTransferred = 11;
+inline constexpr std::uint8_t kDialing = 12;
 inline constexpr std::uint8_t kRecording = 14;
 }  // namespace phonestate
 
@@ -100,8 +103,15 @@ class PhoneCalls {
 
   void Command(PhoneSession& session, const PhoneFrame& frame);
   std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
-  // A dial, line answer or seize: the new outgoing call.
+  // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
+  // phone makes it (a dial: dialing, ringback, active; a seized line: capturing digits; an
+  // answered line: active).
   void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
+  // Digits for a call the user is dialling, which then rings back and connects.
+  void SpeedDial(PhoneSession& session, std::uint32_t callId);
+  // A command for a call in a state it cannot act on is refused with a call error "invalid call
+  // state"; true when refused.
+  bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
   // The call and, for an attended transfer, the call it joins leave the phone: each is reported
   // transferred and then ended. A call the phone does not have refuses the whole transfer.
   void Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);

@@ -64,7 +64,9 @@ bool PhoneSession::SendBytes(std::span<const std::uint8_t> bytes) {
     if (::poll(waits, 2, -1) < 0 && errno != EINTR) return false;
     if (waits[1].revents != 0) return false;
   }
-  return IsOpen();
+  // Written in full counts as sent, even when the PC closes right after (as it does after an
+  // error termination).
+  return bytes.empty();
 }
 
 void PhoneSession::Commit(PhoneFault fault) {

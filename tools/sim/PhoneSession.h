@@ -63,7 +63,7 @@ class PhoneSession {
   const std::string& PeerAddress() const { return peerAddress_; }
   PhoneMode Mode() const { return mode_.load(); }
 
-  // False once the connection is closed or the write failed. A PC that does not read holds the
+  // False when the connection closed before the frame was written in full, or the write failed. A PC that does not read holds the
   // send until it makes room or the connection ends (Close, Reset, the phone's Stop).
   bool Send(const PhoneFrame& frame);
   bool SendBytes(std::span<const std::uint8_t> bytes);

@@ -45,6 +45,8 @@ BLFQueryPktSender::BLFQueryPktSender(bool secure, const SiteKey& key, std::uint3
     sameSubnet_ = sameSubnet(serverAddress, ownAddress_, ownNetmask_);
     if (sameSubnet_)
         return;
+    // Under the lock that the timer thread's read of timer_ holds.
+    AutoLock lock(lock_);
     timer_ = environment_->MakeTimer(this, "BLFQueryPktSender Timer");
     timer_->Start(kFirstQueryMs);
 }

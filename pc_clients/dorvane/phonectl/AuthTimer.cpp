@@ -8,6 +8,7 @@ class ThreadAuthTimer : public AuthTimer {
 public:
     explicit ThreadAuthTimer(TimerAction& action) : timer_(&action, "authentication timer") {}
     void Start(long ms) override { timer_.Start(ms); }
+    void Cancel() override { timer_.Cancel(); }
 
 private:
     Timer timer_;

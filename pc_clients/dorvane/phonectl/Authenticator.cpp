@@ -152,10 +152,14 @@ Authenticator::Authenticator(AuthLinkIF& link, PCPAnnouncementsIF& announcements
 
 Authenticator::~Authenticator()
 {
+    // Destroying a timer waits for an expiry in progress, which may wait for room on "auth
+    // channel" while that thread waits for this lock: it goes outside the lock.
+    std::unique_ptr<AuthTimer> ended;
     {
         AutoLock lock(lock_);
-        timer_.reset();
+        ended = std::move(timer_);
     }
+    ended.reset();
     // Messages still queued run now, against an authenticator that is still whole.
     authChannel_.reset();
 }
@@ -164,6 +168,15 @@ void Authenticator::Start(PCPConnectionId connection, const std::string& phoneAd
                           const std::uint8_t* credential, std::size_t count, bool constantChoice,
                           std::span<const std::uint8_t> expectedMac)
 {
+    // The earlier time limit ends first, outside the lock (as in the destructor), so that an
+    // expiry it had already taken carries the earlier generation.
+    std::unique_ptr<AuthTimer> earlier;
+    {
+        AutoLock lock(lock_);
+        earlier = std::move(timer_);
+    }
+    earlier.reset();
+
     AutoLock lock(lock_);
     connection_ = connection;
     state_ = AuthState::WaitingForChallenge;
@@ -179,7 +192,6 @@ void Authenticator::Start(PCPConnectionId connection, const std::string& phoneAd
     constantChoice_ = constantChoice;
     expectedMac_.assign(expectedMac.begin(), expectedMac.end());
 
-    timer_.reset();
     generation_.fetch_add(1);
     timer_ = timers_(*this);
     timer_->Start(timeoutMs_);
@@ -368,7 +380,11 @@ bool Authenticator::IsRunning() const
 void Authenticator::Finish(std::uint8_t result)
 {
     AutoLock lock(lock_);
-    timer_.reset();
+    // Cancelled, not destroyed: the destruction would wait for an expiry in progress while this
+    // lock is held (see the destructor). A late expiry finds the authentication ended.
+    if (timer_) {
+        timer_->Cancel();
+    }
     const bool wasRunning = IsRunning();
     const std::string address = phoneAddress_;
     if (result == pcpValue(PCPAuthResult::Success)) {

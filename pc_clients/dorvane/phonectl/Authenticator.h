@@ -45,8 +45,8 @@ enum class AuthState : std::uint8_t {
 // Threads: Start on the GUI thread; HandleMessage on "pcp events"; the response step and the
 // time-out's abort on "auth channel"; Run on the timer's thread; ConnectionEnded on the thread
 // that closes the connection, under the connection's lock. Every operation takes the
-// authenticator's (re-entrant) lock, which is never held while the connection is called and
-// never taken by Run.
+// authenticator's (re-entrant) lock, which is never held while the connection is called or a
+// timer is destroyed (that waits for its Run), and never taken by Run.
 class Authenticator : public TimerAction {
 public:
     static constexpr long kAuthTimeoutMs = 120000;

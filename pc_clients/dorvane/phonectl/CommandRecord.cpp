@@ -14,6 +14,9 @@ struct AwaitedOutcome {
     PCPCommandCode command;
     RecordKind kind;
     std::uint8_t awaited;  // the event code or the call state
+    // A call end completes the command as the end's reason says, even "success": the end is
+    // the command's own effect. Otherwise an end that says "success" still means failure.
+    bool endIsTheEffect = false;
 };
 
 constexpr std::uint8_t event(PCPEventCode code) { return pcpCode(code); }
@@ -24,13 +27,13 @@ constexpr std::array<AwaitedOutcome, 10> kAwaitedOutcomes = {{
     {PCPCommandCode::SeizeLine, RecordKind::AwaitEvent, event(PCPEventCode::NewOutgoingCall)},
     {PCPCommandCode::DialCall, RecordKind::AwaitEvent, event(PCPEventCode::NewOutgoingCall)},
     {PCPCommandCode::EndCall, RecordKind::AwaitEvent, event(PCPEventCode::CallHasEnded)},
-    {PCPCommandCode::IgnoreCall, RecordKind::AwaitState, state(PCPCallState::Ignored)},
+    {PCPCommandCode::IgnoreCall, RecordKind::AwaitState, state(PCPCallState::Ignored), true},
     {PCPCommandCode::GoOffHold, RecordKind::AwaitState, state(PCPCallState::Active)},
     {PCPCommandCode::AnswerCall, RecordKind::AwaitState, state(PCPCallState::Active)},
     {PCPCommandCode::ConferenceCall, RecordKind::AwaitState, state(PCPCallState::Active)},
     {PCPCommandCode::HoldCall, RecordKind::AwaitState, state(PCPCallState::OnHold)},
     // The state event reports parked and transferred calls as zombies.
-    {PCPCommandCode::ParkCall, RecordKind::AwaitState, state(PCPCallState::Zombie)},
+    {PCPCommandCode::ParkCall, RecordKind::AwaitState, state(PCPCallState::Zombie), true},
 }};
 
 }  // namespace
@@ -75,8 +78,9 @@ std::uint8_t CallCmdRecord::Result(std::uint8_t eventCode, std::uint8_t reason, 
     return eventCode == pcpCode(PCPEventCode::CallError) ? reason : pcpValue(PCPCommandResult::Success);
 }
 
-CallStateRecord::CallStateRecord(std::uint8_t commandCode, std::uint32_t correlationId, std::uint8_t awaitedState)
-    : CommandRecord(commandCode, correlationId), awaitedState_(awaitedState)
+CallStateRecord::CallStateRecord(std::uint8_t commandCode, std::uint32_t correlationId, std::uint8_t awaitedState,
+                                 bool endIsTheEffect)
+    : CommandRecord(commandCode, correlationId), awaitedState_(awaitedState), endIsTheEffect_(endIsTheEffect)
 {
 }
 
@@ -88,7 +92,16 @@ bool CallStateRecord::Matches(std::uint8_t eventCode, std::uint8_t callState) co
 
 std::uint8_t CallStateRecord::Result(std::uint8_t eventCode, std::uint8_t reason, std::uint8_t) const
 {
-    return eventCode == pcpCode(PCPEventCode::CallStateUpdate) ? pcpValue(PCPCommandResult::Success) : reason;
+    if (eventCode == pcpCode(PCPEventCode::CallStateUpdate)) {
+        return pcpValue(PCPCommandResult::Success);
+    }
+    // A hold, answer, resume or conference of a call that ended has failed, whatever the end
+    // says; an end without a failure of its own was the other side's doing.
+    if (eventCode == pcpCode(PCPEventCode::CallHasEnded) && !endIsTheEffect_ &&
+        reason == pcpValue(PCPCommandResult::Success)) {
+        return pcpValue(PCPCommandResult::RemoteHangup);
+    }
+    return reason;
 }
 
 std::unique_ptr<CommandRecord> CmdRecordGenerator::MakeRecord(std::uint8_t commandCode, std::uint32_t correlationId,
@@ -103,7 +116,7 @@ std::unique_ptr<CommandRecord> CmdRecordGenerator::MakeRecord(std::uint8_t comma
         if (outcome.kind == RecordKind::AwaitEvent) {
             return std::make_unique<CallCmdRecord>(code, correlationId, outcome.awaited);
         }
-        return std::make_unique<CallStateRecord>(code, correlationId, outcome.awaited);
+        return std::make_unique<CallStateRecord>(code, correlationId, outcome.awaited, outcome.endIsTheEffect);
     }
     waits = false;
     return std::make_unique<NoWaitRecord>(code, correlationId);

@@ -59,15 +59,18 @@ private:
 };
 
 // Completed by a call-state event with the awaited state (0), or by a call end 'D' or a call
-// error 'H' (their reason).
+// error 'H' (their reason). Unless the end is the command's own effect (park, ignore), an end
+// whose reason is 0 gives 17 (remote-side hangup): the command did not happen.
 class CallStateRecord : public CommandRecord {
 public:
-    CallStateRecord(std::uint8_t commandCode, std::uint32_t correlationId, std::uint8_t awaitedState);
+    CallStateRecord(std::uint8_t commandCode, std::uint32_t correlationId, std::uint8_t awaitedState,
+                    bool endIsTheEffect);
     bool Matches(std::uint8_t eventCode, std::uint8_t callState) const override;
     std::uint8_t Result(std::uint8_t eventCode, std::uint8_t reason, std::uint8_t callState) const override;
 
 private:
     const std::uint8_t awaitedState_;
+    const bool endIsTheEffect_;
 };
 
 // A command that waits for nothing: its result is 0 once its frame is written.

@@ -20,6 +20,13 @@ class CommandBuffer;
 class PCPConnectionEventsIF;
 class WindowsThread;
 
+// How long the connection waits for the phone. A phone that does not answer, or that stops
+// reading so that a frame cannot be written, ends the attempt instead of freezing its caller.
+struct PCPConnectionLimits {
+    int connectMs = 10000;  // the TCP connect
+    int sendMs = 15000;     // a write that makes no progress for this long fails
+};
+
 // The TCP connection from the PC to the user's desk phone. It connects on the caller's thread,
 // writes command frames whole, and runs the receiver thread "pcp receiver", which reads event
 // frames, handles the few that concern the link itself (error termination, no-operation, ping
@@ -36,6 +43,9 @@ class WindowsThread;
 // the connection lock, so a close may wait for the receiver while it holds that lock; and while
 // a close waits, a receiver's post that waits for room on a full "pcp events" queue gives up, so
 // the close never waits on an event thread that may itself be waiting for the connection lock.
+// The TCP connect waits without the connection lock. A write holds that lock, so a shutdown or
+// close first shuts the socket down under the state lock, which ends a blocked write at once, and
+// only then takes the connection lock.
 class PCPConnection : public TrafficCheckOperations, public ThreadExecuter {
 public:
     // The phone address shown while closed.
@@ -44,21 +54,22 @@ public:
     static constexpr std::size_t kEventQueueCapacity = 2000;
 
     explicit PCPConnection(PCPConnectionEventsIF& network, TrafficCheckTiming pingTiming = {},
-                           std::size_t eventQueueCapacity = kEventQueueCapacity);
+                           std::size_t eventQueueCapacity = kEventQueueCapacity, PCPConnectionLimits limits = {});
     ~PCPConnection() override;
     PCPConnection(const PCPConnection&) = delete;
     PCPConnection& operator=(const PCPConnection&) = delete;
 
-    // Blocking TCP connect to a dotted IPv4 address; false (logged) when it fails or a
-    // connection is already open.
+    // Blocking TCP connect to a dotted IPv4 address, bounded by the connect limit; false (logged)
+    // when it fails or a connection is already open or being made.
     bool Connect(const std::string& address, std::uint16_t port);
     // The number that the next successful Connect gives its connection.
     PCPConnectionId NextConnectionId();
     // Writes one frame whole. False when the frame is not valid, nothing is open, a shutdown is
-    // already recorded (silently) or the write failed, which closes the connection.
-    bool Send(const CommandBuffer& frame) override;
+    // already recorded (silently) or the write failed or ran out of time, which closes the
+    // connection.
+    bool Send(const CommandBuffer& frame);
     // Send, on the numbered connection only: false when another one (or none) is open.
-    bool Send(PCPConnectionId connection, const CommandBuffer& frame);
+    bool Send(PCPConnectionId connection, const CommandBuffer& frame) override;
     // Records the source with reason 0 and the details, then closes; nothing when closed.
     void Shutdown(std::uint8_t source, const std::string& details);
     void Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details) override;
@@ -84,6 +95,11 @@ private:
     void RecordShutdown(std::uint8_t source, bool receiverSide, std::uint8_t reason, const std::string& details);
     // Under the connection lock.
     void CloseLocked();
+    // Under the state lock: shuts the open connection's socket down once, which ends a write
+    // blocked in it; the descriptor stays open until the close.
+    void ShutDownSocketEarly();
+    // The TCP socket connected to the phone, or an invalid one (logged).
+    platform::Socket OpenConnected(std::uint32_t address, std::uint16_t port);
     bool SendAll(const CommandBuffer& frame, bool& mustClose);
 
     // The receiver's steps (PCPConnectionReceiver.cpp).
@@ -102,13 +118,19 @@ private:
     std::unique_ptr<WindowsThread> receiver_;
     std::string phoneAddress_ = kNoAddress;
     PCPConnectionId connectionId_ = 0;
+    bool connecting_ = false;  // a Connect waits for the phone without the lock
     CriticalSection connectionLock_;
 
     // Guarded by the state lock.
     bool connected_ = false;
     ShutdownReason shutdown_;
+    PCPConnectionId openId_ = 0;  // the open connection's number and descriptor, 0 and -1 while closed
+    int openFd_ = -1;
+    bool shutDown_ = false;  // the open socket is shut down already, with this status
+    int shutdownStatus_ = 0;
     CriticalSection stateLock_;
 
+    const PCPConnectionLimits limits_;
     AppLogger log_;
     PCPConnectionEventsIF& network_;
     std::unique_ptr<PCPEventExecutor> events_;

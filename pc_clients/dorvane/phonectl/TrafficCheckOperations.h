@@ -17,6 +17,7 @@ public:
     // Records the first end of the connection numbered `connection` and closes it. Nothing
     // happens when that connection is already closed, even when a newer one is open.
     virtual void Shutdown(PCPConnectionId connection, std::uint8_t source, const std::string& details) = 0;
-    // Writes one frame whole; false when it was not written.
-    virtual bool Send(const CommandBuffer& frame) = 0;
+    // Writes one frame whole on the numbered connection only; false when it was not written
+    // (also when another connection, or none, is open).
+    virtual bool Send(PCPConnectionId connection, const CommandBuffer& frame) = 0;
 };

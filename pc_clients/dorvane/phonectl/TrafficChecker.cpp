@@ -1,7 +1,7 @@
 #include "pc_clients/dorvane/phonectl/TrafficChecker.h"
 
 #include <array>
-#include <ctime>
+#include <chrono>
 
 #include "pc_clients/common/constants/BuiltInConstants.h"
 #include "pc_clients/common/utilities/BuiltInSettings.h"
@@ -110,6 +110,10 @@ void TrafficChecker::Run()
     PCPConnectionId connection = 0;
     {
         AutoLock lock(lock_);
+        // An expiry taken just before Stop.
+        if (state_ != State::Running) {
+            return;
+        }
         const std::int64_t now = Now();
         due = (now - lastSend_) * 1000 > timing_.sendSilenceMs || (now - lastReceive_) * 1000 > timing_.receiveSilenceMs;
         connection = connection_;
@@ -125,12 +129,18 @@ void TrafficChecker::Run()
 
 std::int64_t TrafficChecker::Now() const
 {
-    return timing_.nowSeconds ? timing_.nowSeconds() : static_cast<std::int64_t>(std::time(nullptr));
+    // Monotonic: a PC clock set back must not silence the pings until it catches up.
+    if (timing_.nowSeconds) {
+        return timing_.nowSeconds();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void TrafficChecker::Ping(PCPConnectionId connection)
 {
-    if (!connectionOps_.Send(*pingFrame_)) {
+    // Addressed: a connection that followed meanwhile may not be authenticated yet.
+    if (!connectionOps_.Send(connection, *pingFrame_)) {
         Fail(connection, "send/rcv inactivity -- ping send failed");
         return;
     }

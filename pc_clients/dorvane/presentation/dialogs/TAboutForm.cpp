@@ -51,7 +51,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(new TDialogBanner(this));
+    root->addWidget(makeDialogBanner(this));
     root->addWidget(bevel);
     root->addLayout(labels, 1);
 }
@@ -81,10 +81,10 @@ void TAboutForm::setDisplayTexts() {
         fileVersion.clear();
         comments.clear();
     }
-    btnOk_->setText(DisplayTextOf("ABOUT_OK"));
-    setWindowTitle(DisplayTextOf("ABOUT_Caption"));
-    lbVersion_->setText(VersionLine(DisplayTextOf("ABOUT_Version"), fileVersion, comments));
-    lbRights_->setText(DisplayTextOf("ABOUT_Copyright") + QLatin1Char(' ') + DisplayTextOf("ABOUT_Rights"));
-    lbPhoneNumber_->setText(DisplayTextOf("ABOUT_PhoneNumber"));
-    lbURL_->setText(DisplayTextOf("ABOUT_URL"));
+    btnOk_->setText(dialogText("ABOUT_OK"));
+    setWindowTitle(dialogText("ABOUT_Caption"));
+    lbVersion_->setText(VersionLine(dialogText("ABOUT_Version"), fileVersion, comments));
+    lbRights_->setText(dialogText("ABOUT_Copyright") + QLatin1Char(' ') + dialogText("ABOUT_Rights"));
+    lbPhoneNumber_->setText(dialogText("ABOUT_PhoneNumber"));
+    lbURL_->setText(dialogText("ABOUT_URL"));
 }

@@ -21,15 +21,15 @@ TCallRecErrForm* TCallRecErrForm::Open(QWidget* owner, std::uint8_t result, cons
 }
 
 QString TCallRecErrForm::WarningText() const {
-    QString text = DisplayTextOf("CALLRECERR_WarningMsgPart1") + QStringLiteral(" '") +
-                   QString::fromStdString(callText_) + QStringLiteral("' ") + DisplayTextOf("CALLRECERR_Failed");
+    QString text = dialogText("CALLRECERR_WarningMsgPart1") + QStringLiteral(" '") +
+                   QString::fromStdString(callText_) + QStringLiteral("' ") + dialogText("CALLRECERR_Failed");
     if (result_ != kCallRecFileError) return text + QStringLiteral(".");
-    return text + QStringLiteral(".\r\n\r\n") + DisplayTextOf("CALLRECERR_WarningMsgPart2") + QStringLiteral(" '") +
-           QString::fromStdString(filePath_) + QStringLiteral("'.\r\n\r\n") + DisplayTextOf("CALLRECERR_WarningMsgPart3");
+    return text + QStringLiteral(".\r\n\r\n") + dialogText("CALLRECERR_WarningMsgPart2") + QStringLiteral(" '") +
+           QString::fromStdString(filePath_) + QStringLiteral("'.\r\n\r\n") + dialogText("CALLRECERR_WarningMsgPart3");
 }
 
 void TCallRecErrForm::setDisplayTexts() {
-    setWindowTitle(DisplayTextOf("CALLRECERR_Caption"));
+    setWindowTitle(dialogText("CALLRECERR_Caption"));
     WarningLabel()->setText(WarningText());
-    OkButton()->setText(DisplayTextOf("CALLRECERR_OK"));
+    OkButton()->setText(dialogText("CALLRECERR_OK"));
 }

@@ -65,7 +65,7 @@ TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFo
     grid->addLayout(volumeEnds, 7, 0);
     grid->setColumnStretch(2, 1);
 
-    lbErrorMsg_ = MakeErrorLabel(this);
+    lbErrorMsg_ = makeDialogLabel(this, true);
     btnOK_ = MakeDialogButton(this);
     btnOK_->setDefault(true);
     btnCancel_ = MakeDialogButton(this);
@@ -91,7 +91,7 @@ TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFo
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(new TDialogBanner(this));
+    root->addWidget(makeDialogBanner(this));
     root->addLayout(content);
 }
 
@@ -126,20 +126,20 @@ void TCallRecOptsForm::FormShow() {
 }
 
 void TCallRecOptsForm::setDisplayTexts() {
-    setWindowTitle(DisplayTextOf("CALLRECOPTS_Caption"));
-    lbAudioFileFolder_->setText(DisplayTextOf("CALLRECOPTS_FileFolder"));
-    btnBrowse_->setText(DisplayTextOf("CALLRECOPTS_Browse"));
-    lbAudioCompressFmt_->setText(DisplayTextOf("CALLRECOPTS_CompressionFmt"));
-    rbtnFmtG711_->setText(DisplayTextOf("CALLRECOPTS_G711"));
-    rbtnFmtPCM_->setText(DisplayTextOf("CALLRECOPTS_PCM"));
-    lbRecordVolume_->setText(DisplayTextOf("CALLRECOPTS_RecordVol"));
-    lbVolLow_->setText(DisplayTextOf("CALLRECOPTS_VolLow"));
-    lbVolHigh_->setText(DisplayTextOf("CALLRECOPTS_VolHigh"));
-    btnRecVolDefault_->setText(DisplayTextOf("CALLRECOPTS_VolDefault"));
-    btnOK_->setText(DisplayTextOf("CALLRECOPTS_OK"));
-    btnCancel_->setText(DisplayTextOf("CALLRECOPTS_Cancel"));
+    setWindowTitle(dialogText("CALLRECOPTS_Caption"));
+    lbAudioFileFolder_->setText(dialogText("CALLRECOPTS_FileFolder"));
+    btnBrowse_->setText(dialogText("CALLRECOPTS_Browse"));
+    lbAudioCompressFmt_->setText(dialogText("CALLRECOPTS_CompressionFmt"));
+    rbtnFmtG711_->setText(dialogText("CALLRECOPTS_G711"));
+    rbtnFmtPCM_->setText(dialogText("CALLRECOPTS_PCM"));
+    lbRecordVolume_->setText(dialogText("CALLRECOPTS_RecordVol"));
+    lbVolLow_->setText(dialogText("CALLRECOPTS_VolLow"));
+    lbVolHigh_->setText(dialogText("CALLRECOPTS_VolHigh"));
+    btnRecVolDefault_->setText(dialogText("CALLRECOPTS_VolDefault"));
+    btnOK_->setText(dialogText("CALLRECOPTS_OK"));
+    btnCancel_->setText(dialogText("CALLRECOPTS_Cancel"));
     if (openedAfterError_) {
-        lbErrorMsg_->setText(DisplayTextOf("CALLRECOPTS_InvalidAudioFolder"));
+        lbErrorMsg_->setText(dialogText("CALLRECOPTS_InvalidAudioFolder"));
     } else {
         lbErrorMsg_->clear();
     }
@@ -148,7 +148,7 @@ void TCallRecOptsForm::setDisplayTexts() {
 void TCallRecOptsForm::btnBrowseClick() {
     lbErrorMsg_->clear();
     QString folder;
-    if (browseForFolder_(this, DisplayTextOf("CALLRECOPTS_ChooseFolderTitle"), edAudioFileFolder_->text(), folder)) {
+    if (browseForFolder_(this, dialogText("CALLRECOPTS_ChooseFolderTitle"), edAudioFileFolder_->text(), folder)) {
         edAudioFileFolder_->setText(folder);
     }
 }
@@ -199,6 +199,6 @@ bool TCallRecOptsForm::trkbarRecVolKeyDown(const QKeyEvent& key) {
 }
 
 void TCallRecOptsForm::refuse(const char* messageKey, QWidget* field) {
-    lbErrorMsg_->setText(DisplayTextOf(messageKey));
+    lbErrorMsg_->setText(dialogText(messageKey));
     field->setFocus();
 }

@@ -74,7 +74,7 @@ QLabel* MakeImage(QWidget* parent, const QPixmap& picture, int side) {
 
 }  // namespace
 
-TLegendForm::TLegendForm(QWidget* owner, const FormTimerFactory& timers) : QDialog(owner) {
+TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDialog(owner) {
     ApplyDialogLook(*this, 181, 557);
     setWindowTitle(QStringLiteral("#Legend"));
 
@@ -168,10 +168,10 @@ void TLegendForm::showEvent(QShowEvent* event) {
 void TLegendForm::FormShow() { setDisplayTexts(); }
 
 void TLegendForm::setDisplayTexts() {
-    setWindowTitle(DisplayTextOf("LEGEND_Caption"));
-    btnOK_->setText(DisplayTextOf("LEGEND_OK"));
-    for (const Row& row : rows_) row.label->setText(DisplayTextOf(row.key));
-    for (const auto& [header, key] : headers_) header->setPixmap(HeaderPicture(DisplayTextOf(key)));
+    setWindowTitle(dialogText("LEGEND_Caption"));
+    btnOK_->setText(dialogText("LEGEND_OK"));
+    for (const Row& row : rows_) row.label->setText(dialogText(row.key));
+    for (const auto& [header, key] : headers_) header->setPixmap(HeaderPicture(dialogText(key)));
 }
 
 void TLegendForm::timerBlinkTimer() { imgMyCallsHold_->setVisible(!imgMyCallsHold_->isVisibleTo(this)); }

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "pc_clients/dorvane/presentation/dialogs/FormTimer.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class TLegendForm : public QDialog {
 public:
     static constexpr int kBlinkMs = 500;
 
-    explicit TLegendForm(QWidget* owner, const FormTimerFactory& timers = QtFormTimers());
+    explicit TLegendForm(QWidget* owner, const DialogTimerFactory& timers = QtDialogTimers());
     ~TLegendForm() override;
 
     QLabel* HoldImage() const { return imgMyCallsHold_; }
@@ -39,5 +39,5 @@ private:
     std::vector<std::pair<QLabel*, const char*>> headers_;
     QLabel* imgMyCallsHold_ = nullptr;
     QPushButton* btnOK_;
-    std::unique_ptr<FormTimer> timerBlink_;
+    std::unique_ptr<DialogTimer> timerBlink_;
 };

@@ -52,7 +52,7 @@ TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner) {
     displayLayout->addWidget(lbDisplayOptions_);
     displayLayout->addWidget(ckboxDialpadDisplay_);
 
-    lbErrorMsg_ = MakeErrorLabel(this);
+    lbErrorMsg_ = makeDialogLabel(this, true);
     btnOK_ = MakeDialogButton(this);
     btnOK_->setDefault(true);
     btnCancel_ = MakeDialogButton(this);
@@ -75,7 +75,7 @@ TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(new TDialogBanner(this));
+    root->addWidget(makeDialogBanner(this));
     root->addLayout(content);
 }
 
@@ -117,22 +117,22 @@ bool TSwbOptsForm::eventFilter(QObject* watched, QEvent* event) {
 void TSwbOptsForm::FormShow() { setDisplayTexts(); }
 
 void TSwbOptsForm::setDisplayTexts() {
-    setWindowTitle(DisplayTextOf("SWBOPTS_Caption"));
-    lbSelectTabs_->setText(DisplayTextOf("SWBOPTS_SelectTabs"));
+    setWindowTitle(dialogText("SWBOPTS_Caption"));
+    lbSelectTabs_->setText(dialogText("SWBOPTS_SelectTabs"));
     for (int id = 0; id < SWBTABOPTS::kTabCount; ++id) {
-        tabBoxes_[static_cast<std::size_t>(id)]->setText(DisplayTextOf(kTabBoxKeys[id]));
+        tabBoxes_[static_cast<std::size_t>(id)]->setText(dialogText(kTabBoxKeys[id]));
     }
-    lbDisplayOptions_->setText(DisplayTextOf("SWBOPTS_DisplayEnabled"));
-    ckboxDialpadDisplay_->setText(DisplayTextOf("SWBOPTS_Dialpad"));
+    lbDisplayOptions_->setText(dialogText("SWBOPTS_DisplayEnabled"));
+    ckboxDialpadDisplay_->setText(dialogText("SWBOPTS_Dialpad"));
     lbErrorMsg_->clear();
-    btnOK_->setText(DisplayTextOf("SWBOPTS_OK"));
-    btnCancel_->setText(DisplayTextOf("SWBOPTS_Cancel"));
+    btnOK_->setText(dialogText("SWBOPTS_OK"));
+    btnCancel_->setText(dialogText("SWBOPTS_Cancel"));
 }
 
 void TSwbOptsForm::btnOKClick() {
     const bool anyTab = std::any_of(tabBoxes_.begin(), tabBoxes_.end(), [](QCheckBox* box) { return box->isChecked(); });
     if (!anyTab) {
-        lbErrorMsg_->setText(DisplayTextOf("SWBOPTS_InvalidSelection"));
+        lbErrorMsg_->setText(dialogText("SWBOPTS_InvalidSelection"));
         return;
     }
     accept();

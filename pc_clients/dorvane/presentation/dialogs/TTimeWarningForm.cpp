@@ -22,7 +22,7 @@ TTimeWarningForm* TTimeWarningForm::OpenOnce(QWidget* owner) {
 }
 
 void TTimeWarningForm::setDisplayTexts() {
-    setWindowTitle(DisplayTextOf("TIMEWARN_Caption"));
-    WarningLabel()->setText(DisplayTextOf("TIMEWARN_WarningMsg"));
-    OkButton()->setText(DisplayTextOf("TIMEWARN_OK"));
+    setWindowTitle(dialogText("TIMEWARN_Caption"));
+    WarningLabel()->setText(dialogText("TIMEWARN_WarningMsg"));
+    OkButton()->setText(dialogText("TIMEWARN_OK"));
 }

@@ -39,7 +39,7 @@ TWarningForm::TWarningForm(QWidget* owner, const Design& design) : QDialog(owner
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(1, 1, 1, 10);
     root->setSpacing(0);
-    root->addWidget(new TDialogBanner(this, 2));
+    root->addWidget(MakeWarningBanner(this));
     root->addLayout(mainGroup, 1);
     root->addSpacing(10);
     root->addWidget(btnOk_, 0, Qt::AlignHCenter);

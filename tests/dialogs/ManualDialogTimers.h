@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "pc_clients/dorvane/presentation/dialogs/FormTimer.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 
-// Form timers on a test clock: Advance moves the clock and fires every started timer as often as
+// Dialog timers on a test clock: Advance moves the clock and fires every started timer as often as
 // its interval fits, in time order. Test thread only.
-class ManualFormTimers {
+class ManualDialogTimers {
 public:
-    FormTimerFactory Factory() {
-        return [this](QObject*, std::function<void()> action) -> std::unique_ptr<FormTimer> {
+    DialogTimerFactory Factory() {
+        return [this](QObject*, std::function<void()> action) -> std::unique_ptr<DialogTimer> {
             auto timer = std::make_unique<Timer>(*this, std::move(action));
             timers_.push_back(timer.get());
             return timer;
@@ -33,8 +33,8 @@ public:
     }
 
 private:
-    struct Timer : FormTimer {
-        Timer(ManualFormTimers& owner, std::function<void()> onTimer) : clock(owner), action(std::move(onTimer)) {}
+    struct Timer : DialogTimer {
+        Timer(ManualDialogTimers& owner, std::function<void()> onTimer) : clock(owner), action(std::move(onTimer)) {}
         ~Timer() override { std::erase(clock.timers_, this); }
         void Start(int intervalMs) override {
             interval = intervalMs;
@@ -43,8 +43,9 @@ private:
         }
         void Stop() override { active = false; }
         bool IsActive() const override { return active; }
+        int Interval() const override { return static_cast<int>(interval); }
 
-        ManualFormTimers& clock;
+        ManualDialogTimers& clock;
         std::function<void()> action;
         long interval = 0;
         long due = 0;

@@ -1,0 +1,190 @@
+// The phone connection against phones that stop answering: a write that cannot go on and a
+// connect that is never answered are bounded, and ending the connection never waits for them.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc_clients/dorvane/phonectl/PCPCodes.h"
+#include "pc_clients/dorvane/phonectl/PCPTagIds.h"
+#include "pc_clients/dorvane/phonectl/PCPTexts.h"
+#include "pc_clients/dorvane/phonectl/TagGenerator.h"
+#include "platform/Socket.h"
+#include "tests/phonectl/PhoneLinkTestKit.h"
+
+namespace {
+
+using namespace phonekit;
+
+constexpr std::uint8_t kPcNormal = pcpValue(PCPShutdownSource::PcNormal);
+constexpr std::uint8_t kPcError = pcpValue(PCPShutdownSource::PcError);
+constexpr std::uint8_t kInternalError = pcpValue(PCPCommandResult::InternalError);
+// Where the deaf phones listen: a loopback address of their own, the port the system's choice.
+constexpr const char* kDeafPhoneAddress = "127.0.0.3";
+
+// A phone whose TCP stack accepts the PC and whose software never reads: the PC's writes fill
+// the window and then wait. Small buffers make that happen after a few frames.
+class DeafPhone {
+public:
+    // backlog 0 takes one connection; the connects after it are never answered.
+    explicit DeafPhone(int backlog = 1)
+    {
+        const int small = 4096;
+        setsockopt(listener_.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address = platform::MakeAddress(inet_addr(kDeafPhoneAddress), 0);
+        EXPECT_TRUE(platform::Bind(listener_, address));
+        EXPECT_EQ(::listen(listener_.Fd(), backlog), 0);
+        EXPECT_TRUE(platform::LocalAddress(listener_, address));
+        port_ = ntohs(address.sin_port);
+    }
+
+    std::uint16_t Port() const { return port_; }
+    const platform::Socket& Listener() const { return listener_; }
+
+private:
+    platform::Socket listener_ = platform::OpenTcpSocket();
+    std::uint16_t port_ = 0;
+};
+
+// A frame of about 60 KiB.
+std::unique_ptr<CommandBuffer> LargeFrame()
+{
+    const std::vector<std::uint8_t> bytes(60000, 0x5A);
+    TagPtrVec tags;
+    tags.push_back(TagGenerator().MakeByteArrayTag(pcpTag(PCPTagId::AuthenticationData), bytes.data(), bytes.size()));
+    return std::make_unique<CommandBuffer>(pcpCode(PCPCommandCode::SpeedDialRequest), tags, 1);
+}
+
+// Whether the thread sleeps inside a send (sendto) system call: a write that waits for room.
+bool BlockedInSend(pid_t thread)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(thread);
+    std::ifstream syscallFile(task + "/syscall");
+    long number = -1;
+    syscallFile >> number;
+    std::ifstream wchanFile(task + "/wchan");
+    std::string wchan;
+    wchanFile >> wchan;
+    return number == SYS_sendto && !wchan.empty() && wchan != "0";
+}
+
+// Writes large frames on a thread of its own until a write fails.
+class Writer {
+public:
+    explicit Writer(PCPConnection& connection)
+        : thread_([this, &connection] {
+              thread_id_ = static_cast<pid_t>(::syscall(SYS_gettid));
+              const auto frame = LargeFrame();
+              while (connection.Send(*frame)) {
+              }
+              done_ = true;
+          })
+    {
+    }
+    ~Writer() { thread_.join(); }
+
+    // Waits until the writer sleeps in a write that the phone's closed window holds.
+    bool WaitUntilBlocked() const
+    {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            const pid_t id = thread_id_.load();
+            if (id != 0 && BlockedInSend(id)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // Waits until a write has failed.
+    bool WaitUntilDone() const
+    {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (!done_ && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done_;
+    }
+
+private:
+    std::atomic<pid_t> thread_id_{0};
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+class PcpConnectionLimitsTest : public PcpLogTest {
+protected:
+    RecordingNetwork network_;
+};
+
+TEST_F(PcpConnectionLimitsTest, ShutdownEndsAWriteThatThePhoneNeverTakes)
+{
+    DeafPhone phone;
+    // The write itself would wait longer than the test.
+    PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {10000, 60 * 60 * 1000});
+    ASSERT_TRUE(connection.Connect(kDeafPhoneAddress, phone.Port()));
+    {
+        Writer writer(connection);
+        ASSERT_TRUE(writer.WaitUntilBlocked());
+
+        auto shutdown = std::async(std::launch::async, [&] { connection.Shutdown(kPcNormal, "normal shutdown"); });
+        if (shutdown.wait_for(kPatience) != std::future_status::ready) {
+            std::fprintf(stderr, "the shutdown still waits behind the blocked write\n");
+            std::_Exit(1);
+        }
+    }
+    // The shutdown's reason, once; the failed write it caused adds nothing.
+    EXPECT_EQ(network_.Endings(), Once({kPcNormal, 0}));
+    EXPECT_FALSE(Logged("Error", "unable to shutdown socket"));
+}
+
+TEST_F(PcpConnectionLimitsTest, WriteThatMakesNoProgressFailsAfterItsLimitAndCloses)
+{
+    DeafPhone phone;
+    PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {10000, 50});
+    ASSERT_TRUE(connection.Connect(kDeafPhoneAddress, phone.Port()));
+    {
+        Writer writer(connection);
+        if (!writer.WaitUntilDone()) {
+            std::fprintf(stderr, "the write still waits for a phone that reads nothing\n");
+            std::_Exit(1);
+        }
+    }
+    // A failed send: closed on the writing thread, with the send error as its reason.
+    EXPECT_EQ(network_.Endings(), Once({kPcError, kInternalError}));
+    EXPECT_TRUE(Logged("Debug", std::string("PCP Conn: disconnected from phone[") + kDeafPhoneAddress +
+                                    "] -- source[" + shutdownSourceName(kPcError) + "] -- reason[" +
+                                    commandResultName(kInternalError) + "] -- details[socket send() error: "));
+}
+
+TEST_F(PcpConnectionLimitsTest, ConnectToAPhoneThatNeverAnswersGivesUpAfterItsLimit)
+{
+    DeafPhone phone(0);
+    // The one connection the backlog takes; the phone drops every later attempt unanswered.
+    platform::Socket first = platform::OpenTcpSocket();
+    ASSERT_TRUE(platform::Connect(first, platform::MakeAddress(inet_addr(kDeafPhoneAddress), phone.Port())));
+
+    PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {100, 15000});
+    auto connected = std::async(std::launch::async, [&] { return connection.Connect(kDeafPhoneAddress, phone.Port()); });
+    if (connected.wait_for(kPatience) != std::future_status::ready) {
+        std::fprintf(stderr, "the connect still waits for a phone that never answers\n");
+        std::_Exit(1);
+    }
+    EXPECT_FALSE(connected.get());
+    EXPECT_TRUE(Logged("Error", "PCP Conn: socket connect() failed -- error: "));
+    // Nothing was open, so nothing ends; the next attempt is free to go.
+    connection.Shutdown(kPcNormal, "normal shutdown");
+    EXPECT_TRUE(network_.Endings().empty());
+}
+
+}  // namespace
