@@ -312,7 +312,8 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("FatalErrorBox")), nullptr);
     EXPECT_TRUE(form->IsActive());
     EXPECT_GT(form->PhoneExts().Elements().size(), 0u) << "models are filled with or without their panes";
-    EXPECT_NE(form->TabMap().count(kTabDir), 0u);
+    for (const SwbTabID tab : {kTabDir, kTabAutoAtt, kTabPkgOrb, kTabCallMon, kTabHist})
+        EXPECT_NE(form->TabMap().count(tab), 0u) << tab;
     EXPECT_TRUE(form->Layout()->LinesBorder()->HasContent());
     EXPECT_TRUE(form->HasOutsideLines());
     EXPECT_TRUE(form->Layout()->OutsideLinesGroup()->isVisible());
