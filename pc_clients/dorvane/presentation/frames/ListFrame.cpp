@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -59,9 +60,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton) {
-            frame_.ClickAt(event->position().toPoint());
+            pressPoint_ = event->position().toPoint();
+            dragPending_ = true;
+            frame_.ClickAt(pressPoint_);
         }
     }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        // A drag begins only once the pointer has moved past the system's drag distance.
+        if (dragPending_ && (event->buttons() & Qt::LeftButton) != 0 &&
+            (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragPending_ = false;
+            frame_.StartDragAt(pressPoint_);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragPending_ = false; }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton) {
@@ -99,6 +112,9 @@ protected:
     }
 
 private:
+    QPoint pressPoint_;
+    bool dragPending_ = false;
+
     void judgeDrag(QDropEvent& event)
     {
         if (frame_.CanDropAt(event.position().toPoint(), event.source(), event.mimeData())) {
@@ -137,7 +153,7 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     header_->SetTop(0);
     header_->SetHeight(listgeom::kHeaderHeight);
     header_->SetSizable(true);
-    header_->SetClickable(true);
+    header_->SetClickable(setup_.sortable);
     for (const ListColumn& column : setup_.columns) {
         HdrSection* section = header_->AddSection();
         section->SetText(Text(column.captionKey));
@@ -148,7 +164,9 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     }
     header_->SetWidth(std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0));
     canvas_->resize(header_->GetWidth(), listgeom::kHeaderHeight);
-    settings_.ReadSort(sortColumn_, sortOrder_);
+    if (setup_.sortable) {
+        settings_.ReadSort(sortColumn_, sortOrder_);
+    }
 }
 
 ListFrame::~ListFrame()
@@ -280,9 +298,11 @@ void ListFrame::relayout()
 
 void ListFrame::recycleRows()
 {
-    for (auto& row : rows_) {
-        row->ForgetSelection();
-        pool_.push_back(std::move(row));
+    // In reverse, so that rows taken from the end of the pool come back in list order: an
+    // unchanged list finds every row showing its element already.
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        (*row)->ForgetSelection();
+        pool_.push_back(std::move(*row));
     }
     rows_.clear();
 }
@@ -357,7 +377,11 @@ void ListFrame::resizeEvent(QResizeEvent* event)
 
 void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
 {
-    painter.fillRect(exposed, look::ListBackground());
+    // The frame is white beside the headers; the background starts below them.
+    const QRect headerStrip(0, 0, canvas_->width(), listgeom::kHeaderHeight);
+    painter.fillRect(exposed.intersected(headerStrip), Qt::white);
+    painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
+                     look::ListBackground());
     painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
     for (const QLine& line : gridLines_) {
         if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
@@ -385,8 +409,13 @@ void ListFrame::applyHdrWidths()
     for (const ListColumn& column : setup_.columns) {
         defaults.push_back(column.defaultWidth);
     }
-    saveHdrWidths(settings_.ReadWidths(defaults));
+    saveHdrWidths(hdrWidthsToApply(defaults));
     header_->SetWidth(headerWidth());
+}
+
+std::vector<int> ListFrame::hdrWidthsToApply(const std::vector<int>& defaults)
+{
+    return settings_.ReadWidths(defaults);
 }
 
 void ListFrame::saveHdrWidths(const std::vector<int>& widths)
@@ -412,7 +441,8 @@ void ListFrame::paintSection(HdrSection& section, QPainter& painter, QRect rect,
         Border::kBottom | (sectionLook.leftLine ? Border::kLeft : 0) | (sectionLook.rightLine ? Border::kRight : 0);
     Border(rect, sides, 1, look::HeaderLine()).Draw(painter);
     const QRect inner = rect.adjusted(4, 2, -4, -2);
-    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust, false,
+    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust,
+                       sectionLook.captionEllipsis,
                        static_cast<TextWriter::Alignment>(section.GetAlignment()), look::kStyleBold);
     caption.SetText(section.GetText());
     painter.save();
@@ -467,6 +497,9 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
 
 void ListFrame::SectionClick(HdrSection& section)
 {
+    if (!setup_.sortable) {
+        return;
+    }
     const int index = mainSectionIndex(section);
     if (index < 0) {
         AppLogger().Error(setup_.logSource, "%s::SectionClick() section not found\n", setup_.className);
@@ -507,6 +540,9 @@ void ListFrame::DoubleClickAt(QPoint point)
     const std::uint32_t id = row->GetElementId();
     row->Select();
     PhoneCtrlCmdr()->AddCommand(kCmdrDefaultAction);
+    if (!setup_.deselectAfterDefaultAction) {
+        return;
+    }
     // The default action may have made the model relist: deselect wherever the element is now.
     if (const CommandParam* listed = listedElement(element, id)) {
         if (ListRow* now = RowOf(listed)) {
@@ -538,7 +574,8 @@ bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
     bool anyVisible = false;
     const QList<QAction*> actions = popup_->actions();
     for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
-        const bool visible = (mask & setup_.popupItems[item].command) != 0;
+        const ListPopupItem& popupItem = setup_.popupItems[item];
+        const bool visible = (mask & popupItem.command) != 0 && offersPopupItem(popupItem);
         actions[static_cast<qsizetype>(item)]->setVisible(visible);
         anyVisible = anyVisible || visible;
     }
@@ -561,11 +598,11 @@ void ListFrame::popupItemChosen(std::size_t item)
                          setup_.className);
         return;
     }
-    PhoneCtrlCmdr commander;
-    commander->AddCommand(chosen.command);
+    runPopupItem(chosen, *element);
     if (!chosen.withDialAppearance) {
         return;
     }
+    PhoneCtrlCmdr commander;
     // The command may have made the model relist: look for the element's row again.
     if (const CommandParam* listed = listedElement(element, popupElementId_)) {
         if (ListRow* now = RowOf(listed)) {
@@ -575,14 +612,22 @@ void ListFrame::popupItemChosen(std::size_t item)
     }
 }
 
-bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* data) const
+void ListFrame::runPopupItem(const ListPopupItem& item, CommandParam&) { PhoneCtrlCmdr()->AddCommand(item.command); }
+
+bool ListFrame::StartDragAt(QPoint point)
 {
-    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, data).has_value();
+    ListRow* row = RowAt(point);
+    return row != nullptr && startRowDrag(*row);
 }
 
-bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* data)
+bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const
 {
-    if (!CanDropAt(point, source, data)) {
+    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, mimeData).has_value();
+}
+
+bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mimeData)
+{
+    if (!CanDropAt(point, source, mimeData)) {
         return false;
     }
     ListRow* row = RowAt(point);

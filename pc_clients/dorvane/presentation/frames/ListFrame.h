@@ -48,6 +48,11 @@ struct ListFrameSetup {
     std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
     bool dropTarget = false;                // rows take a call dragged from the my-calls pane
     int rowMargin = 1;                      // the rows' inner margin a
+    // False: the header's clicks do nothing and no sort keys are kept (the list keeps the
+    // comparator's order, column 0).
+    bool sortable = true;
+    // False: a double click leaves the row selected after the default action.
+    bool deselectAfterDefaultAction = true;
 };
 
 // Orders two elements of the pane's list.
@@ -101,10 +106,10 @@ public:
     ListFrame& operator=(const ListFrame&) = delete;
 
     // Applies the stored widths (the defaults when any is missing) and starts serving the model.
-    void Start();
+    virtual void Start();
     // Stops serving; deletes the rows on screen, the further headers and the grid lines, and
     // empties the list. It deselects nothing: the main window clears the model afterwards.
-    void Stop();
+    virtual void Stop();
     bool IsStarted() const { return started_; }
     // Deselects the row whose element has the command-parameter id (the commander dropped it).
     void DeselectItem(std::uint32_t id);
@@ -118,9 +123,12 @@ public:
     // there is no row or no item is available.
     bool PopupAt(QPoint point, QPoint globalPosition);
     // A drag from source carrying data may be dropped at the point.
-    bool CanDropAt(QPoint point, const QObject* source, const QMimeData* data) const;
+    bool CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const;
     // Drops it; false when refused.
-    bool DropAt(QPoint point, const QObject* source, const QMimeData* data);
+    bool DropAt(QPoint point, const QObject* source, const QMimeData* mimeData);
+    // The left button went down at the point and the pointer moved past the drag distance: a pane
+    // whose rows are drag sources starts the row's drag. False when nothing was dragged.
+    bool StartDragAt(QPoint point);
     // The hint of the row under the point; empty over no row.
     QString HintAt(QPoint point) const;
 
@@ -180,13 +188,26 @@ protected:
         bool rightLine = false;
         QColor captionColour = Qt::black;
         int captionWidthAdjust = 0;
+        bool captionEllipsis = false;
     };
     void paintSection(HdrSection& section, QPainter& painter, QRect rect, const SectionLook& sectionLook) const;
     // The index of the section among the main header's, -1 when it is not one of them.
     int mainSectionIndex(const HdrSection& section) const;
 
+    // The widths applyHdrWidths applies: by default the stored ones, or the defaults when any is
+    // missing. Called at Start (the frame not yet started) and at every resize.
+    virtual std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults);
+    // Whether the popup item can show at all for this pane (the mask decides the rest).
+    virtual bool offersPopupItem(const ListPopupItem&) const { return true; }
+    // A chosen popup item's action on the row's element; by default the item's command.
+    virtual void runPopupItem(const ListPopupItem& item, CommandParam& element);
+    // A drag of the row's element, for panes whose rows are drag sources; none by default.
+    virtual bool startRowDrag(ListRow&) { return false; }
+
     // Reads the stored widths and applies them (and writes them back).
     void applyHdrWidths();
+    // Applies and stores the widths, as a section drag does.
+    void saveHdrWidths(const std::vector<int>& widths);
     void relayout();
     // The width the frame lays out in: the client width and height of the scroll area.
     int frameWidth() const;
@@ -202,7 +223,6 @@ private:
     friend class ListCanvas;
 
     void sortElements();
-    void saveHdrWidths(const std::vector<int>& widths);
     void resizeHdrSections(int index, HdrSection& section);
     void recycleRows();
     void destroyRows();
