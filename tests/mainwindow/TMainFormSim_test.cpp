@@ -315,6 +315,7 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     for (const SwbTabID tab : {kTabDir, kTabAutoAtt, kTabPkgOrb, kTabCallMon, kTabHist})
         EXPECT_NE(form->TabMap().count(tab), 0u) << tab;
     EXPECT_TRUE(form->Layout()->LinesBorder()->HasContent());
+    EXPECT_TRUE(form->Layout()->MyCallsBorder()->HasContent());
     EXPECT_TRUE(form->HasOutsideLines());
     EXPECT_TRUE(form->Layout()->OutsideLinesGroup()->isVisible());
     EXPECT_GE(form->Layout()->OutsideLinesGroup()->height(), MainFormLayout::kMinOutsideLinesHeight)

@@ -8,6 +8,7 @@
 #include "pc_clients/dorvane/presentation/frames/TCallMonsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/THistCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TLinesFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TMyCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TPkgOrbsFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
@@ -26,7 +27,10 @@ DialPadHooks makeDialPad(TMainForm& form)
     hooks.destroy = [manager] { delete manager; };
     return hooks;
 }
-PaneHooks makeMyCallsPane(TMainForm&, DialPadMgr*) { return {}; }
+PaneHooks makeMyCallsPane(TMainForm& form, DialPadMgr* dialPadMgr)
+{
+    return PlugPane(new TMyCallsFrame(&form, dialPadMgr, form.Handle()), form.MyCalls());
+}
 PaneHooks makeLinesPane(TMainForm& form) { return PlugPane(new TLinesFrame(&form), form.Lines()); }
 PaneHooks makePhoneExtsPane(TMainForm& form) { return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts()); }
 PaneHooks makeAutoAttsPane(TMainForm& form) { return PlugPane(new TAutoAttsFrame(&form), form.AutoAtts()); }

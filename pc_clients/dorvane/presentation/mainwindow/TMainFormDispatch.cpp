@@ -1,11 +1,23 @@
 // The worker messages that reach the main window. Today the commander's reports that drive the
-// toolbar and the dial-number field; the other reports join here.
+// toolbar and the dial-number field, and the my-calls pane's dial-pad reports; the other reports
+// join here.
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 
 platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::WPARAM, platform::LPARAM lParam)
 {
     const auto id = static_cast<std::uint32_t>(lParam);
+    if (DialPadParams::IsDialPadMessage(msg)) {
+        // The my-calls pane's record is the receiver's to free, whoever acts on it.
+        if (dialPad_.manager != nullptr)
+            dialPad_.manager->HandleMessage(msg, lParam, active_);
+        else
+            DialPadParams::Take(lParam);
+        return 0;
+    }
     switch (msg) {
     case kCmdrMsgUpdatedValidCmds:
         if (active_ && cmdrCallbacks_) {
