@@ -104,7 +104,7 @@ TEST_F(MyCallsFrameSimTest, DiallingCallOpensThePadAndTheCallDraggedOntoAnExtens
 {
     phone_.Authenticate();
     myCalls_ = std::make_unique<MyCallsMaster>();
-    frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, mainWindow_.Handle(), QtFormTimers(), false);
+    frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, mainWindow_.Handle(), QtDialogTimers(), false);
     frame_->resize(345, 200);
     frame_->show();
     frame_->Start();

@@ -21,7 +21,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
-#include "tests/dialogs/ManualFormTimers.h"
+#include "tests/dialogs/ManualDialogTimers.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/frames/MyCallsFrameKit.h"
 #include "tests/frames/PhoneExtsFrameKit.h"
@@ -101,7 +101,7 @@ protected:
     }
 
     std::int64_t now_ = kStart;
-    ManualFormTimers timers_;
+    ManualDialogTimers timers_;
     TestWindow main_;
     QWidget owner_;
     DialPadMgr mgr_{&owner_, [] { return std::string(); }};

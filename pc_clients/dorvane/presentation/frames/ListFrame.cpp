@@ -130,7 +130,8 @@ private:
 ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     : QScrollArea(owner),
       setup_(std::move(setup)),
-      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns)),
+      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns),
+                setup_.widthPrefix != nullptr ? setup_.widthPrefix : ""),
       font_(look::Font()),
       canvas_(new ListCanvas(this, *this)),
       rowHeight_(GetTextRowHeight(font_) + 8)
@@ -312,17 +313,28 @@ void ListFrame::destroyRows() { rows_.clear(); }
 ListRow& ListFrame::takeRow(CommandParam* element)
 {
     std::unique_ptr<ListRow> row;
-    if (!pool_.empty()) {
-        row = std::move(pool_.back());
-        pool_.pop_back();
+    // The last pooled row that may show the element: the end of the pool when any row may.
+    const auto fits = std::find_if(pool_.rbegin(), pool_.rend(),
+                                   [&](const std::unique_ptr<ListRow>& pooled) { return rowFits(*pooled, element); });
+    if (fits != pool_.rend()) {
+        row = std::move(*fits);
+        pool_.erase(std::next(fits).base());
         row->ResetShownTexts();
     } else {
-        row = makeRow();
+        row = makeRowFor(element);
     }
     row->SetElement(element);
     rows_.push_back(std::move(row));
     return *rows_.back();
 }
+
+std::unique_ptr<ListRow> ListFrame::makeRowFor(CommandParam*) { return makeRow(); }
+
+bool ListFrame::rowFits(const ListRow&, const CommandParam*) const { return true; }
+
+const std::vector<ListPopupItem>& ListFrame::popupItemsOf(const ListRow&) const { return setup_.popupItems; }
+
+std::int8_t ListFrame::dropOwnerKind(const ListRow&) const { return setup_.ownerKind; }
 
 listgeom::ColumnPlan ListFrame::planColumns(int count) const
 {
@@ -551,11 +563,13 @@ void ListFrame::DoubleClickAt(QPoint point)
     }
 }
 
-void ListFrame::buildPopup()
+void ListFrame::buildPopup(const std::vector<ListPopupItem>& items)
 {
+    delete popup_.data();
     popup_ = new QMenu(this);
-    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
-        QAction* action = popup_->addAction(Text(setup_.popupItems[item].captionKey));
+    popupItems_ = &items;
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        QAction* action = popup_->addAction(Text(items[item].captionKey));
         connect(action, &QAction::triggered, this, [this, item] { popupItemChosen(item); });
     }
 }
@@ -563,18 +577,19 @@ void ListFrame::buildPopup()
 bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
 {
     ListRow* row = RowAt(point);
-    if (row == nullptr || setup_.popupItems.empty()) {
+    if (row == nullptr || popupItemsOf(*row).empty()) {
         return false;
     }
-    if (popup_ == nullptr) {
-        buildPopup();
+    const std::vector<ListPopupItem>& items = popupItemsOf(*row);
+    if (popup_ == nullptr || popupItems_ != &items) {
+        buildPopup(items);
     }
     row->Select();
     const std::uint32_t mask = PhoneCtrlCmdr()->GetAvailableCommands();
     bool anyVisible = false;
     const QList<QAction*> actions = popup_->actions();
-    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
-        const ListPopupItem& popupItem = setup_.popupItems[item];
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        const ListPopupItem& popupItem = items[item];
         const bool visible = (mask & popupItem.command) != 0 && offersPopupItem(popupItem);
         actions[static_cast<qsizetype>(item)]->setVisible(visible);
         anyVisible = anyVisible || visible;
@@ -590,7 +605,7 @@ bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
 
 void ListFrame::popupItemChosen(std::size_t item)
 {
-    const ListPopupItem& chosen = setup_.popupItems.at(item);
+    const ListPopupItem chosen = popupItems_->at(item);
     CommandParam* element = listedElement(popupElement_, popupElementId_);
     ListRow* row = element != nullptr ? RowOf(element) : nullptr;
     if (!started_ || row == nullptr) {
@@ -633,12 +648,15 @@ bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mim
     ListRow* row = RowAt(point);
     CommandParam* element = row->GetElement();
     const std::uint32_t id = row->GetElementId();
+    const std::int8_t ownerKind = dropOwnerKind(*row);
     // The dragged call is already the commander's parameter: the element goes on top of it.
     PhoneCtrlCmdr commander;
     commander->AddCommand(kCmdrTransfer);
     if (CommandParam* listed = listedElement(element, id)) {
-        commander->AddCmdParam(listed, setup_.ownerKind, id);
-        if (ListRow* now = RowOf(listed)) {
+        commander->AddCmdParam(listed, ownerKind, id);
+        // Handed over for another pane, the element is deselected there, never here.
+        ListRow* now = ownerKind == setup_.ownerKind ? RowOf(listed) : nullptr;
+        if (now != nullptr) {
             now->ShowSelected();
         }
     }

@@ -43,6 +43,8 @@ struct ListFrameSetup {
     const char* className;       // "TPhoneExtsFrame": the start of the pane's log lines
     const char* logSource;       // "PhoneExts"
     const char* settingsPrefix;  // "PhoneExts": the start of the pane's config.ini keys
+    // The start of the width keys where the pane shares another pane's widths; null: settingsPrefix.
+    const char* widthPrefix = nullptr;
     std::int8_t ownerKind;       // the commander's owner kind of the pane's selections
     std::vector<ListColumn> columns;
     std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
@@ -173,6 +175,13 @@ protected:
 
     // A new row of the pane's row class.
     virtual std::unique_ptr<ListRow> makeRow() = 0;
+    // Panes whose rows are of several classes: a new row for the element (by default makeRow),
+    // whether a pooled row may show the element (by default any), the popup items of a row (by
+    // default the setup's) and the owner kind a drop on a row hands over (by default the pane's).
+    virtual std::unique_ptr<ListRow> makeRowFor(CommandParam* element);
+    virtual bool rowFits(const ListRow& row, const CommandParam* element) const;
+    virtual const std::vector<ListPopupItem>& popupItemsOf(const ListRow& row) const;
+    virtual std::int8_t dropOwnerKind(const ListRow& row) const;
     // The comparator of the column (any index) and order (1 ascending, anything else descending).
     virtual ElementLess getComparator(int column, int order) const = 0;
     // How the list's rows are spread; by default one column as wide as the sections.
@@ -229,7 +238,7 @@ private:
     void layout();
     ListRow& takeRow(CommandParam* element);
     void paintCanvas(QPainter& painter, const QRect& exposed) const;
-    void buildPopup();
+    void buildPopup(const std::vector<ListPopupItem>& items);
     void popupItemChosen(std::size_t item);
     // The element still listed under the pointer and id, or null.
     CommandParam* listedElement(const CommandParam* element, std::uint32_t id) const;
@@ -252,6 +261,8 @@ private:
     int sortOrder_ = ListSettings::kAscending;
     int sortColumn_ = 0;
     QPointer<QMenu> popup_;
+    // The items the popup was built with; it is built again for a row with other items.
+    const std::vector<ListPopupItem>* popupItems_ = nullptr;
     // The element whose popup is open, compared by pointer and id when an item is chosen.
     const CommandParam* popupElement_ = nullptr;
     std::uint32_t popupElementId_ = 0;

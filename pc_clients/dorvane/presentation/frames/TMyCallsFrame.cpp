@@ -65,7 +65,7 @@ void ShowTransferCursor()
 }  // namespace
 
 TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadMgr* dialPadMgr, platform::WindowHandle mainWindow,
-                             FormTimerFactory timers, bool recordAllowed)
+                             DialogTimerFactory timers, bool recordAllowed)
     : ListFrame(owner, Setup()), dialPadMgr_(dialPadMgr), mainWindow_(mainWindow), recordAllowed_(recordAllowed)
 {
     setObjectName(QStringLiteral("MyCallsFrame"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
-#include "pc_clients/dorvane/presentation/dialogs/FormTimer.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 #include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
 #include "platform/WindowMessages.h"
@@ -43,7 +43,7 @@ public:
     // dialPadMgr (not owned) serves the popup's extra digits; mainWindow receives the dial-pad
     // messages; recordAllowed is the server's RecordAllowed flag, read once.
     TMyCallsFrame(QWidget* owner, DialPadMgr* dialPadMgr, platform::WindowHandle mainWindow,
-                  FormTimerFactory timers = QtFormTimers(), bool recordAllowed = ServerRecordAllowed());
+                  DialogTimerFactory timers = QtDialogTimers(), bool recordAllowed = ServerRecordAllowed());
     ~TMyCallsFrame() override;
 
     // Start also shows the calls reported before it; Stop empties the list.
@@ -108,6 +108,6 @@ private:
     std::vector<MyCall*> calls_;
     // The widths as loaded at Start: the pane gets back to them exactly at the width it had then.
     std::vector<int> loadedWidths_;
-    std::unique_ptr<FormTimer> durationTimer_;
-    std::unique_ptr<FormTimer> blinkTimer_;
+    std::unique_ptr<DialogTimer> durationTimer_;
+    std::unique_ptr<DialogTimer> blinkTimer_;
 };
