@@ -459,6 +459,31 @@ TEST_F(SwitchboardSimTest, AnAttendantTakesABlindTransfer)
     EXPECT_NE(systemCalls_.back().state, 0);
 }
 
+// An attended transfer joins the phone's two callers to each other and lets both calls go: the
+// system's active-call list ends both of the phone's call records.
+TEST_F(SwitchboardSimTest, AnAttendedTransferEndsBothOfThePhonesCallRecords)
+{
+    constexpr std::uint32_t kSecondCall = 0x00000102;
+    const auto lastSystemState = [&](std::uint32_t callId) -> std::optional<int> {
+        std::optional<int> state;
+        for (const ActCallBLF& call : systemCalls_) {
+            if (call.callId == static_cast<int>(callId)) state = call.state;
+        }
+        return state;
+    };
+    for (const std::uint32_t callId : {kIncomingCall, kSecondCall}) {
+        ASSERT_TRUE(link_.Ring(callId, "ca1", "555000" + std::to_string(callId & 0xF), "Jo"));
+        ASSERT_TRUE(PumpUntil([&] { return !newCalls_.empty() && newCalls_.back().callId == callId; }));
+        ASSERT_EQ(control_->AnswerCall(callId), 0);
+        ASSERT_TRUE(PumpUntil([&] { return lastSystemState(callId).value_or(0) != 0; }));
+    }
+
+    ASSERT_EQ(control_->AttendedTransferCall(kIncomingCall, kSecondCall), 0);
+    ASSERT_TRUE(PumpUntil([&] { return ended_.size() == 2; }));
+    EXPECT_EQ(ended_, (std::vector<std::uint32_t>{kIncomingCall, kSecondCall}));
+    ASSERT_TRUE(PumpUntil([&] { return lastSystemState(kIncomingCall) == 0 && lastSystemState(kSecondCall) == 0; }));
+}
+
 TEST_F(SwitchboardSimTest, AMonitorIsDialledAndItsWaitingCallPickedUp)
 {
     ASSERT_EQ(monitorViewer_.list.size(), site_.callMonitors.size());

@@ -365,7 +365,10 @@ TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlin
     EXPECT_EQ(RunTool({"sox", files[0], "-n", "stat"}).exitCode, 0);
 }
 
-TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
+// The phone reports an attended transfer once, as the transferred state of the call the transfer
+// names, and then ends that call and the one it was joined to: the first call's running time stops
+// at the transfer, the second's runs to its end, and both enter the history in the order they end.
+TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsThenEndsBoth)
 {
     constexpr std::uint32_t kFirst = 0x00A00002;
     constexpr std::uint32_t kSecond = 0x00A00003;
@@ -373,6 +376,7 @@ TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
     MyCall* second = AnsweredCall(kSecond, "307", "Fay");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    const std::int64_t secondAnswered = second->GetAnswerTime();
 
     RunFor(kFirst, 40);
     ASSERT_TRUE(first->Transfer(*second));
@@ -384,17 +388,28 @@ TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsFirst)
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->Number(tag::kCallId), kFirst);
     EXPECT_EQ(transfer->Number(tag::kTransferCallId), kSecond);
-    // The phone leaves both parties to each other: both calls end here together.
+    // The phone leaves both parties to each other: both calls end here, the transferred one first.
     ASSERT_TRUE(EndedIntoHistory(0, {kFirst, kSecond}));
     ExpectTransferredAndEnded(kFirst);
-    ExpectTransferredAndEnded(kSecond);
+    EXPECT_EQ(LastCallEvents(kSecond, 2), (std::vector<std::string>{"changed state 1", "removed"}))
+        << "the joined call has no transfer of its own: it was held, then ended";
+    const std::vector<std::string>& events = window_->CallEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_NE(events[events.size() - 2].find("removed"), std::string::npos);
+    EXPECT_NE(events[events.size() - 2].find("0xa00002"), std::string::npos) << "the transferred call ends first";
+
     const auto& rows = window_->HistoryRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Eli");
+    EXPECT_TRUE(rows[0].answered);
     EXPECT_EQ(rows[0].duration, 40);
     EXPECT_EQ(rows[1].name, "Fay");
+    EXPECT_EQ(rows[1].number, "307");
     EXPECT_TRUE(rows[1].answered);
+    EXPECT_EQ(rows[1].duration, now_.load() - secondAnswered);
     EXPECT_TRUE(window_->RecordingEnds().empty()) << "calls never recorded report nothing";
+    EXPECT_EQ(calls_.StateOf(kFirst), std::nullopt);
+    EXPECT_EQ(calls_.StateOf(kSecond), std::nullopt);
 }
 
 TEST_F(MyCallsE2ETest, CallSentToAnExtensionsVoiceMail)

@@ -1,6 +1,7 @@
 // The simulated desk phone's transfers, seen from the PC's side of the connection.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/sim/PhoneCallsFixture.h"
@@ -17,31 +18,34 @@ PhoneFrame AttendedTransfer(std::uint32_t callId, std::uint32_t joinedCallId) {
           {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kTransferCallId, joinedCallId)}};
 }
 
-// The phone's part in a transferred call is over: it reports each call it let go as transferred,
-// then ended.
-TEST_F(PhoneCallsTest, TransferEndsEveryCallItLetsGo) {
+// The phone's part in a transferred call is over: it reports the call the transfer names as
+// transferred, once, then ends it and the call it was joined to, in that order.
+TEST_F(PhoneCallsTest, TransferReportsOneTransferThenEndsEveryCallItLetsGo) {
   Connect();
   const struct {
     const char* what;
     PhoneFrame transfer;
-    std::vector<std::uint32_t> calls;  // answered first; all of them end
+    std::vector<std::uint32_t> calls;  // answered first; all of them end, the first one transferred
   } cases[] = {
       {"blind",
        {phonecmd::kTransferCall, {NumberTag(phonetag::kCallId, 0xA1), TextTag(phonetag::kNumber, "5551234")}},
        {0xA1}},
       {"attended", AttendedTransfer(0xB1, 0xB2), {0xB1, 0xB2}},
+      {"attended to an older call", AttendedTransfer(0xC2, 0xC1), {0xC1, 0xC2}},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.what);
     for (const std::uint32_t call : t.calls) AnsweredCall(call);
     ASSERT_TRUE(peer_->Send(t.transfer));
-    for (const std::uint32_t call : t.calls) {
-      ExpectState(call, phonestate::kTransferred);
-      ExpectEvent(phoneevent::kCallEnded, call, phonereason::kLocalHangup);
-      EXPECT_EQ(calls_.StateOf(call), std::nullopt);
+    const std::uint32_t named = *t.transfer.Number(phonetag::kCallId);
+    ExpectState(named, phonestate::kTransferred);
+    ExpectEvent(phoneevent::kCallEnded, named, phonereason::kLocalHangup);
+    if (const std::optional<std::uint32_t> joined = t.transfer.Number(phonetag::kTransferCallId)) {
+      ExpectEvent(phoneevent::kCallEnded, *joined, phonereason::kLocalHangup);
     }
+    ExpectNothingMore();
+    for (const std::uint32_t call : t.calls) EXPECT_EQ(calls_.StateOf(call), std::nullopt);
   }
-  ExpectNothingMore();
 }
 
 TEST_F(PhoneCallsTest, TransferToACallThePhoneDoesNotHaveChangesNothing) {

@@ -202,11 +202,10 @@ bool PhoneCalls::RefusedInItsState(PhoneSession& session, std::uint8_t commandCo
 }
 
 void PhoneCalls::Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId) {
-  std::vector<std::uint32_t> joined = {callId};
-  if (const std::optional<std::uint32_t> other = frame.Number(phonetag::kTransferCallId)) joined.push_back(*other);
+  const std::optional<std::uint32_t> joined = frame.Number(phonetag::kTransferCallId);
   {
     std::unique_lock lock(mutex_);
-    for (const std::uint32_t id : joined) {
+    for (const std::uint32_t id : {callId, joined.value_or(callId)}) {
       if (!calls_.contains(id)) {
         lock.unlock();
         session.Send(CallErrorEvent(id, phonereason::kInvalidCallId));
@@ -214,10 +213,11 @@ void PhoneCalls::Transfer(PhoneSession& session, const PhoneFrame& frame, std::u
       }
     }
   }
-  // The phone leaves the joined parties talking to each other: for it, each of its calls is over.
-  for (const std::uint32_t id : joined) {
-    if (SetState(session, id, phonestate::kTransferred)) session.Send(EndEvent(id, phonereason::kLocalHangup));
-  }
+  // The phone leaves the parties talking to each other: it reports the one transfer, on the call
+  // the command names, and then the end of each of its calls, that one first.
+  if (!SetState(session, callId, phonestate::kTransferred)) return;
+  session.Send(EndEvent(callId, phonereason::kLocalHangup));
+  if (joined) EndCall(session, *joined, phonereason::kLocalHangup);
 }
 
 bool PhoneCalls::SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state) {

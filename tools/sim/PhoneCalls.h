@@ -2,9 +2,9 @@
 // The simulated desk phone's calls once the PC is authenticated: it answers each command with the
 // event its effect causes (a dial with a new outgoing call, an answer with the state active, a
 // hold with the state on hold, an end with the call's end, a transfer with the state transferred
-// and then the end of every call it joined ...), and lets a test make the phone speak first: an
-// incoming call, a caller-ID update, the voice-message counts, the phone's time, a call the far
-// end hangs up, or an error termination with a reason.
+// of the call it names and then the end of every call it joined ...), and lets a test make the
+// phone speak first: an incoming call, a caller-ID update, the voice-message counts, the phone's
+// time, a call the far end hangs up, or an error termination with a reason.
 //
 // A test may also make the next command of a code fail with a call error, or go unanswered.
 // Other parts of the phone (the recording) act on its calls through CallFor, SetState and the
@@ -112,8 +112,9 @@ class PhoneCalls {
   // A command for a call in a state it cannot act on is refused with a call error "invalid call
   // state"; true when refused.
   bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
-  // The call and, for an attended transfer, the call it joins leave the phone: each is reported
-  // transferred and then ended. A call the phone does not have refuses the whole transfer.
+  // The call and, for an attended transfer, the call it joins leave the phone: the named call is
+  // reported transferred (one state event for the whole transfer), then each call ended, the
+  // named one first. A call the phone does not have refuses the whole transfer.
   void Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
   void EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason);
   bool SendToAttached(const PhoneFrame& frame);

@@ -151,6 +151,11 @@ void SwitchboardLink::After(PhoneSession& session, const PhoneFrame& command) {
       } else {
         Left(*callId, command);
       }
+      // An attended transfer lets the joined call go too; its parties now talk to each other.
+      if (const std::optional<std::uint32_t> joined = command.Number(phonetag::kTransferCallId);
+          joined && !calls_.StateOf(*joined)) {
+        here_.erase(*joined);
+      }
       break;
   }
   Publish();
