@@ -280,9 +280,11 @@ void ListFrame::relayout()
 
 void ListFrame::recycleRows()
 {
-    for (auto& row : rows_) {
-        row->ForgetSelection();
-        pool_.push_back(std::move(row));
+    // In reverse, so that rows taken from the end of the pool come back in list order: an
+    // unchanged list finds every row showing its element already.
+    for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+        (*row)->ForgetSelection();
+        pool_.push_back(std::move(*row));
     }
     rows_.clear();
 }
@@ -357,7 +359,11 @@ void ListFrame::resizeEvent(QResizeEvent* event)
 
 void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
 {
-    painter.fillRect(exposed, look::ListBackground());
+    // The frame is white beside the headers; the background starts below them.
+    const QRect headerStrip(0, 0, canvas_->width(), listgeom::kHeaderHeight);
+    painter.fillRect(exposed.intersected(headerStrip), Qt::white);
+    painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
+                     look::ListBackground());
     painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
     for (const QLine& line : gridLines_) {
         if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
@@ -575,14 +581,14 @@ void ListFrame::popupItemChosen(std::size_t item)
     }
 }
 
-bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* data) const
+bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const
 {
-    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, data).has_value();
+    return setup_.dropTarget && RowAt(point) != nullptr && MyCallsDragObj::DraggedCallId(source, mimeData).has_value();
 }
 
-bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* data)
+bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mimeData)
 {
-    if (!CanDropAt(point, source, data)) {
+    if (!CanDropAt(point, source, mimeData)) {
         return false;
     }
     ListRow* row = RowAt(point);

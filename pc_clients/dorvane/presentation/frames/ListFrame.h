@@ -118,9 +118,9 @@ public:
     // there is no row or no item is available.
     bool PopupAt(QPoint point, QPoint globalPosition);
     // A drag from source carrying data may be dropped at the point.
-    bool CanDropAt(QPoint point, const QObject* source, const QMimeData* data) const;
+    bool CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const;
     // Drops it; false when refused.
-    bool DropAt(QPoint point, const QObject* source, const QMimeData* data);
+    bool DropAt(QPoint point, const QObject* source, const QMimeData* mimeData);
     // The hint of the row under the point; empty over no row.
     QString HintAt(QPoint point) const;
 

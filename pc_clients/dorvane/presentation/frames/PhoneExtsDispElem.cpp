@@ -6,6 +6,20 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
+namespace {
+
+// Measuring a text is the costly part of a rebuild: a cell keeps its fitted text when the text is
+// the same.
+void SetCellText(TextWriter& cell, const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (value != cell.GetText()) {
+        cell.SetText(value);
+    }
+}
+
+}  // namespace
+
 PhoneExtsDispElem::PhoneExtsDispElem(ListRowHost& host, int height, QPixmap handsetIcon, QPixmap hotDeskIcon)
     : ListRow(host, height),
       handsetIcon_(std::move(handsetIcon)),
@@ -32,10 +46,10 @@ void PhoneExtsDispElem::UpdateTexts()
     const std::string extension = element.GetExtensionText();
     if (extension != shownExtensionText_) {
         shownExtensionText_ = extension;
-        extensionCell_.SetText(extension);
+        SetCellText(extensionCell_, extension);
         handset_ = element.IsHandset();
         hotDesk_ = element.IsHotDesk();
-        nameCell_.SetText(element.GetName());
+        SetCellText(nameCell_, element.GetName());
     }
     SetColour(BackgroundColour(element.GetDisplayState()));
     UpdateHint();

@@ -1,0 +1,34 @@
+#pragma once
+#include <QTimer>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsViewer.h"
+#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
+
+// The parking-orbits tab: the occupied orbits with their number, parked caller and parked time,
+// which runs on every second while an orbit is listed. A double click or the popup's item picks
+// the parked call up. Rows take no drops. GUI thread only.
+class TPkgOrbsFrame : public FittedListFrame, public PkgOrbsViewer {
+public:
+    explicit TPkgOrbsFrame(QWidget* owner);
+
+    // The whole list: only the occupied orbits are listed.
+    void PkgOrbsChanged(const std::vector<PkgOrb*>& pkgOrbs) override;
+    // An orbit that became occupied joins the list, one that became empty leaves it (taken back
+    // from the commander when it was selected); an orbit that stays changes its row in place.
+    void PkgOrbChanged(PkgOrb* pkgOrb) override;
+
+    // Every row's parked time is brought up to date.
+    void timerUpdateDurationTimer();
+    bool IsDurationTimerActive() const { return timerUpdateDuration_.isActive(); }
+
+protected:
+    std::unique_ptr<ListRow> makeRow() override;
+    ElementLess getComparator(int column, int order) const override;
+    std::vector<int> fitWidths(const std::vector<int>& widths, int clientWidth) const override;
+
+private:
+    void updateTimer();
+
+    QTimer timerUpdateDuration_;
+};

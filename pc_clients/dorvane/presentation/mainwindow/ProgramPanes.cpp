@@ -1,0 +1,55 @@
+// The program's own panes, one maker each. A maker whose pane class is still to come makes
+// nothing: the main window then runs without that pane, and its model is still filled and kept
+// current. When the class arrives, its maker becomes one line, for example
+//     return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts());
+#include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/TLinesFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
+#include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
+#include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+
+namespace {
+
+DialPadHooks makeDialPad(TMainForm& form)
+{
+    // Owned by the hooks: destroy is the one delete, and the main window's close always calls it.
+    auto* manager = new DialPadMgr(&form);
+    DialPadHooks hooks;
+    hooks.manager = manager;
+    hooks.setEnabled = [manager](bool enabled) { manager->SetEnabled(enabled); };
+    hooks.close = [manager] { manager->Close(); };
+    hooks.destroy = [manager] { delete manager; };
+    return hooks;
+}
+PaneHooks makeMyCallsPane(TMainForm&, DialPadMgr*) { return {}; }
+PaneHooks makeLinesPane(TMainForm& form) { return PlugPane(new TLinesFrame(&form), form.Lines()); }
+PaneHooks makePhoneExtsPane(TMainForm& form) { return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts()); }
+PaneHooks makeAutoAttsPane(TMainForm&) { return {}; }
+PaneHooks makePkgOrbsPane(TMainForm&) { return {}; }
+PaneHooks makeACDAgentsPane(TMainForm&) { return {}; }
+PaneHooks makeCallQsPane(TMainForm&, QWidget*) { return {}; }
+PaneHooks makeCallMonsPane(TMainForm&) { return {}; }
+PaneHooks makeHistCallsPane(TMainForm&) { return {}; }
+PaneHooks makeActCallsPane(TMainForm&) { return {}; }
+PaneHooks makeFavsPane(TMainForm&) { return {}; }
+
+}  // namespace
+
+MainFormPanes ProgramPanes()
+{
+    MainFormPanes panes;
+    panes.dialPad = makeDialPad;
+    panes.myCalls = makeMyCallsPane;
+    panes.lines = makeLinesPane;
+    panes.phoneExts = makePhoneExtsPane;
+    panes.autoAtts = makeAutoAttsPane;
+    panes.pkgOrbs = makePkgOrbsPane;
+    panes.acdAgents = makeACDAgentsPane;
+    panes.callQs = makeCallQsPane;
+    panes.callMons = makeCallMonsPane;
+    panes.histCalls = makeHistCallsPane;
+    panes.actCalls = makeActCallsPane;
+    panes.favs = makeFavsPane;
+    return panes;
+}

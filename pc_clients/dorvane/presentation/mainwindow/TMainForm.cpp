@@ -1,0 +1,295 @@
+#include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <exception>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/dorvane/blf/BLFNCListener.h"
+#include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PagingZone.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
+#include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
+#include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
+#include "pc_clients/dorvane/presentation/gui/WindowPlacement.h"
+#include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
+#include "pc_clients/dorvane/server/ACDQueueStatus.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
+
+namespace {
+
+constexpr const char* kLogSource = "Main";
+constexpr const char* kAcdErrorCaption = "Incompatible server version";
+constexpr const char* kAcdErrorText = "Not able to obtain ACD information from this server.";
+
+// A populate step or another start-up step that failed: its message is the AppError's.
+void require(bool succeeded, const char* message)
+{
+    if (!succeeded)
+        THROW_APP_ERROR(message);
+}
+
+// The server's ActiveCallsViewable value, 0 while no configuration is loaded.
+std::uint8_t activeCallsViewable()
+{
+    std::uint8_t viewable = 0;
+    ServerConfig()->GetActiveCallsViewable(viewable);
+    return viewable;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* owner, MainFormPanes panes)
+    : QMainWindow(owner), actCalls_(activeCallsViewable()), makers_(std::move(panes)), frameSwitchboard_(new TPageCtlFrame(nullptr))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("#MainForm"));
+    setFont(look::Font());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, look::WindowBackground());
+    setPalette(colours);
+
+    layoutControl_ = new MainFormLayout(this, frameSwitchboard_);
+    setCentralWidget(layoutControl_);
+    buildToolbars();
+
+    statusBar()->setObjectName(QStringLiteral("statusbar"));
+    statusBar()->setFixedHeight(20);
+    statusBar()->setSizeGripEnabled(false);
+    statusPanel_ = new QLabel(statusBar());
+    statusPanel_->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel_->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(statusPanel_, 1);
+
+    resize(kClientWidth, kClientHeight + 60);
+}
+
+TMainForm::~TMainForm()
+{
+    messages_.Unregister();
+    FormClose();
+}
+
+std::unique_ptr<TMainForm> CreateMainForm(PhoneControlCBMgr* manager, bool noBlfSockReuse)
+{
+    auto form = std::make_unique<TMainForm>();
+    form->SetPhoneControlCBMgr(manager);
+    form->SetNoBlfSockReuse(noBlfSockReuse);
+    return form;
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormShow()
+{
+    std::string errorText = DisplayText().GetText("MNFRM_FatalError");
+    std::string errorCaption = DisplayText().GetText("MNFRM_ErrorCaption");
+    std::string what;
+    try {
+        runStartSteps(errorText, errorCaption);
+        return;
+    } catch (const AppError& error) {
+        error.GetFullText(what);
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+        what = "unknown type";
+    }
+    try {
+        AppLogger().Error(kLogSource, "TMainForm::FormShow(): caught exception (%s)\n", what.c_str());
+    } catch (...) {
+        // Without a log the message box still tells the user.
+    }
+    failStart(errorText, errorCaption);
+}
+
+void TMainForm::runStartSteps(std::string& errorText, std::string& errorCaption)
+{
+    checkCallRecFolder();
+    setDisplayTexts();
+    buildPageMenu();
+    buildDialMenu();
+
+    ACDQueueStatus acdStatus;
+    if (!acdStatus->GetFromServer()) {
+        errorCaption = kAcdErrorCaption;
+        errorText = kAcdErrorText;
+        THROW_APP_ERROR(kAcdErrorText);
+    }
+    active_ = true;
+
+    cmdrCallbacks_ = std::make_unique<PhoneCtrlCmdrCBMgr>(Handle());
+    PhoneCtrlCmdr commander;
+    commander->SetCallback(cmdrCallbacks_.get());
+
+    if (pcCallbacks_ == nullptr)
+        THROW_APP_ERROR("No PhoneControlCBMgr has been set.  So unable to register for PCP callback msgs.\n");
+    pcCallbacks_->SetMainWindow(Handle());
+
+    histCallbacks_ = std::make_unique<HistCallsStoreCBMgr>(Handle());
+    HistCallsStore store;
+    store->SetCallback(histCallbacks_.get());
+
+    myCallsCallbacks_ = std::make_unique<MyCallsCBMgr>(Handle());
+    myCalls_.SetCallback(myCallsCallbacks_.get());
+
+    if (makers_.dialPad)
+        dialPad_ = makers_.dialPad(*this);
+    attachMyCallsFrame(dialPad_.manager);
+    attachLinesFrame();
+    createSwitchboard();
+
+    SWBTABOPTS::DisplayOptions display;
+    SWBTABOPTS::LoadDisplayOptions(display);
+    if (dialPad_.setEnabled)
+        dialPad_.setEnabled(display.empty() || display.front());
+
+    require(startBLFListening(), "Unable to start BLF listening");
+    require(populateExts(), "Unable to populate extensions");
+    require(populateOutsideLines(hasOutsideLines_), "Unable to populate outside lines");
+    require(populatePkgOrbits(), "Unable to populate parking orbits");
+    require(populateAutoAtts(), "Unable to populate auto attendants");
+    require(populateCallQs(), "Unable to populate call queues");
+    require(populateCallMons(), "Unable to populate call monitors");
+    require(populateHistCalls(), "Unable to populate call history");
+    require(populateFavs(), "Unable to populate favorites");
+    require(populateACDs(), "Unable to populate ACDs");
+
+    restoreWindowState();
+    loadLayoutSettings(hasOutsideLines_);
+    makeDialNumberGlyph();
+    showDialNumber({});
+    recordAllowed_ = ServerConfig()->GetRecordAllowed();
+    legend_ = new TLegendForm(this);
+}
+
+void TMainForm::failStart(const std::string& text, const std::string& caption)
+{
+    // The window is done for: everything it built goes at once, so that no worker report reaches
+    // a half-built window while the message waits, and the half-built layout is not saved.
+    startFailed_ = true;
+    FormClose();
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("FatalErrorBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this] { close(); });
+    box->open();
+}
+
+void TMainForm::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    // Nothing the window opened may outlive what it is about to take down.
+    if (dialPad_.close)
+        dialPad_.close();
+    closeChildDialogs();
+
+    active_ = false;
+    blfListener_.reset();
+    blfCallbacks_.reset();
+    if (cmdrCallbacks_) {
+        PhoneCtrlCmdr commander;
+        commander->ClearCallback();
+    }
+    if (pcCallbacks_ != nullptr && shown_)
+        pcCallbacks_->ClearMainWindow();
+    delete legend_.data();
+    cmdrCallbacks_.reset();
+    detachMyCallsFrame();
+    myCalls_.SetCallback(nullptr);
+    myCallsCallbacks_.reset();
+    if (histCallbacks_) {
+        HistCallsStore store;
+        store->ClearCallback();
+        histCallbacks_.reset();
+    }
+    detachLinesFrame();
+    destroySwitchboard();
+    if (dialPad_.destroy)
+        dialPad_.destroy();
+    dialPad_ = {};
+    clearDialMenuApps();
+    clearPagingZones();
+    if (shown_ && !startFailed_) {
+        saveLayoutSettings();
+        saveWindowState();
+    }
+    setHandCursor(false);
+}
+
+void TMainForm::openChild(QDialog* dialog, std::function<void(int result)> finished)
+{
+    childDialogs_.emplace_back(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [finished = std::move(finished)](int result) {
+        if (finished)
+            finished(result);
+    });
+    dialog->open();
+}
+
+void TMainForm::closeChildDialogs()
+{
+    for (QPointer<QDialog>& dialog : childDialogs_) {
+        if (dialog) {
+            dialog->disconnect(this);
+            delete dialog.data();
+        }
+    }
+    childDialogs_.clear();
+}
+
+std::size_t TMainForm::OpenChildDialogs() const
+{
+    std::size_t open = 0;
+    for (const QPointer<QDialog>& dialog : childDialogs_)
+        open += dialog ? 1 : 0;
+    return open;
+}
+
+void TMainForm::setHandCursor(bool hand)
+{
+    if (hand == handCursor_)
+        return;
+    handCursor_ = hand;
+    if (hand)
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::restoreWindowState() { RestoreWindowPlacement(this); }
+void TMainForm::saveWindowState() { SaveWindowPlacement(this); }
