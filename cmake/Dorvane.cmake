@@ -1,6 +1,11 @@
 # Shared build settings and the helpers every folder uses.
 
 set(DORVANE_WARNINGS -Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -Wno-unused-parameter)
+# GCC before 13 reports every member that a designated initializer leaves to its default; the
+# code leaves them so on purpose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND DORVANE_WARNINGS -Wno-missing-field-initializers)
+endif()
 
 add_library(dorvane_options INTERFACE)
 target_include_directories(dorvane_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -25,7 +25,8 @@ enum { WEB_DEFAULT_READ_TIMEOUT = 600, WEB_RPC_BODY_KEY_LEN = 32 };
 int WEB_init(void);
 /* Nothing to release; 0. */
 int WEB_shutdown(void);
-/* Each socket read waits at most this long; 0, or -1 for a value below 1. */
+/* Each socket read waits at most this long (0: only for what has arrived already); 0, or -1
+ * for a negative value. */
 int WEB_setReadTimeout(int seconds);
 
 /*

@@ -27,7 +27,7 @@ int WEB_shutdown(void)
 
 int WEB_setReadTimeout(int seconds)
 {
-    if (seconds < 1)
+    if (seconds < 0)
         return -1;
     atomic_store(&readTimeoutSeconds, seconds);
     return 0;

@@ -1,6 +1,7 @@
 #include "clientlib/web/webLog.h"
 
 #include <stdatomic.h>
+#include <stddef.h>
 
 static _Atomic(WebLogSink) logSink;
 

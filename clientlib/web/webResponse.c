@@ -1,5 +1,6 @@
 #include "clientlib/web/webResponse.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -71,8 +72,9 @@ static int readStatusLine(LineReader *reader, char *line, WebResponse *response)
     if (protocol == NULL || status == NULL || strncmp(protocol, "HTTP/", 5) != 0 ||
         strlen(protocol) > kProtocolTokenMax)
         return -1;
+    /* The number as written, whatever its size; only what does not fit 32 bits is cut to fit. */
     long value = strtol(status, NULL, 10);
-    response->status = (value < 0 || value > 999) ? 0 : (int32_t)value;
+    response->status = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
     return 0;
 }
 

@@ -10,11 +10,13 @@
 
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
+#include "pc_clients/dorvane/blf/BLFQueryPkt.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "tests/blf/BlfClientWorld.h"
 #include "tests/blf/BlfFakeLegend.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/blf/BlfTestNetwork.h"
+#include "tests/blf/BlfUdpPeer.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfQueryResponder.h"
@@ -131,8 +133,9 @@ TEST(BLFNCListenerNetns, AClientOnAnotherSubnetQueriesUntilAnsweredAndItsRelayRe
         EXPECT_EQ(fromA[k].sourcePort, kBlfPort) << "sent from the busy-lamp socket";
     }
     for (const auto& query : queries) {
-        if (query.sourceAddress == inet_addr(kClientB))
+        if (query.sourceAddress == inet_addr(kClientB)) {
             EXPECT_FALSE(query.answered) << "B is never answered: it learns by relay only";
+        }
     }
 
     // The first query a second after the start, then 1, 2, 4 s apart while unanswered; the
@@ -144,6 +147,44 @@ TEST(BLFNCListenerNetns, AClientOnAnotherSubnetQueriesUntilAnsweredAndItsRelayRe
 
     a.listener.reset();
     b.listener.reset();
+    server.reset();
+}
+
+// The answer goes where the query says the client is, not to the datagram's source: here A
+// asks on B's behalf, and B hears the node states.
+TEST(BLFNCListenerNetns, TheResponderAnswersTheClientAddressCarriedInTheQuery)
+{
+    TestNetwork network(kRoles, kSetup);
+    if (!network.Available())
+        GTEST_SKIP() << "skipped: " << network.Reason();
+
+    std::unique_ptr<dvsim::BlfQueryResponder> server;
+    dvsim::BlfQueryResponderOptions options;
+    options.address = kServer;
+    options.port = kBlfPort;
+    options.siteKey = kTestKey;
+    network.RunIn("srv", [&] {
+        server = std::make_unique<dvsim::BlfQueryResponder>(std::vector<dvsim::BlfNodeState>{{20, 1, 0, {}}}, options);
+        server->Start();
+    });
+    std::unique_ptr<UdpPeer> asking;
+    std::unique_ptr<UdpPeer> named;
+    network.RunIn("a", [&] { asking = std::make_unique<UdpPeer>(kClientA, kBlfPort); });
+    network.RunIn("b", [&] { named = std::make_unique<UdpPeer>(kClientB, kBlfPort); });
+    ASSERT_TRUE(asking->IsBound());
+    ASSERT_TRUE(named->IsBound());
+
+    std::array<std::uint8_t, BLFQueryPkt::kSize> query{};
+    BLFQueryPkt(query, true, ClientKey(), inet_addr(kServer), inet_addr(kClientB), inet_addr("255.255.255.0"));
+    ASSERT_TRUE(asking->SendTo(kServer, kBlfPort, Bytes(query.begin(), query.end())));
+
+    const auto answer = named->Receive();
+    ASSERT_TRUE(answer);
+    ASSERT_GE(answer->size(), 16u);
+    EXPECT_EQ((*answer)[3], 0x81) << "node states, flagged for relay";
+    EXPECT_FALSE(asking->Receive(std::chrono::milliseconds(0)));
+    ASSERT_EQ(server->Queries().size(), 1u);
+    EXPECT_TRUE(server->Queries()[0].answered);
     server.reset();
 }
 

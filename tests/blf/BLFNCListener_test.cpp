@@ -59,14 +59,23 @@ Bytes SignedCallPacket(std::uint8_t typeFlags, const char* serverAddress, std::u
     return packet;
 }
 
+// The same, in plain mode: the authenticator is the key's first four bytes.
+Bytes PlainCallPacket(std::uint8_t typeFlags, const char* serverAddress, std::uint32_t callId)
+{
+    Bytes packet = SignedCallPacket(typeFlags, serverAddress, callId);
+    std::copy(kTestKey.begin(), kTestKey.begin() + 4, packet.begin() + 8);
+    return packet;
+}
+
 // The client, its callback manager, a test window, a fake legend and a world the test drives.
 // The server sits at the given loopback address, never 127.0.0.1.
 class ClientFixture : public ::testing::Test {
 protected:
-    void StartClient(const char* serverAddress, bool noReuse = false)
+    void StartClient(const char* serverAddress, bool noReuse = false, bool secure = true)
     {
         server_ = serverAddress;
-        client = std::make_unique<BLFNCListener>(serverAddress, 0, true, ClientKey(), &manager, noReuse,
+        secure_ = secure;
+        client = std::make_unique<BLFNCListener>(serverAddress, 0, secure, ClientKey(), &manager, noReuse,
                                                  OptionsFor(world, legend));
     }
 
@@ -109,7 +118,9 @@ protected:
     void Barrier(std::uint32_t callId)
     {
         UdpPeer peer(server_.c_str());
-        ASSERT_TRUE(peer.SendTo("127.0.0.1", client->GetPort(), SignedCallPacket(0x04, server_.c_str(), callId)));
+        const Bytes packet = secure_ ? SignedCallPacket(0x04, server_.c_str(), callId)
+                                     : PlainCallPacket(0x04, server_.c_str(), callId);
+        ASSERT_TRUE(peer.SendTo("127.0.0.1", client->GetPort(), packet));
         EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
     }
 
@@ -121,7 +132,44 @@ protected:
     ClientWorld world;
     std::shared_ptr<FakeLegend> legend = std::make_shared<FakeLegend>();
     std::string server_;
+    bool secure_ = true;
     std::unique_ptr<BLFNCListener> client;
+};
+
+// A second socket on the busy-lamp port of the own subnet (127.0.0.0/8) hears the client's
+// re-broadcasts, and only them.
+class RelayObserver {
+public:
+    explicit RelayObserver(std::uint16_t port) : socket_(platform::OpenUdpSocket())
+    {
+        bound_ = platform::SetReuseAddress(socket_) &&
+                 platform::Bind(socket_, platform::MakeAddress(inet_addr("127.255.255.255"), port));
+    }
+    bool IsBound() const { return bound_; }
+    // The next re-broadcast, waiting up to the milliseconds; empty when none came.
+    Bytes Next(int waitMs)
+    {
+        pollfd p{socket_.Fd(), POLLIN, 0};
+        std::vector<std::uint8_t> buffer(2000);
+        platform::Datagram datagram;
+        if (poll(&p, 1, waitMs) <= 0 ||
+            platform::ReceiveFrom(socket_, buffer, datagram) != platform::ReceiveStatus::kDatagram)
+            return Bytes{};
+        buffer.resize(datagram.length);
+        return buffer;
+    }
+    // How many re-broadcasts are waiting.
+    int Waiting()
+    {
+        int count = 0;
+        while (!Next(0).empty())
+            ++count;
+        return count;
+    }
+
+private:
+    platform::Socket socket_;
+    bool bound_ = false;
 };
 
 // Against the simulator's server at a loopback address of its own.
@@ -265,21 +313,9 @@ TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOld
 
 TEST_F(BLFNCListenerTest, PacketsRelayedOnRequestAreSeenOnTheSubnetAndTheOwnEchoIsDropped)
 {
-    // A second socket on the busy-lamp port of the own subnet (127.0.0.0/8) hears the
-    // re-broadcasts, and only them.
-    platform::Socket observer = platform::OpenUdpSocket();
-    ASSERT_TRUE(platform::SetReuseAddress(observer));
-    ASSERT_TRUE(platform::Bind(observer, platform::MakeAddress(inet_addr("127.255.255.255"), client->GetPort())));
-    auto heard = [&] {
-        pollfd p{observer.Fd(), POLLIN, 0};
-        std::vector<std::uint8_t> buffer(2000);
-        platform::Datagram datagram;
-        if (poll(&p, 1, kWaitMs) <= 0 ||
-            platform::ReceiveFrom(observer, buffer, datagram) != platform::ReceiveStatus::kDatagram)
-            return Bytes{};
-        buffer.resize(datagram.length);
-        return buffer;
-    };
+    RelayObserver observer(client->GetPort());
+    ASSERT_TRUE(observer.IsBound());
+    auto heard = [&] { return observer.Next(kWaitMs); };
 
     client->AddNode(20);
     sim->SetNodeStates({{20, 1, 0, {}}});
@@ -311,6 +347,37 @@ TEST_F(BLFNCListenerTest, PacketsRelayedOnRequestAreSeenOnTheSubnetAndTheOwnEcho
     EXPECT_EQ(next[19], 0x03) << "the next re-broadcast is the server's request, not the neighbour's";
 }
 
+// A signed relay request replayed with the server's source is decoded each time but re-broadcast
+// once; after the short window it may go out again; and relays are bounded per second.
+TEST_F(BLFNCListenerTest, ReplayedRelayRequestsAreReBroadcastOnceAndRelaysAreBounded)
+{
+    RelayObserver observer(client->GetPort());
+    ASSERT_TRUE(observer.IsBound());
+    UdpPeer serverPeer(kServer);
+    const Bytes replayed = SignedCallPacket(0x84, kServer, 0x610);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(serverPeer.SendTo("127.0.0.1", client->GetPort(), replayed));
+        EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x610}));
+    }
+    EXPECT_EQ(observer.Waiting(), 1);
+    EXPECT_NE(Log().find("relay not sent - a repeat of a packet just relayed (1 not sent so far)"), std::string::npos);
+
+    world.now += blf::RelayGuard::kRepeatWindowSeconds;
+    ASSERT_TRUE(serverPeer.SendTo("127.0.0.1", client->GetPort(), replayed));
+    EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x610}));
+    EXPECT_EQ(observer.Waiting(), 1) << "the window has passed";
+
+    world.now += 1;
+    const int sent = blf::RelayGuard::kMaxRelaysPerSecond + 5;
+    for (int i = 0; i < sent; ++i) {
+        const auto callId = static_cast<std::uint32_t>(0x620 + i);
+        ASSERT_TRUE(serverPeer.SendTo("127.0.0.1", client->GetPort(), SignedCallPacket(0x84, kServer, callId)));
+        EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
+    }
+    EXPECT_EQ(observer.Waiting(), blf::RelayGuard::kMaxRelaysPerSecond);
+    EXPECT_NE(Log().find("relay not sent - too many relays this second"), std::string::npos);
+}
+
 TEST_F(BLFNCListenerTest, StartingAndStoppingWhileTheServerFloodsIsSafe)
 {
     sim->SetNodeStates({{20, 1, 0, {}}});
@@ -327,22 +394,20 @@ TEST_F(BLFNCListenerTest, StartingAndStoppingWhileTheServerFloodsIsSafe)
     }
 }
 
-// Crafted packets from chosen sources, with an own subnet of 127.0.0.0/24.
+// Crafted packets from chosen sources, with an own subnet of 127.0.0.0/24 unless a case says
+// otherwise.
 class BLFNCListenerSourceTest : public ClientFixture {
 protected:
     static constexpr const char* kServer = "127.0.0.63";
-
-    void SetUp() override
-    {
-        world.ownAddressAndNetmask = {inet_addr("127.0.0.1"), inet_addr("255.255.255.0")};
-        StartClient(kServer);
-    }
 };
 
 TEST_F(BLFNCListenerSourceTest, OnlyTheServerAndRelaysFromTheOwnSubnetAreHeard)
 {
+    const std::uint32_t kOwnSubnet = inet_addr("255.255.255.0");
     const struct {
         const char* name;
+        bool secure;
+        std::uint32_t netmask;
         const char* source;
         std::uint8_t typeFlags;
         const char* serverInHeader;
@@ -350,32 +415,60 @@ TEST_F(BLFNCListenerSourceTest, OnlyTheServerAndRelaysFromTheOwnSubnetAreHeard)
         bool accepted;
         const char* logged;
     } cases[] = {
-        {"straight from the server", kServer, 0x04, kServer, true, true, nullptr},
-        {"relayed from the own subnet", "127.0.0.64", 0x24, kServer, true, true, nullptr},
-        {"not relayed, not from the server", "127.0.0.65", 0x04, kServer, true, false,
+        {"straight from the server", true, kOwnSubnet, kServer, 0x04, kServer, true, true, nullptr},
+        {"relayed from the own subnet", true, kOwnSubnet, "127.0.0.64", 0x24, kServer, true, true, nullptr},
+        {"secure, from another address of the server", true, kOwnSubnet, "127.0.0.65", 0x04, kServer, true, true,
+         "server packets also come from 127.0.0.65 - not the server's address, accepted on their site-keyed "
+         "authenticator"},
+        {"plain, straight from the server", false, kOwnSubnet, kServer, 0x04, kServer, true, true, nullptr},
+        {"plain, not from the server", false, kOwnSubnet, "127.0.0.65", 0x04, kServer, true, false,
          "server packet from 127.0.0.65 dropped - not the server's address (1 dropped so far)"},
-        {"relayed from another subnet", "127.0.1.66", 0x24, kServer, true, false,
+        {"relayed from another subnet", true, kOwnSubnet, "127.0.1.66", 0x24, kServer, true, false,
          "relayed packet from 127.0.1.66 dropped - not on the own subnet"},
-        {"another server's packet", kServer, 0x04, "127.0.0.67", true, false, nullptr},
-        {"a wrong authenticator", kServer, 0x04, kServer, false, false, "BLFNCListener::ProcessPacket(): Invalid checksum"},
-        {"the own echo", "127.0.0.1", 0x24, kServer, true, false, nullptr},
+        {"relayed with the own netmask unknown", true, 0, "127.0.0.64", 0x24, kServer, true, false,
+         "relayed packet from 127.0.0.64 dropped - own netmask unknown"},
+        {"another server's packet", true, kOwnSubnet, kServer, 0x04, "127.0.0.67", true, false, nullptr},
+        {"a wrong authenticator", true, kOwnSubnet, kServer, 0x04, kServer, false, false,
+         "BLFNCListener::ProcessPacket(): Invalid checksum"},
+        {"the own echo", true, kOwnSubnet, "127.0.0.1", 0x24, kServer, true, false, nullptr},
     };
     std::uint32_t callId = 0x700;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes packet = SignedCallPacket(c.typeFlags, c.serverInHeader, ++callId);
+        client.reset();
+        world.ownAddressAndNetmask = {inet_addr("127.0.0.1"), c.netmask};
+        StartClient(kServer, false, c.secure);
+        Bytes packet = c.secure ? SignedCallPacket(c.typeFlags, c.serverInHeader, ++callId)
+                                : PlainCallPacket(c.typeFlags, c.serverInHeader, ++callId);
         if (!c.signedRight)
             packet[8] ^= 0xFF;
         UdpPeer peer(c.source);
         ASSERT_TRUE(peer.IsBound());
         ASSERT_TRUE(peer.SendTo("127.0.0.1", client->GetPort(), packet));
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
+        }
         Barrier(++callId);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(Log().find(c.logged), std::string::npos);
+        }
     }
     EXPECT_EQ(Log().find("127.0.0.67"), std::string::npos) << "another server's packets are ignored silently";
+}
+
+// The other address is named once, not for every packet it sends.
+TEST_F(BLFNCListenerSourceTest, TheServersOtherAddressIsLoggedOnce)
+{
+    StartClient(kServer);
+    UdpPeer otherAddress("127.0.0.69");
+    for (std::uint32_t callId = 0x720; callId < 0x723; ++callId) {
+        ASSERT_TRUE(otherAddress.SendTo("127.0.0.1", client->GetPort(), SignedCallPacket(0x04, kServer, callId)));
+        EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
+    }
+    const std::string log = Log();
+    const std::string line = "server packets also come from 127.0.0.69";
+    ASSERT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
 }
 
 TEST_F(ClientFixture, AClientThatCannotStartSaysWhy)

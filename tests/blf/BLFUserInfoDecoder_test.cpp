@@ -117,8 +117,9 @@ TEST_F(BLFUserInfoDecoderTest, IndicesSelectEachUsersTextsByTheNibbleRule)
         std::vector<BLFDecUserInfo> users;
         EXPECT_EQ(DecodeUserPresence(c.legend, Record(c.legend.version, c.indexBytes), users), c.decoded);
         EXPECT_EQ(TextsOf(users), c.texts);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(Log().find(c.logged), std::string::npos);
+        }
     }
 }
 
@@ -167,15 +168,20 @@ TEST_F(BLFUserInfoDecoderTest, RecordsArrivingDuringAFetchAreQueuedWithoutWaitin
 {
     legend->SetServerLegend(TwoUserLegend(3));
     legend->HoldFetches(true);
-    BLFUserInfoDecoder decoder(&recorder, "127.0.0.1", legend);
-    EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x00})));
-    ASSERT_TRUE(legend->WaitForFetches(1));
-    // The fetch is held: these return at once all the same.
-    EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x11})));
-    EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x22})));
-    legend->HoldFetches(false);
-
-    const auto reports = recorder.WaitFor(3);
+    std::vector<PresenceRecorder::Report> reports;
+    {
+        BLFUserInfoDecoder decoder(&recorder, "127.0.0.1", legend);
+        EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x00})));
+        ASSERT_TRUE(legend->WaitForFetches(1));
+        // The fetch is held: these return at once all the same.
+        EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x11})));
+        EXPECT_TRUE(decoder.Decode(NewRecord(3, {0x22})));
+        legend->HoldFetches(false);
+        reports = recorder.WaitFor(3);
+    }
+    // The records queued during the fetch were taken in the same pass; they leave no wake-up
+    // that finds the queue empty.
+    EXPECT_EQ(Log().find("async send queue is empty"), std::string::npos);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].texts[0].second, "Available");
     EXPECT_EQ(reports[1].texts[0].second, "In a meeting");

@@ -38,7 +38,7 @@ protected:
 
     // Streams the tone into a new capture and returns the finished file's path.
     std::string Record(std::uint8_t format, std::int32_t volume) {
-        auto capture = std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_, Ipv4(kPhone),
+        auto capture = std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_,
                                                       AudioCaptureTiming{}, FixedMinute);
         std::uint32_t address = 0;
         int port = 0;

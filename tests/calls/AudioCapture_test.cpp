@@ -34,7 +34,7 @@ class AudioCaptureTest : public ::testing::Test {
 protected:
     std::unique_ptr<AudioCapture> Start(std::uint8_t format = kAudioFmtMuLaw, std::int32_t volume = 100,
                                         AudioCaptureTiming timing = {}) {
-        return std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_, Ipv4(kPhone), timing,
+        return std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_, timing,
                                               FixedMinute);
     }
 
@@ -93,7 +93,7 @@ TEST_F(AudioCaptureTest, RecordingsAreOwnerOnly) {
 }
 
 // Each row is sent before one good packet; the file must then hold only the good packet.
-TEST_F(AudioCaptureTest, DropsWhatIsNotThePhonesPcmuStream) {
+TEST_F(AudioCaptureTest, DropsWhatIsNotTheRecordedPcmuStream) {
     struct Case {
         const char* name;
         const char* from;
@@ -110,7 +110,7 @@ TEST_F(AudioCaptureTest, DropsWhatIsNotThePhonesPcmuStream) {
     const Bytes first = phoneStream.Next(Bytes(160, 0x21));
     const std::vector<Case> dropped = {
         {"another sender", kStranger, RtpTestStream(0xAAAA).Next(Bytes(160, 0x31))},
-        {"second SSRC from the phone", kPhone, otherStream.Next(Bytes(160, 0x32))},
+        {"second SSRC from the same sender", kPhone, otherStream.Next(Bytes(160, 0x32))},
         {"A-law payload", kPhone, alaw.Next(Bytes(160, 0x33))},
         {"version 1", kPhone, version1},
         {"19 bytes with two CSRCs", kPhone, cutCsrc},
@@ -189,14 +189,44 @@ TEST_F(AudioCaptureTest, PauseAndResumeKeepTheHeaderRightAtEachStep) {
     EXPECT_EQ(wav.samples.back(), 128);  // µ-law silence as unsigned PCM
 }
 
-TEST_F(AudioCaptureTest, RecordingWithoutAudioLeavesNoFile) {
+// No audio is a failed recording: no file, and result 3 rather than a silent success.
+TEST_F(AudioCaptureTest, RecordingWithoutAudioLeavesNoFileAndReportsFailure) {
     auto capture = Start();
-    DatagramSender stranger(kStranger);
-    stranger.Send(RtpTestStream(1).Next(Bytes(160, 0x21)), PortOf(*capture));
+    DatagramSender phone(kPhone);
+    phone.Send(RtpTestStream(1, 8).Next(Bytes(160, 0x21)), PortOf(*capture));
     capture->Resume();
     capture.reset();
     EXPECT_TRUE(ListFolder(folder_.Path()).empty());
+    using Report = std::pair<int, std::string>;
+    EXPECT_EQ(callback_.Reports(), std::vector<Report>{Report(kCallRecMiscError, FirstName())});
+    EXPECT_EQ(CountLogged(home_.DataDir(), "AudioCapture", "Error",
+                          "AudioCapture::Process(): no audio received, recording discarded\n"),
+              1);
+}
+
+// Any sender's stream is recorded (the phone may send from another of its addresses); once the
+// recording has locked on to it, the same SSRC from another sender, or from another port of the
+// same address, is dropped with one log line.
+TEST_F(AudioCaptureTest, LocksOnToTheFirstStreamFromAnySender) {
+    auto capture = Start();
+    const int port = PortOf(*capture);
+    DatagramSender first(kStranger);
+    DatagramSender otherAddress(kPhone);
+    DatagramSender otherPort(kStranger);
+    RtpTestStream stream(0x4242);
+    first.Send(stream.Next(Bytes(160, 0x21)), port);
+    ASSERT_TRUE(WaitForDataBytes(*capture, FirstName(), 160));
+    otherAddress.Send(RtpTestStream(0x4242).Next(Bytes(160, 0x31)), port);
+    otherPort.Send(RtpTestStream(0x4242).Next(Bytes(160, 0x32)), port);
+    first.Send(stream.Next(Bytes(160, 0x21)), port);
+    ASSERT_TRUE(WaitForDataBytes(*capture, FirstName(), 320));
+    capture.reset();
+    WavContents wav;
+    ASSERT_TRUE(ReadWav(FirstName(), wav));
+    EXPECT_EQ(wav.samples, Bytes(320, 0x21));
     EXPECT_TRUE(callback_.Reports().empty());
+    EXPECT_TRUE(LoggedStartingWith(home_.DataDir(), "AudioCapture", "Warn",
+                                   "AudioCapture::processPacket(): second RTP stream from 127.0.0.3:"));
 }
 
 TEST_F(AudioCaptureTest, NextFreeNumberOfTheMinuteIsUsed) {
@@ -231,7 +261,7 @@ TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce) {
     EXPECT_EQ(ListFolder(folder_.Path()).size(), 999u);
 
     RecordingCallback missingFolderCallback;
-    EXPECT_THROW(AudioCapture(folder_.File("missing"), kAudioFmtPcm, 120, &missingFolderCallback, Ipv4(kPhone), timing),
+    EXPECT_THROW(AudioCapture(folder_.File("missing"), kAudioFmtPcm, 120, &missingFolderCallback, timing),
                  AppError);
     ASSERT_EQ(missingFolderCallback.Reports().size(), 1u);
     EXPECT_EQ(missingFolderCallback.Reports()[0].first, kCallRecFileError);

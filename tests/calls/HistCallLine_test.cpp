@@ -52,18 +52,29 @@ TEST(HistCallLine, NamesRoundTripAndStayOneLine) {
     }
 }
 
+TEST(HistCallLine, TimesAfter2038RoundTrip) {
+    HCStore::HCall late = Call(3, "Ann", "201");
+    late.start = 4102444800;  // 2100-01-01
+    late.duration = 3000000000;
+    EXPECT_EQ(FormatHistCallLine(late), "3,Ann,201,4102444800,3000000000,1,1");
+    EXPECT_EQ(ParseHistCallLine(FormatHistCallLine(late)), late);
+}
+
 TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits) {
     struct Case {
         const char* line;
         std::int32_t id;
-        std::int32_t start;
+        std::int64_t start;
+        std::int64_t duration;
         std::uint8_t outbound;
         bool answered;
     } const cases[] = {
-        {"12,a,b,100,0,1,1", 12, 100, 1, true},
-        {" 12x,a,b,abc,0,0,0", 12, 0, 0, false},
-        {"2147483647,a,b,99999999999,0,257,2", kMaxStoredHistCallId, INT32_MAX, 1, true},
-        {"-99999999999,a,b,-99999999999,0,-1,0", INT32_MIN, INT32_MIN, 255, false},
+        {"12,a,b,100,0,1,1", 12, 100, 0, 1, true},
+        {" 12x,a,b,abc,0,0,0", 12, 0, 0, 0, false},
+        // Times after 2038 are kept: the file holds decimal text.
+        {"2147483647,a,b,99999999999,4294967296,257,2", kMaxStoredHistCallId, 99999999999, 4294967296, 1, true},
+        {"-99999999999,a,b,-99999999999,0,-1,0", INT32_MIN, -99999999999, 0, 255, false},
+        {"1,a,b,99999999999999999999,0,0,0", 1, INT64_MAX, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -71,6 +82,7 @@ TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits) {
         ASSERT_TRUE(call);
         EXPECT_EQ(call->id, c.id);
         EXPECT_EQ(call->start, c.start);
+        EXPECT_EQ(call->duration, c.duration);
         EXPECT_EQ(call->outbound, c.outbound);
         EXPECT_EQ(call->answered, c.answered);
     }

@@ -83,7 +83,10 @@ TEST_F(HistCallTest, TimeTextShowsAmOrPmInAnyLocale)
     if (setlocale(LC_TIME, "noampm") == nullptr) GTEST_SKIP() << "localedef could not make the test locale";
 
     char amPm[8] = "?";
-    const std::tm noon{.tm_hour = 12, .tm_mday = 1, .tm_year = 70};
+    std::tm noon{};
+    noon.tm_hour = 12;
+    noon.tm_mday = 1;
+    noon.tm_year = 70;
     std::strftime(amPm, sizeof amPm, "%p", &noon);
     EXPECT_STREQ(amPm, "") << "the test locale has AM and PM texts";
     EXPECT_EQ(HistCall(Record(1, "Bob", "301", 0, 75, 0, true)).GetSummaryText(), "01-01-70 12:00AM    (1:15)");

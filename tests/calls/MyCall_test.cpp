@@ -357,6 +357,12 @@ TEST_F(MyCallTest, HistoryEntryRules)
         {"outbound answered", 0, 1, {{4, 3}, {2, 8}}, 68, HCStore::HCall{0, "", "", kStart + 8, 60, 1, true}},
         {"created active", 2, 0, {}, 42, HCStore::HCall{0, "", "", kStart, 42, 0, true}},
         {"neither direction", 2, 2, {}, 10, std::nullopt},
+        {"answered after 2038",
+         5,
+         0,
+         {{2, 500'000'000}},
+         500'000'100,
+         HCStore::HCall{0, "", "", kStart + 500'000'000, 100, 0, true}},
     };
     std::int32_t expectedId = 1;
     for (const Case& c : cases) {

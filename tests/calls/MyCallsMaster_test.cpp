@@ -10,6 +10,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "tests/blf/BlfTestBytes.h"
+#include "tests/calls/CaptureTestSupport.h"
 #include "tests/calls/OwnCallsRecorders.h"
 #include "tests/calls/OwnCallsTestEnv.h"
 
@@ -123,10 +124,12 @@ TEST_F(MyCallsMasterTest, EndedCallIsRemovedThenReportedThenWrittenToHistory)
     model_.NewCall(Report(2));
     model_.FindCall(kCallId)->RecordOn();
     Events();
+    const std::string recording = OnlyFile(RecordingFolder());
     now_ += 30;
     model_.CallEnded(kCallId);
-    EXPECT_EQ(Events(), (EventList{"removed PCP call[0x10000001] Bob (301)", "recording 1 Bob (301) []",
-                                   "history 1 Bob"}));
+    // The recording got no audio: its end is a failure.
+    EXPECT_EQ(Events(), (EventList{"removed PCP call[0x10000001] Bob (301)",
+                                   "recording 3 Bob (301) [" + recording + "]", "history 1 Bob"}));
     EXPECT_EQ(model_.Count(), 0u);
     ASSERT_EQ(History().size(), 1u);
     EXPECT_EQ(History()[0].duration, 30);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,25 +10,23 @@ public:
         : ssrc_(ssrc), payloadType_(payloadType) {}
 
     std::vector<std::uint8_t> Next(const std::vector<std::uint8_t>& payload) {
-        std::vector<std::uint8_t> d = {0x80,
-                                       payloadType_,
-                                       static_cast<std::uint8_t>(sequence_ >> 8),
-                                       static_cast<std::uint8_t>(sequence_),
-                                       static_cast<std::uint8_t>(timestamp_ >> 24),
-                                       static_cast<std::uint8_t>(timestamp_ >> 16),
-                                       static_cast<std::uint8_t>(timestamp_ >> 8),
-                                       static_cast<std::uint8_t>(timestamp_),
-                                       static_cast<std::uint8_t>(ssrc_ >> 24),
-                                       static_cast<std::uint8_t>(ssrc_ >> 16),
-                                       static_cast<std::uint8_t>(ssrc_ >> 8),
-                                       static_cast<std::uint8_t>(ssrc_)};
-        d.insert(d.end(), payload.begin(), payload.end());
+        std::vector<std::uint8_t> d(12 + payload.size());
+        d[0] = 0x80;
+        d[1] = payloadType_;
+        PutBigEndian(d, 2, sequence_, 2);
+        PutBigEndian(d, 4, timestamp_, 4);
+        PutBigEndian(d, 8, ssrc_, 4);
+        std::copy(payload.begin(), payload.end(), d.begin() + 12);
         ++sequence_;
         timestamp_ += static_cast<std::uint32_t>(payload.size());
         return d;
     }
 
 private:
+    static void PutBigEndian(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) d[at + i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+    }
+
     std::uint32_t ssrc_;
     std::uint8_t payloadType_;
     std::uint16_t sequence_ = 1;

@@ -18,7 +18,7 @@ TEST(SimPhoneRecording, PausedAndResumedStreamsLandInOneFile) {
     ScopedTempFolder folder;
     RecordingCallback callback;
     constexpr const char* kPhone = "127.0.0.8";
-    AudioCapture capture(folder.Path(), kAudioFmtMuLaw, 100, &callback, Ipv4(kPhone), {}, FixedMinute);
+    AudioCapture capture(folder.Path(), kAudioFmtMuLaw, 100, &callback, {}, FixedMinute);
     std::uint32_t address = 0;
     int port = 0;
     capture.GetRcvAddress(address, port);

@@ -2,6 +2,7 @@
 #include <arpa/inet.h>
 
 #include "tests/cfg/CfgFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ TEST_P(Precedence, DecidesWhichValueStays) {
     ASSERT_EQ(Init(), 0);
     log_.Clear();
     EXPECT_EQ(CFG_setValue(c.name, "one", c.first), 0);
-    if (c.second != CFG_SOURCE_FACTORY) EXPECT_EQ(CFG_setValue(c.name, "two", c.second), 0);
+    if (c.second != CFG_SOURCE_FACTORY) {
+        EXPECT_EQ(CFG_setValue(c.name, "two", c.second), 0);
+    }
     EXPECT_EQ(Get(c.name), c.expected) << c.what;
     if (c.logged[0] != '\0')
         EXPECT_EQ(log_.Count(WEB_LOG_ERROR, c.logged), 1) << c.what;
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "CFG: File value of parameter 'NoFile' did not override Factory value\n"},
         PrecedenceCase{"no file allowed, the save area may", "NoFile", CFG_SOURCE_SAVE_AREA, CFG_SOURCE_FILE, "one",
                        "CFG: File value of parameter 'NoFile' did not override SaveArea value\n"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return testnames::CaseName(param.index, param.param.what); });
 
 TEST_F(CfgParams, AnUnknownNameIsRefusedWithoutALogLine) {
     ASSERT_EQ(Init(), 0);
@@ -136,6 +139,8 @@ TEST_F(CfgParams, AddressesWithAndWithoutPort) {
     } cases[] = {{"192.168.1.5:8081", 0, "192.168.1.5", 8081}, {"10.0.0.1", 0, "10.0.0.1", 0},
                  {"255.255.255.255", 0, "255.255.255.255", 0}, {"server", -1, "0.0.0.0", 0},
                  {"10.0.0.1:99999", -1, "0.0.0.0", 0},          {"10.0.0", -1, "0.0.0.0", 0},
+                 {"10.0.0.1:8081x", 0, "10.0.0.1", 8081},       {"10.0.0.1:80 ", 0, "10.0.0.1", 80},
+                 {"10.0.0.1:", 0, "10.0.0.1", 0},               {"10.0.0.1:http", 0, "10.0.0.1", 0},
                  {"", -1, "0.0.0.0", 0}};
     for (const Case& c : cases) {
         CFG_setValue("Address", c.text, CFG_SOURCE_FILE);

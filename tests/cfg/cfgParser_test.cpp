@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cfg/ParseHelpers.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"skipping ignores indented lines and comments",
                    "Bad\n  C: 1\n# c: 2\n\\D: 4",
                    {{"D", "4"}},
-                   {"End of line within parameter name @2:0"}}));
+                   {"End of line within parameter name @2:0"}}),
+    [](const auto& param) { return testnames::CaseName(param.index, param.param.what); });
 
 TEST(ConfigSyntax, RawModeKeepsEveryBlankAndBackslash) {
     ParseRecord record = ParseText("#CFG\nA:  x\\ y  \nB: 1", true);

@@ -60,7 +60,7 @@ TEST_F(SaveArea, ADamagedAreaIsLoggedAndLoadsNothing) {
          }(),
          "CFG: No NULL terminator\n"},
         {AreaOf(text, good ^ 1), "CFG: Checksum error, appended: 0x" + [&] {
-             char hex[32];
+             char hex[48];
              std::snprintf(hex, sizeof hex, "%08X, calculated: 0x%08X\n", good ^ 1, good);
              return std::string(hex);
          }()},

@@ -28,7 +28,7 @@ struct HistRow {
     std::string number;
     std::uint8_t outbound = 0;
     bool answered = false;
-    std::int32_t duration = 0;
+    std::int64_t duration = 0;
 };
 
 class MainWindowStandIn final : private HistCallsViewer, private MyCallsViewer {

@@ -73,6 +73,28 @@ TEST_F(LoginInfoFile, EmptyFieldsAreWrittenAsTheMarkerAndReadBackEmpty)
     EXPECT_EQ(Read(), noPassword);
 }
 
+// Line ends inside the names are left out: the file keeps its seven lines and every later
+// field its place.
+TEST_F(LoginInfoFile, LineEndsInsideNamesAreLeftOut)
+{
+    Fields withLineEnds = kFull;
+    withLineEnds.user = "ann\r\nlee\n";
+    withLineEnds.handset = "Desk\r12\n";
+    Save(withLineEnds);
+    EXPECT_EQ(ReadFileText(Path()), std::string("annlee\r\n") + kPasswordLine +
+                                        "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk12\r\nremote\r\n" +
+                                        kPnpKeyLine + "\r\n");
+    Fields expected = kFull;
+    expected.user = "annlee";
+    expected.handset = "Desk12";
+    EXPECT_EQ(Read(), expected);
+
+    withLineEnds.handset = "\r\n";
+    Save(withLineEnds);
+    expected.handset = "";
+    EXPECT_EQ(Read(), expected);
+}
+
 TEST_F(LoginInfoFile, RoundTripKeepsEveryField)
 {
     Save(kFull);

@@ -93,8 +93,9 @@ TEST_F(ServerConfigLists, RecordsWithWrongFieldCountsAreSkippedAndLogged)
         SCOPED_TRACE(std::string(item.key) + "=" + item.value);
         LoadWith({{item.key, item.value}});
         EXPECT_EQ(item.count(config_), item.kept);
-        if (*item.badRecordError != '\0')
+        if (*item.badRecordError != '\0') {
             EXPECT_EQ(CountLogged("SvrCfg", "Error", item.badRecordError), 1);
+        }
     }
     EXPECT_EQ(CountLogged("SvrCfg", "Debug", "ServerConfig_impl::parseHandsets(): Handsets=1,a,b,1;2,a,b,1,200;"
                                              "3,a,b,1,200,x;4,a,b,1,200,x,y;5,a,b,1,200,x,y,z"),

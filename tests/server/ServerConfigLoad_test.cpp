@@ -33,10 +33,10 @@ TEST_F(ServerConfigLoad, StatusTable)
         {"complete", [](MapConfigSource&) {}, 0, ""},
         {"download fails", [](MapConfigSource& s) { s.loads = false; }, 99,
          "Error|ServerConfig::GetServerConfig(): CCfg::Load() failed"},
-        {"no result status", [](MapConfigSource& s) { s.values.erase("ConfigResultStatus"); }, 99,
-         "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed"},
+        {"no result status reads as success", [](MapConfigSource& s) { s.values.erase("ConfigResultStatus"); }, 0,
+         "Warn|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed"},
         {"result status without text", [](MapConfigSource& s) { s.withoutText.insert("ConfigResultStatus"); }, 99,
-         "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed"},
+         "Warn|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed"},
         {"server refuses the logon", [](MapConfigSource& s) { s.values["ConfigResultStatus"] = "1"; }, 1,
          "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus != CRS_Success (status = 1)"},
         {"server status 200 logs as a signed byte", [](MapConfigSource& s) { s.values["ConfigResultStatus"] = "200"; },
@@ -78,8 +78,9 @@ TEST_F(ServerConfigLoad, StatusTable)
         EXPECT_EQ(config.Load(source, "user1", "DIGEST", "127.0.7.1", false, ""), item.status);
         std::string address;
         EXPECT_EQ(config.GetServerAddress(address), item.status == 0);
-        if (!message.empty())
+        if (!message.empty()) {
             EXPECT_EQ(CountLogged("SvrCfg", level, message) - loggedBefore, 1);
+        }
     }
 }
 
@@ -161,6 +162,19 @@ TEST_F(ServerConfigLoad, GettersRefuseWhileNotLoadedAndLeaveTheirOutputs)
     EXPECT_EQ(extensions.size(), 1u);
     EXPECT_EQ(flags.size(), 1u);
     EXPECT_EQ(key[0], 0xaa);
+}
+
+// The permission to record has no loaded test: a failed load clears it.
+TEST_F(ServerConfigLoad, AFailedLoadClearsThePermissionToRecord)
+{
+    MapConfigSource allowed = MinimalConfig();
+    allowed.values["RecordAllowed"] = "yes";
+    ASSERT_EQ(LoadFrom(allowed), 0);
+    ASSERT_TRUE(config_.GetRecordAllowed());
+    MapConfigSource failing = MinimalConfig();
+    failing.loads = false;
+    EXPECT_EQ(LoadFrom(failing), 99);
+    EXPECT_FALSE(config_.GetRecordAllowed());
 }
 
 TEST_F(ServerConfigLoad, AdminKeyCopiesExactlyEightBytesIntoABufferOfEightOrMore)

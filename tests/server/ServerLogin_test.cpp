@@ -94,7 +94,8 @@ TEST_F(ServerLogin, EveryStatusIsReachedThroughTheSimulator)
         {"", "user1", "wrong", 1},         // the server refuses the logon with its own result 1
         {"status=3", "user1", "pass1", 3},  // any other result of the server's
         {"status=200", "user1", "pass1", 200},
-        {"no-status", "user1", "pass1", 99},
+        {"no-status", "user1", "pass1", 0},  // a server that states no result logs in
+        {"download-no-length", "user1", "pass1", 97},  // an empty body: no version
         {"zero-version", "user1", "pass1", 97},
         {"zero-port", "user1", "pass1", 98},
         {"bad-key-lengths", "user1", "pass1", 98},

@@ -13,6 +13,7 @@
 #include "clientlib/web/webAuthTestSeam.h"
 #include "tests/web/IndependentDigest.h"
 #include "tests/web/WebPointers.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChallengeCase{"Digest realm=\"two words\", nonce=\"4f2a\"", false, nullptr, nullptr, nullptr, 0},
         ChallengeCase{"Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth,auth-int\"", false, nullptr, nullptr, nullptr, 0},
         ChallengeCase{"Digest realm", false, nullptr, nullptr, nullptr, 0},
-        ChallengeCase{"", false, nullptr, nullptr, nullptr, 0}));
+        ChallengeCase{"", false, nullptr, nullptr, nullptr, 0}),
+    [](const auto& param) { return testnames::CaseName(param.index, param.param.challenge); });
 
 // A record as the seed leaves it: the challenge plus the caller's side.
 AuthPtr SeededAuth(const char* challenge) {

@@ -108,9 +108,11 @@ TEST_F(WebClient, GetFailsWhenTheAnswerIsNotHttp) {
     EXPECT_EQ(log_.Count(WEB_LOG_ERROR, "Problem fetching URL=(/p)"), 1);
 }
 
+// A time-out of 0 takes only what has arrived: a withheld answer fails at once.
 TEST_F(WebClient, GetGivesUpAfterTheReadTimeout) {
     server_.Script({ScriptedHttpServer::kWithhold});
-    WEB_setReadTimeout(1);
+    EXPECT_EQ(WEB_setReadTimeout(-1), -1);
+    EXPECT_EQ(WEB_setReadTimeout(0), 0);
     EXPECT_EQ(Get("/p"), -1);
 }
 

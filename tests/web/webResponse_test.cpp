@@ -8,6 +8,7 @@
 
 #include "clientlib/web/webResponse.h"
 #include "tests/web/WebLogCapture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ TEST_P(StatusLine, IsFoundAndCheckedOrRefused) {
     Parsed parsed;
     Parse(GetParam().bytes, parsed);
     EXPECT_EQ(parsed.headResult, GetParam().result) << GetParam().bytes;
-    if (GetParam().result == 0) EXPECT_EQ(parsed.response.status, GetParam().status);
+    if (GetParam().result == 0) {
+        EXPECT_EQ(parsed.response.status, GetParam().status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,11 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"\r\n\n\r\nHTTP/1.1 200 OK\r\n\r\n", 0, 200},
                       StatusCase{"HTTP/1.0\t404\tNot Found\n\n", 0, 404},
                       StatusCase{"HTTP/1.10 401 x\r\n\r\n", 0, 401},
+                      StatusCase{"HTTP/1.1 1200 Big\r\n\r\n", 0, 1200},
+                      StatusCase{"HTTP/1.1 20x OK\r\n\r\n", 0, 20},
+                      StatusCase{"HTTP/1.1 99999999999 Huge\r\n\r\n", 0, INT32_MAX},
                       StatusCase{"HTTP/1.10x 200 OK\r\n\r\n", -1, 0},
                       StatusCase{"FTP/1.1 200 OK\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1 200 OK\r\nServer: x\r\n", -1, 0},  // ends before the empty line
-                      StatusCase{"", -1, 0}));
+                      StatusCase{"", -1, 0}),
+    [](const auto& param) { return testnames::CaseName(param.index, param.param.bytes); });
 
 TEST(StatusLine, EndOfDataBeforeAnyLineIsLogged) {
     WebLogCapture log;
@@ -199,7 +206,8 @@ TEST_P(ContentLength, IsBoundedAndMustBeANumber) {
 INSTANTIATE_TEST_SUITE_P(Responses, ContentLength,
                          ::testing::Values(LengthCase{"0", 0}, LengthCase{" 16777216 ", 0}, LengthCase{"16777217", -1},
                                            LengthCase{"-1", -1}, LengthCase{"99999999999999999999", -1},
-                                           LengthCase{"12abc", -1}, LengthCase{"", -1}, LengthCase{"1, 1", -1}));
+                                           LengthCase{"12abc", -1}, LengthCase{"", -1}, LengthCase{"1, 1", -1}),
+                         [](const auto& param) { return testnames::CaseName(param.index, param.param.contentLength); });
 
 TEST(Body, WithoutContentLengthIsEmpty) {
     Parsed parsed;

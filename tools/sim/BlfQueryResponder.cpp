@@ -95,16 +95,21 @@ void BlfQueryResponder::Answer(const Bytes& datagram, const sockaddr_in& from) {
   ReceivedBlfQuery record{from.sin_addr.s_addr, ntohs(from.sin_port), *query, false};
   {
     std::lock_guard lock(mutex_);
-    if (query->authenticatorValid && query->serverAddress == signing_.serverAddress && IsChosen(record.sourceAddress))
+    if (query->authenticatorValid && query->serverAddress == signing_.serverAddress && query->clientAddress != 0 &&
+        IsChosen(query->clientAddress))
       record.answered = chosenQueries_++ >= options_.ignoreFirst;
     // Recorded before it is answered, so that whoever sees the answer finds the query here.
     queries_.push_back(record);
   }
   queriesChanged_.notify_all();
   if (!record.answered) return;
+  // Like the real server, the answer goes to the client address the query carries (on the port
+  // it came from), not to the datagram's source.
+  sockaddr_in client = from;
+  client.sin_addr.s_addr = query->clientAddress;
   for (const auto& packet : MakeNodePackets(nodes_, kBlfRelayRequest, signing_)) {
-    sendto(socket_.Get(), packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&from),
-           sizeof from);
+    sendto(socket_.Get(), packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&client),
+           sizeof client);
   }
 }
 

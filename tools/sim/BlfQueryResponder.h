@@ -2,7 +2,8 @@
 // The simulated server's busy-lamp side for isolated test networks (network namespaces joined by
 // virtual links), where clients sit on another subnet than the server: it binds the address it
 // is given, reads the clients' query packets and answers each well-formed, signed query for this
-// server with every node state, flagged for relay, sent back to the querying address and port.
+// server with every node state, flagged for relay, sent to the client address that the query
+// carries, on the port the query came from.
 // It never sends anything unasked. It can leave the first queries unanswered (to watch a client
 // back off) and answer only chosen clients (to watch the others learn by relay).
 //
@@ -34,7 +35,7 @@ struct BlfQueryResponderOptions {
   Key8 siteKey{};
   bool secure = true;
   std::size_t ignoreFirst = 0;          // queries of the chosen clients left unanswered first
-  std::vector<std::string> answerOnly;  // client addresses to answer; empty: all
+  std::vector<std::string> answerOnly;  // client addresses (as the queries carry them) to answer; empty: all
 };
 
 class BlfQueryResponder {

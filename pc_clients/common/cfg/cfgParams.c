@@ -236,12 +236,13 @@ int CFG_getBool(const char *name)
     return truth;
 }
 
-/* A port: decimal digits up to 65535; empty reads as 0. */
+/* A port: the decimal digits at the start of the text, up to 65535; what follows them is not
+ * read, and a text without digits reads as 0. A larger number is refused rather than wrapped. */
 static int parsePort(const char *text, uint16_t *port)
 {
     unsigned long number = 0;
-    for (const char *p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9' || (number = number * 10 + (unsigned long)(*p - '0')) > 65535)
+    for (const char *p = text; *p >= '0' && *p <= '9'; ++p) {
+        if ((number = number * 10 + (unsigned long)(*p - '0')) > 65535)
             return -1;
     }
     *port = (uint16_t)number;

@@ -153,8 +153,8 @@ bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::u
         packet.GetPayload(payload, payloadLength);
         switch (static_cast<blf::PacketType>(type)) {
         case blf::PacketType::NodeStates: {
-            if (sourceAddress == serverAddress_ || packet.IsRelayed())
-                sender_->OnServerResponse();
+            // Straight from the server (at any of its addresses) or relayed: the server answered.
+            sender_->OnServerResponse();
             std::vector<BLFNodeInfo> nodes = getNodesForGUI(payload, payloadLength);
             if (!nodes.empty())
                 callback_->UpdateBLFNodes(std::move(nodes));
@@ -179,32 +179,73 @@ bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::u
 
 bool BLFNCListener::isFromExpectedSource(const BLFPacket& packet, std::uint32_t sourceAddress)
 {
-    // The header names the server but is not covered by the authenticator: where the datagram
-    // really came from decides.
-    const bool expected = packet.IsRelayed() ? sameSubnet(sourceAddress, ownAddress_, ownNetmask_)
-                                             : sourceAddress == serverAddress_;
-    if (expected)
-        return true;
-    if (droppedFromUnexpectedSource_.Count()) {
-        const std::string source = blf::DottedText(sourceAddress);
-        const std::uint32_t dropped = droppedFromUnexpectedSource_.Total();
-        const bool relayed = packet.IsRelayed();
-        LogSafely([&](AppLogger& log) {
-            log.Warn(kLogSource, "BLFNCListener::ProcessPacket(): %s packet from %s dropped - %s (%u dropped so far)\n",
-                     relayed ? "relayed" : "server", source.c_str(),
-                     relayed ? "not on the own subnet" : "not the server's address", dropped);
-        });
+    // The header names the server but no authenticator covers it. A relayed packet must come
+    // from a neighbour on the own subnet; with the netmask unknown there is no such subnet, so
+    // relays are not taken from everywhere.
+    if (packet.IsRelayed()) {
+        if (ownNetmask_ != 0 && sameSubnet(sourceAddress, ownAddress_, ownNetmask_))
+            return true;
+        logUnexpectedSource(true, sourceAddress,
+                            ownNetmask_ == 0 ? "own netmask unknown" : "not on the own subnet");
+        return false;
     }
+    if (sourceAddress == serverAddress_)
+        return true;
+    // A site-keyed authenticator proves the server made the packet, whichever of its addresses
+    // (several interfaces, another busy-lamp binding) it left from. A plain one proves nothing.
+    if (secure_) {
+        if (!loggedServerAtOtherAddress_) {
+            loggedServerAtOtherAddress_ = true;
+            const std::string source = blf::DottedText(sourceAddress);
+            LogSafely([&](AppLogger& log) {
+                log.Warn(kLogSource,
+                         "BLFNCListener::ProcessPacket(): server packets also come from %s - not the server's "
+                         "address, accepted on their site-keyed authenticator\n",
+                         source.c_str());
+            });
+        }
+        return true;
+    }
+    logUnexpectedSource(false, sourceAddress, "not the server's address");
     return false;
+}
+
+void BLFNCListener::logUnexpectedSource(bool relayed, std::uint32_t sourceAddress, const char* why)
+{
+    if (!droppedFromUnexpectedSource_.Count())
+        return;
+    const std::string source = blf::DottedText(sourceAddress);
+    const std::uint32_t dropped = droppedFromUnexpectedSource_.Total();
+    LogSafely([&](AppLogger& log) {
+        log.Warn(kLogSource, "BLFNCListener::ProcessPacket(): %s packet from %s dropped - %s (%u dropped so far)\n",
+                 relayed ? "relayed" : "server", source.c_str(), why, dropped);
+    });
 }
 
 void BLFNCListener::relayToOwnSubnet(std::uint8_t* data, std::int32_t length)
 {
+    const std::span<const std::uint8_t> datagram(data, static_cast<std::size_t>(length));
+    blf::RelayGuard::Verdict verdict;
+    {
+        AutoLock lock(lock_);
+        verdict = relayGuard_.Check(datagram, environment_->NowSeconds());
+    }
+    if (verdict != blf::RelayGuard::Verdict::kRelay) {
+        if (relayGuard_.Drops().Count()) {
+            const std::uint32_t dropped = relayGuard_.Drops().Total();
+            LogSafely([&](AppLogger& log) {
+                log.Warn(kLogSource, "BLFNCListener::ProcessPacket(): relay not sent - %s (%u not sent so far)\n",
+                         verdict == blf::RelayGuard::Verdict::kRepeat ? "a repeat of a packet just relayed"
+                                                                      : "too many relays this second",
+                         dropped);
+            });
+        }
+        return;
+    }
     // The authenticator does not cover byte 3, so the flags may change on the way.
     std::uint8_t& flags = data[blf::kOffTypeAndFlags];
     flags = static_cast<std::uint8_t>((flags & ~blf::kFlagRelayRequest) | blf::kFlagRelayed);
-    if (!listener_->SendPktNow(broadcastAddress_, port_,
-                               std::span<const std::uint8_t>(data, static_cast<std::size_t>(length))))
+    if (!listener_->SendPktNow(broadcastAddress_, port_, datagram))
         LogError("BLFNCListener::ProcessPacket(): SendPktNow() failed\n");
 }
 

@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerOptions.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
+#include "pc_clients/dorvane/blf/BLFRelayGuard.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 
 class BLFListener;
@@ -24,7 +25,9 @@ class BLFUserInfoDecoder;
 
 // The busy-lamp client of the main window. It listens on the site's busy-lamp port, takes only
 // authenticated packets of the configured server (straight from it, or relayed from the own
-// subnet), re-broadcasts to the own subnet what the server asks to be relayed, keeps the state of
+// subnet; in secure mode the site-keyed authenticator alone vouches for a packet that comes from
+// another address of the server), re-broadcasts to the own subnet what the server asks to be
+// relayed (never the same packet twice in a short while, and boundedly often), keeps the state of
 // every registered node and of every active call, and reports changed nodes, call records and
 // decoded presence to the callback. A timer resets what the server stopped refreshing.
 //
@@ -54,8 +57,9 @@ public:
 
 private:
     bool handlePacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress);
-    // Straight from the server, or relayed from the own subnet (and not our own echo).
+    // Straight from the server (or, in secure mode, from anywhere), or relayed from the own subnet.
     bool isFromExpectedSource(const BLFPacket& packet, std::uint32_t sourceAddress);
+    void logUnexpectedSource(bool relayed, std::uint32_t sourceAddress, const char* why);
     void relayToOwnSubnet(std::uint8_t* data, std::int32_t length);
     std::vector<BLFNodeInfo> getNodesForGUI(const std::uint8_t* payload, std::uint16_t length);
     std::vector<BLFCallInfo> getCallsForGUI(const std::uint8_t* payload, std::uint16_t length);
@@ -68,6 +72,9 @@ private:
     std::mutex gateLock_;
     bool gateOpen_ = false;
     blf::DropCounter droppedFromUnexpectedSource_;
+    bool loggedServerAtOtherAddress_ = false;
+    // Listener thread only, under lock_ for the clock.
+    blf::RelayGuard relayGuard_;
 
     std::uint16_t port_;
     std::uint32_t serverAddress_ = 0;

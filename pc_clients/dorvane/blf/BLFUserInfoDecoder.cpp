@@ -108,7 +108,7 @@ void BLFUserInfoDecoder::Worker::Process()
         if (which == 0)
             break;
         if (which == 1) {
-            decode_.Reset();
+            // The event is reset under the queue lock once the queue is found empty (takeQueued).
             serviceAsyncDecodeEvent();
         } else {
             LogError("BLFUserInfoDecoder::Process(): WSAWaitForMultipleEvents() error\n");
@@ -163,10 +163,8 @@ bool BLFUserInfoDecoder::Worker::Decode(std::unique_ptr<BLFEncUserInfo> record)
         LogError("BLFUserInfoDecoder::Decode(): decodeAndPassOn() failed\n");
         return false;
     }
-    {
-        std::lock_guard lock(queueLock_);
-        queue_.push_back(std::move(record));
-    }
+    std::lock_guard lock(queueLock_);
+    queue_.push_back(std::move(record));
     decode_.Set();
     return true;
 }
@@ -174,8 +172,12 @@ bool BLFUserInfoDecoder::Worker::Decode(std::unique_ptr<BLFEncUserInfo> record)
 std::unique_ptr<BLFEncUserInfo> BLFUserInfoDecoder::Worker::takeQueued()
 {
     std::lock_guard lock(queueLock_);
-    if (queue_.empty())
+    // Set and reset only under the lock: the event is set exactly while records wait, so records
+    // taken during a fetch leave no wake-up behind for an empty queue.
+    if (queue_.empty()) {
+        decode_.Reset();
         return nullptr;
+    }
     std::unique_ptr<BLFEncUserInfo> record = std::move(queue_.front());
     queue_.pop_front();
     return record;

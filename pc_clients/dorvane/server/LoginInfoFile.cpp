@@ -59,7 +59,14 @@ std::string formatLoginInfoFile(const LoginInfoLines& lines)
 {
     std::string bytes;
     for (const std::string& line : lines) {
-        bytes += line.empty() ? kLoginInfoEmptyField : line;
+        // A line end inside a field (a user or handset name) would split it and shift every
+        // later field: it is left out.
+        std::string field;
+        for (const char c : line) {
+            if (c != '\r' && c != '\n')
+                field += c;
+        }
+        bytes += field.empty() ? kLoginInfoEmptyField : field;
         bytes += "\r\n";
     }
     return bytes;

@@ -11,7 +11,8 @@ inline constexpr std::size_t kLoginInfoLines = 7;
 
 using LoginInfoLines = std::array<std::string, kLoginInfoLines>;
 
-// The file's bytes: each line (the marker for an empty one) followed by CR LF.
+// The file's bytes: each line without the CR and LF bytes it may hold (the marker for a line
+// that is then empty) followed by CR LF, so there are always seven lines.
 std::string formatLoginInfoFile(const LoginInfoLines& lines);
 
 // The lines as the file reader collects them: CR LF reads as LF; white space between lines

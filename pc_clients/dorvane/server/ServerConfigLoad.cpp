@@ -48,6 +48,9 @@ std::uint8_t ServerConfig_impl::Load(ServerConfigSource& source, const std::stri
 {
     AutoLock lock(*this);
     Clear();
+    // The flag is read without the loaded test: a load that fails must not leave the previous
+    // user's permission to record behind.
+    recordAllowed_ = false;
     loaded_ = true;
     status_ = kCfgStatusLoaded;
     bool fetched = false;
@@ -80,13 +83,16 @@ void ServerConfig_impl::readResultStatus(ServerConfigSource& source)
 {
     AppLogger log;
     std::string text;
-    // A text without a result status is no configuration: the server always states it.
-    if (!source.GetString("ConfigResultStatus", text) || text.empty()) {
+    if (!source.GetString("ConfigResultStatus", text)) {
         status_ = kCfgStatusNotLoaded;
         loaded_ = false;
-        log.Error(kLogSource, "ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed\n");
+        log.Warn(kLogSource, "ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed\n");
         return;
     }
+    // Some servers state no result: their configuration reads as a success (an empty text is 0),
+    // and the versions and keys that follow still decide whether it is usable.
+    if (text.empty())
+        log.Warn(kLogSource, "ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus failed\n");
     status_ = lowByteOfNumber(text);
     if (status_ != kCfgStatusLoaded) {
         loaded_ = false;

@@ -13,10 +13,10 @@ constexpr const char* kSource = "AudioCapture";
 }
 
 AudioCapture::AudioCapture(const std::string& folder, std::uint8_t format, std::int32_t volumePercent,
-                           AudioCaptureCallback* callback, std::uint32_t phoneAddress,
-                           const AudioCaptureTiming& timing, LocalTimeSource localTime)
+                           AudioCaptureCallback* callback, const AudioCaptureTiming& timing,
+                           LocalTimeSource localTime)
     : joinTimeoutMs_(timing.joinTimeoutMs) {
-    CaptureSession::Settings settings{folder, format, volumePercent, phoneAddress, timing, std::move(localTime)};
+    CaptureSession::Settings settings{folder, format, volumePercent, timing, std::move(localTime)};
     session_ = std::make_shared<CaptureSession>(std::move(settings), callback);
     session_->HoldUntilProcessStarts();
     try {
@@ -61,6 +61,8 @@ void AudioCapture::GetRcvAddress(std::uint32_t& address, int& port) const {
     address = 0;
     port = session_->Port();
 }
+
+std::string AudioCapture::FilePath() const { return session_->FilePath(); }
 
 void AudioCapture::Pause() { session_->Pause(); }
 

@@ -24,17 +24,18 @@ using LocalTimeSource = std::function<std::tm()>;
 // through the volume and format table, into a mono 8-bit 8000 Hz WAV file in the folder. Runs the
 // thread "AudioCaptureListener", which owns the socket and does all reception and writing.
 //
-// Only datagrams from the phone's address are recorded, and of those only the stream (SSRC) that
-// came first after the start or the last resume. A recording that never got audio leaves no file.
+// Audio is accepted from any sender (the phone may send from another of its addresses); the
+// recording locks on to the first stream (sender and SSRC) after the start or the last resume and
+// drops others. A recording that never got audio leaves no file and reports result 3.
 //
 // GUI thread: construction, GetRcvAddress, Pause, Resume, destruction.
 class AudioCapture {
 public:
-    // format 1 PCM, 2 µ-law; phoneAddress IPv4 in network byte order. Returns with the socket
+    // format 1 PCM, 2 µ-law. Returns with the socket
     // bound and the file created, or throws AppError "Unable to start capture thread" (the thread
     // has then reported result 2 or 3, unless it did not answer in time).
     AudioCapture(const std::string& folder, std::uint8_t format, std::int32_t volumePercent,
-                 AudioCaptureCallback* callback, std::uint32_t phoneAddress, const AudioCaptureTiming& timing = {},
+                 AudioCaptureCallback* callback, const AudioCaptureTiming& timing = {},
                  LocalTimeSource localTime = {});
     // Stops the thread, which finishes the file (or deletes it when no audio came).
     ~AudioCapture();
@@ -43,6 +44,8 @@ public:
 
     // What the phone is to send to: address 0 (any local address) and the bound port.
     void GetRcvAddress(std::uint32_t& address, int& port) const;
+    // The recording's file.
+    std::string FilePath() const;
     // Brings the header up to date, so the file is complete up to here. Reception goes on.
     void Pause();
     // Clears a write failure and has the thread write the pause mark once audio has been written.

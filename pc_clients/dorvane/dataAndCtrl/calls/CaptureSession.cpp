@@ -125,7 +125,7 @@ void CaptureSession::Receive() {
             case 1:
                 resume_.Reset();
                 // The phone may start a new stream after a pause.
-                streamSsrc_.reset();
+                stream_.reset();
                 if (hasAudio_) WritePauseMark();
                 break;
             case 2:
@@ -150,41 +150,44 @@ void CaptureSession::ServiceSocket() {
             log_.Error(kSource, "AudioCapture::serviceSockEvent(): getPacket() failure\n");
             return;
         }
-        const std::uint32_t sender = datagram.from.sin_family == AF_INET ? datagram.from.sin_addr.s_addr : 0;
         if (datagram.truncated) {
             if (FirstTime(loggedTruncated_)) {
                 log_.Warn(kSource, "AudioCapture::getPacket(): oversize datagram from %s dropped\n",
-                          AddressText(sender).c_str());
+                          AddressText(datagram.from.sin_addr.s_addr).c_str());
             }
             continue;
         }
-        ProcessDatagram(std::span(buffer.data(), datagram.length), sender);
+        ProcessDatagram(std::span(buffer.data(), datagram.length), datagram.from);
     }
 }
 
-void CaptureSession::ProcessDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sender) {
+// Audio is accepted from any sender: the phone may send from another of its addresses than the
+// one its link reports. Only the first stream is recorded, so a second sender cannot mix in.
+void CaptureSession::ProcessDatagram(std::span<const std::uint8_t> datagram, const sockaddr_in& sender) {
     if (datagram.empty()) {
         log_.Error(kSource, "AudioCapture::processPacket(): Invalid packet data/size\n");
         return;
     }
-    if (sender != settings_.phoneAddress) {
-        if (FirstTime(loggedForeignSender_)) {
-            log_.Warn(kSource, "AudioCapture::processPacket(): datagrams from %s (not the phone) dropped\n",
-                      AddressText(sender).c_str());
-        }
-        return;
-    }
     const auto packet = DecodeRtp(datagram);
     if (!packet || packet->payloadType != kRtpPayloadPcmu) return;
-    if (!streamSsrc_) streamSsrc_ = packet->ssrc;
-    if (*streamSsrc_ != packet->ssrc) {
-        if (FirstTime(loggedForeignStream_)) {
-            log_.Warn(kSource, "AudioCapture::processPacket(): second RTP stream (SSRC 0x%08x) dropped\n",
-                      packet->ssrc);
-        }
-        return;
-    }
+    if (!IsRecordedStream(sender, packet->ssrc)) return;
     WriteAudio(packet->payload);
+}
+
+bool CaptureSession::IsRecordedStream(const sockaddr_in& sender, std::uint32_t ssrc) {
+    const Stream candidate{sender.sin_addr.s_addr, ntohs(sender.sin_port), ssrc};
+    if (!stream_) {
+        stream_ = candidate;
+        log_.Debug(kSource, "AudioCapture::processPacket(): recording the stream from %s:%u (SSRC 0x%08x)\n",
+                   AddressText(candidate.address).c_str(), static_cast<unsigned>(candidate.port), ssrc);
+        return true;
+    }
+    if (stream_->address == candidate.address && stream_->port == candidate.port && stream_->ssrc == ssrc) return true;
+    if (FirstTime(loggedForeignStream_)) {
+        log_.Warn(kSource, "AudioCapture::processPacket(): second RTP stream from %s:%u (SSRC 0x%08x) dropped\n",
+                  AddressText(candidate.address).c_str(), static_cast<unsigned>(candidate.port), ssrc);
+    }
+    return false;
 }
 
 void CaptureSession::WriteAudio(std::span<const std::uint8_t> received) {
@@ -220,8 +223,18 @@ void CaptureSession::Finish() {
         log_.Error(kSource, "AudioCapture::Process(): endAudioFile() failure\n");
         ReportEnd(kCallRecFileError);
     }
-    // A recording without audio leaves no file.
-    if (!hasAudio_) writer_.Remove();
+    // A recording without audio leaves no file, and is a failure: the user asked for a recording
+    // and has none.
+    if (!hasAudio_) {
+        writer_.Remove();
+        log_.Error(kSource, "AudioCapture::Process(): no audio received, recording discarded\n");
+        ReportEnd(kCallRecMiscError);
+    }
+}
+
+std::string CaptureSession::FilePath() {
+    std::lock_guard lock(reportLock_);
+    return filePath_;
 }
 
 void CaptureSession::Pause() {

@@ -18,7 +18,7 @@
 // The state and thread body behind one AudioCapture.
 //
 // Threads: Process runs on "AudioCaptureListener" and alone touches the socket, the stream
-// (SSRC) lock and the has-audio flag. The file, its byte count and the write-failure flag are
+// lock (source and SSRC) and the has-audio flag. The file, its byte count and the write-failure flag are
 // guarded by the file lock, which Pause and Resume take on the GUI thread, so a header rewrite
 // never interleaves with sample writes. The report lock (always taken after the file lock)
 // guards the callback and lets only the first result through.
@@ -31,7 +31,6 @@ public:
         std::string folder;
         std::uint8_t format = 0;
         std::int32_t volumePercent = 0;
-        std::uint32_t phoneAddress = 0;
         AudioCaptureTiming timing;
         LocalTimeSource localTime;
     };
@@ -53,6 +52,7 @@ public:
     void RequestStop() { stop_.Set(); }
     void DetachCallback();
     int Port() const { return port_.load(); }
+    std::string FilePath();
     void Pause();
     void Resume();
 
@@ -61,7 +61,8 @@ private:
     bool InitRcvSock();
     void Receive();
     void ServiceSocket();
-    void ProcessDatagram(std::span<const std::uint8_t> datagram, std::uint32_t sender);
+    void ProcessDatagram(std::span<const std::uint8_t> datagram, const sockaddr_in& sender);
+    bool IsRecordedStream(const sockaddr_in& sender, std::uint32_t ssrc);
     void WriteAudio(std::span<const std::uint8_t> received);
     void WritePauseMark();
     void Finish();
@@ -80,9 +81,15 @@ private:
     // Capture thread only.
     platform::Socket socket_;
     std::atomic<int> port_{-1};
-    std::optional<std::uint32_t> streamSsrc_;
+    // The stream the recording locked on to: the sender (address and port) and SSRC of its first
+    // packet after the start or the last resume.
+    struct Stream {
+        std::uint32_t address;
+        std::uint16_t port;
+        std::uint32_t ssrc;
+    };
+    std::optional<Stream> stream_;
     bool hasAudio_ = false;
-    bool loggedForeignSender_ = false;
     bool loggedForeignStream_ = false;
     bool loggedTruncated_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "pc_clients/common/localization/DisplayText.h"
@@ -103,13 +104,16 @@ std::string HistCall::GetTimeText() const
     const std::time_t start = start_;
     std::tm local{};
     char buffer[kTimeTextBuffer];
-    // AM and PM are written here rather than by "%p": the GUI toolkit takes on the user's locale,
-    // and in many (German, French, ...) "%p" is empty, which would leave a 12-hour time ambiguous.
-    if (localtime_r(&start, &local) == nullptr ||
-        std::strftime(buffer, sizeof buffer, "%m-%d-%y %I:%M", &local) == 0) {
+    // "MM-DD-YY hh:mm" and AM or PM, written here rather than by strftime's "%p": the GUI toolkit
+    // takes on the user's locale, and in many (German, French, ...) "%p" is empty, which would
+    // leave a 12-hour time ambiguous. The two-digit year is the history's own format.
+    if (localtime_r(&start, &local) == nullptr) {
         return {};
     }
-    return std::string(buffer) + (local.tm_hour < 12 ? "AM" : "PM");
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%02d %02d:%02d%s", local.tm_mon + 1, local.tm_mday,
+                  (local.tm_year + 1900) % 100, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+    return buffer;
 }
 
 std::string HistCall::GetDurationText() const

@@ -33,8 +33,8 @@ public:
     std::uint8_t GetOutbound() const { return outbound_; }
     const std::string& GetName() const { return name_; }
     const std::string& GetNumber() const { return number_; }
-    std::int32_t GetStart() const { return start_; }
-    std::int32_t GetDuration() const { return duration_; }
+    std::int64_t GetStart() const { return start_; }
+    std::int64_t GetDuration() const { return duration_; }
     bool IsAnswered() const { return answered_; }
 
     // The name or number, or the unknown-caller text when it is empty.
@@ -69,8 +69,8 @@ private:
     std::int32_t id_;
     std::string name_;
     std::string number_;
-    std::int32_t start_;
-    std::int32_t duration_;
+    std::int64_t start_;
+    std::int64_t duration_;
     std::uint8_t outbound_;
     bool answered_;
     std::unique_ptr<StationCallApp> ownAppearance_;

@@ -19,7 +19,7 @@ std::string WithoutControlCharacters(std::string text) {
 }
 
 // atol's reading (leading blanks, a sign, digits up to the first other character; 0 for no
-// digits), with the result limited instead of overflowing.
+// digits) as a 64-bit number, limited instead of overflowing.
 std::int64_t ReadNumber(const std::string& field) {
     return std::strtoll(field.c_str(), nullptr, 10);
 }
@@ -54,8 +54,8 @@ std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line) {
     call.id = Clamp32(ReadNumber(fields[0]), kMaxStoredHistCallId);
     call.name = fields[1];
     call.number = fields[2];
-    call.start = Clamp32(ReadNumber(fields[3]));
-    call.duration = Clamp32(ReadNumber(fields[4]));
+    call.start = ReadNumber(fields[3]);
+    call.duration = ReadNumber(fields[4]);
     call.outbound = static_cast<std::uint8_t>(ReadNumber(fields[5]) & 0xFF);
     call.answered = ReadNumber(fields[6]) != 0;
     return call;

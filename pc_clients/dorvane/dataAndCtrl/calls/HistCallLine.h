@@ -18,7 +18,8 @@ std::string FormatHistCallLine(const HCStore::HCall& call);
 // The record as it is stored: the name and number with control characters replaced.
 HCStore::HCall StoredHistCall(const HCStore::HCall& call);
 
-// A record from a line of exactly seven fields; numbers read like atol, limited to 32 bits.
+// A record from a line of exactly seven fields; numbers read like atol, the id limited to 32 bits,
+// the start and the duration to 64.
 std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line);
 
 // The first field of a line as an id, limited to kMaxStoredHistCallId; empty for a line with no

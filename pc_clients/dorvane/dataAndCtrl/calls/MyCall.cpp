@@ -1,7 +1,5 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
-#include <arpa/inet.h>
-
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -34,14 +32,6 @@ constexpr const char* kStateTextKeys[] = {
     "MYCALL_State_Record",  "MYCALL_State_Ringing", "MYCALL_State_Ignored",
     "MYCALL_State_Ended",   "MYCALL_State_Parked",  "MYCALL_State_Invalid",
 };
-
-// The history's record fields are 32-bit.
-std::int32_t ToRecordSeconds(std::int64_t seconds)
-{
-    if (seconds > INT32_MAX) return INT32_MAX;
-    if (seconds < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(seconds);
-}
 
 }  // namespace
 
@@ -114,7 +104,7 @@ void MyCall::EndRecording()
         // Stops the capture thread, which finishes the file, and joins it.
         capture_.reset();
         AutoLock lock(lock_);
-        // After a failure report nothing more is reported.
+        // After a failure report (a recording without audio is one) nothing more is reported.
         if (callback_ != nullptr && recordingResult_ == kCallRecSuccess) {
             callback_->RecCallHasEnded(kCallRecSuccess, GetCallerIDText(), recordingFilePath_, callId_);
         }
@@ -142,8 +132,8 @@ void MyCall::AddToHistory()
             record.name = callerName_;
             record.number = callerNumber_;
         }
-        record.start = ToRecordSeconds(answered_ ? answerTime_ : created_);
-        record.duration = answered_ ? ToRecordSeconds(clock_() - answerTime_) : 0;
+        record.start = answered_ ? answerTime_ : created_;
+        record.duration = answered_ ? clock_() - answerTime_ : 0;
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
         store->Add(record);
@@ -157,6 +147,10 @@ void MyCall::AddToHistory()
 void MyCall::CaptureEnded(std::uint8_t result, const std::string& filePath)
 {
     AutoLock lock(lock_);
+    // One report per capture: after its failure, the capture's end adds nothing.
+    if (recordingResult_ != kCallRecSuccess) {
+        return;
+    }
     recordingResult_ = result;
     recordingFilePath_ = filePath;
     if (callback_ != nullptr) {
@@ -217,7 +211,10 @@ std::string MyCall::GetDescription() const
     return parked_ ? "parked call[ext: " + orbitNumber_ + "]" : "PCP call[" + GetCallIDText() + "]";
 }
 
-std::uint8_t MyCall::GetDisplayState() const { return parked_ ? kDisplayParked : DisplayStateOf(state_); }
+std::uint8_t MyCall::GetDisplayState() const
+{
+    return parked_ ? static_cast<std::uint8_t>(kDisplayParked) : DisplayStateOf(state_);
+}
 
 std::string MyCall::GetStateText() const
 {
@@ -308,13 +305,16 @@ bool MyCall::StartCapture(const std::string& text)
 {
     try {
         CallRecOpts options;
-        StationAppearanceConfig station;
-        StationConfig()->GetStationAppearanceConfig(station);
-        in_addr phone{};
-        // An address the phone did not report accepts no audio: the recording stays empty.
-        inet_pton(AF_INET, station.phoneAddress.c_str(), &phone);
+        {
+            // The result belongs to one capture: an earlier capture's failure says nothing of this one.
+            AutoLock lock(lock_);
+            recordingResult_ = kCallRecSuccess;
+            recordingFilePath_.clear();
+        }
         capture_ = std::make_unique<AudioCapture>(options->GetAudioFileFolderPath(), options->GetAudioFileFormat(),
-                                                  options->GetVolPercentChg(), this, phone.s_addr);
+                                                  options->GetVolPercentChg(), this);
+        AutoLock lock(lock_);
+        recordingFilePath_ = capture_->FilePath();
         return true;
     } catch (...) {
         capture_.reset();

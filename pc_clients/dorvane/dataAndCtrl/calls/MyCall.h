@@ -136,6 +136,8 @@ public:
     std::uint32_t GetOrbitId() const { return orbitId_; }
     const std::string& GetOrbitNumber() const { return orbitNumber_; }
     bool HasCapture() const { return capture_ != nullptr; }
+    // The port the recording receives the phone's audio on; -1 without a recording.
+    int RecordingPort() const;
 
     static std::int64_t SystemClock();
 

@@ -49,6 +49,18 @@ bool MyCall::CanSpeedDial() const
 {
     return !parked_ && (IsTalking(state_) || state_ == kCapturingDigits || state_ == kDialing);
 }
+
+int MyCall::RecordingPort() const
+{
+    if (!capture_) {
+        return -1;
+    }
+    std::uint32_t address = 0;
+    int port = -1;
+    capture_->GetRcvAddress(address, port);
+    return port;
+}
+
 bool MyCall::CanRecordOn() const { return !parked_ && state_ == kActive; }
 bool MyCall::CanRecordOff() const { return !parked_ && state_ == kRecording; }
 bool MyCall::CanRecordOnOff() const { return CanRecordOn() || CanRecordOff(); }

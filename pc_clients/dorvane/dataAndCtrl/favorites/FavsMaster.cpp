@@ -1,0 +1,95 @@
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
+
+#include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
+
+namespace {
+
+FavsMgr& CreateManager()
+{
+    FavsMgr::Create();
+    return FavsMgr::Instance();
+}
+
+}  // namespace
+
+FavsMaster::FavsMaster() : manager_(&CreateManager())
+{
+    manager_->Load();
+    manager_->ApplyHDHandsets();
+}
+
+FavsMaster::~FavsMaster()
+{
+    viewers_.clear();
+    FavsMgr::Destroy();
+}
+
+void FavsMaster::AddViewer(FavsViewer* viewer) { AddUniqueViewer(viewers_, viewer); }
+
+void FavsMaster::RemoveViewer(FavsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
+
+bool FavsMaster::Refresh()
+{
+    NotifyFavsChanged();
+    return true;
+}
+
+void FavsMaster::NotifyFavsChanged()
+{
+    const std::vector<PhoneExt*>& phoneExts = manager_->GetFavPhoneExts();
+    const std::vector<CallQ*>& callQs = manager_->GetFavCallQs();
+    const std::vector<CallMon*>& callMons = manager_->GetFavCallMons();
+    const std::vector<AutoAtt*>& autoAtts = manager_->GetFavAutoAtts();
+    const std::vector<ExternalNum*>& externalNums = manager_->GetFavExternalNums();
+    for (FavsViewer* viewer : viewers_)
+        viewer->FavsChanged(phoneExts, callQs, callMons, autoAtts, externalNums);
+}
+
+template <class Element>
+void FavsMaster::NotifyEach(void (FavsViewer::*changed)(Element*), Element* element)
+{
+    for (FavsViewer* viewer : viewers_)
+        (viewer->*changed)(element);
+}
+
+void FavsMaster::UpdateHandsetBLFs(const std::vector<HandsetBLF>& records)
+{
+    for (const HandsetBLF& record : records) {
+        PhoneExt* element = nullptr;
+        if (!manager_->UpdateHandsetBLF(record, element))
+            continue;
+        if (element != nullptr)
+            NotifyEach(&FavsViewer::FavPhoneExtChanged, element);
+        else
+            NotifyFavsChanged();
+    }
+}
+
+void FavsMaster::UpdateCallQBLFs(const std::vector<CallQBLF>& records)
+{
+    for (const CallQBLF& record : records) {
+        if (CallQ* queue = manager_->UpdateCallQBLF(record))
+            NotifyEach(&FavsViewer::FavCallQChanged, queue);
+    }
+}
+
+void FavsMaster::UpdateCallMonBLFs(const std::vector<CallMonBLF>& records)
+{
+    for (const CallMonBLF& record : records) {
+        if (CallMon* monitor = manager_->UpdateCallMonBLF(record))
+            NotifyEach(&FavsViewer::FavCallMonChanged, monitor);
+    }
+}
+
+void FavsMaster::UpdateBLFUserInfos(const std::vector<UserInfoBLF>& records)
+{
+    std::vector<PhoneExt*> elements;
+    for (const UserInfoBLF& record : records) {
+        if (!manager_->UpdateBLFUserInfo(record, elements))
+            continue;
+        for (PhoneExt* element : elements)
+            NotifyEach(&FavsViewer::FavPhoneExtChanged, element);
+    }
+}
+
+void FavsMaster::Clear() { manager_->Clear(); }

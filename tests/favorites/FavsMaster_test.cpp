@@ -1,0 +1,211 @@
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/favorites/FavsTestEnv.h"
+
+namespace {
+
+// The model made as the main window makes it, after the configuration is loaded.
+class FavsMasterTest : public FavsTest {
+protected:
+    FavsMaster& Model()
+    {
+        if (!model_) {
+            LoadDirectory();
+            model_ = std::make_unique<FavsMaster>();
+            model_->AddViewer(&viewer_);
+        }
+        return *model_;
+    }
+    ~FavsMasterTest() override { model_.reset(); }
+
+    RecordingFavsViewer viewer_;
+    std::unique_ptr<FavsMaster> model_;
+};
+
+TEST_F(FavsMasterTest, RefreshSendsTheWholeContentInTheListsOrder)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}, {"Handsets", "<ID>7</ID>"}, {"CallQs", "<ID>*71</ID>"},
+               {"CallMons", "<ID>9100</ID>"}, {"AutoAtts", "<ID>500</ID>"},
+               {"ExternalNums", "<ID>123<Description>Office</Description></ID>"}});
+    EXPECT_TRUE(Model().Refresh());
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 201 Desk 7 bob] [202 Carl carl] [q Sales] "
+                                                       "[m Lobby] [a Main Menu] [x 123 Office]"});
+}
+
+TEST_F(FavsMasterTest, ConstructionLoadsAndBindsTheHotDeskHandsetsWithoutTellingAnyone)
+{
+    lists_["HDHandsets"] = "9,202;9,305";
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    RecordingFavsViewer early;
+    Model();
+    EXPECT_TRUE(viewer_.Take().empty());
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h9 202 Carl carl *]"});
+}
+
+TEST_F(FavsMasterTest, ViewersRegisterOnceAndLeaveCompletely)
+{
+    Model().AddViewer(&viewer_);
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take().size(), 1u);
+    Model().RemoveViewer(&viewer_);
+    Model().Refresh();
+    EXPECT_TRUE(viewer_.Take().empty());
+}
+
+// One busy-lamp message and exactly what the tab hears of it, with the phone list afterwards.
+struct Step {
+    const char* what;
+    std::vector<HandsetBLF> records;
+    std::vector<std::string> heard;
+};
+
+void RunSteps(FavsMaster& model, RecordingFavsViewer& viewer, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        model.UpdateHandsetBLFs(step.records);
+        EXPECT_EQ(viewer.Take(), step.heard) << step.what;
+    }
+}
+
+TEST_F(FavsMasterTest, AFavouriteExtensionFollowsItsUserToAHotDeskHandsetAndBack)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at handset 9, which is no favourite", {{9, 202, 1, false}}, {"favs [h9 202 Carl carl *]"}},
+                 // The binding took the state of the report that caused it.
+                 {"the same report again", {{9, 202, 1, false}}, {}},
+                 {"its state changes", {{9, 202, 2, false}}, {"phone [h9 202 Carl carl *] state 2"}},
+                 {"202 logs off", {{9, -1, 0, false}}, {"favs [202 Carl carl]"}},
+                 {"a handset nobody favours, without a user", {{9, -1, 0, false}}, {}},
+                 {"an extension nobody favours", {{9, 305, 1, false}}, {}},
+             });
+}
+
+TEST_F(FavsMasterTest, AFavouriteHandsetShowsWhoeverIsLoggedOnThere)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}});
+    RunSteps(Model(), viewer_,
+             {
+                 {"its own extension reports a state", {{7, 201, 1, false}}, {"phone [h7 201 Desk 7 bob] state 1"}},
+                 // 305 is no favourite: the handset's row shows it, and its own extension 201 (a
+                 // favourite through the handset) gets a loose row.
+                 {"305 logs on", {{7, 305, 1, false}}, {"favs [h7 305 Dora dora *] [201 Desk 7 bob]"}},
+                 {"305 logs off", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, TheHotDeskFlagSaysWhetherTheShownExtensionIsTheHandsetsOwn)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID><ID>203</ID>"}});
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at 7", {{7, 202, 1, false}},
+                  {"favs [h7 202 Carl carl *] [203 Dee dee] [201 Desk 7 bob]"}},
+                 // A second hot-desk log-on in a row is still a hot desk (a toggled flag would clear).
+                 {"203 logs on at 7", {{7, 203, 1, false}},
+                  {"favs [h7 203 Dee dee *] [201 Desk 7 bob] [202 Carl carl]"}},
+                 {"7's own extension again", {{7, 201, 1, false}},
+                  {"favs [h7 201 Desk 7 bob] [202 Carl carl] [203 Dee dee]"}},
+                 // Its own extension shown without hot desking: nobody logged on is no change of extension.
+                 {"nobody logged on", {{7, -1, 0, false}}, {"phone [h7 201 Desk 7 bob] state 0"}},
+             });
+}
+
+TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
+{
+    // The speed dial 999 shows as a loose element, as a favourite extension would.
+    lists_["Handsets"] = "7,Desk 7,bob,1,999;9,Hot Desk 9,,1,";
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    FavsMgr& manager = (Model(), FavsMgr::Instance());
+    PhoneExt* changed = nullptr;
+    ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, 202, 1, false}, changed));
+    // The user removes 202 while it is logged on at 7: 7 has no element until it reports again.
+    manager.SetFavSelections([&] {
+        std::vector<FavSelection> rows = manager.GetFavSelections();
+        for (FavSelection& row : rows)
+            row.changed = row.kind == kFavExtension && row.number == "202";
+        return rows;
+    }());
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 999 Desk 7 bob]"});
+    RunSteps(Model(), viewer_,
+             {
+                 {"202, no favourite now, is still logged on", {{7, 202, 1, false}},
+                  {"favs [h7 202 Carl carl *] [999 Desk 7 bob]"}},
+                 {"it logs off", {{7, -1, 0, false}}, {"favs [h7 999 Desk 7 bob]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, AnElementTakenForAnExtensionNothingConfiguresStaysLoose)
+{
+    // Speed dial 999 is a loose phone element with extension 999, which no handset or extension
+    // of the configuration has.
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"SpeedDials", "<ID>999</ID>"}});
+    RunSteps(Model(), viewer_,
+             {
+                 {"999 reported at the favourite handset", {{7, 999, 1, false}},
+                  {"favs [201 Desk 7 bob] [999 Pizza ]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, EveryRebindingInOneMessageSendsTheContent)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID><ID>203</ID>"}, {"Handsets", "<ID>7</ID>"}});
+    lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,,1,;10,Hot Desk 10,,1,";
+    RunSteps(Model(), viewer_,
+             {
+                 {"two log-ons and a state", {{9, 202, 1, false}, {7, 201, 2, false}, {10, 203, 1, false}},
+                  {"favs [h7 201 Desk 7 bob] [h9 202 Carl carl *] [203 Dee dee]",
+                   "phone [h7 201 Desk 7 bob] state 2",
+                   "favs [h7 201 Desk 7 bob] [h9 202 Carl carl *] [h10 203 Dee dee *]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, PresenceOfAUserWithTwoFavouritesIsSentForEach)
+{
+    lists_["Extensions"] = "201,Ann,ann;202,Carl,bob";
+    WriteFavs({{"Extensions", "<ID>202</ID>"}, {"Handsets", "<ID>7</ID>"}});
+    Model().UpdateBLFUserInfos({{"bob", "Lunch"}, {"nobody", "Away"}});
+    EXPECT_EQ(viewer_.Take(), (std::vector<std::string>{"phone [h7 201 Desk 7 bob (Lunch)] state 0",
+                                                        "phone [202 Carl bob (Lunch)] state 0"}));
+}
+
+TEST_F(FavsMasterTest, QueuesAndMonitorsAreSentWhenTheyChange)
+{
+    WriteFavs({{"CallQs", "<ID>*71</ID>"}, {"CallMons", "<ID>9100</ID>"}});
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow), 3}, {9999, 2, 0, 1}, {9001, 2, static_cast<int>(kNow), 3}});
+    Model().UpdateCallMonBLFs({{9100, 1, 2}, {9100, 1, 2}, {9555, 1, 1}});
+    EXPECT_EQ(viewer_.Take(), (std::vector<std::string>{"queue Sales", "monitor Lobby"}));
+}
+
+TEST_F(FavsMasterTest, WithoutViewersTheElementsStillFollowTheBusyLampField)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    Model().RemoveViewer(&viewer_);
+    Model().UpdateHandsetBLFs({{9, 202, 2, false}});
+    Model().AddViewer(&viewer_);
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h9 202 Carl carl *]"});
+    EXPECT_EQ(FavsMgr::Instance().GetFavPhoneExts()[0]->GetState(), 2);
+}
+
+TEST_F(FavsMasterTest, ClearDeletesTheElementsAndTellsNobody)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    Model().Clear();
+    EXPECT_TRUE(viewer_.Take().empty());
+    EXPECT_TRUE(FavsMgr::Instance().GetFavPhoneExts().empty());
+    // The file keeps the favourites for the next start.
+    model_.reset();
+    EXPECT_EQ(Stored(kFavExtension), std::vector<std::string>{"202"});
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc_clients/common/utilities/AppError.h"
+#include "tests/favorites/FavsTestEnv.h"
+
+namespace {
+
+using FavsMgrTest = FavsTest;
+
+std::vector<std::string> Names(const std::vector<AutoAtt*>& attendants)
+{
+    std::vector<std::string> names;
+    for (const AutoAtt* attendant : attendants)
+        names.push_back(attendant->GetNumber() + " " + attendant->GetName());
+    return names;
+}
+
+TEST_F(FavsMgrTest, WithoutAManagerThereIsAnAppErrorNotANullManager)
+{
+    EXPECT_THROW(FavsMgr::Instance(), AppError);
+    EXPECT_TRUE(FavsMgr::Create());
+    EXPECT_FALSE(FavsMgr::Create());
+    EXPECT_NO_THROW(FavsMgr::Instance());
+    FavsMgr::Destroy();
+    EXPECT_THROW(FavsMgr::Instance(), AppError);
+}
+
+TEST_F(FavsMgrTest, LoadingKeepsWhatTheConfigurationHasAndPurgesTheRestWithALogLine)
+{
+    WriteFavs({
+        {"ExternalNums", "<ID>123<Description>Office</Description></ID>"},
+        {"CallQs", "<ID>*72</ID><ID>*71</ID>"},
+        {"CallMons", "<ID>09100</ID><ID>9200</ID>"},
+        {"AutoAtts", "<ID>501</ID><ID>500</ID>"},
+        {"Handsets", "<ID>7</ID><ID>8</ID>"},
+        // 201 is named by handset 7, so only the handset reaches it.
+        {"Extensions", "<ID>201</ID><ID>202</ID><ID>0202</ID>"},
+        {"SpeedDials", "<ID>998</ID><ID>999</ID>"},
+    });
+    FavsMgr& manager = LoadedManager();
+
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()),
+              (std::vector<std::string>{"h7 201 Desk 7 bob", "202 Carl carl", "999 Pizza "}));
+    ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetName(), "Sales");
+    ASSERT_EQ(manager.GetFavCallMons().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallMons()[0]->GetName(), "Lobby");
+    EXPECT_EQ(Names(manager.GetFavAutoAtts()), std::vector<std::string>{"500 Main Menu"});
+    ASSERT_EQ(manager.GetFavExternalNums().size(), 1u);
+    EXPECT_EQ(manager.GetFavExternalNums()[0]->GetFavName(), "Office");
+
+    struct Case {
+        std::uint8_t kind;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {kFavExternalNum, {"123|Office"}}, {kFavCallQ, {"*71"}},     {kFavCallMon, {"09100"}},
+        {kFavAutoAtt, {"500"}},            {kFavHandset, {"7"}},     {kFavExtension, {"202"}},
+        {kFavSpeedDial, {"999"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Stored(c.kind), c.stored) << "kind " << int(c.kind);
+    // In the order of loading: queues, monitors, attendants, handsets, extensions, speed dials.
+    EXPECT_EQ(PurgeLines(),
+              (std::vector<std::string>{
+                  "call queue favourite *72 is no longer in the configuration; removed from the favourites",
+                  "call monitor favourite 9200 is no longer in the configuration; removed from the favourites",
+                  "auto attendant favourite 501 is no longer in the configuration; removed from the favourites",
+                  "handset favourite 8 is no longer in the configuration; removed from the favourites",
+                  "extension favourite 201 is no longer in the configuration; removed from the favourites",
+                  "extension favourite 0202 is no longer in the configuration; removed from the favourites",
+                  "speed dial favourite 998 is no longer in the configuration; removed from the favourites",
+              }));
+}
+
+TEST_F(FavsMgrTest, TwoEntriesForOneQueueLeaveOneElement)
+{
+    lists_["CallQueues"] = "9001,Sales,*71,600;9002,Support,*72,601";
+    WriteFavs({{"CallQs", "<ID>*72</ID><ID>*71</ID><ID>*72</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    ASSERT_EQ(manager.GetFavCallQs().size(), 2u);
+    // By ascending node id, whatever the file's order.
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetName(), "Sales");
+    EXPECT_EQ(manager.GetFavCallQs()[1]->GetName(), "Support");
+}
+
+TEST_F(FavsMgrTest, AKindWhoseConfigurationListIsEmptyIsNotPurged)
+{
+    struct Case {
+        const char* list;     // emptied in the configuration
+        const char* favList;  // the stored list
+        std::uint8_t kind;
+        const char* entry;
+        const char* kindName;
+    };
+    const Case cases[] = {
+        {"CallQueues", "CallQs", kFavCallQ, "*71", "call queue"},
+        {"CallMonitors", "CallMons", kFavCallMon, "9100", "call monitor"},
+        {"AutoAttendants", "AutoAtts", kFavAutoAtt, "500", "auto attendant"},
+        {"Handsets", "Handsets", kFavHandset, "7", "handset"},
+        {"Extensions", "Extensions", kFavExtension, "202", "extension"},
+        {"SpeedDials", "SpeedDials", kFavSpeedDial, "999", "speed dial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        FavsMgr::Destroy();
+        const std::string saved = lists_[c.list];
+        lists_[c.list] = "";
+        WriteFavs({{c.favList, std::string("<ID>") + c.entry + "</ID>"}});
+        const std::size_t before = PurgeLines().size();
+        LoadedManager();
+        lists_[c.list] = saved;
+        EXPECT_EQ(Stored(c.kind), std::vector<std::string>{c.entry});
+        const std::vector<std::string> lines = PurgeLines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_EQ(lines.back(), std::string("the configuration holds no ") + c.kindName + "; the 1 stored " +
+                                    c.kindName + " favourites are kept unchecked");
+    }
+}
+
+TEST_F(FavsMgrTest, BoundElementsComeBeforeTheLooseOnesWhateverTheFileOrder)
+{
+    lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,,1,;3,Desk 3,cy,1,";
+    WriteFavs({{"Extensions", "<ID>305</ID><ID>202</ID>"}, {"SpeedDials", "<ID>999</ID>"},
+               {"Handsets", "<ID>7</ID><ID>3</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()),
+              (std::vector<std::string>{"h3  Desk 3 cy", "h7 201 Desk 7 bob", "305 Dora dora", "202 Carl carl",
+                                        "999 Pizza "}));
+}
+
+TEST_F(FavsMgrTest, SelectionRowsListTheSystemEntriesAndWhichAreFavourites)
+{
+    // Two handsets with one extension text, and numbers in byte order ("10" before "2").
+    lists_["Handsets"] = "12,Twin B,,1,210;11,Twin A,,1,210;7,Desk 7,bob,1,201";
+    lists_["Extensions"] = "2,Two,two;10,Ten,ten;201,Ann,ann;210,Shared,sh";
+    WriteFavs({{"Handsets", "<ID>012</ID>"}, {"Extensions", "<ID>2</ID>"}, {"CallQs", "<ID>*71</ID>"}});
+    FavsMgr& manager = LoadedManager();
+
+    std::vector<std::string> rows;
+    for (const FavSelection& row : manager.GetFavSelections()) {
+        rows.push_back(std::to_string(row.kind) + " " + row.number + " " + row.name + (row.selected ? " +" : "") +
+                       (row.changed ? " changed" : "") + (row.record ? "" : " no record"));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "1 10 Ten", "1 2 Two +", "2 201 Desk 7", "2 210 Twin A", "2 210 Twin B +",
+                        "3 999 Pizza", "4 500 Main Menu", "5 *71 Sales +", "6 700 Lobby"}));
+}
+
+// The rows of the dialog whose kind and number are given, marked changed.
+std::vector<FavSelection> Toggled(FavsMgr& manager, const std::vector<std::pair<std::uint8_t, std::string>>& keys)
+{
+    std::vector<FavSelection> rows = manager.GetFavSelections();
+    for (FavSelection& row : rows) {
+        for (const auto& [kind, number] : keys)
+            row.changed = row.changed || (row.kind == kind && row.number == number);
+    }
+    return rows;
+}
+
+TEST_F(FavsMgrTest, SelectionChangesAddAndRemoveEachKind)
+{
+    FavsMgr& manager = LoadedManager();
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}, {kFavHandset, "201"}, {kFavSpeedDial, "999"},
+                                               {kFavAutoAtt, "500"}, {kFavCallQ, "*71"}, {kFavCallMon, "700"}}));
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()),
+              (std::vector<std::string>{"h7 201 Desk 7 bob", "202 Carl carl", "999 Pizza "}));
+    EXPECT_EQ(Names(manager.GetFavAutoAtts()), std::vector<std::string>{"500 Main Menu"});
+    EXPECT_EQ(manager.GetFavCallQs().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallMons().size(), 1u);
+    const std::vector<std::vector<std::string>> added = {{"202"}, {"7"}, {"999"}, {"500"}, {"*71"}, {"9100"}};
+    for (std::uint8_t kind = kFavExtension; kind <= kFavCallMon; ++kind)
+        EXPECT_EQ(Stored(kind), added[kind - 1]) << "kind " << int(kind);
+
+    // The same rows again are now selected: each is removed.
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}, {kFavHandset, "201"}, {kFavSpeedDial, "999"},
+                                               {kFavAutoAtt, "500"}, {kFavCallQ, "*71"}, {kFavCallMon, "700"}}));
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+    EXPECT_TRUE(manager.GetFavAutoAtts().empty());
+    EXPECT_TRUE(manager.GetFavCallQs().empty());
+    EXPECT_TRUE(manager.GetFavCallMons().empty());
+    for (std::uint8_t kind = kFavExtension; kind <= kFavCallMon; ++kind)
+        EXPECT_TRUE(Stored(kind).empty()) << "kind " << int(kind);
+}
+
+TEST_F(FavsMgrTest, RowsNotMarkedChangedAreLeftAlone)
+{
+    WriteFavs({{"AutoAtts", "<ID>500</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    std::vector<FavSelection> rows = manager.GetFavSelections();
+    for (FavSelection& row : rows)
+        row.selected = !row.selected;  // the dialog's checks, but nothing confirmed as changed
+    manager.SetFavSelections(rows);
+    EXPECT_EQ(Names(manager.GetFavAutoAtts()), std::vector<std::string>{"500 Main Menu"});
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+}
+
+TEST_F(FavsMgrTest, UncheckingAHandsetWithoutItsElementStillRemovesTheStoredEntry)
+{
+    WriteFavs({{"Handsets", "<ID>07</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    const std::vector<FavSelection> rows = Toggled(manager, {{kFavHandset, "201"}});
+    manager.Clear();  // no element is held for the handset any more
+    manager.SetFavSelections(rows);
+    EXPECT_TRUE(Stored(kFavHandset).empty());
+}
+
+TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAHotDeskHandsetRemovesItAndItsEntry)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    PhoneExt* changed = nullptr;
+    ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{9, 202, 1, false}, changed));
+    ASSERT_EQ(Describe(manager.GetFavPhoneExts()), std::vector<std::string>{"h9 202 Carl carl *"});
+
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}}));
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+    EXPECT_TRUE(Stored(kFavExtension).empty());
+    // No longer a favourite extension: the handset's next report does not bring it back.
+    EXPECT_FALSE(manager.UpdateHandsetBLF(HandsetBLF{9, 202, 0, false}, changed));
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+}
+
+TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAFavouriteHandsetGivesTheHandsetItsOwnRowBack)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    PhoneExt* changed = nullptr;
+    ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, 202, 1, false}, changed));
+    ASSERT_EQ(Describe(manager.GetFavPhoneExts()),
+              (std::vector<std::string>{"h7 202 Carl carl *", "201 Desk 7 bob"}));
+
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}}));
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 201 Desk 7 bob"}));
+    EXPECT_TRUE(Stored(kFavExtension).empty());
+}
+
+TEST_F(FavsMgrTest, AnExtensionAddedInTheDialogFollowsHotDeskingAtOnce)
+{
+    FavsMgr& manager = LoadedManager();
+    PhoneExt* changed = nullptr;
+    EXPECT_FALSE(manager.UpdateHandsetBLF(HandsetBLF{9, 305, 1, false}, changed));
+
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "305"}}));
+    EXPECT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{9, 305, 1, false}, changed));
+    EXPECT_EQ(changed, nullptr);
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), std::vector<std::string>{"h9 305 Dora dora *"});
+}
+
+TEST_F(FavsMgrTest, AHandsetRemovedInTheDialogNoLongerComesBackWhenItsUserLogsOff)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    manager.SetFavSelections(Toggled(manager, {{kFavHandset, "201"}}));
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+    PhoneExt* changed = nullptr;
+    EXPECT_FALSE(manager.UpdateHandsetBLF(HandsetBLF{7, -1, 0, false}, changed));
+    EXPECT_TRUE(manager.GetFavPhoneExts().empty());
+}
+
+TEST_F(FavsMgrTest, ExternalNumbersFollowTheDialogsEdits)
+{
+    WriteFavs({{"ExternalNums", "<ID>123<Description>Office</Description></ID>"
+                                "<ID>456<Description>Home</Description></ID>"
+                                "<ID>789<Description>Branch</Description></ID>"}});
+    FavsMgr& manager = LoadedManager();
+    const std::uint32_t homeId = manager.GetFavExternalNums()[1]->GetCmdParamID();
+
+    // Only the second one's description changes: replaced in place, the element keeps its id.
+    std::vector<FavID> edited = manager.GetExternalNumFavIDs();
+    edited[1] = FavID(kFavExternalNum, "456", "Mum");
+    EXPECT_TRUE(manager.SetExternalNumFavIDs(edited));
+    EXPECT_EQ(manager.GetFavExternalNums()[1]->GetFavName(), "Mum");
+    EXPECT_EQ(manager.GetFavExternalNums()[1]->GetCmdParamID(), homeId);
+    EXPECT_EQ(Stored(kFavExternalNum), (std::vector<std::string>{"123|Office", "456|Mum", "789|Branch"}));
+
+    struct Case {
+        const char* what;
+        std::vector<FavID> edited;
+        bool changed;
+        std::vector<std::string> stored;
+        std::size_t elements;
+    };
+    const std::vector<FavID> current = {FavID(kFavExternalNum, "123", "Office"), FavID(kFavExternalNum, "456", "Mum"),
+                                        FavID(kFavExternalNum, "789", "Branch")};
+    std::vector<FavID> withDuplicate = current;
+    withDuplicate.push_back(FavID(kFavExternalNum, "123", "Office"));
+    std::vector<FavID> withNew = current;
+    withNew.push_back(FavID(kFavExternalNum, "555", "Shop"));
+    const Case cases[] = {
+        {"nothing edited", current, false, {"123|Office", "456|Mum", "789|Branch"}, 3},
+        // Identical to an existing one: nothing added, but it counts as a change.
+        {"a copy of the first added", withDuplicate, true, {"123|Office", "456|Mum", "789|Branch"}, 3},
+        {"a new one added", withNew, true, {"123|Office", "456|Mum", "789|Branch", "555|Shop"}, 4},
+        {"the last row deleted", current, true, {"123|Office", "456|Mum", "789|Branch"}, 3},
+    };
+    for (const Case& c : cases) {
+        manager.GetExternalNumFavIDs();
+        EXPECT_EQ(manager.SetExternalNumFavIDs(c.edited), c.changed) << c.what;
+        EXPECT_EQ(Stored(kFavExternalNum), c.stored) << c.what;
+        EXPECT_EQ(manager.GetFavExternalNums().size(), c.elements) << c.what;
+    }
+}
+
+TEST_F(FavsMgrTest, ADeletedExternalNumberWithoutItsElementStillLeavesTheFile)
+{
+    WriteFavs({{"ExternalNums", "<ID>123<Description>Office</Description></ID>"}});
+    FavsMgr& manager = LoadedManager();
+    manager.Clear();  // no element is held for the number any more
+    ASSERT_EQ(manager.GetExternalNumFavIDs().size(), 1u);
+    EXPECT_TRUE(manager.SetExternalNumFavIDs({}));
+    EXPECT_TRUE(Stored(kFavExternalNum).empty());
+}
+
+TEST_F(FavsMgrTest, PresenceGoesToEveryElementOfTheUser)
+{
+    lists_["Extensions"] = "201,Ann,ann;202,Carl,bob;305,Dora,dora";
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID><ID>305</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    std::vector<PhoneExt*> elements;
+    EXPECT_TRUE(manager.UpdateBLFUserInfo(UserInfoBLF{"bob", "Lunch"}, elements));
+    EXPECT_EQ(Describe(elements), (std::vector<std::string>{"h7 201 Desk 7 bob (Lunch)", "202 Carl bob (Lunch)"}));
+    EXPECT_FALSE(manager.UpdateBLFUserInfo(UserInfoBLF{"nobody", "Away"}, elements));
+    EXPECT_TRUE(elements.empty());
+}
+
+}  // namespace
