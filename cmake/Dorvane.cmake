@@ -109,7 +109,7 @@ endfunction()
 # The windows (subsystems 7 and 8) are the only code that uses Qt; everything below them builds
 # and tests without it.
 if(DORVANE_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test Network)
 endif()
 
 # dorvane_qt_library(name SOURCES ... LIBS ...): one Qt library target for one presentation folder

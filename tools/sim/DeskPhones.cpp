@@ -26,6 +26,8 @@ class DeskPhones::DeskPhone {
   }
 
   void Start() { phone_.Start(); }
+  NodeId Node() const { return handset_.nodeId; }
+  SwitchboardLink* Link() const { return link_.get(); }
   Listening Where() const {
     return {handset_.name, handset_.extension, phone_.Address(), phone_.Port()};
   }
@@ -55,6 +57,13 @@ std::vector<DeskPhones::Listening> DeskPhones::Where() const {
   std::vector<Listening> where;
   for (const auto& phone : phones_) where.push_back(phone->Where());
   return where;
+}
+
+SwitchboardLink* DeskPhones::LinkOf(NodeId handset) const {
+  for (const auto& phone : phones_) {
+    if (phone->Node() == handset) return phone->Link();
+  }
+  return nullptr;
 }
 
 }  // namespace dvsim

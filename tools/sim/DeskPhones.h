@@ -14,6 +14,7 @@
 namespace dvsim {
 
 class BlfServer;
+class SwitchboardLink;
 
 class DeskPhones {
  public:
@@ -35,6 +36,9 @@ class DeskPhones {
   };
   // Where each phone takes connections, once started.
   std::vector<Listening> Where() const;
+  // The link of the handset's phone to the busy-lamp server; null without one or for a handset
+  // without a phone.
+  SwitchboardLink* LinkOf(NodeId handset) const;
 
  private:
   class DeskPhone;

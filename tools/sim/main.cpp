@@ -3,12 +3,15 @@
 // file and the command line (see the README).
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/BlfWire.h"
+#include "tools/sim/DemoLife.h"
 #include "tools/sim/DeskPhones.h"
 #include "tools/sim/Scenario.h"
 #include "tools/sim/SimLog.h"
 #include "tools/sim/SimServer.h"
 
 #include <csignal>
+#include <ctime>
+#include <memory>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -31,6 +34,9 @@ void PrintHelp() {
       "  --scenario FILE         read settings from FILE, one \"Name: value\" a line;\n"
       "                          options given after it override it\n"
       "  --verbose               log every request line to standard error\n"
+      "  --demo-life             show life at the site: calls ring at the first user's phone\n"
+      "                          now and then, other extensions ring and talk, queues fill\n"
+      "                          and empty, agents log in and out (a step every 3 s)\n"
       "\n"
       "Settings (option value, [name in a scenario file]):\n"
       "%s"
@@ -52,11 +58,16 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   dvsim::Scenario scenario;
+  bool demoLife = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
       PrintHelp();
       return 0;
+    }
+    if (option == "--demo-life") {
+      demoLife = true;
+      continue;
     }
     if (option == "--verbose") {
       dvsim::SetSimLogEnabled(true);
@@ -95,6 +106,13 @@ int main(int argc, char** argv) {
     server.Start();
     phones.Start();
     blf.Start();
+    std::unique_ptr<dvsim::DemoLife> life;
+    if (demoLife && !site.users.empty() && !site.users.front().handsets.empty()) {
+      const dvsim::NodeId userHandset = site.users.front().handsets.front();
+      life = std::make_unique<dvsim::DemoLife>(server, blf, phones.LinkOf(userHandset), userHandset,
+                                               static_cast<std::uint32_t>(std::time(nullptr)));
+      life->Start(std::chrono::seconds(3));
+    }
 
     // Everything listens before the first line appears.
     std::printf("dorvane-sim: serving %zu users and %zu extensions on %s (download port %u, "
@@ -113,6 +131,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    life.reset();
     blf.Stop();
     server.Stop();
   } catch (const std::exception& error) {

@@ -1,6 +1,6 @@
 #include "pc_clients/common/cfg/cfgParser.h"
 
-#include <stdlib.h>
+#include <stddef.h>
 
 #include "clientlib/SafeStr.h"
 
@@ -66,6 +66,9 @@ typedef struct Parser {
     int32_t nameStart;
     int32_t pendingStart;
     int stopped;
+    /* Per byte: 1 for a byte the name (or the value) only appends, which plainRun takes in runs. */
+    unsigned char plainInName[256];
+    unsigned char plainInValue[256];
 } Parser;
 
 /* One character after escapes: its class, its byte, and whether it is an escaped blank. */
@@ -109,31 +112,15 @@ static int addToValue(Parser *p, unsigned char byte)
     return SafeStr_appendChar(p->value, byte);
 }
 
-/* Hands the pending parameter to the update callback as two C strings. */
+/* Hands the pending parameter to the update callback as two C strings. They live in the
+ * parser's own buffers, which are emptied afterwards and serve the next parameter. */
 static int handOver(Parser *p)
 {
-    char *name = NULL, *value = NULL;
-    SafeStr *freshName = SafeStr_new(NULL, 0);
-    SafeStr *freshValue = SafeStr_new(NULL, 0);
-    if (freshName == NULL || freshValue == NULL || SafeStr_detach(p->name, &name, NULL) != 0) {
-        SafeStr_free(freshName);
-        SafeStr_free(freshValue);
+    if (SafeStr_appendChar(p->name, '\0') != 0 || SafeStr_appendChar(p->value, '\0') != 0)
         return -1;
-    }
-    p->name = freshName;
-    if (SafeStr_detach(p->value, &value, NULL) != 0) {
-        free(name);
-        SafeStr_free(freshValue);
-        return -1;
-    }
-    p->value = freshValue;
-    p->hasPending = 0;
-    p->readingValue = 0;
-    p->pendingBlank = 0;
     p->context.paramStart = p->pendingStart;
-    p->update(p->context.updateContext, name, value);
-    free(name);
-    free(value);
+    p->update(p->context.updateContext, p->name->data, p->value->data);
+    resetTexts(p);
     return 0;
 }
 
@@ -293,6 +280,63 @@ static int finish(Parser *p)
     return 0;
 }
 
+/* The length of the run of plain bytes at the start of bytes: bytes that the current state
+ * only appends to the name or the value, that move the column on by one and that need no
+ * escape handling. 0 when the state is not one that appends, or the first byte is not plain. */
+static int plainRun(const Parser *p, const unsigned char *bytes, int count)
+{
+    if (p->state != STATE_READING || p->escaped || p->crPending)
+        return 0;
+    const unsigned char *plain = p->readingValue ? p->plainInValue : p->plainInName;
+    int n = 0;
+    while (n + 4 <= count && plain[bytes[n]] & plain[bytes[n + 1]] & plain[bytes[n + 2]] & plain[bytes[n + 3]])
+        n += 4;
+    while (n < count && plain[bytes[n]])
+        ++n;
+    return n;
+}
+
+/* A value takes '#' and ':' as they come; a name takes '#', and ':' ends it. */
+static void classifyPlainBytes(Parser *p)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        int cls = p->classes[byte];
+        p->plainInName[byte] = cls == CFG_CLASS_DATA || cls == CFG_CLASS_COMMENT;
+        p->plainInValue[byte] = p->plainInName[byte] || cls == CFG_CLASS_NAME_DELIMITER;
+    }
+}
+
+/* Appends a run of plain bytes at once, as feeding them one by one would. */
+static int appendRun(Parser *p, const unsigned char *bytes, int n)
+{
+    SafeStr *target = p->readingValue ? p->value : p->name;
+    if (p->readingValue && p->pendingBlank && SafeStr_appendChar(p->value, ' ') != 0)
+        return -1;
+    p->pendingBlank = 0;
+    p->context.column += n;
+    p->afterLineEnd = 0;
+    return SafeStr_appendBytes(target, bytes, n);
+}
+
+/* In a value, blanks between plain runs become one ' ' before the next run, as stepValue
+ * does; outside raw mode they are taken here too, so a value's words need no byte-wise steps.
+ * Returns how many bytes were taken. */
+static int valueBlanks(Parser *p, const unsigned char *bytes, int count)
+{
+    if (p->raw || p->state != STATE_READING || !p->readingValue || p->escaped || p->crPending)
+        return 0;
+    int n = 0;
+    while (n < count && p->classes[bytes[n]] == CFG_CLASS_BLANK)
+        ++n;
+    if (n > 0) {
+        if (p->value->length > 0)
+            p->pendingBlank = 1;
+        p->context.column += n;
+        p->afterLineEnd = 0;
+    }
+    return n;
+}
+
 static int run(Parser *p, void *readContext)
 {
     char block[CFG_READ_BLOCK];
@@ -304,10 +348,26 @@ static int run(Parser *p, void *readContext)
             return -1;
         int32_t blockStart = p->context.bytesRead;
         p->context.bytesRead += got;
-        for (int k = 0; k < got; ++k) {
+        const unsigned char *bytes = (const unsigned char *)block;
+        for (int k = 0; k < got;) {
+            int n = plainRun(p, bytes + k, got - k);
+            if (n > 0) {
+                p->context.offset = blockStart + k + n - 1;
+                if (appendRun(p, bytes + k, n) != 0)
+                    return -1;
+                k += n;
+                continue;
+            }
+            n = valueBlanks(p, bytes + k, got - k);
+            if (n > 0) {
+                p->context.offset = blockStart + k + n - 1;
+                k += n;
+                continue;
+            }
             p->context.offset = blockStart + k;
-            if (feed(p, (unsigned char)block[k]) != 0)
+            if (feed(p, bytes[k]) != 0)
                 return -1;
+            ++k;
         }
         if (got < CFG_READ_BLOCK)
             break;
@@ -331,6 +391,7 @@ int CFG_parse(const unsigned char *classes, void *readContext, CFG_ReadFn read,
         .name = SafeStr_new(NULL, 0),
         .value = SafeStr_new(NULL, 0),
     };
+    classifyPlainBytes(&p);
     int result = (p.name != NULL && p.value != NULL) ? run(&p, readContext) : -1;
     SafeStr_free(p.name);
     SafeStr_free(p.value);

@@ -61,6 +61,9 @@ public:
     const std::vector<FavID>& GetExternalNumFavIDs();
     // Applies the edited external numbers position by position; true when anything changed.
     bool SetExternalNumFavIDs(const std::vector<FavID>& edited);
+    // Writes favorites.xml as the favourites are now; false (logged) when it could not be written,
+    // so the selection dialog can tell the user that the choices were not kept.
+    bool SaveFavs();
 
     // True when the lists changed (element null) or one element's state did (element set).
     bool UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element);

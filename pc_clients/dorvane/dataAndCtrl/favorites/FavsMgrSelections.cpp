@@ -282,3 +282,9 @@ bool FavsMgr::SetExternalNumFavIDs(const std::vector<FavID>& edited)
     }
     return changed;
 }
+
+bool FavsMgr::SaveFavs()
+{
+    AutoLock lock(lock_);
+    return store_.Save();
+}

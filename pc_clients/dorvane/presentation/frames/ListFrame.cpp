@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -59,9 +60,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton) {
-            frame_.ClickAt(event->position().toPoint());
+            pressPoint_ = event->position().toPoint();
+            dragPending_ = true;
+            frame_.ClickAt(pressPoint_);
         }
     }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        // A drag begins only once the pointer has moved past the system's drag distance.
+        if (dragPending_ && (event->buttons() & Qt::LeftButton) != 0 &&
+            (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragPending_ = false;
+            frame_.StartDragAt(pressPoint_);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragPending_ = false; }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton) {
@@ -99,6 +112,9 @@ protected:
     }
 
 private:
+    QPoint pressPoint_;
+    bool dragPending_ = false;
+
     void judgeDrag(QDropEvent& event)
     {
         if (frame_.CanDropAt(event.position().toPoint(), event.source(), event.mimeData())) {
@@ -114,7 +130,8 @@ private:
 ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     : QScrollArea(owner),
       setup_(std::move(setup)),
-      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns)),
+      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns),
+                setup_.widthPrefix != nullptr ? setup_.widthPrefix : ""),
       font_(look::Font()),
       canvas_(new ListCanvas(this, *this)),
       rowHeight_(GetTextRowHeight(font_) + 8)
@@ -137,7 +154,7 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     header_->SetTop(0);
     header_->SetHeight(listgeom::kHeaderHeight);
     header_->SetSizable(true);
-    header_->SetClickable(true);
+    header_->SetClickable(setup_.sortable);
     for (const ListColumn& column : setup_.columns) {
         HdrSection* section = header_->AddSection();
         section->SetText(Text(column.captionKey));
@@ -148,7 +165,9 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     }
     header_->SetWidth(std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0));
     canvas_->resize(header_->GetWidth(), listgeom::kHeaderHeight);
-    settings_.ReadSort(sortColumn_, sortOrder_);
+    if (setup_.sortable) {
+        settings_.ReadSort(sortColumn_, sortOrder_);
+    }
 }
 
 ListFrame::~ListFrame()
@@ -294,17 +313,28 @@ void ListFrame::destroyRows() { rows_.clear(); }
 ListRow& ListFrame::takeRow(CommandParam* element)
 {
     std::unique_ptr<ListRow> row;
-    if (!pool_.empty()) {
-        row = std::move(pool_.back());
-        pool_.pop_back();
+    // The last pooled row that may show the element: the end of the pool when any row may.
+    const auto fits = std::find_if(pool_.rbegin(), pool_.rend(),
+                                   [&](const std::unique_ptr<ListRow>& pooled) { return rowFits(*pooled, element); });
+    if (fits != pool_.rend()) {
+        row = std::move(*fits);
+        pool_.erase(std::next(fits).base());
         row->ResetShownTexts();
     } else {
-        row = makeRow();
+        row = makeRowFor(element);
     }
     row->SetElement(element);
     rows_.push_back(std::move(row));
     return *rows_.back();
 }
+
+std::unique_ptr<ListRow> ListFrame::makeRowFor(CommandParam*) { return makeRow(); }
+
+bool ListFrame::rowFits(const ListRow&, const CommandParam*) const { return true; }
+
+const std::vector<ListPopupItem>& ListFrame::popupItemsOf(const ListRow&) const { return setup_.popupItems; }
+
+std::int8_t ListFrame::dropOwnerKind(const ListRow&) const { return setup_.ownerKind; }
 
 listgeom::ColumnPlan ListFrame::planColumns(int count) const
 {
@@ -391,8 +421,13 @@ void ListFrame::applyHdrWidths()
     for (const ListColumn& column : setup_.columns) {
         defaults.push_back(column.defaultWidth);
     }
-    saveHdrWidths(settings_.ReadWidths(defaults));
+    saveHdrWidths(hdrWidthsToApply(defaults));
     header_->SetWidth(headerWidth());
+}
+
+std::vector<int> ListFrame::hdrWidthsToApply(const std::vector<int>& defaults)
+{
+    return settings_.ReadWidths(defaults);
 }
 
 void ListFrame::saveHdrWidths(const std::vector<int>& widths)
@@ -418,7 +453,8 @@ void ListFrame::paintSection(HdrSection& section, QPainter& painter, QRect rect,
         Border::kBottom | (sectionLook.leftLine ? Border::kLeft : 0) | (sectionLook.rightLine ? Border::kRight : 0);
     Border(rect, sides, 1, look::HeaderLine()).Draw(painter);
     const QRect inner = rect.adjusted(4, 2, -4, -2);
-    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust, false,
+    TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust,
+                       sectionLook.captionEllipsis,
                        static_cast<TextWriter::Alignment>(section.GetAlignment()), look::kStyleBold);
     caption.SetText(section.GetText());
     painter.save();
@@ -473,6 +509,9 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
 
 void ListFrame::SectionClick(HdrSection& section)
 {
+    if (!setup_.sortable) {
+        return;
+    }
     const int index = mainSectionIndex(section);
     if (index < 0) {
         AppLogger().Error(setup_.logSource, "%s::SectionClick() section not found\n", setup_.className);
@@ -513,6 +552,9 @@ void ListFrame::DoubleClickAt(QPoint point)
     const std::uint32_t id = row->GetElementId();
     row->Select();
     PhoneCtrlCmdr()->AddCommand(kCmdrDefaultAction);
+    if (!setup_.deselectAfterDefaultAction) {
+        return;
+    }
     // The default action may have made the model relist: deselect wherever the element is now.
     if (const CommandParam* listed = listedElement(element, id)) {
         if (ListRow* now = RowOf(listed)) {
@@ -521,11 +563,13 @@ void ListFrame::DoubleClickAt(QPoint point)
     }
 }
 
-void ListFrame::buildPopup()
+void ListFrame::buildPopup(const std::vector<ListPopupItem>& items)
 {
+    delete popup_.data();
     popup_ = new QMenu(this);
-    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
-        QAction* action = popup_->addAction(Text(setup_.popupItems[item].captionKey));
+    popupItems_ = &items;
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        QAction* action = popup_->addAction(Text(items[item].captionKey));
         connect(action, &QAction::triggered, this, [this, item] { popupItemChosen(item); });
     }
 }
@@ -533,18 +577,20 @@ void ListFrame::buildPopup()
 bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
 {
     ListRow* row = RowAt(point);
-    if (row == nullptr || setup_.popupItems.empty()) {
+    if (row == nullptr || popupItemsOf(*row).empty()) {
         return false;
     }
-    if (popup_ == nullptr) {
-        buildPopup();
+    const std::vector<ListPopupItem>& items = popupItemsOf(*row);
+    if (popup_ == nullptr || popupItems_ != &items) {
+        buildPopup(items);
     }
     row->Select();
     const std::uint32_t mask = PhoneCtrlCmdr()->GetAvailableCommands();
     bool anyVisible = false;
     const QList<QAction*> actions = popup_->actions();
-    for (std::size_t item = 0; item < setup_.popupItems.size(); ++item) {
-        const bool visible = (mask & setup_.popupItems[item].command) != 0;
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        const ListPopupItem& popupItem = items[item];
+        const bool visible = (mask & popupItem.command) != 0 && offersPopupItem(popupItem);
         actions[static_cast<qsizetype>(item)]->setVisible(visible);
         anyVisible = anyVisible || visible;
     }
@@ -559,7 +605,7 @@ bool ListFrame::PopupAt(QPoint point, QPoint globalPosition)
 
 void ListFrame::popupItemChosen(std::size_t item)
 {
-    const ListPopupItem& chosen = setup_.popupItems.at(item);
+    const ListPopupItem chosen = popupItems_->at(item);
     CommandParam* element = listedElement(popupElement_, popupElementId_);
     ListRow* row = element != nullptr ? RowOf(element) : nullptr;
     if (!started_ || row == nullptr) {
@@ -567,11 +613,11 @@ void ListFrame::popupItemChosen(std::size_t item)
                          setup_.className);
         return;
     }
-    PhoneCtrlCmdr commander;
-    commander->AddCommand(chosen.command);
+    runPopupItem(chosen, *element);
     if (!chosen.withDialAppearance) {
         return;
     }
+    PhoneCtrlCmdr commander;
     // The command may have made the model relist: look for the element's row again.
     if (const CommandParam* listed = listedElement(element, popupElementId_)) {
         if (ListRow* now = RowOf(listed)) {
@@ -579,6 +625,14 @@ void ListFrame::popupItemChosen(std::size_t item)
             commander->AddCmdParam(&appearance, kOwnerDialMenu, appearance.GetID());
         }
     }
+}
+
+void ListFrame::runPopupItem(const ListPopupItem& item, CommandParam&) { PhoneCtrlCmdr()->AddCommand(item.command); }
+
+bool ListFrame::StartDragAt(QPoint point)
+{
+    ListRow* row = RowAt(point);
+    return row != nullptr && startRowDrag(*row);
 }
 
 bool ListFrame::CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const
@@ -594,12 +648,15 @@ bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mim
     ListRow* row = RowAt(point);
     CommandParam* element = row->GetElement();
     const std::uint32_t id = row->GetElementId();
+    const std::int8_t ownerKind = dropOwnerKind(*row);
     // The dragged call is already the commander's parameter: the element goes on top of it.
     PhoneCtrlCmdr commander;
     commander->AddCommand(kCmdrTransfer);
     if (CommandParam* listed = listedElement(element, id)) {
-        commander->AddCmdParam(listed, setup_.ownerKind, id);
-        if (ListRow* now = RowOf(listed)) {
+        commander->AddCmdParam(listed, ownerKind, id);
+        // Handed over for another pane, the element is deselected there, never here.
+        ListRow* now = ownerKind == setup_.ownerKind ? RowOf(listed) : nullptr;
+        if (now != nullptr) {
             now->ShowSelected();
         }
     }

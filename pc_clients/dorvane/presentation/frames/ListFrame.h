@@ -43,11 +43,18 @@ struct ListFrameSetup {
     const char* className;       // "TPhoneExtsFrame": the start of the pane's log lines
     const char* logSource;       // "PhoneExts"
     const char* settingsPrefix;  // "PhoneExts": the start of the pane's config.ini keys
+    // The start of the width keys where the pane shares another pane's widths; null: settingsPrefix.
+    const char* widthPrefix = nullptr;
     std::int8_t ownerKind;       // the commander's owner kind of the pane's selections
     std::vector<ListColumn> columns;
     std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
     bool dropTarget = false;                // rows take a call dragged from the my-calls pane
     int rowMargin = 1;                      // the rows' inner margin a
+    // False: the header's clicks do nothing and no sort keys are kept (the list keeps the
+    // comparator's order, column 0).
+    bool sortable = true;
+    // False: a double click leaves the row selected after the default action.
+    bool deselectAfterDefaultAction = true;
 };
 
 // Orders two elements of the pane's list.
@@ -101,10 +108,10 @@ public:
     ListFrame& operator=(const ListFrame&) = delete;
 
     // Applies the stored widths (the defaults when any is missing) and starts serving the model.
-    void Start();
+    virtual void Start();
     // Stops serving; deletes the rows on screen, the further headers and the grid lines, and
     // empties the list. It deselects nothing: the main window clears the model afterwards.
-    void Stop();
+    virtual void Stop();
     bool IsStarted() const { return started_; }
     // Deselects the row whose element has the command-parameter id (the commander dropped it).
     void DeselectItem(std::uint32_t id);
@@ -121,6 +128,9 @@ public:
     bool CanDropAt(QPoint point, const QObject* source, const QMimeData* mimeData) const;
     // Drops it; false when refused.
     bool DropAt(QPoint point, const QObject* source, const QMimeData* mimeData);
+    // The left button went down at the point and the pointer moved past the drag distance: a pane
+    // whose rows are drag sources starts the row's drag. False when nothing was dragged.
+    bool StartDragAt(QPoint point);
     // The hint of the row under the point; empty over no row.
     QString HintAt(QPoint point) const;
 
@@ -165,6 +175,13 @@ protected:
 
     // A new row of the pane's row class.
     virtual std::unique_ptr<ListRow> makeRow() = 0;
+    // Panes whose rows are of several classes: a new row for the element (by default makeRow),
+    // whether a pooled row may show the element (by default any), the popup items of a row (by
+    // default the setup's) and the owner kind a drop on a row hands over (by default the pane's).
+    virtual std::unique_ptr<ListRow> makeRowFor(CommandParam* element);
+    virtual bool rowFits(const ListRow& row, const CommandParam* element) const;
+    virtual const std::vector<ListPopupItem>& popupItemsOf(const ListRow& row) const;
+    virtual std::int8_t dropOwnerKind(const ListRow& row) const;
     // The comparator of the column (any index) and order (1 ascending, anything else descending).
     virtual ElementLess getComparator(int column, int order) const = 0;
     // How the list's rows are spread; by default one column as wide as the sections.
@@ -180,13 +197,26 @@ protected:
         bool rightLine = false;
         QColor captionColour = Qt::black;
         int captionWidthAdjust = 0;
+        bool captionEllipsis = false;
     };
     void paintSection(HdrSection& section, QPainter& painter, QRect rect, const SectionLook& sectionLook) const;
     // The index of the section among the main header's, -1 when it is not one of them.
     int mainSectionIndex(const HdrSection& section) const;
 
+    // The widths applyHdrWidths applies: by default the stored ones, or the defaults when any is
+    // missing. Called at Start (the frame not yet started) and at every resize.
+    virtual std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults);
+    // Whether the popup item can show at all for this pane (the mask decides the rest).
+    virtual bool offersPopupItem(const ListPopupItem&) const { return true; }
+    // A chosen popup item's action on the row's element; by default the item's command.
+    virtual void runPopupItem(const ListPopupItem& item, CommandParam& element);
+    // A drag of the row's element, for panes whose rows are drag sources; none by default.
+    virtual bool startRowDrag(ListRow&) { return false; }
+
     // Reads the stored widths and applies them (and writes them back).
     void applyHdrWidths();
+    // Applies and stores the widths, as a section drag does.
+    void saveHdrWidths(const std::vector<int>& widths);
     void relayout();
     // The width the frame lays out in: the client width and height of the scroll area.
     int frameWidth() const;
@@ -202,14 +232,13 @@ private:
     friend class ListCanvas;
 
     void sortElements();
-    void saveHdrWidths(const std::vector<int>& widths);
     void resizeHdrSections(int index, HdrSection& section);
     void recycleRows();
     void destroyRows();
     void layout();
     ListRow& takeRow(CommandParam* element);
     void paintCanvas(QPainter& painter, const QRect& exposed) const;
-    void buildPopup();
+    void buildPopup(const std::vector<ListPopupItem>& items);
     void popupItemChosen(std::size_t item);
     // The element still listed under the pointer and id, or null.
     CommandParam* listedElement(const CommandParam* element, std::uint32_t id) const;
@@ -232,6 +261,8 @@ private:
     int sortOrder_ = ListSettings::kAscending;
     int sortColumn_ = 0;
     QPointer<QMenu> popup_;
+    // The items the popup was built with; it is built again for a row with other items.
+    const std::vector<ListPopupItem>* popupItems_ = nullptr;
     // The element whose popup is open, compared by pointer and id when an item is chosen.
     const CommandParam* popupElement_ = nullptr;
     std::uint32_t popupElementId_ = 0;

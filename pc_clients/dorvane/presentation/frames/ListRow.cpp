@@ -71,6 +71,7 @@ void ListRow::Select()
     }
     PhoneCtrlCmdr()->AddCmdParam(element_, host_.OwnerKind(), elementId_);
     ShowSelected();
+    Selected();
 }
 
 void ListRow::ShowSelected()

@@ -95,6 +95,9 @@ public:
 protected:
     // The pane's cells and pictures, in row coordinates (the painter is translated and clipped).
     virtual void PaintContent(QPainter& painter) const = 0;
+    // Select has just handed the element to the commander (a click, a popup, a double click or a
+    // rebuild that keeps the selection); a pane that tells others of its selection does it here.
+    virtual void Selected() {}
     void SetColour(const QColor& colour) { colour_ = colour; }
     void SetHint(const QString& hint) { hint_ = hint; }
     void Repaint() { host_.RepaintRow(GetRect()); }

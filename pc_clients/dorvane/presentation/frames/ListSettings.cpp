@@ -6,12 +6,14 @@
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 
-ListSettings::ListSettings(std::string prefix, std::vector<std::string> columnNames)
-    : prefix_(std::move(prefix)), columnNames_(std::move(columnNames))
+ListSettings::ListSettings(std::string prefix, std::vector<std::string> columnNames, std::string widthPrefix)
+    : prefix_(std::move(prefix)),
+      columnNames_(std::move(columnNames)),
+      widthPrefix_(widthPrefix.empty() ? prefix_ : std::move(widthPrefix))
 {
 }
 
-std::string ListSettings::WidthKey(std::size_t column) const { return prefix_ + "HSWidth" + columnNames_.at(column); }
+std::string ListSettings::WidthKey(std::size_t column) const { return widthPrefix_ + "HSWidth" + columnNames_.at(column); }
 
 std::vector<int> ListSettings::ReadWidths(const std::vector<int>& defaults) const
 {

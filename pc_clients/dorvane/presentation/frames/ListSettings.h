@@ -11,8 +11,9 @@ public:
     static constexpr int kAscending = 1;
     static constexpr int kDescending = 2;
 
-    // columnNames: the name of each column's width key, in column order.
-    ListSettings(std::string prefix, std::vector<std::string> columnNames);
+    // columnNames: the name of each column's width key, in column order. widthPrefix: the width
+    // keys' prefix where a pane shares another pane's widths; empty: the pane's own prefix.
+    ListSettings(std::string prefix, std::vector<std::string> columnNames, std::string widthPrefix = {});
 
     std::string WidthKey(std::size_t column) const;
     std::string SortIndexKey() const { return prefix_ + "HSSortIdx"; }
@@ -29,6 +30,7 @@ public:
 private:
     std::string prefix_;
     std::vector<std::string> columnNames_;
+    std::string widthPrefix_;
 };
 
 // The widths scaled from their sum to a new total, each kept at or above its minimum: a sum of

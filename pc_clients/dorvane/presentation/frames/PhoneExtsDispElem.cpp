@@ -70,10 +70,12 @@ QColor PhoneExtsDispElem::BackgroundColour(int displayState)
     }
 }
 
-void PhoneExtsDispElem::UpdateHint()
+
+void PhoneExtsDispElem::UpdateHint() { SetHint(HintOf(GetPhoneExt())); }
+
+QString PhoneExtsDispElem::HintOf(const PhoneExt& element)
 {
     static constexpr const char* kStateKeys[] = {"PHNEXT_Idle", "PHNEXT_Active", "PHNEXT_Ringing", "PHNEXT_DND"};
-    const PhoneExt& element = GetPhoneExt();
     QString hint;
     if (element.IsHandset()) {
         const int state = element.GetDisplayState();
@@ -92,7 +94,7 @@ void PhoneExtsDispElem::UpdateHint()
         // The presence line always starts a new line, even as the first one.
         hint += QLatin1Char('\n') + HintLine("PHNEXT_Pres_Hint", QString::fromStdString(presence));
     }
-    SetHint(hint);
+    return hint;
 }
 
 void PhoneExtsDispElem::PaintContent(QPainter& painter) const

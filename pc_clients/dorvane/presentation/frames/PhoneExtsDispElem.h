@@ -28,6 +28,9 @@ public:
     void SetWidths(int margin, const std::vector<int>& widths) override;
     void ResetShownTexts() override { shownExtensionText_ = "."; }
     void UpdateHint();
+    // The hint of an extension, handset or speed dial: state, extension, name and presence lines.
+    // The favourites pane's extension rows show the same.
+    static QString HintOf(const PhoneExt& element);
 
     // The fill colour of a display state (0 idle, 1 in use, 2 ringing, 3 do not disturb).
     static QColor BackgroundColour(int displayState);

@@ -20,6 +20,7 @@ struct PaneHooks {
     std::function<void()> clearModel;    // the model's Clear
     std::function<void()> clearSelection;
     std::function<void(std::uint32_t id)> deselectItem;
+    std::function<void(std::uint32_t id)> selectItem;  // the my-calls pane's SelectCall
 
     explicit operator bool() const { return frame != nullptr; }
 };
@@ -46,6 +47,10 @@ PaneHooks PlugPane(Frame* frame, Master& master)
         hooks.clearSelection = [frame] { frame->ClearSelection(); };
     if constexpr (requires { frame->DeselectItem(std::uint32_t{}); })
         hooks.deselectItem = [frame](std::uint32_t id) { frame->DeselectItem(id); };
+    if constexpr (requires { frame->DeselectCall(std::uint32_t{}); })
+        hooks.deselectItem = [frame](std::uint32_t id) { frame->DeselectCall(id); };
+    if constexpr (requires { frame->SelectCall(std::uint32_t{}); })
+        hooks.selectItem = [frame](std::uint32_t id) { frame->SelectCall(id); };
     return hooks;
 }
 

@@ -110,6 +110,10 @@ public:
     // The worker messages (the commander's, the phone link's, the busy-lamp field's, the stores'
     // and the my-calls pane's); anything else returns 0 untouched.
     platform::LRESULT DispatchWorkerMessage(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam);
+    // Sent by a second instance of the program: the window comes to the front.
+    static constexpr std::uint32_t kMsgBringToFront = 0x8091;
+    // Whether the phone's missing time was told in this run of the program (once per process).
+    static bool TimeWarningShown();
 
     // Toolbar (also the commander's reports through the dispatch).
     void UpdatedValidCmds(std::uint32_t mask);
@@ -150,6 +154,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The worker messages' handlers (TMainFormDispatch.cpp); id: the record's id in its store.
+    void CmdrRmCmdParam(std::uint32_t id);
+    void CmdrAddCmdParam(std::uint32_t id);
+    void CmdrDeletedXfrCmd();
+    void PCPConnectionClosed(std::uint32_t id);
+    void PCPNewCall(std::uint32_t id);
+    void PCPCallEnded(std::uint32_t id);
+    void PCPCallerIDUpdate(std::uint32_t id);
+    void PCPCallStateUpdate(std::uint32_t id);
+    void PCPVoiceMessagesUpdate(std::uint32_t id);
+    void PCPTimeUpdate(std::uint32_t id);
+    void UpdateBLFNodes(std::uint32_t id);
+    void UpdateBLFCalls(std::uint32_t id);
+    void UpdateBLFUserInfos(std::uint32_t id);
+    void BringToFront();
+    void AddHistCall(std::uint32_t id);
+    void DeleteHistCall(std::uint32_t id);
+    void RecCallHasEnded(std::uint32_t id);
+
     // Life cycle.
     void FormShow();
     void FormClose();

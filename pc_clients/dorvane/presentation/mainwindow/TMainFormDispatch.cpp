@@ -1,32 +1,351 @@
-// The worker messages that reach the main window. Today the commander's reports that drive the
-// toolbar and the dial-number field; the other reports join here.
+// The worker messages that reach the main window: the commander's, the phone link's, the
+// busy-lamp field's, the history store's, the recordings', a second instance's and the my-calls
+// pane's. Each record is taken out of its callback manager's store into a unique_ptr and so owned
+// from that moment; a report that carries a record is not taken while the window is inactive
+// (the manager keeps it), except the my-calls pane's, which nobody else could free.
+#include <QApplication>
+#include <QMessageBox>
+#include <ctime>
+
+#include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
+#include "pc_clients/dorvane/blf/BLFWindowMessages.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+#include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
+#include "pc_clients/dorvane/phonectl/PCPTexts.h"
+#include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
+#include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/server/CfgRecords.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
+
+namespace {
+
+constexpr const char* kLogSource = "Main";
+
+// Shown once per run of the program, whichever window asked.
+bool timeWarningShown = false;
+
+const char* orUnknown(const std::string& text, const char* unknown) { return text.empty() ? unknown : text.c_str(); }
+
+std::string callerText(const std::string& name, const std::string& number)
+{
+    return std::string(orUnknown(name, "unknown name")) + "(" + orUnknown(number, "unknown") + ")";
+}
+
+std::string stateText(std::uint8_t state, std::time_t time)
+{
+    return std::string(callStateName(state)) + " <t: " + std::to_string(std::time(nullptr) - time) + ">";
+}
+
+const char* yesNo(bool flag) { return flag ? "yes" : "no"; }
+
+}  // namespace
 
 platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::WPARAM, platform::LPARAM lParam)
 {
+    if (DialPadParams::IsDialPadMessage(msg)) {
+        // The record is the pane's heap object: taken whatever the window's state.
+        auto params = DialPadParams::Take(lParam);
+        if (active_ && params && dialPad_.manager != nullptr) {
+            if (msg == DialPadParams::kCallRemoved)
+                dialPad_.manager->OnCallRemoved(params->callId);
+            else
+                dialPad_.manager->OnCallChanged(params->callId, params->dialing != 0);
+        }
+        return 0;
+    }
     const auto id = static_cast<std::uint32_t>(lParam);
     switch (msg) {
+    case kCmdrMsgDeletedXfrCmd: CmdrDeletedXfrCmd(); return 0;
+    case kCmdrMsgClearedDialNumber: showDialNumber({}); return 0;
+    case kMsgBringToFront: BringToFront(); return 0;
+    default: break;
+    }
+    if (!active_)
+        return 0;
+    switch (msg) {
+    case kCmdrMsgRmCmdParam: CmdrRmCmdParam(id); break;
+    case kCmdrMsgAddCmdParam: CmdrAddCmdParam(id); break;
     case kCmdrMsgUpdatedValidCmds:
-        if (active_ && cmdrCallbacks_) {
-            if (auto params = cmdrCallbacks_->TakeMsg<UpdatedValidCmdsParams>(id))
-                UpdatedValidCmds(params->mask);
-        }
-        break;
-    case kCmdrMsgDeletedXfrCmd:
-        setHandCursor(false);
+        if (auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<UpdatedValidCmdsParams>(id) : nullptr)
+            UpdatedValidCmds(params->mask);
         break;
     case kCmdrMsgUpdatedDialNumber:
-        if (active_ && cmdrCallbacks_) {
-            if (auto params = cmdrCallbacks_->TakeMsg<UpdatedDialNumberParams>(id))
-                showDialNumber(params->dialNumber);
-        }
+        if (auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<UpdatedDialNumberParams>(id) : nullptr)
+            showDialNumber(params->dialNumber);
         break;
-    case kCmdrMsgClearedDialNumber:
-        showDialNumber({});
-        break;
-    default:
-        break;
+    case pccbMessageNumber(PCCBMessage::Shutdown): PCPConnectionClosed(id); break;
+    case pccbMessageNumber(PCCBMessage::NewCall): PCPNewCall(id); break;
+    case pccbMessageNumber(PCCBMessage::CallEnded): PCPCallEnded(id); break;
+    case pccbMessageNumber(PCCBMessage::CallerIDUpdate): PCPCallerIDUpdate(id); break;
+    case pccbMessageNumber(PCCBMessage::CallStateUpdate): PCPCallStateUpdate(id); break;
+    case pccbMessageNumber(PCCBMessage::VoiceMessagesUpdate): PCPVoiceMessagesUpdate(id); break;
+    case pccbMessageNumber(PCCBMessage::TimeUpdate): PCPTimeUpdate(id); break;
+    case blf::kMsgUpdateNodes: UpdateBLFNodes(id); break;
+    case blf::kMsgUpdateCalls: UpdateBLFCalls(id); break;
+    case blf::kMsgUpdateUserInfos: UpdateBLFUserInfos(id); break;
+    case AddHistCallParams::kMessage: AddHistCall(id); break;
+    case DeleteHistCallParams::kMessage: DeleteHistCall(id); break;
+    case RecCallHasEndedParams::kMessage: RecCallHasEnded(id); break;
+    default: break;
     }
     return 0;
+}
+
+void TMainForm::CmdrRmCmdParam(std::uint32_t id)
+{
+    auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<CmdrRmCmdParamParams>(id) : nullptr;
+    if (!params)
+        return;
+    PaneHooks* owner = nullptr;
+    switch (params->ownerKind) {
+    case kOwnerMyCalls: owner = &myCallsPane_; break;
+    case kOwnerExtensions: owner = &pane(SWBTABOPTS::kTabDir); break;
+    case kOwnerAutoAtts: owner = &pane(SWBTABOPTS::kTabAutoAtt); break;
+    case kOwnerParkingOrbits: owner = &pane(SWBTABOPTS::kTabPkgOrb); break;
+    case kOwnerCallQueues: owner = &pane(SWBTABOPTS::kTabCallQ); break;
+    case kOwnerCallMonitors: owner = &pane(SWBTABOPTS::kTabCallMon); break;
+    case kOwnerCallHistory: owner = &pane(SWBTABOPTS::kTabHist); break;
+    case kOwnerFavourites: owner = &pane(SWBTABOPTS::kTabFav); break;
+    default: break;  // the Dial menu and the dial pad have nothing to deselect
+    }
+    if (owner != nullptr && owner->deselectItem)
+        owner->deselectItem(params->id);
+}
+
+void TMainForm::CmdrAddCmdParam(std::uint32_t id)
+{
+    auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<CmdrAddCmdParamParams>(id) : nullptr;
+    if (params && params->ownerKind == kOwnerMyCalls && myCallsPane_.selectItem)
+        myCallsPane_.selectItem(params->id);
+}
+
+void TMainForm::CmdrDeletedXfrCmd() { setHandCursor(false); }
+
+void TMainForm::PCPConnectionClosed(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPConnClosedParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Error(kLogSource, "TMainForm::PCPConnectionClosed() -- source[%s]\n", shutdownSourceName(params->source));
+    const DisplayText texts;
+    // No nested loop inside the handler: the box's end closes the window, which ends the program.
+    // Nothing runs on meanwhile: the window is taken down at once, so no further report reaches it.
+    FormClose();
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
+                                QString::fromStdString(texts.GetText("MNFRM_PhoneConnLost")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("PhoneConnLostBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this] { close(); });
+    box->open();
+}
+
+void TMainForm::PCPNewCall(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPNewCallParams>(id) : nullptr;
+    if (!params)
+        return;
+    std::string caller = callerText(params->callerIdName, params->number);
+    if (!params->dialledNumber.empty())
+        caller += "-- dialed[" + params->dialledNumber + "]";
+    const std::string flags =
+        std::string("physicalPFK[") + yesNo(params->physicalPFK) + "] intercom[" + yesNo(params->intercom) + "]";
+    AppLogger().Debug(kLogSource,
+                      "PCP Callback[Create Call(id: 0x%08x)] direction[%s] appearance id[%s] caller id[%s], state[%s] %s\n",
+                      params->callId, callDirectionName(params->direction), params->appearance.c_str(), caller.c_str(),
+                      stateText(params->callState, params->startTime).c_str(), flags.c_str());
+    MyCall::PhoneCallReport report;
+    report.callId = params->callId;
+    report.state = params->callState;
+    report.appearanceId = params->appearance;
+    report.callerName = params->callerIdName;
+    report.callerNumber = params->number;
+    report.dialed = params->dialledNumber;
+    report.physicalPFK = params->physicalPFK;
+    report.intercom = params->intercom;
+    report.direction = params->direction;
+    report.time = params->startTime;
+    myCalls_.NewCall(report);
+    lines_.OnNewCall(params->appearance, params->callId, params->callState);
+}
+
+void TMainForm::PCPCallEnded(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPCallEndedParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "PCP Callback[Call(id: 0x%08x) Has Ended] reason[%s]\n", params->callId,
+                      commandResultName(params->reason));
+    myCalls_.CallEnded(params->callId);
+    lines_.OnCallEnded(params->callId);
+}
+
+void TMainForm::PCPCallerIDUpdate(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPCallIDInfoUpdateParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "PCP Callback[Call(id: 0x%08x) Caller ID Info Update] appearance[%s] -- %s\n",
+                      params->callId, params->appearance.c_str(),
+                      callerText(params->callerIdName, params->number).c_str());
+    myCalls_.UpdateCallerID(params->callId, params->appearance, params->callerIdName, params->number);
+}
+
+void TMainForm::PCPCallStateUpdate(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPCallStateUpdateParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "PCP Callback[Call(id: 0x%08x) State Update] appearance[%s] new state[%s]\n",
+                      params->callId, params->appearance.c_str(), stateText(params->callState, params->eventTime).c_str());
+    myCalls_.UpdateCallState(params->callId, params->appearance, params->callState, params->eventTime);
+    lines_.OnCallState(params->appearance, params->callState);
+}
+
+void TMainForm::PCPVoiceMessagesUpdate(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPVoiceMsgUpdateParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "PCP Callback[Voice Messages Update] appearance %s -- new[%d] -- total[%d]\n",
+                      orUnknown(params->appearance, "unknown"), static_cast<int>(params->newMessages),
+                      static_cast<int>(params->total));
+}
+
+void TMainForm::PCPTimeUpdate(std::uint32_t id)
+{
+    auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPTimeParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "PCP Callback[Time] time[%d]\n", static_cast<int>(params->time));
+    if (params->time != 0) {
+        ServerTimeDiff::Instance().SetServerTime(params->time);
+        return;
+    }
+    if (timeWarningShown)
+        return;
+    timeWarningShown = true;
+    openChild(new TTimeWarningForm(this));
+}
+
+bool TMainForm::TimeWarningShown() { return timeWarningShown; }
+
+void TMainForm::UpdateBLFNodes(std::uint32_t id)
+{
+    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFNodesParams(id) : nullptr;
+    if (!params)
+        return;
+    HandsetBLFVec handsets;
+    OutsideLineBLFVec lines;
+    PkgOrbBLFVec orbits;
+    CallQBLFVec queues;
+    CallMonBLFVec monitors;
+    ACDBLFVec agents;
+    ServerConfig config;
+    for (const BLFNodeInfo& node : params->nodes) {
+        BLFNodeType kind{};
+        if (!config->GetBLFNodeType(node.GetNodeId(), kind))
+            continue;
+        switch (kind) {
+        case kBLFParkingOrbit:
+            myCalls_.UpdateBLFNodes(node);
+            orbits.push_back(MakePkgOrbBLF(node));
+            break;
+        case kBLFCallMonitor: monitors.push_back(MakeCallMonBLF(node)); break;
+        case kBLFCallQueue: queues.push_back(MakeCallQBLF(node)); break;
+        case kBLFOutsideLine: lines.push_back(MakeOutsideLineBLF(node)); break;
+        case kBLFHandset: handsets.push_back(MakeHandsetBLF(node)); break;
+        case kBLFAcdNode: agents.push_back(MakeACDBLF(node)); break;
+        default: break;
+        }
+    }
+    params.reset();
+    if (!handsets.empty())
+        phoneExts_.UpdateBLFNodes(handsets);
+    if (!lines.empty())
+        lines_.UpdateBLFNodes(lines);
+    if (!orbits.empty())
+        pkgOrbs_.UpdateBLFNodes(orbits);
+    if (!queues.empty())
+        callQs_.UpdateBLFNodes(queues);
+    if (!monitors.empty())
+        callMons_.UpdateBLFNodes(monitors);
+    if (!agents.empty())
+        acdAgents_.UpdateBLFNodes(agents);
+}
+
+void TMainForm::UpdateBLFCalls(std::uint32_t id)
+{
+    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFCallsParams(id) : nullptr;
+    if (!params)
+        return;
+    ActCallBLFVec calls;
+    calls.reserve(params->calls.size());
+    for (const BLFCallInfo& call : params->calls)
+        calls.push_back(MakeActCallBLF(call));
+    params.reset();
+    if (!calls.empty())
+        actCalls_.UpdateBLFCalls(calls);
+}
+
+void TMainForm::UpdateBLFUserInfos(std::uint32_t id)
+{
+    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFUserInfosParams(id) : nullptr;
+    if (!params)
+        return;
+    UserInfoBLFVec users;
+    users.reserve(params->users.size());
+    for (const BLFDecUserInfo& user : params->users)
+        users.push_back(MakeUserInfoBLF(user));
+    params.reset();
+    if (!users.empty())
+        phoneExts_.UpdateBLFUserInfos(users);
+}
+
+void TMainForm::BringToFront()
+{
+    AppLogger().Debug(kLogSource, "Bringing Dorvane window to front\n");
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::AddHistCall(std::uint32_t id)
+{
+    if (auto params = histCallbacks_ ? histCallbacks_->TakeMsg<AddHistCallParams>(id) : nullptr)
+        histCalls_.AddHistCall(params->record);
+}
+
+void TMainForm::DeleteHistCall(std::uint32_t id)
+{
+    if (auto params = histCallbacks_ ? histCallbacks_->TakeMsg<DeleteHistCallParams>(id) : nullptr)
+        histCalls_.DeleteHistCall(params->id);
+}
+
+void TMainForm::RecCallHasEnded(std::uint32_t id)
+{
+    auto params = myCallsCallbacks_ ? myCallsCallbacks_->TakeMsg(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Debug(kLogSource, "RecCallHasEnded(): %s, %s, %s\n", CallRecResultName(params->result),
+                      params->callText.c_str(), params->filePath.c_str());
+    if (params->result == 1)
+        return;
+    PhoneCtrlCmdr()->AddCommand(kCmdrStopRecordCall);
+    openChild(new TCallRecErrForm(this, params->result, params->callText, params->filePath));
 }

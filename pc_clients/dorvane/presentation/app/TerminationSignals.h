@@ -1,0 +1,22 @@
+#pragma once
+// SIGINT and SIGTERM close the program's windows as a click on their close box would, so that
+// Ctrl-C in a terminal or a service stop ends the program through its normal shut-down order
+// (threads joined, settings saved) instead of killing it half-way.
+//
+// GUI thread: made after the QApplication, destroyed before it; one at a time.
+#include <QObject>
+
+class QSocketNotifier;
+
+class TerminationSignals : public QObject {
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    void arrived();
+
+    QSocketNotifier* notifier_ = nullptr;
+};

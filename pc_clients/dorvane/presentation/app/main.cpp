@@ -1,0 +1,15 @@
+// dorvane: the desktop companion of the office phone system.
+#include <QApplication>
+#include <string>
+
+#include "pc_clients/dorvane/presentation/app/CommandLine.h"
+#include "pc_clients/dorvane/presentation/app/DorvaneProgram.h"
+#include "pc_clients/dorvane/presentation/app/TerminationSignals.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TerminationSignals termination;
+    const std::string commandLine = JoinArguments(argc, argv);
+    return WinMain(commandLine.c_str());
+}

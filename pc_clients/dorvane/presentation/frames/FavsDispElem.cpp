@@ -1,0 +1,72 @@
+#include "pc_clients/dorvane/presentation/frames/FavsDispElem.h"
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/Fav.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
+
+namespace {
+
+// Measuring is the costly part of a rebuild: a cell keeps its fitted text when the text is the same.
+void SetCellText(TextWriter& cell, const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (value != cell.GetText()) {
+        cell.SetText(value);
+    }
+}
+
+}  // namespace
+
+FavsDispElem::FavsDispElem(ListRowHost& host, int height, int iconRoom)
+    : ListRow(host, height),
+      iconRoom_(iconRoom),
+      infoCell_(host.RowFont(), kCellTop, 0, 0, true, TextWriter::kLeft, 0),
+      nameCell_(host.RowFont(), kCellTop, 0, 0, true, TextWriter::kLeft, 0)
+{
+}
+
+Fav& FavsDispElem::GetFav() const { return *dynamic_cast<Fav*>(GetElement()); }
+
+void FavsDispElem::SetWidths(int margin, const std::vector<int>& widths)
+{
+    ListRow::SetWidths(margin, widths);
+    const int wi = widths.empty() ? 0 : widths[0];
+    const int wn = widths.size() < 2 ? 0 : widths[1];
+    infoCell_.SetBounds(kCellTop, margin + 2, wi - margin - 2);
+    nameCell_.SetBounds(kCellTop, wi + margin + 4, wn - margin - 4 - iconRoom_);
+}
+
+void FavsDispElem::UpdateTexts()
+{
+    const Fav& fav = GetFav();
+    setInfo(fav.GetFavInfo());
+    setName(fav.GetFavName());
+    Refresh();
+}
+
+void FavsDispElem::Refresh()
+{
+    SetColour(BackgroundColour());
+    SetHint(MakeHint());
+    Repaint();
+}
+
+QColor FavsDispElem::BackgroundColour() const { return look::ListRow(); }
+
+const std::vector<ListPopupItem>& FavsDispElem::PopupItems() const
+{
+    static const std::vector<ListPopupItem> none;
+    return none;
+}
+
+std::int8_t FavsDispElem::DropOwnerKind() const { return kOwnerFavourites; }
+
+void FavsDispElem::setInfo(const std::string& text) { SetCellText(infoCell_, text); }
+void FavsDispElem::setName(const std::string& text) { SetCellText(nameCell_, text); }
+
+void FavsDispElem::PaintContent(QPainter& painter) const
+{
+    infoCell_.Draw(painter);
+    nameCell_.Draw(painter);
+}

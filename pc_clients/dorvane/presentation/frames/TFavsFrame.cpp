@@ -1,0 +1,234 @@
+#include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
+
+#include <QBitmap>
+#include <numeric>
+#include <strings.h>
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/AutoAtt.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
+#include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
+#include "pc_clients/dorvane/presentation/frames/SnakingHeaders.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
+
+namespace {
+
+ListFrameSetup Setup()
+{
+    ListFrameSetup setup;
+    setup.className = "TFavsFrame";
+    setup.logSource = "Favs";
+    setup.settingsPrefix = "Favs";
+    // The extensions pane's widths: a width set in one pane is the other's.
+    setup.widthPrefix = "PhoneExts";
+    setup.ownerKind = kOwnerFavourites;
+    setup.columns = {{"FAV_InfoHeader", 40, 5, "Ext"}, {"FAV_DescHeader", 107, 5, "Desc"}};
+    setup.dropTarget = true;
+    setup.rowMargin = 1;
+    return setup;
+}
+
+QPixmap Transparent(QPixmap picture)
+{
+    picture.setMask(picture.createMaskFromColor(look::ListRow(), Qt::MaskInColor));
+    return picture;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+
+// The favourites are appended kind by kind in the reverse of the model's order, as the pane has
+// always ordered favourites whose texts compare equal.
+template <class Element>
+void Prepend(std::vector<CommandParam*>& list, const std::vector<Element*>& elements)
+{
+    list.insert(list.begin(), elements.begin(), elements.end());
+}
+
+enum class FavKind { kPhoneExt, kCallQ, kCallMon, kAutoAtt, kExternalNum, kOther };
+
+// The favourite's kind by its type, tested in this order.
+FavKind KindOf(const CommandParam* element)
+{
+    if (dynamic_cast<const PhoneExt*>(element) != nullptr) {
+        return FavKind::kPhoneExt;
+    }
+    if (dynamic_cast<const CallQ*>(element) != nullptr) {
+        return FavKind::kCallQ;
+    }
+    if (dynamic_cast<const CallMon*>(element) != nullptr) {
+        return FavKind::kCallMon;
+    }
+    if (dynamic_cast<const AutoAtt*>(element) != nullptr) {
+        return FavKind::kAutoAtt;
+    }
+    if (dynamic_cast<const ExternalNum*>(element) != nullptr) {
+        return FavKind::kExternalNum;
+    }
+    return FavKind::kOther;
+}
+
+template <class Element>
+std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
+{
+    return {elements.begin(), elements.end()};
+}
+
+}  // namespace
+
+TFavsFrame::TFavsFrame(QWidget* owner)
+    : ListFrame(owner, Setup()),
+      handsetIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::Handset))),
+      hotDeskIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::HotDesk)))
+{
+    // Runs from creation on: the queue rows' longest wait grows without any busy-lamp report.
+    connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
+    timerUpdateDuration_.start(kDurationTimerMs);
+}
+
+TFavsFrame::~TFavsFrame() = default;
+
+// --- The model's reports ------------------------------------------------------------------------
+
+void TFavsFrame::FavsChanged(const std::vector<PhoneExt*>& phoneExts, const std::vector<CallQ*>& callQs,
+                             const std::vector<CallMon*>& callMons, const std::vector<AutoAtt*>& autoAtts,
+                             const std::vector<ExternalNum*>& externalNums)
+{
+    std::vector<CommandParam*> list;
+    Prepend(list, phoneExts);
+    Prepend(list, callQs);
+    Prepend(list, callMons);
+    Prepend(list, autoAtts);
+    Prepend(list, externalNums);
+    listChanged(std::move(list));
+}
+
+void TFavsFrame::FavPhoneExtsChanged(const std::vector<PhoneExt*>& phoneExts) { listChanged(Listed(phoneExts)); }
+void TFavsFrame::FavCallQsChanged(const std::vector<CallQ*>& callQs) { listChanged(Listed(callQs)); }
+void TFavsFrame::FavCallMonsChanged(const std::vector<CallMon*>& callMons) { listChanged(Listed(callMons)); }
+void TFavsFrame::FavAutoAttsChanged(const std::vector<AutoAtt*>& autoAtts) { listChanged(Listed(autoAtts)); }
+void TFavsFrame::FavExternalNumsChanged(const std::vector<ExternalNum*>& externalNums)
+{
+    listChanged(Listed(externalNums));
+}
+
+void TFavsFrame::FavPhoneExtChanged(PhoneExt* phoneExt) { favChanged(phoneExt); }
+void TFavsFrame::FavCallQChanged(CallQ* callQ) { favChanged(callQ); }
+void TFavsFrame::FavCallMonChanged(CallMon* callMon) { favChanged(callMon); }
+
+void TFavsFrame::favChanged(const CommandParam* element)
+{
+    if (!IsStarted() || element == nullptr) {
+        return;
+    }
+    for (int index = 0; index < GetRowCount(); ++index) {
+        if (GetRow(index).MatchesId(element->GetID())) {
+            GetRow(index).UpdateTexts();
+            return;
+        }
+    }
+}
+
+void TFavsFrame::timerUpdateDurationTimer()
+{
+    for (int index = 0; index < GetRowCount(); ++index) {
+        if (auto* queue = dynamic_cast<FavCallQsDispElem*>(&GetRow(index))) {
+            queue->UpdateTexts();
+        }
+    }
+}
+
+// --- Rows by kind -------------------------------------------------------------------------------
+
+std::unique_ptr<ListRow> TFavsFrame::makeRow() { return std::make_unique<FavsDispElem>(*this, GetRowHeight()); }
+
+std::unique_ptr<ListRow> TFavsFrame::makeRowFor(CommandParam* element)
+{
+    switch (KindOf(element)) {
+    case FavKind::kPhoneExt:
+        return std::make_unique<FavPhoneExtsDispElem>(*this, GetRowHeight(), handsetIcon_, hotDeskIcon_);
+    case FavKind::kCallQ:
+        return std::make_unique<FavCallQsDispElem>(*this, GetRowHeight());
+    case FavKind::kCallMon:
+        return std::make_unique<FavCallMonsDispElem>(*this, GetRowHeight());
+    case FavKind::kAutoAtt:
+        return std::make_unique<FavAutoAttsDispElem>(*this, GetRowHeight());
+    case FavKind::kExternalNum:
+        return std::make_unique<FavExternalNumsDispElem>(*this, GetRowHeight());
+    case FavKind::kOther:
+        break;
+    }
+    return makeRow();
+}
+
+// A pooled row is reused only for a favourite of its own kind.
+bool TFavsFrame::rowFits(const ListRow& row, const CommandParam* element) const
+{
+    return row.GetElement() != nullptr && KindOf(row.GetElement()) == KindOf(element);
+}
+
+const std::vector<ListPopupItem>& TFavsFrame::popupItemsOf(const ListRow& row) const
+{
+    return static_cast<const FavsDispElem&>(row).PopupItems();
+}
+
+std::int8_t TFavsFrame::dropOwnerKind(const ListRow& row) const
+{
+    return static_cast<const FavsDispElem&>(row).DropOwnerKind();
+}
+
+// --- Sorting ------------------------------------------------------------------------------------
+
+bool TFavsFrame::LessByInfo(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavInfo(), b->GetFavInfo()) < 0; }
+bool TFavsFrame::GreaterByInfo(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavInfo(), b->GetFavInfo()) > 0; }
+bool TFavsFrame::LessByName(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavName(), b->GetFavName()) < 0; }
+bool TFavsFrame::GreaterByName(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavName(), b->GetFavName()) > 0; }
+
+ElementLess TFavsFrame::getComparator(int column, int order) const
+{
+    const bool ascending = order == ListSettings::kAscending;
+    bool (*less)(const Fav*, const Fav*) = &LessByInfo;
+    if (column == kInfoColumn) {
+        less = ascending ? &LessByInfo : &GreaterByInfo;
+    } else if (column == kNameColumn) {
+        less = ascending ? &LessByName : &GreaterByName;
+    }
+    return [less](const CommandParam* a, const CommandParam* b) {
+        return less(dynamic_cast<const Fav*>(a), dynamic_cast<const Fav*>(b));
+    };
+}
+
+// --- Layout and headers, as the extensions pane's -----------------------------------------------
+
+int TFavsFrame::GetColumnPitch() const
+{
+    const std::vector<int>& widths = GetColumnWidths();
+    return std::accumulate(widths.begin(), widths.end(), 0) + 1;
+}
+
+listgeom::ColumnPlan TFavsFrame::planColumns(int count) const
+{
+    return listgeom::PlanSnakingColumns(count, GetColumnPitch() - 1, frameWidth(), frameHeight(), GetRowHeight(),
+                                        scrollBarWidth());
+}
+
+int TFavsFrame::headerWidth() const { return GetColumnPitch() - 1; }
+
+void TFavsFrame::buildExtraHeaders(const listgeom::ColumnPlan& plan) { extraHdrs_ = BuildSnakingHeaders(*this, this, plan); }
+
+void TFavsFrame::dropExtraHeaders() { extraHdrs_.clear(); }
+
+void TFavsFrame::PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect)
+{
+    const bool isMain = &hdr == &GetHeader();
+    const Hdr& last = extraHdrs_.empty() ? GetHeader() : *extraHdrs_.back();
+    const int index = SectionIndex(hdr, section);
+    SectionLook sectionLook;
+    sectionLook.leftLine = !(isMain && index == 0);
+    sectionLook.rightLine = &hdr == &last && index == kNameColumn;
+    sectionLook.captionColour = isMain ? QColor(Qt::black) : look::HeaderLine();
+    sectionLook.captionWidthAdjust = -1;
+    paintSection(section, painter, rect, sectionLook);
+}

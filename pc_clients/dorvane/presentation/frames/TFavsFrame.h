@@ -1,0 +1,78 @@
+#pragma once
+#include <QPixmap>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+
+class Fav;
+
+// The switchboard tab of the user's favourites: extensions, handsets, speed dials, auto
+// attendants, call queues, call monitors and external numbers in one list, sorted by the chosen
+// column whatever their kind, one row per favourite (a row class per kind, FavDispElems.h),
+// snaking through as many columns as the width allows as the extensions pane does. The two
+// column widths are the extensions pane's own settings ("PhoneExtsHSWidthExt",
+// "PhoneExtsHSWidthDesc"), so both panes keep the same widths; the sort is the pane's own
+// ("FavsHSSortIdx", "FavsHSSortOrder"). A one-second timer refreshes the call-queue rows, whose
+// hints show the longest wait. Owner kind 7; log source "Favs". GUI thread only.
+class TFavsFrame : public ListFrame, public FavsViewer {
+public:
+    static constexpr int kInfoColumn = 0;
+    static constexpr int kNameColumn = 1;
+    static constexpr int kDurationTimerMs = 1000;
+
+    explicit TFavsFrame(QWidget* owner);
+    ~TFavsFrame() override;
+
+    void FavsChanged(const std::vector<PhoneExt*>& phoneExts, const std::vector<CallQ*>& callQs,
+                     const std::vector<CallMon*>& callMons, const std::vector<AutoAtt*>& autoAtts,
+                     const std::vector<ExternalNum*>& externalNums) override;
+    void FavPhoneExtsChanged(const std::vector<PhoneExt*>& phoneExts) override;
+    void FavCallQsChanged(const std::vector<CallQ*>& callQs) override;
+    void FavCallMonsChanged(const std::vector<CallMon*>& callMons) override;
+    void FavAutoAttsChanged(const std::vector<AutoAtt*>& autoAtts) override;
+    void FavExternalNumsChanged(const std::vector<ExternalNum*>& externalNums) override;
+    void FavPhoneExtChanged(PhoneExt* phoneExt) override;
+    void FavCallQChanged(CallQ* callQ) override;
+    void FavCallMonChanged(CallMon* callMon) override;
+
+    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
+
+    // The timer's work: every call-queue row refreshes its texts, colour and hint.
+    void timerUpdateDurationTimer();
+    const QTimer& GetDurationTimer() const { return timerUpdateDuration_; }
+
+    int GetColumnPitch() const;
+    const std::vector<std::unique_ptr<Hdr>>& GetExtraHeaders() const { return extraHdrs_; }
+
+    // Case-insensitive comparisons of the info texts and of the names.
+    static bool LessByInfo(const Fav* a, const Fav* b);
+    static bool GreaterByInfo(const Fav* a, const Fav* b);
+    static bool LessByName(const Fav* a, const Fav* b);
+    static bool GreaterByName(const Fav* a, const Fav* b);
+
+protected:
+    std::unique_ptr<ListRow> makeRow() override;
+    std::unique_ptr<ListRow> makeRowFor(CommandParam* element) override;
+    bool rowFits(const ListRow& row, const CommandParam* element) const override;
+    const std::vector<ListPopupItem>& popupItemsOf(const ListRow& row) const override;
+    std::int8_t dropOwnerKind(const ListRow& row) const override;
+    ElementLess getComparator(int column, int order) const override;
+    listgeom::ColumnPlan planColumns(int count) const override;
+    int headerWidth() const override;
+    void buildExtraHeaders(const listgeom::ColumnPlan& plan) override;
+    void dropExtraHeaders() override;
+
+private:
+    // The element's row for a one-element change: the row with its command-parameter id.
+    void favChanged(const CommandParam* element);
+
+    THandsetImgVault handsetImgVault_;
+    QPixmap handsetIcon_;
+    QPixmap hotDeskIcon_;
+    std::vector<std::unique_ptr<Hdr>> extraHdrs_;
+    QTimer timerUpdateDuration_;
+};

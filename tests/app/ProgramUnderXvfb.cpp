@@ -1,0 +1,175 @@
+#include "tests/app/ProgramUnderXvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+std::vector<char*> argv(std::vector<std::string>& words)
+{
+    std::vector<char*> out;
+    for (std::string& word : words)
+        out.push_back(word.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+ProgramUnderXvfb::ProgramUnderXvfb()
+{
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, displayPipe[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+    const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv(words).data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(displayPipe[1]);
+    if (spawned != 0) {
+        xvfb_ = -1;
+        close(displayPipe[0]);
+        return;
+    }
+    // Xvfb writes its display number once it takes connections.
+    pollfd ready{displayPipe[0], POLLIN, 0};
+    char number[16] = {};
+    if (poll(&ready, 1, 20000) == 1 && read(displayPipe[0], number, sizeof number - 1) > 0)
+        display_ = std::atoi(number);
+    close(displayPipe[0]);
+    mkdir(root_.File("run").c_str(), 0700);
+    std::ofstream(root_.File("lsan.supp")) << "leak:libdbus-1.so\n";
+}
+
+ProgramUnderXvfb::~ProgramUnderXvfb()
+{
+    for (pid_t pid : started_) {
+        if (kill(pid, 0) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        waitpid(xvfb_, nullptr, 0);
+    }
+}
+
+std::string ProgramUnderXvfb::DataDir() const { return root_.File("data/Velmora/Dorvane"); }
+
+void ProgramUnderXvfb::WriteLoginInfo(const std::string& user, const std::string& server) const
+{
+    std::system(("mkdir -p -m 0700 '" + DataDir() + "'").c_str());
+    const std::string empty = "%%###---NO_INFO_HERE---###%%";
+    std::ofstream(DataDir() + "/loginInfo.ini", std::ios::binary)
+        << user << "\r\n" << empty << "\r\n" << server << "\r\n" << empty << "\r\n" << empty << "\r\nlocal\r\n"
+        << empty << "\r\n";
+}
+
+pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = {
+        "DISPLAY=:" + std::to_string(display_),
+        "XDG_DATA_HOME=" + root_.File("data"),
+        "XDG_RUNTIME_DIR=" + root_.File("run"),
+        "QT_QPA_PLATFORM=xcb",
+        "HOME=" + root_.Path(),
+        "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+        "ASAN_OPTIONS=detect_leaks=1",
+        "LSAN_OPTIONS=suppressions=" + root_.File("lsan.supp"),
+    };
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv(words).data(), argv(env).data()) != 0)
+        return -1;
+    return pid;
+}
+
+pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = spawn(DORVANE_PROGRAM, arguments);
+    started_.push_back(pid);
+    return pid;
+}
+
+int ProgramUnderXvfb::WaitExit(pid_t pid, std::chrono::milliseconds patience)
+{
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(kPoll);
+    }
+    return -1;
+}
+
+std::string ProgramUnderXvfb::Log() const
+{
+    std::ifstream in(DataDir() + "/log.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ProgramUnderXvfb::WaitForLog(const std::string& text, std::chrono::milliseconds patience) const
+{
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        if (Log().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+int ProgramUnderXvfb::Xdo(const std::vector<std::string>& arguments) const
+{
+    const pid_t pid = spawn("xdotool", arguments);
+    return pid < 0 ? -1 : WaitExit(pid, std::chrono::seconds(30));
+}
+
+bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const
+{
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        if (Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0)
+            return true;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+void ProgramUnderXvfb::TypeLogin(pid_t pid, const std::string& password) const
+{
+    Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
+    Xdo({"key", "Tab"});
+    Xdo({"type", "--delay", "20", password});
+    Xdo({"key", "Return"});
+}
+
+bool ProgramUnderXvfb::Screenshot(const std::string& name) const
+{
+    std::system("mkdir -p " DORVANE_ARTEFACTS);
+    const pid_t pid = spawn(DORVANE_SCREENSHOT, {std::string(DORVANE_ARTEFACTS) + "/" + name + ".png"});
+    return pid > 0 && WaitExit(pid, std::chrono::seconds(30)) == 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The real program on a private X server: Xvfb on a display it picks itself, child processes
+// with that display and a data folder of their own, xdotool to type and press, screenshots of the
+// whole screen as test artefacts. Test thread only.
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/ScopedTempFolder.h"
+
+class ProgramUnderXvfb {
+public:
+    ProgramUnderXvfb();
+    ~ProgramUnderXvfb();
+    ProgramUnderXvfb(const ProgramUnderXvfb&) = delete;
+    ProgramUnderXvfb& operator=(const ProgramUnderXvfb&) = delete;
+
+    bool Ready() const { return display_ >= 0; }
+    // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
+    std::string DataDir() const;
+    void WriteLoginInfo(const std::string& user, const std::string& server) const;
+
+    // Starts dorvane with the arguments; its pid.
+    pid_t Start(const std::vector<std::string>& arguments = {});
+    // Waits for the process's end: its exit status, or -1 when it did not end in time.
+    static int WaitExit(pid_t pid, std::chrono::milliseconds patience);
+    // True once the log holds the text (polled until the patience runs out).
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds patience) const;
+    std::string Log() const;
+    // True once a visible window of the process exists.
+    bool WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const;
+    // xdotool with the arguments, on this display; its exit status.
+    int Xdo(const std::vector<std::string>& arguments) const;
+    // Types the password into the login dialog of the process and presses Return.
+    void TypeLogin(pid_t pid, const std::string& password) const;
+    // The screen into <build>/artefacts/<name>.png; false when it could not be saved.
+    bool Screenshot(const std::string& name) const;
+
+private:
+    pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) const;
+
+    ScopedTempFolder root_;
+    pid_t xvfb_ = -1;
+    int display_ = -1;
+    std::vector<pid_t> started_;
+};

@@ -1,0 +1,153 @@
+// The real program `dorvane` on a private X server against the simulated phone system: the login
+// through the dialog, the main window filled from the site, a call of the desk phone in the log
+// of my calls, a second start that brings the first forward and ends, and the two ends a user
+// sees when the phone system fails: a lost phone link and an ACD status the server cannot give.
+// Each ends the program through its normal shut-down (exit status 0, sanitizers quiet).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <memory>
+
+#include "tests/app/ProgramUnderXvfb.h"
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/DeskPhones.h"
+#include "tools/sim/SimServer.h"
+#include "tools/sim/SiteGenerator.h"
+#include "tools/sim/SiteActivity.h"
+#include "tools/sim/SwitchboardLink.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+// Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
+constexpr auto kPatience = 120s;
+constexpr const char* kAddress = "127.0.0.134";
+
+// The simulated site as dorvane-sim runs it, on this test's own loopback address.
+class Site {
+public:
+    explicit Site(dvsim::Faults faults = {})
+    {
+        dvsim::SiteShape shape;
+        shape.extensions = 30;
+        shape.users = 2;
+        shape.phoneAddress = kAddress;
+        shape.firstPhonePort = 4134;
+        site_ = dvsim::GenerateSite(shape);
+        dvsim::SimServerOptions options;
+        options.address = kAddress;
+        server_ = std::make_unique<dvsim::SimServer>(site_, options);
+        server_->SetFaults(faults);
+        auto blfOptions = dvsim::BlfServer::OptionsFor(site_, kAddress);
+        blfOptions.beaconInterval = 0ms;
+        blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
+        phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
+        server_->Start();
+        phones_->Start();
+        blf_->Start();
+    }
+    ~Site()
+    {
+        phones_.reset();
+        blf_->Stop();
+        server_->Stop();
+    }
+
+    const dvsim::User& User() const { return site_.users.front(); }
+    dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
+    // The desk phones go away: every connection to them closes.
+    void StopPhones() { phones_.reset(); }
+
+private:
+    dvsim::Site site_;
+    std::unique_ptr<dvsim::SimServer> server_;
+    std::unique_ptr<dvsim::BlfServer> blf_;
+    std::unique_ptr<dvsim::DeskPhones> phones_;
+};
+
+class DorvaneProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x_.Ready())
+            GTEST_SKIP() << "no Xvfb";
+    }
+
+    // Starts dorvane and logs in as the site's first user; its pid once the main window stands.
+    pid_t StartAndLogIn(const Site& site, const std::vector<std::string>& arguments = {})
+    {
+        x_.WriteLoginInfo(site.User().name, kAddress);
+        const pid_t pid = x_.Start(arguments);
+        EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
+        EXPECT_TRUE(x_.Screenshot("program_login"));
+        x_.TypeLogin(pid, site.User().password);
+        return pid;
+    }
+
+    ProgramUnderXvfb x_;
+};
+
+TEST_F(DorvaneProgramTest, LogsInFillsThePanesShowsACallAndEndsOnSigterm)
+{
+    Site site;
+    const pid_t pid = StartAndLogIn(site);
+    // The phone rings: the call reaches my calls through the window's dispatch.
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+    ASSERT_TRUE(site.UserPhone().Ring(0x00E20001, "ca1", "5550142", "Nora Quist"));
+    ASSERT_TRUE(x_.WaitForLog("PCP Callback[Create Call(id: 0x00e20001)] direction[inbound]", kPatience)) << x_.Log();
+    EXPECT_TRUE(x_.WaitForLog("Nora Quist(5550142)", kPatience));
+    EXPECT_TRUE(x_.Screenshot("program_main_window_call_ringing"));
+    ASSERT_TRUE(site.UserPhone().RemoteHangup(0x00E20001));
+    EXPECT_TRUE(x_.WaitForLog("PCP Callback[Call(id: 0x00e20001) Has Ended]", kPatience));
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0) << "a clean shut-down, sanitizers quiet";
+}
+
+TEST_F(DorvaneProgramTest, ASecondStartBringsTheFirstForwardAndEndsWhileOneWithTheSwitchRunsBeside)
+{
+    Site site;
+    const pid_t first = StartAndLogIn(site);
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+
+    const pid_t second = x_.Start();
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(second, kPatience), 0);
+    EXPECT_TRUE(x_.WaitForLog("Bringing Dorvane window to front", kPatience));
+
+    const pid_t beside = x_.Start({"/allowMultAppInst"});
+    EXPECT_TRUE(x_.WaitForWindow(beside, kPatience)) << "the login dialog of an instance beside the first";
+    kill(beside, SIGTERM);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(beside, kPatience), 0);
+
+    kill(first, SIGTERM);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(first, kPatience), 0);
+}
+
+TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
+{
+    Site site;
+    const pid_t pid = StartAndLogIn(site);
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+    site.StopPhones();
+    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
+    EXPECT_TRUE(x_.Screenshot("program_phone_link_lost"));
+    x_.Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
+    x_.Xdo({"key", "Return"});
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
+}
+
+TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsTheProgram)
+{
+    dvsim::Faults faults;
+    faults.rpc.notFoundCount = 1000;
+    Site site(faults);
+    const pid_t pid = StartAndLogIn(site);
+    ASSERT_TRUE(x_.WaitForLog("Not able to obtain ACD information from this server.", kPatience)) << x_.Log();
+    EXPECT_TRUE(x_.Screenshot("program_acd_status_failed"));
+    x_.Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
+    x_.Xdo({"key", "Return"});
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
+}
+
+}  // namespace

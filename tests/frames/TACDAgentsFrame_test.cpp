@@ -1,0 +1,177 @@
+// The ACD agents pane on its own: which agents a selected queue shows (one supervisor check on
+// every path, never a read beyond the flags or names), its titles, the per-queue cells, the
+// duration timer, and rows that take no click.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc_clients/dorvane/presentation/frames/TACDAgentsFrame.h"
+#include "tests/frames/QueuePanesTestEnv.h"
+#include "tests/support_qt/Artefacts.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class TACDAgentsFrameTest : public QueuePanesTest {
+protected:
+    TACDAgentsFrameTest()
+    {
+        LoadConfig({{"CallQueueSupervisor", "1;0;1"}});
+        AddAgent("301", "Ann", 0);
+        // Not logged in to Sales, servicing Billing.
+        AddAgent("302", "Bob", 0, 3)->UpdateACDQueueStatus("701", 1, static_cast<std::uint32_t>(ServerNow()), 2, 2);
+        AddAgent("303", "Cy", 1);
+        // A member of Sales and Billing, servicing both by its node.
+        ACDAgent* dee = AddAgent("304", "Dee", 0);
+        dee->UpdateACDQueueStatus("703", 2, static_cast<std::uint32_t>(ServerNow()), 2, -1);
+        ACDBLF record;
+        record.nodeId = 703;
+        record.agentExt = "304";
+        record.agentState = 1;
+        record.loggedInMask = 5;
+        record.activeMask = 5;
+        dee->UpdateBLF(record);
+    }
+
+    std::unique_ptr<TACDAgentsFrame> StartedFrame()
+    {
+        auto frame = std::make_unique<TACDAgentsFrame>(nullptr);
+        frame->resize(460, 200);
+        frame->Start();
+        frame->SetQueueNames({"Sales", "Support", "Billing"});
+        frame->ACDAgentsChanged(Agents());
+        return frame;
+    }
+
+    static Strings Listed(TACDAgentsFrame& frame)
+    {
+        Strings names;
+        for (int i = 0; i < frame.GetList().GetRowCount(); ++i)
+            names.push_back(frame.GetList().Row(i).GetNameCell().GetText().toStdString());
+        return names;
+    }
+};
+
+TEST_F(TACDAgentsFrameTest, OnlyASupervisedQueueThatDoesNotRingAllShowsItsAgents)
+{
+    auto frame = StartedFrame();
+    EXPECT_TRUE(Listed(*frame).empty());
+    EXPECT_EQ(frame->GetTitleText(), "Select a call queue to see its agents");
+    EXPECT_TRUE(frame->IsTitleBold());
+    EXPECT_FALSE(frame->GetList().GetHeader().GetShowSections());
+
+    const struct {
+        const char* what;
+        std::int32_t queue;
+        bool ringAll;
+        Strings listed;
+        std::string title;
+    } cases[] = {
+        {"supervised", 0, false, {"Ann", "Bob", "Dee"}, "Sales agents"},
+        {"supervised, ring all", 0, true, {}, "Sales rings all its agents at once"},
+        {"not supervised", 1, false, {}, "You do not supervise the queue Support"},
+        {"another supervised queue", 2, false, {"Bob", "Dee"}, "Billing agents"},
+        {"an id beyond the flags", 7, false, {}, "You do not supervise the queue "},
+        {"an id beyond the names but not the flags", 3, false, {}, "You do not supervise the queue "},
+        {"a very large id", 0x7FFFFFFF, false, {}, "You do not supervise the queue "},
+        {"the unknown id", -1, false, {}, "Select a call queue to see its agents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->QueueSelected(c.queue, c.ringAll);
+        EXPECT_EQ(Listed(*frame), c.listed);
+        EXPECT_EQ(frame->GetTitleText().toStdString(), c.title);
+        EXPECT_EQ(frame->GetList().GetHeader().GetShowSections(), !c.listed.empty());
+        EXPECT_EQ(frame->IsTimerActive(), !c.listed.empty());
+        // A new agents list takes the same check: an unsupervised queue stays without agents.
+        frame->ACDAgentsChanged(Agents());
+        EXPECT_EQ(Listed(*frame), c.listed);
+    }
+}
+
+TEST_F(TACDAgentsFrameTest, RowsShowTheAgentInTheSelectedQueueAndTheQueuesItServices)
+{
+    auto frame = StartedFrame();
+    frame->QueueSelected(0, false);
+    SaveArtefact(*frame, "acdagents_sales");
+    const struct {
+        int row;
+        const char* name;
+        const char* state;
+        const char* duration;
+        const char* active;
+    } rows[] = {
+        {0, "Ann", "Idle", "0:30", ""},
+        {1, "Bob", "Logged out", "", "Billing"},
+        {2, "Dee", "Active", "0:00", "Sales, Billing"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ACDAgentsDispElem& row = frame->GetList().Row(r.row);
+        EXPECT_EQ(row.GetNameCell().GetText().toStdString(), r.name);
+        EXPECT_EQ(row.GetStateCell().GetText().toStdString(), r.state);
+        EXPECT_EQ(row.GetDurationCell().GetText().toStdString(), r.duration);
+        EXPECT_EQ(row.GetActiveQueuesCell().GetText().toStdString(), r.active);
+        EXPECT_EQ(row.GetHint().count('\n') + 1, 2 + (*r.duration ? 1 : 0) + (*r.active ? 1 : 0));
+    }
+
+    // The durations advance with the timer.
+    now_ += 60;
+    frame->timerUpdateDurationTimer();
+    EXPECT_EQ(frame->GetList().Row(0).GetDurationCell().GetText(), "1:30");
+    EXPECT_EQ(frame->GetList().Row(2).GetDurationCell().GetText(), "1:00");
+
+    // A click on a row selects nothing.
+    QTest::mouseClick(frame->GetList().GetCanvas(), Qt::LeftButton, {}, frame->GetList().Row(0).GetRect().center());
+    EXPECT_FALSE(frame->GetList().Row(0).IsSelected());
+    EXPECT_EQ(cmdrCallback_.mask, 0u);
+}
+
+TEST_F(TACDAgentsFrameTest, AServerClockAheadNeverShowsALargeDuration)
+{
+    // The state changed "in the future": the server's clock runs ahead of what this PC computes.
+    agents_.clear();
+    AddAgent("305", "Eve", 0, 2, -1, -5);
+    auto frame = StartedFrame();
+    frame->QueueSelected(0, false);
+    const QString shown = frame->GetList().Row(0).GetDurationCell().GetText();
+    EXPECT_LE(shown.size(), 5) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("0:") || shown.startsWith("-0:")) << shown.toStdString();
+}
+
+TEST_F(TACDAgentsFrameTest, AStateChangeResortsOnlyWhenSortedByStateDurationOrQueues)
+{
+    const struct {
+        const char* keys;
+        Strings after;
+    } cases[] = {
+        {"ACDAgentsHSSortIdx: 0\r\nACDAgentsHSSortOrder: 1\r\n", {"Ann", "Bob", "Dee"}},
+        {"ACDAgentsHSSortIdx: 1\r\nACDAgentsHSSortOrder: 1\r\n", {"Bob", "Dee", "Ann"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        StoreSettings(c.keys);
+        agents_.clear();
+        AddAgent("301", "Ann", 0);
+        AddAgent("302", "Bob", 0, 3);
+        ACDAgent* dee = AddAgent("304", "Dee", 0, 2);
+        auto frame = StartedFrame();
+        frame->QueueSelected(0, false);
+        // Dee goes busy on its node.
+        ACDBLF record;
+        record.nodeId = 702;
+        record.agentExt = "304";
+        record.agentState = 1;
+        record.loggedInMask = 1;
+        record.activeMask = 1;
+        ASSERT_TRUE(dee->UpdateBLF(record));
+        frame->ACDAgentChanged(dee);
+        EXPECT_EQ(Listed(*frame), c.after);
+    }
+}
+
+}  // namespace
