@@ -101,7 +101,7 @@ TEST_F(TFavsFrameTest, EveryKindHasItsRowWithItsTextsColourHintPopupAndDropOwner
         {favs_.phoneExts[1].get(), "FavPhoneExtsDispElem", "201", "Ann Handset", kInUse,
          "State: In use\nExtension: 201\nName: Ann Handset\nPresence: Unknown",
          {"PHNEXT_DSS", "PHNEXT_Dial", "PHNEXT_Answer"}, kOwnerFavourites},
-        {favs_.callQs[0].get(), "FavCallQsDispElem", "Call Queue", "Sales queue", kIdle, "Name: Sales queue\nCalls waiting: 0",
+        {favs_.callQs[0].get(), "FavCallQsDispElem", "Call Queue", "Sales queue", kIdle, "Queue: Sales queue\nCalls waiting: 0",
          {"CALLQ_Dial", "CALLQ_Answer"}, kOwnerFavourites},
         {favs_.callMons[0].get(), "FavCallMonsDispElem", "Call Monitor", "front desk", kIdle,
          "Name: front desk\nCalls waiting: 0", {"CALLMON_Dial", "CALLMON_Answer"}, kOwnerCallMonitors},
@@ -173,7 +173,7 @@ TEST_F(TFavsFrameTest, AQueueRowTurnsGreenWhileCallsWaitAndItsLongestWaitGrowsWi
     frame_.FavCallQChanged(&queue);
     FavsDispElem& row = RowOf(&queue);
     EXPECT_EQ(row.GetColour(), kGreen);
-    EXPECT_EQ(row.GetHint().toStdString(), "Name: Sales queue\nLongest wait: " + queue.GetLongestWaitText() +
+    EXPECT_EQ(row.GetHint().toStdString(), "Queue: Sales queue\nLongest wait: " + queue.GetLongestWaitText() +
                                                "\nCalls waiting: 2");
     const QString before = row.GetHint();
 

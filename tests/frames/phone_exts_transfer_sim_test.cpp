@@ -81,7 +81,7 @@ TEST_F(PhoneExtsTransferSimTest, AnOwnCallDroppedOnAnExtensionRowIsBlindTransfer
 {
     Authenticate();
     ASSERT_TRUE(calls_.IncomingCall(kCall, "ca1", "305", "Dana"));
-    // Answered, as the pane lists it: the phone refuses to hold a ringing call for the transfer.
+    // Answered at the phone: the transfer first holds the call, which a ringing call refuses.
     ASSERT_EQ(control_->AnswerCall(kCall), 0);
 
     // The call as the my-calls pane lists it, answered, and selected there (owner kind 0).

@@ -48,6 +48,7 @@ TEST(MainFormToolbar, EachMaskEnablesItsButtonsAndNoOthers)
          {"barbtnAnswer", "barbtnRelease", "barbtnHoldResume", "barbtnPark", "barbtnXfr", "barbtnXfrToVmail",
           "barbtnCancelXfr", "barbtnDSS"}},
     };
+    ScopedDataHome home;  // the favourites model loads its file
     TMainForm form;
     for (const char* name : kMaskButtons)
         EXPECT_FALSE(form.Button(name)->isEnabled()) << name << " before the first report";
@@ -137,6 +138,7 @@ TEST(MainFormToolbar, MenuCaptionsShowAmpersandsLiterally)
 
 TEST(MainFormToolbar, PageAndDialTagsOutsideTheirListsDoNothing)
 {
+    ScopedDataHome home;
     TMainForm form;
     // No zones and no appearances: every tag is outside, and nothing reaches the commander.
     for (const int tag : {-1, 0, 5}) {

@@ -78,6 +78,9 @@ public:
         shape.firstPhonePort = 0;
         shape.blfPort = FreeUdpPort();
         site_ = dvsim::GenerateSite(shape);
+        // Port 0 as the first handset's is the system's choice; any other handset's numbered port
+        // (1, 2, ...) would be shared with tests that run at the same time.
+        site_.handsets[UserHandset()].phonePort = 0;
         phone_ = std::make_unique<DeskPhone>(site_, site_.handsets[UserHandset()]);
         site_.handsets[UserHandset()].phonePort = phone_->phone.Port();
         server_ = std::make_unique<SimulatedServer>(site_);

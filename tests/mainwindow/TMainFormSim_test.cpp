@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <sstream>
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
@@ -312,8 +316,10 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("FatalErrorBox")), nullptr);
     EXPECT_TRUE(form->IsActive());
     EXPECT_GT(form->PhoneExts().Elements().size(), 0u) << "models are filled with or without their panes";
-    EXPECT_NE(form->TabMap().count(kTabDir), 0u);
+    for (const SwbTabID tab : {kTabDir, kTabAutoAtt, kTabPkgOrb, kTabCallMon, kTabHist})
+        EXPECT_NE(form->TabMap().count(tab), 0u) << tab;
     EXPECT_TRUE(form->Layout()->LinesBorder()->HasContent());
+    EXPECT_TRUE(form->Layout()->MyCallsBorder()->HasContent());
     EXPECT_TRUE(form->HasOutsideLines());
     EXPECT_TRUE(form->Layout()->OutsideLinesGroup()->isVisible());
     EXPECT_GE(form->Layout()->OutsideLinesGroup()->height(), MainFormLayout::kMinOutsideLinesHeight)
@@ -321,6 +327,49 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     EXPECT_FALSE(SaveArtefact(*form, QStringLiteral("main_window_program_panes")).isEmpty());
     form->close();
     EXPECT_FALSE(HasThread("BLFListener"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormSimTest, SwitchboardOptionsChangeTheShownTabsButNoFrame)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr);
+    form.barbtnSwbOptsClick();
+    auto* options = form.findChild<TSwbOptsForm*>(QStringLiteral("SwbOptsForm"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->TabBox(kTabFav)->isChecked()) << "available, whether or not its pane is built";
+    options->TabBox(kTabAutoAtt)->setChecked(false);
+    options->TabBox(kTabHist)->setChecked(false);
+    const std::size_t before = journal_.size();
+    QTest::mouseClick(options->OkButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OpenChildDialogs() == 0; }, 5000));
+
+    EXPECT_EQ(journal_.size(), before) << "no frame made, stopped or deleted";
+    EXPECT_EQ(form.TabMap().size(), 7u);
+    // Five tabs shown now: extensions, orbits, queues, monitors, active calls.
+    EXPECT_NO_THROW(form.Switchboard()->SelectTab(4));
+    EXPECT_THROW(form.Switchboard()->SelectTab(5), AppError);
+    TabSelection saved;
+    LoadSelectedTabs(saved);
+    EXPECT_FALSE(form.hasSwbTab(saved, kTabAutoAtt));
+    EXPECT_FALSE(form.hasSwbTab(saved, kTabHist));
+    EXPECT_TRUE(form.hasSwbTab(saved, kTabDir));
+}
+
+TEST(MainFormDialPadReports, ARecordIsFreedEvenWithoutADialPad)
+{
+    ScopedDataHome home;
+    TMainForm form(nullptr, MainFormPanes{});
+    for (const std::uint32_t msg : {DialPadParams::kCallAdded, DialPadParams::kCallRemoved, DialPadParams::kCallChanged}) {
+        auto* record = new DialPadParams{7, 1};
+        // LeakSanitizer tells when a record is not freed.
+        form.DispatchWorkerMessage(msg, 0, reinterpret_cast<platform::LPARAM>(record));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/AutoAttsDispElem.h"
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/AutoAtt.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 namespace {
@@ -19,10 +18,9 @@ const AutoAtt& AutoAttsDispElem::attendant() const { return *static_cast<const A
 
 void AutoAttsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
-    const std::vector<int> w = RowWidths(widths, 2);
-    ListRow::SetWidths(margin, w);
-    cells_[kNumber]->SetBounds(kCellTop, 3, w[0] - 3);
-    cells_[kName]->SetBounds(kCellTop, w[0] + 5, w[1] - 7);
+    ListRow::SetWidths(margin, widths);
+    cells_[kNumber]->SetBounds(kCellTop, 3, widths[0] - 3);
+    cells_[kName]->SetBounds(kCellTop, widths[0] + 5, widths[1] - 7);
 }
 
 void AutoAttsDispElem::UpdateTexts()

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/CallMonsDispElem.h"
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 namespace {
@@ -19,10 +18,9 @@ const CallMon& CallMonsDispElem::monitor() const { return *static_cast<const Cal
 
 void CallMonsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
-    const std::vector<int> w = RowWidths(widths, 2);
-    ListRow::SetWidths(margin, w);
-    cells_[kName]->SetBounds(kCellTop, 3, w[0] - 3);
-    cells_[kCount]->SetBounds(kCellTop, w[0] + 5, w[1] - 7);
+    ListRow::SetWidths(margin, widths);
+    cells_[kName]->SetBounds(kCellTop, 3, widths[0] - 3);
+    cells_[kCount]->SetBounds(kCellTop, widths[0] + 5, widths[1] - 7);
 }
 
 void CallMonsDispElem::UpdateTexts()

@@ -19,7 +19,7 @@ std::vector<int> FitColumnWidths(const std::vector<int>& widths, int total);
 class FilledListFrame : public ListFrame {
 public:
     // Hides ListFrame::Start: the fitted widths are stored first, then the machinery applies them.
-    void Start();
+    void Start() override;
     // The widths as Start last loaded them, before fitting.
     const std::vector<int>& GetLoadedWidths() const { return loadedWidths_; }
 

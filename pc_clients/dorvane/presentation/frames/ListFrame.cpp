@@ -28,13 +28,28 @@
 
 namespace {
 
-std::vector<std::string> ColumnNames(const std::vector<ListColumn>& columns)
+// The width key names of the stored columns.
+std::vector<std::string> StoredNames(const std::vector<ListColumn>& columns)
 {
     std::vector<std::string> names;
     for (const ListColumn& column : columns) {
-        names.emplace_back(column.widthKeyName);
+        if (column.stored) {
+            names.emplace_back(column.widthKeyName);
+        }
     }
     return names;
+}
+
+// The entries of the stored columns.
+std::vector<int> StoredOnly(const std::vector<ListColumn>& columns, const std::vector<int>& widths)
+{
+    std::vector<int> stored;
+    for (std::size_t column = 0; column < columns.size() && column < widths.size(); ++column) {
+        if (columns[column].stored) {
+            stored.push_back(widths[column]);
+        }
+    }
+    return stored;
 }
 
 QString Text(const char* key) { return QString::fromStdString(DisplayText().GetText(key)); }
@@ -130,7 +145,7 @@ private:
 ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     : QScrollArea(owner),
       setup_(std::move(setup)),
-      settings_(setup_.settingsPrefix, ColumnNames(setup_.columns),
+      settings_(setup_.settingsPrefix, StoredNames(setup_.columns),
                 setup_.widthPrefix != nullptr ? setup_.widthPrefix : ""),
       font_(look::Font()),
       canvas_(new ListCanvas(this, *this)),
@@ -157,7 +172,7 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     header_->SetClickable(setup_.sortable);
     for (const ListColumn& column : setup_.columns) {
         HdrSection* section = header_->AddSection();
-        section->SetText(Text(column.captionKey));
+        section->SetText(column.captionKey != nullptr ? Text(column.captionKey) : QString());
         section->SetMinWidth(column.minWidth);
         section->SetWidth(0);
         sections_.push_back(section);
@@ -166,7 +181,7 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
     header_->SetWidth(std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0));
     canvas_->resize(header_->GetWidth(), listgeom::kHeaderHeight);
     if (setup_.sortable) {
-        settings_.ReadSort(sortColumn_, sortOrder_);
+        settings_.ReadSort(sortColumn_, sortOrder_, setup_.defaultSortColumn);
     }
 }
 
@@ -182,6 +197,7 @@ QWidget* ListFrame::GetCanvas() const { return canvas_; }
 
 void ListFrame::Start()
 {
+    loadedWidths_ = readHdrWidths();
     applyHdrWidths();
     started_ = true;
 }
@@ -336,9 +352,16 @@ const std::vector<ListPopupItem>& ListFrame::popupItemsOf(const ListRow&) const 
 
 std::int8_t ListFrame::dropOwnerKind(const ListRow&) const { return setup_.ownerKind; }
 
+std::vector<int> ListFrame::GetRowWidths() const
+{
+    const std::size_t count = setup_.rowColumns == 0 ? columnWidths_.size() : std::min(setup_.rowColumns, columnWidths_.size());
+    return {columnWidths_.begin(), columnWidths_.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
 listgeom::ColumnPlan ListFrame::planColumns(int count) const
 {
-    const int width = std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0);
+    const std::vector<int> rowWidths = GetRowWidths();
+    const int width = std::accumulate(rowWidths.begin(), rowWidths.end(), 0);
     return listgeom::PlanColumns(count, width, width + 1, 1);
 }
 
@@ -358,13 +381,14 @@ void ListFrame::layout()
     buildExtraHeaders(plan_);
 
     rows_.reserve(elements_.size());
+    const std::vector<int> rowWidths = GetRowWidths();
     for (int index = 0; index < count; ++index) {
         ListRow& row = takeRow(elements_[static_cast<std::size_t>(index)]);
         row.UpdateTexts();
         const QRect rect = listgeom::RowRect(plan_, rowHeight_, index);
         row.SetPosition(rect.top(), rect.left());
-        if (row.GetWidths() != columnWidths_ || row.GetMargin() != setup_.rowMargin) {
-            row.SetWidths(setup_.rowMargin, columnWidths_);
+        if (row.GetWidths() != rowWidths || row.GetMargin() != setup_.rowMargin) {
+            row.SetWidths(setup_.rowMargin, rowWidths);
         }
     }
 }
@@ -415,19 +439,49 @@ void ListFrame::RepaintRow(const QRect& rect) { canvas_->update(rect); }
 
 int ListFrame::headerWidth() const { return frameWidth(); }
 
+std::vector<int> ListFrame::readHdrWidths() const
+{
+    std::vector<int> defaults;
+    for (const ListColumn& column : setup_.columns) {
+        defaults.push_back(column.defaultWidth);
+    }
+    return readStoredWidths(defaults);
+}
+
+std::vector<int> ListFrame::readStoredWidths(const std::vector<int>& defaults) const
+{
+    const std::vector<int> stored = settings_.ReadWidths(StoredOnly(setup_.columns, defaults));
+    std::vector<int> widths = defaults;
+    auto next = stored.begin();
+    for (std::size_t column = 0; column < setup_.columns.size() && next != stored.end(); ++column) {
+        if (setup_.columns[column].stored) {
+            widths[column] = *next++;
+        }
+    }
+    return widths;
+}
+
+std::vector<int> ListFrame::hdrWidthsToApply(const std::vector<int>& defaults) { return readStoredWidths(defaults); }
+
+std::vector<int> ListFrame::fitWidths(const WidthFit& fit) const { return fit.widths; }
+
 void ListFrame::applyHdrWidths()
 {
     std::vector<int> defaults;
     for (const ListColumn& column : setup_.columns) {
         defaults.push_back(column.defaultWidth);
     }
-    saveHdrWidths(hdrWidthsToApply(defaults));
+    fitAndSaveHdrWidths(hdrWidthsToApply(defaults), loadedWidths_);
     header_->SetWidth(headerWidth());
 }
 
-std::vector<int> ListFrame::hdrWidthsToApply(const std::vector<int>& defaults)
+void ListFrame::fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> loaded)
 {
-    return settings_.ReadWidths(defaults);
+    WidthFit fit;
+    fit.widths = std::move(widths);
+    fit.loaded = std::move(loaded);
+    fit.clientWidth = frameWidth();
+    saveHdrWidths(fitWidths(fit));
 }
 
 void ListFrame::saveHdrWidths(const std::vector<int>& widths)
@@ -437,7 +491,7 @@ void ListFrame::saveHdrWidths(const std::vector<int>& widths)
         columnWidths_[column] = sections_[column]->GetWidth();
     }
     header_->Invalidate();
-    settings_.WriteWidths(columnWidths_);
+    settings_.WriteWidths(StoredOnly(setup_.columns, columnWidths_));
 }
 
 int ListFrame::mainSectionIndex(const HdrSection& section) const
@@ -487,7 +541,9 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
 {
     std::vector<int> widths = columnWidths_;
     const auto at = static_cast<std::size_t>(index);
-    if (at + 1 < sections_.size()) {
+    if (at + 1 == sections_.size() && setup_.lastEdgeFixed) {
+        // The widths it had are applied again.
+    } else if (at + 1 < sections_.size()) {
         // The right neighbour gives what the section takes, down to its minimum.
         const int delta = section.GetWidth() - widths[at];
         const int neighbourMin = sections_[at + 1]->GetMinWidth();
@@ -502,7 +558,7 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
     } else {
         widths[at] = section.GetWidth();
     }
-    saveHdrWidths(widths);
+    fitAndSaveHdrWidths(std::move(widths), {});
     header_->SetWidth(headerWidth());
     relayout();
 }

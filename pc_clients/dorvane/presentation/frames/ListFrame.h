@@ -26,6 +26,9 @@ struct ListColumn {
     int defaultWidth;          // used when a width key is missing
     int minWidth;              // the section's minimum
     const char* widthKeyName;  // "Ext": the width key is the prefix, "HSWidth" and this
+    // false: the width is never read from or written to config.ini (a filler, whose width the
+    // pane's fit works out each time).
+    bool stored = true;
 };
 
 // One item of a row's popup menu, visible exactly when its command bit is among the commands the
@@ -55,6 +58,13 @@ struct ListFrameSetup {
     bool sortable = true;
     // False: a double click leaves the row selected after the default action.
     bool deselectAfterDefaultAction = true;
+    int defaultSortColumn = 0;              // the sort column while config.ini has none
+    // How many leading columns the rows cover (their widths are the rows' cells); 0: all. The
+    // columns after them (a filler) are header only.
+    std::size_t rowColumns = 0;
+    // The last section's edge gives nothing: a drag of it applies the widths it had again (for
+    // panes whose sections always fill the client width).
+    bool lastEdgeFixed = false;
 };
 
 // Orders two elements of the pane's list.
@@ -88,7 +98,9 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //   the data changed; the white grid lines in the gaps are computed once per layout.
 // - Header: a Hdr at the top, one section per column, sizable and clickable; a click on a section
 //   sorts by it (again: flips the order); a drag of a section's edge resizes it against its right
-//   neighbour. Widths and sort keys live in config.ini (ListSettings).
+//   neighbour. Widths and sort keys live in config.ini (ListSettings). A pane may fit the widths
+//   before they are applied (fitWidths), end its header with a filler whose width is not stored,
+//   and sort by another column than the first until the user clicks one.
 // - Selection: a click selects the row (its element goes to the phone commander with the pane's
 //   owner kind); a click on empty space, ClearSelection and DeselectItem deselect. A double click
 //   selects, gives the default action (1024) and deselects.
@@ -137,6 +149,8 @@ public:
     // What the frame shows, for the main window and the tests.
     int GetRowHeight() const { return rowHeight_; }
     const std::vector<int>& GetColumnWidths() const { return columnWidths_; }
+    // The widths of the columns the rows cover (the leading ones).
+    std::vector<int> GetRowWidths() const;
     int GetSortColumn() const { return sortColumn_; }
     int GetSortOrder() const { return sortOrder_; }
     Hdr& GetHeader() { return *header_; }
@@ -184,8 +198,22 @@ protected:
     virtual std::int8_t dropOwnerKind(const ListRow& row) const;
     // The comparator of the column (any index) and order (1 ascending, anything else descending).
     virtual ElementLess getComparator(int column, int order) const = 0;
-    // How the list's rows are spread; by default one column as wide as the sections.
+    // How the list's rows are spread; by default one column as wide as the rows' columns.
     virtual listgeom::ColumnPlan planColumns(int count) const;
+    // What a pane fits its section widths from.
+    struct WidthFit {
+        // One per column: as config.ini holds them (the defaults when any is missing; a column
+        // that is not stored has its default) at Start and at a resize of the frame, or as a
+        // drag of a section's edge left them.
+        std::vector<int> widths;
+        // As Start read them, at Start and at a resize of the frame; empty after a drag, whose
+        // widths stand.
+        std::vector<int> loaded;
+        int clientWidth = 0;  // the frame's client width
+    };
+    // The width of every section, before it is applied and stored; by default the widths as
+    // they are. Panes whose columns share the client width fit them here.
+    virtual std::vector<int> fitWidths(const WidthFit& fit) const;
     // The header's width once the widths are applied; by default the frame's client width.
     virtual int headerWidth() const;
     // Further headers for the plan's columns after the first, and their removal at each rebuild.
@@ -203,8 +231,8 @@ protected:
     // The index of the section among the main header's, -1 when it is not one of them.
     int mainSectionIndex(const HdrSection& section) const;
 
-    // The widths applyHdrWidths applies: by default the stored ones, or the defaults when any is
-    // missing. Called at Start (the frame not yet started) and at every resize.
+    // The widths applyHdrWidths hands to fitWidths: by default the stored ones, or the defaults
+    // when any is missing. Called at Start (the frame not yet started) and at every resize.
     virtual std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults);
     // Whether the popup item can show at all for this pane (the mask decides the rest).
     virtual bool offersPopupItem(const ListPopupItem&) const { return true; }
@@ -213,7 +241,7 @@ protected:
     // A drag of the row's element, for panes whose rows are drag sources; none by default.
     virtual bool startRowDrag(ListRow&) { return false; }
 
-    // Reads the stored widths and applies them (and writes them back).
+    // Reads the stored widths, has the pane fit them, applies them and writes the stored ones back.
     void applyHdrWidths();
     // Applies and stores the widths, as a section drag does.
     void saveHdrWidths(const std::vector<int>& widths);
@@ -232,6 +260,12 @@ private:
     friend class ListCanvas;
 
     void sortElements();
+    // The widths config.ini holds (the defaults for all when any is missing), one per column.
+    std::vector<int> readHdrWidths() const;
+    // The same with the given defaults.
+    std::vector<int> readStoredWidths(const std::vector<int>& defaults) const;
+    // The widths fitted by the pane and applied; loaded: see WidthFit.
+    void fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> loaded);
     void resizeHdrSections(int index, HdrSection& section);
     void recycleRows();
     void destroyRows();
@@ -254,6 +288,7 @@ private:
     bool inRelayout_ = false;
     int rowHeight_;
     std::vector<int> columnWidths_;
+    std::vector<int> loadedWidths_;
     std::vector<QLine> gridLines_;
     listgeom::ColumnPlan plan_;
     std::unique_ptr<Hdr> header_;

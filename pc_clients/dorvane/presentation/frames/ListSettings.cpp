@@ -37,14 +37,16 @@ void ListSettings::WriteWidths(const std::vector<int>& widths) const
     }
 }
 
-void ListSettings::ReadSort(int& column, int& order) const
+void ListSettings::ReadSort(int& column, int& order) const { ReadSort(column, order, 0); }
+
+void ListSettings::ReadSort(int& column, int& order, int defaultColumn) const
 {
     AppKeyValStore store;
     std::int32_t value = 0;
     if (store.GetLong(SortIndexKey(), value)) {
         column = value;
     } else {
-        column = 0;
+        column = defaultColumn;
         store.SetLong(SortIndexKey(), column);
     }
     if (store.GetLong(SortOrderKey(), value)) {

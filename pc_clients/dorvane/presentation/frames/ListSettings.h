@@ -25,6 +25,8 @@ public:
 
     // The stored sort column and order; a missing key is written with its default.
     void ReadSort(int& column, int& order) const;
+    // The same with another default sort column than 0.
+    void ReadSort(int& column, int& order, int defaultColumn) const;
     void WriteSort(int column, int order) const;
 
 private:

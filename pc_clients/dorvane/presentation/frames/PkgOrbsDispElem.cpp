@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrb.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 namespace {
@@ -21,11 +20,10 @@ const PkgOrb& PkgOrbsDispElem::orbit() const { return *static_cast<const PkgOrb*
 
 void PkgOrbsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
-    const std::vector<int> w = RowWidths(widths, 3);
-    ListRow::SetWidths(margin, w);
-    cells_[kNumber]->SetBounds(kCellTop, 3, w[0] - 3);
-    cells_[kCaller]->SetBounds(kCellTop, w[0] + 5, w[1] - 5);
-    cells_[kTime]->SetBounds(kCellTop, w[0] + w[1] + 5, w[2] - 7);
+    ListRow::SetWidths(margin, widths);
+    cells_[kNumber]->SetBounds(kCellTop, 3, widths[0] - 3);
+    cells_[kCaller]->SetBounds(kCellTop, widths[0] + 5, widths[1] - 5);
+    cells_[kTime]->SetBounds(kCellTop, widths[0] + widths[1] + 5, widths[2] - 7);
 }
 
 void PkgOrbsDispElem::UpdateTexts()

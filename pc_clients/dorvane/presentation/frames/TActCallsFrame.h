@@ -26,7 +26,7 @@ public:
     explicit TActCallsFrame(QWidget* owner);
     ~TActCallsFrame() override;
 
-    void Stop();
+    void Stop() override;
 
     void ActCallAdded(ActCall* call) override;
     void ActCallRemoved(ActCall* call) override;

@@ -17,16 +17,18 @@ ListFrameSetup Setup()
     setup.columns = {
         {"AUTOATT_Ext_Header", 40, 5, "Ext"},
         {"AUTOATT_Desc_Header", 150, 5, "Desc"},
-        {nullptr, 0, 5, "Filler"},
+        {nullptr, 0, 5, nullptr, false},  // the filler
     };
     setup.popupItems = {{"AUTOATT_Dial", kCmdrDialNumber, true}};
     setup.dropTarget = true;
+    setup.rowColumns = 2;
+    setup.lastEdgeFixed = true;
     return setup;
 }
 
 }  // namespace
 
-TAutoAttsFrame::TAutoAttsFrame(QWidget* owner) : FittedListFrame(owner, Setup(), 2, 2)
+TAutoAttsFrame::TAutoAttsFrame(QWidget* owner) : ListFrame(owner, Setup())
 {
     setObjectName(QStringLiteral("AutoAttsFrame"));
 }
@@ -51,7 +53,7 @@ ElementLess TAutoAttsFrame::getComparator(int column, int order) const
     }
 }
 
-std::vector<int> TAutoAttsFrame::fitWidths(const std::vector<int>& widths, int clientWidth) const
+std::vector<int> TAutoAttsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitWithFiller(RowWidths(widths, 2), clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
 }

@@ -21,16 +21,18 @@ ListFrameSetup Setup()
     setup.columns = {
         {"CALLMON_Desc_Header", 180, 5, "Desc"},
         {"CALLMON_Num_Header", 130, 5, "Num"},
-        {nullptr, 0, 5, "Filler"},
+        {nullptr, 0, 5, nullptr, false},  // the filler
     };
     setup.popupItems = {{"CALLMON_Dial", kCmdrDialNumber, true}, {"CALLMON_Answer", kCmdrAnswer, true}};
     setup.dropTarget = true;
+    setup.rowColumns = 2;
+    setup.lastEdgeFixed = true;
     return setup;
 }
 
 }  // namespace
 
-TCallMonsFrame::TCallMonsFrame(QWidget* owner) : FittedListFrame(owner, Setup(), 2, 2)
+TCallMonsFrame::TCallMonsFrame(QWidget* owner) : ListFrame(owner, Setup())
 {
     setObjectName(QStringLiteral("CallMonsFrame"));
 }
@@ -68,7 +70,7 @@ ElementLess TCallMonsFrame::getComparator(int column, int order) const
     }
 }
 
-std::vector<int> TCallMonsFrame::fitWidths(const std::vector<int>& widths, int clientWidth) const
+std::vector<int> TCallMonsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitWithFiller(RowWidths(widths, 2), clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
 }

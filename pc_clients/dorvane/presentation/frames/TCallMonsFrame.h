@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMonsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 
 // The call-monitors tab: every call monitor with its name and the number of calls waiting there.
 // A double click picks a waiting call up or dials the monitor; the popup offers Dial, and Answer
 // while calls wait; a call dragged from the my-calls pane and dropped on a row is transferred to
 // the monitor. GUI thread only.
-class TCallMonsFrame : public FittedListFrame, public CallMonsViewer {
+class TCallMonsFrame : public ListFrame, public CallMonsViewer {
 public:
     explicit TCallMonsFrame(QWidget* owner);
 
@@ -19,5 +19,7 @@ public:
 protected:
     std::unique_ptr<ListRow> makeRow() override;
     ElementLess getComparator(int column, int order) const override;
-    std::vector<int> fitWidths(const std::vector<int>& widths, int clientWidth) const override;
+    // The data columns keep their widths, shrunk in proportion when they and the filler do not
+    // fit; the filler takes the rest.
+    std::vector<int> fitWidths(const WidthFit& fit) const override;
 };

@@ -39,8 +39,8 @@ public:
     ~TCallQsFrame() override;
 
     // Starts the agents pane first.
-    void Start();
-    void Stop();
+    void Start() override;
+    void Stop() override;
 
     void CallQsChanged(const std::vector<CallQ*>& queues) override;
     void CallQChanged(CallQ* queue) override;

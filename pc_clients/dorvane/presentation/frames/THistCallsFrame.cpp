@@ -19,8 +19,6 @@ constexpr int kTimeColumn = 3;
 
 ListFrameSetup Setup()
 {
-    // The history sorts by time until the user chooses another column.
-    WriteDefaultSortColumn(kPrefix, kTimeColumn);
     ListFrameSetup setup;
     setup.className = "THistCallsFrame";
     setup.logSource = "HistCalls";
@@ -33,6 +31,9 @@ ListFrameSetup Setup()
         {"HISTCALL_Time_Header", 195, 5, "Time"},
     };
     setup.popupItems = {{"HISTCALL_Dial", kCmdrDialNumber, true}};
+    // The history sorts by time until the user chooses another column.
+    setup.defaultSortColumn = kTimeColumn;
+    setup.lastEdgeFixed = true;
     return setup;
 }
 
@@ -54,7 +55,7 @@ QPixmap DirectionsPicture()
 }  // namespace
 
 THistCallsFrame::THistCallsFrame(QWidget* owner)
-    : FittedListFrame(owner, Setup(), 4, 4), headerPicture_(DirectionsPicture())
+    : ListFrame(owner, Setup()), headerPicture_(DirectionsPicture())
 {
     setObjectName(QStringLiteral("HistCallsFrame"));
 }
@@ -130,7 +131,7 @@ ElementLess THistCallsFrame::getComparator(int column, int order) const
     }
 }
 
-std::vector<int> THistCallsFrame::fitWidths(const std::vector<int>& widths, int clientWidth) const
+std::vector<int> THistCallsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitToWidth(widths, clientWidth);
+    return colfit::FitToWidth(colfit::FitBase(fit.loaded, fit.widths, fit.clientWidth), fit.clientWidth);
 }

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 #include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
 
 // The call-history tab: the user's finished calls with a direction picture, the other party's
 // name and number, and the start time with the duration; its four columns always share the whole
 // client width, and it sorts by start time, oldest first, until the user clicks a header. A double
 // click or the popup's Dial calls the party back. Rows take no drops. GUI thread only.
-class THistCallsFrame : public FittedListFrame, public HistCallsViewer {
+class THistCallsFrame : public ListFrame, public HistCallsViewer {
 public:
     explicit THistCallsFrame(QWidget* owner);
 
@@ -29,7 +29,8 @@ public:
 protected:
     std::unique_ptr<ListRow> makeRow() override;
     ElementLess getComparator(int column, int order) const override;
-    std::vector<int> fitWidths(const std::vector<int>& widths, int clientWidth) const override;
+    // The four columns always share the whole client width.
+    std::vector<int> fitWidths(const WidthFit& fit) const override;
 
 private:
     // A new list that keeps the scroll position where it still can.

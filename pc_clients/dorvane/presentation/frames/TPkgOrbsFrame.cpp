@@ -20,9 +20,11 @@ ListFrameSetup Setup()
         {"PKGORB_Ext_Header", 40, 5, "Ext"},
         {"PKGORB_Caller_Header", 220, 5, "Caller"},
         {"PKGORB_Time_Header", 130, 5, "Time"},
-        {nullptr, 0, 5, "Filler"},
+        {nullptr, 0, 5, nullptr, false},  // the filler
     };
     setup.popupItems = {{"PKGORB_Dial", kCmdrDialNumber, true}};
+    setup.rowColumns = 3;
+    setup.lastEdgeFixed = true;
     return setup;
 }
 
@@ -39,7 +41,7 @@ std::vector<CommandParam*> Occupied(const std::vector<PkgOrb*>& orbits)
 
 }  // namespace
 
-TPkgOrbsFrame::TPkgOrbsFrame(QWidget* owner) : FittedListFrame(owner, Setup(), 3, 3)
+TPkgOrbsFrame::TPkgOrbsFrame(QWidget* owner) : ListFrame(owner, Setup())
 {
     setObjectName(QStringLiteral("PkgOrbsFrame"));
     timerUpdateDuration_.setInterval(1000);
@@ -112,7 +114,7 @@ ElementLess TPkgOrbsFrame::getComparator(int column, int order) const
     }
 }
 
-std::vector<int> TPkgOrbsFrame::fitWidths(const std::vector<int>& widths, int clientWidth) const
+std::vector<int> TPkgOrbsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitWithFiller(RowWidths(widths, 3), clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
 }

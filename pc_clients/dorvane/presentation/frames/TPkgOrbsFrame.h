@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/FittedListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 
 // The parking-orbits tab: the occupied orbits with their number, parked caller and parked time,
 // which runs on every second while an orbit is listed. A double click or the popup's item picks
 // the parked call up. Rows take no drops. GUI thread only.
-class TPkgOrbsFrame : public FittedListFrame, public PkgOrbsViewer {
+class TPkgOrbsFrame : public ListFrame, public PkgOrbsViewer {
 public:
     explicit TPkgOrbsFrame(QWidget* owner);
 
@@ -25,7 +25,9 @@ public:
 protected:
     std::unique_ptr<ListRow> makeRow() override;
     ElementLess getComparator(int column, int order) const override;
-    std::vector<int> fitWidths(const std::vector<int>& widths, int clientWidth) const override;
+    // The data columns keep their widths, shrunk in proportion when they and the filler do not
+    // fit; the filler takes the rest.
+    std::vector<int> fitWidths(const WidthFit& fit) const override;
 
 private:
     void updateTimer();

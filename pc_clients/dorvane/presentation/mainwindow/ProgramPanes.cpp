@@ -4,8 +4,13 @@
 //     return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts());
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/TAutoAttsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TCallMonsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/THistCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TLinesFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TMyCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TPkgOrbsFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 
@@ -22,15 +27,18 @@ DialPadHooks makeDialPad(TMainForm& form)
     hooks.destroy = [manager] { delete manager; };
     return hooks;
 }
-PaneHooks makeMyCallsPane(TMainForm&, DialPadMgr*) { return {}; }
+PaneHooks makeMyCallsPane(TMainForm& form, DialPadMgr* dialPadMgr)
+{
+    return PlugPane(new TMyCallsFrame(&form, dialPadMgr, form.Handle()), form.MyCalls());
+}
 PaneHooks makeLinesPane(TMainForm& form) { return PlugPane(new TLinesFrame(&form), form.Lines()); }
 PaneHooks makePhoneExtsPane(TMainForm& form) { return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts()); }
-PaneHooks makeAutoAttsPane(TMainForm&) { return {}; }
-PaneHooks makePkgOrbsPane(TMainForm&) { return {}; }
+PaneHooks makeAutoAttsPane(TMainForm& form) { return PlugPane(new TAutoAttsFrame(&form), form.AutoAtts()); }
+PaneHooks makePkgOrbsPane(TMainForm& form) { return PlugPane(new TPkgOrbsFrame(&form), form.PkgOrbs()); }
 PaneHooks makeACDAgentsPane(TMainForm&) { return {}; }
 PaneHooks makeCallQsPane(TMainForm&, QWidget*) { return {}; }
-PaneHooks makeCallMonsPane(TMainForm&) { return {}; }
-PaneHooks makeHistCallsPane(TMainForm&) { return {}; }
+PaneHooks makeCallMonsPane(TMainForm& form) { return PlugPane(new TCallMonsFrame(&form), form.CallMons()); }
+PaneHooks makeHistCallsPane(TMainForm& form) { return PlugPane(new THistCallsFrame(&form), form.HistCalls()); }
 PaneHooks makeActCallsPane(TMainForm&) { return {}; }
 PaneHooks makeFavsPane(TMainForm&) { return {}; }
 

@@ -33,6 +33,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/LinesMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
@@ -89,6 +90,7 @@ public:
     CallMonsMaster& CallMons() { return callMons_; }
     HistCallsMaster& HistCalls() { return histCalls_; }
     ActCallsMaster& ActCalls() { return actCalls_; }
+    FavsMaster& Favs() { return favs_; }
 
     // Components.
     MainFormLayout* Layout() const { return layoutControl_; }
@@ -238,6 +240,7 @@ private:
     CallMonsMaster callMons_;
     HistCallsMaster histCalls_;
     ActCallsMaster actCalls_;
+    FavsMaster favs_;
 
     MainFormPanes makers_;
     PhoneControlCBMgr* pcCallbacks_ = nullptr;

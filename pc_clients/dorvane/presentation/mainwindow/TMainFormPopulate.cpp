@@ -160,8 +160,10 @@ bool TMainForm::populateHistCalls()
 
 bool TMainForm::populateFavs()
 {
-    // The favourites model is still to come; without it there is nothing to fill.
-    return true;
+    const bool refreshed = favs_.Refresh();
+    if (!refreshed)
+        failed("TMainForm::populateFavs(): Unable to obtain favorites\n");
+    return refreshed;
 }
 
 bool TMainForm::populateACDs()
