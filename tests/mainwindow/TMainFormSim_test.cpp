@@ -316,8 +316,7 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("FatalErrorBox")), nullptr);
     EXPECT_TRUE(form->IsActive());
     EXPECT_GT(form->PhoneExts().Elements().size(), 0u) << "models are filled with or without their panes";
-    for (const SwbTabID tab : {kTabDir, kTabAutoAtt, kTabPkgOrb, kTabCallMon, kTabHist})
-        EXPECT_NE(form->TabMap().count(tab), 0u) << tab;
+    EXPECT_EQ(form->TabMap().size(), 8u) << "every pane of the program exists";
     EXPECT_TRUE(form->Layout()->LinesBorder()->HasContent());
     EXPECT_TRUE(form->Layout()->MyCallsBorder()->HasContent());
     EXPECT_TRUE(form->HasOutsideLines());

@@ -1,10 +1,12 @@
-// The program's own panes, one maker each. A maker whose pane class is still to come makes
-// nothing: the main window then runs without that pane, and its model is still filled and kept
-// current. When the class arrives, its maker becomes one line, for example
-//     return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts());
+// The program's own panes, one maker each. A maker that makes nothing leaves the main window
+// without that pane; its model is still filled and kept current.
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/TACDAgentsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TActCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TAutoAttsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TCallQsFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TCallMonsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/THistCallsFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TLinesFrame.h"
@@ -35,12 +37,15 @@ PaneHooks makeLinesPane(TMainForm& form) { return PlugPane(new TLinesFrame(&form
 PaneHooks makePhoneExtsPane(TMainForm& form) { return PlugPane(new TPhoneExtsFrame(&form), form.PhoneExts()); }
 PaneHooks makeAutoAttsPane(TMainForm& form) { return PlugPane(new TAutoAttsFrame(&form), form.AutoAtts()); }
 PaneHooks makePkgOrbsPane(TMainForm& form) { return PlugPane(new TPkgOrbsFrame(&form), form.PkgOrbs()); }
-PaneHooks makeACDAgentsPane(TMainForm&) { return {}; }
-PaneHooks makeCallQsPane(TMainForm&, QWidget*) { return {}; }
+PaneHooks makeACDAgentsPane(TMainForm& form) { return PlugPane(new TACDAgentsFrame(&form), form.ACDAgents()); }
+PaneHooks makeCallQsPane(TMainForm& form, QWidget* agents)
+{
+    return PlugPane(new TCallQsFrame(&form, dynamic_cast<TACDAgentsFrame*>(agents)), form.CallQs());
+}
 PaneHooks makeCallMonsPane(TMainForm& form) { return PlugPane(new TCallMonsFrame(&form), form.CallMons()); }
 PaneHooks makeHistCallsPane(TMainForm& form) { return PlugPane(new THistCallsFrame(&form), form.HistCalls()); }
-PaneHooks makeActCallsPane(TMainForm&) { return {}; }
-PaneHooks makeFavsPane(TMainForm&) { return {}; }
+PaneHooks makeActCallsPane(TMainForm& form) { return PlugPane(new TActCallsFrame(&form), form.ActCalls()); }
+PaneHooks makeFavsPane(TMainForm& form) { return PlugPane(new TFavsFrame(&form), form.Favs()); }
 
 }  // namespace
 

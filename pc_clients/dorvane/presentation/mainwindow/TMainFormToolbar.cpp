@@ -21,6 +21,7 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/dialogs/TAboutForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
+#include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
@@ -369,8 +370,13 @@ void TMainForm::barbtnCallRecOptsClick() { openChild(new TCallRecOptsForm(this))
 
 void TMainForm::barbtnFavsSelClick()
 {
-    // The favourites selection comes with the favourites model; until then there is nothing to
-    // choose from.
+    auto* form = new TFavsSelForm(this);
+    form->setObjectName(QStringLiteral("FavsSelForm"));
+    QPointer<TFavsSelForm> selection(form);
+    openChild(form, [this, selection](int result) {
+        if (result == QDialog::Accepted && selection && selection->GetChanged())
+            favs_.Refresh();
+    });
 }
 
 namespace {
