@@ -8,8 +8,11 @@
 #include <signal.h>
 
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "tests/app/ProgramUnderXvfb.h"
+#include "tests/support/OwnLoopback.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/DeskPhones.h"
 #include "tools/sim/SimServer.h"
@@ -22,44 +25,71 @@ namespace {
 using namespace std::chrono_literals;
 // Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
-constexpr const char* kAddress = "127.0.0.134";
 
-// The simulated site as dorvane-sim runs it, on this test's own loopback address.
+// The simulated site as dorvane-sim runs it, on a loopback address of this test's own (the
+// server's ports are fixed) and with a busy-lamp port of its own (the program listens for the
+// field on every address).
 class Site {
 public:
-    explicit Site(dvsim::Faults faults = {})
+    explicit Site(const dvsim::Faults& faults = {})
     {
-        dvsim::SiteShape shape;
-        shape.extensions = 30;
-        shape.users = 2;
-        shape.phoneAddress = kAddress;
-        shape.firstPhonePort = 4134;
-        site_ = dvsim::GenerateSite(shape);
-        dvsim::SimServerOptions options;
-        options.address = kAddress;
-        server_ = std::make_unique<dvsim::SimServer>(site_, options);
-        server_->SetFaults(faults);
-        auto blfOptions = dvsim::BlfServer::OptionsFor(site_, kAddress);
-        blfOptions.beaconInterval = 0ms;
-        blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
-        phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
-        server_->Start();
-        phones_->Start();
-        blf_->Start();
+        const auto address = testnet::OnOwnLoopback("127.0.134.", [&](const std::string& at) { return StartAt(at, faults); });
+        if (!address)
+            ADD_FAILURE() << "no free loopback address for the simulated site";
     }
-    ~Site()
-    {
-        phones_.reset();
-        blf_->Stop();
-        server_->Stop();
-    }
+    ~Site() { Stop(); }
+    Site(const Site&) = delete;
+    Site& operator=(const Site&) = delete;
 
+    const std::string& Address() const { return address_; }
     const dvsim::User& User() const { return site_.users.front(); }
     dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
     // The desk phones go away: every connection to them closes.
     void StopPhones() { phones_.reset(); }
 
 private:
+    // False, with nothing left running, when another test holds one of the address's ports.
+    bool StartAt(const std::string& address, const dvsim::Faults& faults)
+    {
+        dvsim::SiteShape shape;
+        shape.extensions = 30;
+        shape.users = 2;
+        shape.phoneAddress = address;
+        shape.firstPhonePort = 4134;
+        shape.blfPort = testnet::FreeUdpPort();
+        site_ = dvsim::GenerateSite(shape);
+        address_ = address;
+        dvsim::SimServerOptions options;
+        options.address = address;
+        server_ = std::make_unique<dvsim::SimServer>(site_, options);
+        server_->SetFaults(faults);
+        auto blfOptions = dvsim::BlfServer::OptionsFor(site_, address);
+        blfOptions.beaconInterval = 0ms;
+        blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
+        phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
+        try {
+            server_->Start();
+            phones_->Start();
+            blf_->Start();
+        } catch (const std::system_error&) {
+            Stop();
+            return false;
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        phones_.reset();
+        if (blf_)
+            blf_->Stop();
+        if (server_)
+            server_->Stop();
+        blf_.reset();
+        server_.reset();
+    }
+
+    std::string address_;
     dvsim::Site site_;
     std::unique_ptr<dvsim::SimServer> server_;
     std::unique_ptr<dvsim::BlfServer> blf_;
@@ -77,7 +107,7 @@ protected:
     // Starts dorvane and logs in as the site's first user; its pid once the main window stands.
     pid_t StartAndLogIn(const Site& site, const std::vector<std::string>& arguments = {})
     {
-        x_.WriteLoginInfo(site.User().name, kAddress);
+        x_.WriteLoginInfo(site.User().name, site.Address());
         const pid_t pid = x_.Start(arguments);
         EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
         EXPECT_TRUE(x_.Screenshot("program_login"));

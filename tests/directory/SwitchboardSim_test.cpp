@@ -211,6 +211,15 @@ protected:
         return true;
     }
 
+    // Until the call is active and its caller reported: the phone learns who is on a line it
+    // answered, or on a call it picked up, once the call is connected.
+    bool PumpUntilConnected(std::uint32_t callId)
+    {
+        return PumpUntil([&] {
+            return callStates_[callId] == dvsim::phonestate::kActive && callerIds_.contains(callId);
+        });
+    }
+
     void Dispatch(const TestWindow::Msg& message)
     {
         const auto id = static_cast<std::uint32_t>(message.lParam);
@@ -383,7 +392,7 @@ TEST_F(SwitchboardSimTest, ALineRingingOnTheFieldIsAnsweredThenSeizedOnceIdle)
     EXPECT_TRUE(IsOwnCallId(answer->Number(tag::kCallId).value_or(0)));
     const auto call = NewCallOn(appearance);
     ASSERT_TRUE(call);
-    ASSERT_TRUE(PumpUntil([&] { return callStates_[call->callId] == dvsim::phonestate::kActive; }));
+    ASSERT_TRUE(PumpUntilConnected(call->callId));
     EXPECT_EQ(callerIds_[call->callId], "5551234");
     EXPECT_EQ(line->GetLineState(), OutsideLine::kInUseHere);
     EXPECT_FALSE(line->CanSeize());
@@ -511,7 +520,7 @@ TEST_F(SwitchboardSimTest, AMonitorIsDialledAndItsWaitingCallPickedUp)
     EXPECT_EQ(pickup->Text(tag::kNumber), site_.plans.callPickupPrefix + site.number);
     const auto picked = NewCallOn("station");
     ASSERT_TRUE(picked);
-    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    ASSERT_TRUE(PumpUntilConnected(picked->callId));
     EXPECT_EQ(callerIds_[picked->callId], "5550002");
     ASSERT_TRUE(PumpUntil([&] { return monitor->GetWaitingCount() == 1; }));
 }
@@ -561,7 +570,7 @@ TEST_F(SwitchboardSimTest, AParkedCallIsPickedUpFromItsOrbit)
     EXPECT_EQ(dial->Text(tag::kNumber), orbit->GetNumber());
     const auto picked = NewCallOn("station");
     ASSERT_TRUE(picked);
-    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    ASSERT_TRUE(PumpUntilConnected(picked->callId));
     EXPECT_EQ(callerIds_[picked->callId], "5550004");
     ASSERT_TRUE(PumpUntil([&] { return !orbit->IsOccupied(); }));
     EXPECT_FALSE(orbit->CanDialNumber());
@@ -583,7 +592,7 @@ TEST_F(SwitchboardSimTest, TheHandsetPickupDigitsTakeACallRingingThere)
     ASSERT_EQ(result, 0);
     const auto picked = NewCallOn("station");
     ASSERT_TRUE(picked);
-    ASSERT_TRUE(PumpUntil([&] { return callStates_[picked->callId] == dvsim::phonestate::kActive; }));
+    ASSERT_TRUE(PumpUntilConnected(picked->callId));
     EXPECT_EQ(callerIds_[picked->callId], "5550005");
     EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kIdle);
 }

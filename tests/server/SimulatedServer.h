@@ -1,7 +1,6 @@
 #pragma once
 // The simulated phone-system server on a loopback address of its own: the download and RPC
-// ports are fixed, so each test takes the first free address of 127.0.7.x, starting at a place
-// chosen by the test's name. Test thread only.
+// ports are fixed, so each test takes the first free address of 127.0.7.x. Test thread only.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/OwnLoopback.h"
 #include "tools/sim/SimServer.h"
 #include "tools/sim/SiteGenerator.h"
 
@@ -16,20 +16,19 @@ class SimulatedServer {
 public:
     explicit SimulatedServer(const dvsim::Site& site = dvsim::GenerateSite(dvsim::SiteShape{}))
     {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::size_t start = std::hash<std::string>{}(std::string(test->test_suite_name()) + test->name());
-        for (std::size_t attempt = 0; attempt < kAddresses && server_ == nullptr; ++attempt) {
+        const auto started = testnet::OnOwnLoopback("127.0.7.", [&](const std::string& address) {
             dvsim::SimServerOptions options;
-            options.address = "127.0.7." + std::to_string(2 + (start + attempt) % kAddresses);
+            options.address = address;
             auto server = std::make_unique<dvsim::SimServer>(site, options);
             try {
                 server->Start();
-                server_ = std::move(server);
             } catch (const std::system_error&) {
-                // Another test holds this address's ports; try the next address.
+                return false;  // another test holds this address's ports
             }
-        }
-        if (server_ == nullptr)
+            server_ = std::move(server);
+            return true;
+        });
+        if (!started)
             ADD_FAILURE() << "no free loopback address for the simulator";
     }
 
@@ -44,6 +43,5 @@ public:
     }
 
 private:
-    static constexpr std::size_t kAddresses = 250;
     std::unique_ptr<dvsim::SimServer> server_;
 };

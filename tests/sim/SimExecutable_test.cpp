@@ -162,13 +162,17 @@ TEST(SimExecutable, RefusesBadCommandLines) {
 TEST(SimExecutable, RunsTheDemoScenarioUntilStopped) {
   Scenario scenario;
   ASSERT_EQ(LoadScenarioFile(scenario, kDemoScenario), std::nullopt);
-  const Site site = BuildSite(scenario);
-  // Where the demo's busy-lamp server sends the client its node states.
+  // Where the demo's busy-lamp server sends the client its node states: the site's busy-lamp
+  // port is the system's choice here, as the default one may be taken by another test's client.
   UniqueFd blfClient(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in blfAddress = LoopbackAddress(scenario.server.address, site.blfPort);
+  sockaddr_in blfAddress = LoopbackAddress(scenario.server.address, 0);
   ASSERT_EQ(::bind(blfClient.Get(), reinterpret_cast<const sockaddr*>(&blfAddress), sizeof blfAddress), 0);
+  socklen_t blfAddressSize = sizeof blfAddress;
+  ASSERT_EQ(::getsockname(blfClient.Get(), reinterpret_cast<sockaddr*>(&blfAddress), &blfAddressSize), 0);
+  scenario.shape.blfPort = ntohs(blfAddress.sin_port);
+  const Site site = BuildSite(scenario);
 
-  SimProcess sim({"--scenario", kDemoScenario, "--blf-refresh-ms", "100"});
+  SimProcess sim({"--scenario", kDemoScenario, "--blf-port", std::to_string(site.blfPort), "--blf-refresh-ms", "100"});
   const std::string banner = sim.FirstLine(std::chrono::seconds(30));
   std::smatch ports;
   ASSERT_TRUE(std::regex_search(banner, ports,

@@ -58,6 +58,15 @@ TEST(SiteGenerator, GivesEachUserAHandsetWithADeskPhone) {
   EXPECT_EQ(site.users[1].callQueueSupervisor, std::vector<bool>(shape.callQueues, false));
 }
 
+TEST(SiteGenerator, FirstPhonePortZeroLeavesEveryPhonesPortToTheSystem) {
+  // Numbering on from 0 would give the second user's phone port 1 in every test's site alike.
+  SiteShape shape;
+  shape.users = 3;
+  shape.firstPhonePort = 0;
+  const Site site = GenerateSite(shape);
+  for (std::size_t i = 0; i < site.users.size(); ++i) EXPECT_EQ(site.handsets[i].phonePort, 0) << i;
+}
+
 TEST(SiteGenerator, AcdQueuesFollowTheirCallQueues) {
   const Site site = GenerateSite({});
   ASSERT_EQ(site.acdQueues.size(), site.callQueues.size());

@@ -139,7 +139,9 @@ void AddUsers(Site& site, const SiteShape& shape) {
   for (std::size_t n = 1; n <= shape.users; ++n) {
     Handset& handset = site.handsets[n - 1];
     handset.phoneAddress = shape.phoneAddress;
-    handset.phonePort = static_cast<std::uint16_t>(shape.firstPhonePort + n - 1);
+    // Port 0 leaves every phone's port to the system, so that sites of tests running at the
+    // same time never share one.
+    handset.phonePort = shape.firstPhonePort == 0 ? 0 : static_cast<std::uint16_t>(shape.firstPhonePort + n - 1);
     User user;
     user.name = GeneratedUserName(n);
     user.password = GeneratedPassword(n);

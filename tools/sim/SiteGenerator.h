@@ -4,7 +4,8 @@
 //
 // Generated users are "user1", "user2" ... with passwords "pass1", "pass2" ... and Plug-N-Play
 // keys "pnpkey0000000001" ... (16 characters); user i owns handset i, whose desk phone listens
-// at phoneAddress on firstPhonePort + i - 1.
+// at phoneAddress on firstPhonePort + i - 1 (on a port the system chooses for each when
+// firstPhonePort is 0).
 //
 // Threads: pure function.
 #include "tools/sim/SiteModel.h"

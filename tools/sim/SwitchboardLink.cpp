@@ -49,7 +49,7 @@ class SwitchboardLink::Around : public PhoneBehaviour {
   void OnConnect(PhoneSession& session) override { inner_->OnConnect(session); }
   bool OnFrame(PhoneSession& session, const PhoneFrame& frame) override {
     const bool taken = inner_->OnFrame(session, frame);
-    if (taken) link_.After(session, frame);
+    if (taken) link_.After(frame);
     return taken;
   }
   void OnDisconnect(PhoneSession& session) override { inner_->OnDisconnect(session); }
@@ -125,7 +125,7 @@ std::optional<std::string> SwitchboardLink::TransferredTo(std::uint32_t callId) 
   return found->second;
 }
 
-void SwitchboardLink::After(PhoneSession& session, const PhoneFrame& command) {
+void SwitchboardLink::After(const PhoneFrame& command) {
   std::lock_guard lock(mutex_);
   const std::optional<std::uint32_t> callId = command.Number(phonetag::kCallId);
   if (!callId) return;
@@ -133,7 +133,7 @@ void SwitchboardLink::After(PhoneSession& session, const PhoneFrame& command) {
   switch (command.code) {
     case phonecmd::kDialCall:
       if (state) {
-        Dialled(session, *callId, command.Text(phonetag::kAppearance).value_or(""),
+        Dialled(*callId, *state, command.Text(phonetag::kAppearance).value_or(""),
                 command.Text(phonetag::kNumber).value_or(""));
       }
       break;
@@ -141,7 +141,7 @@ void SwitchboardLink::After(PhoneSession& session, const PhoneFrame& command) {
     case phonecmd::kSeizeLine:
       if (state) {
         here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_()};
-        if (command.code == phonecmd::kAnswerLine) AnsweredLine(session, *callId, here_[*callId].appearance);
+        if (command.code == phonecmd::kAnswerLine) AnsweredLine(*callId, here_[*callId].appearance);
       }
       break;
     default:
@@ -161,15 +161,14 @@ void SwitchboardLink::After(PhoneSession& session, const PhoneFrame& command) {
   Publish();
 }
 
-void SwitchboardLink::Dialled(PhoneSession& session, std::uint32_t callId, const std::string& appearance,
+void SwitchboardLink::Dialled(std::uint32_t callId, std::uint8_t state, const std::string& appearance,
                               const std::string& digits) {
-  Call& call = here_[callId] = Call{appearance, {digits, ""}, 0, clock_()};
+  Call& call = here_[callId] = Call{appearance, {digits, ""}, state, clock_()};
   const std::optional<Caller> taken = PickUp(digits);
   if (!taken) return;
-  // The picked-up caller is on the line at once.
+  // The dial has already connected the call; the phone learns who is on it now.
   call.caller = *taken;
   calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
-  if (calls_.SetState(session, callId, phonestate::kActive)) call.state = phonestate::kActive;
 }
 
 std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string& digits) {
@@ -202,7 +201,7 @@ std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string
   return std::nullopt;
 }
 
-void SwitchboardLink::AnsweredLine(PhoneSession& session, std::uint32_t callId, const std::string& appearance) {
+void SwitchboardLink::AnsweredLine(std::uint32_t callId, const std::string& appearance) {
   const OutsideLine* line = LineOf(appearance);
   if (line == nullptr) return;
   const auto ringing = ringingLines_.find(line->nodeId);
@@ -210,8 +209,8 @@ void SwitchboardLink::AnsweredLine(PhoneSession& session, std::uint32_t callId, 
   Call& call = here_[callId];
   call.caller = ringing->second;
   ringingLines_.erase(ringing);
+  // The answer has already connected the call; the phone learns who is on it now.
   calls_.CallerIdUpdate(callId, appearance, call.caller.number, call.caller.name);
-  if (calls_.SetState(session, callId, phonestate::kActive)) call.state = phonestate::kActive;
 }
 
 void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command) {

@@ -89,11 +89,11 @@ class SwitchboardLink {
     bool occupied = false;
   };
 
-  void After(PhoneSession& session, const PhoneFrame& command);
-  void Dialled(PhoneSession& session, std::uint32_t callId, const std::string& appearance, const std::string& digits);
+  void After(const PhoneFrame& command);
+  void Dialled(std::uint32_t callId, std::uint8_t state, const std::string& appearance, const std::string& digits);
   // Takes the call the digits pick up, if any: its caller, or nothing.
   std::optional<Caller> PickUp(const std::string& digits);
-  void AnsweredLine(PhoneSession& session, std::uint32_t callId, const std::string& appearance);
+  void AnsweredLine(std::uint32_t callId, const std::string& appearance);
   void Left(std::uint32_t callId, const PhoneFrame& command);
   void Publish();
   // Sends the node when it differs from what was sent last.
