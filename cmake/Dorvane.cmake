@@ -108,6 +108,9 @@ endfunction()
 
 # The windows (subsystems 7 and 8) are the only code that uses Qt; everything below them builds
 # and tests without it.
+# The help document the main window's folder builds; the program's and the tests' folders copy it
+# beside their programs, and may be configured before it.
+set(DORVANE_HELP_PDF ${CMAKE_BINARY_DIR}/help/DorvaneHelp.pdf)
 if(DORVANE_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test Network)
 endif()
