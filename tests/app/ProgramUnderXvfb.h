@@ -17,6 +17,9 @@ public:
     ProgramUnderXvfb(const ProgramUnderXvfb&) = delete;
     ProgramUnderXvfb& operator=(const ProgramUnderXvfb&) = delete;
 
+    // False when this machine has no Xvfb to start.
+    bool Installed() const { return xvfb_ > 0; }
+    // True once the X server takes connections.
     bool Ready() const { return display_ >= 0; }
     // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
     std::string DataDir() const;

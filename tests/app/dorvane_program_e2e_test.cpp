@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <memory>
+#include <string>
 
 #include "tests/app/ProgramUnderXvfb.h"
 #include "tools/sim/BlfServer.h"
@@ -22,24 +23,24 @@ namespace {
 using namespace std::chrono_literals;
 // Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
-constexpr const char* kAddress = "127.0.0.134";
 
-// The simulated site as dorvane-sim runs it, on this test's own loopback address.
+// The simulated site as dorvane-sim runs it, on the test's own loopback address: CTest runs every
+// test case as its own process, all at once, so no two of them share an address.
 class Site {
 public:
-    explicit Site(dvsim::Faults faults = {})
+    explicit Site(const char* address, dvsim::Faults faults = {}) : address_(address)
     {
         dvsim::SiteShape shape;
         shape.extensions = 30;
         shape.users = 2;
-        shape.phoneAddress = kAddress;
+        shape.phoneAddress = address;
         shape.firstPhonePort = 4134;
         site_ = dvsim::GenerateSite(shape);
         dvsim::SimServerOptions options;
-        options.address = kAddress;
+        options.address = address;
         server_ = std::make_unique<dvsim::SimServer>(site_, options);
         server_->SetFaults(faults);
-        auto blfOptions = dvsim::BlfServer::OptionsFor(site_, kAddress);
+        auto blfOptions = dvsim::BlfServer::OptionsFor(site_, address);
         blfOptions.beaconInterval = 0ms;
         blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
         phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
@@ -54,12 +55,14 @@ public:
         server_->Stop();
     }
 
+    const char* Address() const { return address_; }
     const dvsim::User& User() const { return site_.users.front(); }
     dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
     // The desk phones go away: every connection to them closes.
     void StopPhones() { phones_.reset(); }
 
 private:
+    const char* address_;
     dvsim::Site site_;
     std::unique_ptr<dvsim::SimServer> server_;
     std::unique_ptr<dvsim::BlfServer> blf_;
@@ -70,17 +73,20 @@ class DorvaneProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!x_.Ready())
+        if (!x_.Installed())
             GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(x_.Ready()) << "Xvfb did not take connections";
     }
 
     // Starts dorvane and logs in as the site's first user; its pid once the main window stands.
     pid_t StartAndLogIn(const Site& site, const std::vector<std::string>& arguments = {})
     {
-        x_.WriteLoginInfo(site.User().name, kAddress);
+        x_.WriteLoginInfo(site.User().name, site.Address());
         const pid_t pid = x_.Start(arguments);
         EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
-        EXPECT_TRUE(x_.Screenshot("program_login"));
+        // Every test shows its own login; the test cases run at once, each keeps its own picture.
+        EXPECT_TRUE(x_.Screenshot(std::string("program_login_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         x_.TypeLogin(pid, site.User().password);
         return pid;
     }
@@ -90,7 +96,7 @@ protected:
 
 TEST_F(DorvaneProgramTest, LogsInFillsThePanesShowsACallAndEndsOnSigterm)
 {
-    Site site;
+    Site site("127.0.0.134");
     const pid_t pid = StartAndLogIn(site);
     // The phone rings: the call reaches my calls through the window's dispatch.
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
@@ -107,7 +113,7 @@ TEST_F(DorvaneProgramTest, LogsInFillsThePanesShowsACallAndEndsOnSigterm)
 
 TEST_F(DorvaneProgramTest, ASecondStartBringsTheFirstForwardAndEndsWhileOneWithTheSwitchRunsBeside)
 {
-    Site site;
+    Site site("127.0.0.135");
     const pid_t first = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
 
@@ -126,7 +132,7 @@ TEST_F(DorvaneProgramTest, ASecondStartBringsTheFirstForwardAndEndsWhileOneWithT
 
 TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
 {
-    Site site;
+    Site site("127.0.0.136");
     const pid_t pid = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     site.StopPhones();
@@ -141,7 +147,7 @@ TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsT
 {
     dvsim::Faults faults;
     faults.rpc.notFoundCount = 1000;
-    Site site(faults);
+    Site site("127.0.0.137", faults);
     const pid_t pid = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("Not able to obtain ACD information from this server.", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_acd_status_failed"));
