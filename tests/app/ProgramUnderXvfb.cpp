@@ -174,10 +174,17 @@ bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patien
     return false;
 }
 
-void ProgramUnderXvfb::TypeLogin(pid_t pid, const std::string& password) const
+int ProgramUnderXvfb::ClickAt(int x, int y) const
 {
-    Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
-    Xdo({"key", "Tab"});
+    // Without a window manager every top-level window stands at the screen's corner.
+    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void ProgramUnderXvfb::PressKey(const std::string& key) const { Xdo({"key", key}); }
+
+void ProgramUnderXvfb::TypeLogin(const std::string& password) const
+{
+    PressKey("Tab");
     Xdo({"type", "--delay", "20", password});
     Xdo({"key", "Return"});
 }
