@@ -6,7 +6,10 @@
 // Each ends the program through its normal shut-down (exit status 0, sanitizers quiet).
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -30,6 +33,20 @@ constexpr struct {
     int y;
 } kAnswerButton{31, 14};
 
+// A UDP port nobody uses right now: each program binds its site's busy-lamp port on every
+// address, so programs of tests running at once (and other tests' sites) must not share one.
+std::uint16_t FreeUdpPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    socklen_t length = sizeof at;
+    bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+    close(fd);
+    return ntohs(at.sin_port);
+}
+
 // The simulated site as dorvane-sim runs it, on the test's own loopback address: CTest runs every
 // test case as its own process, all at once, so no two of them share an address.
 class Site {
@@ -41,6 +58,7 @@ public:
         shape.users = 2;
         shape.phoneAddress = address;
         shape.firstPhonePort = 4134;
+        shape.blfPort = FreeUdpPort();
         site_ = dvsim::GenerateSite(shape);
         dvsim::SimServerOptions options;
         options.address = address;
