@@ -113,6 +113,9 @@ endfunction()
 set(DORVANE_HELP_PDF ${CMAKE_BINARY_DIR}/help/DorvaneHelp.pdf)
 if(DORVANE_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Svg Test Network)
+  # The help document the main window's folder builds; known here so that every folder that
+  # places it (the program's, the tests') sees it, whichever is configured first.
+  set(DORVANE_HELP_PDF ${CMAKE_BINARY_DIR}/help/DorvaneHelp.pdf)
 endif()
 
 # dorvane_qt_library(name SOURCES ... LIBS ...): one Qt library target for one presentation folder

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -49,11 +50,25 @@ ProgramUnderXvfb::ProgramUnderXvfb()
         close(displayPipe[0]);
         return;
     }
-    // Xvfb writes its display number once it takes connections.
-    pollfd ready{displayPipe[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 20000) == 1 && read(displayPipe[0], number, sizeof number - 1) > 0)
-        display_ = std::atoi(number);
+    // Xvfb picks a free display itself (its lock file settles a race between servers started at
+    // once) and writes the number only once it takes connections; the wait is bounded, as a
+    // loaded machine may take its time. An Xvfb that ends closes the pipe: no number then.
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd ready{displayPipe[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        char chunk[16];
+        const ssize_t got = polled == 1 ? read(displayPipe[0], chunk, sizeof chunk) : 0;
+        if (got <= 0)
+            break;
+        number.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (number.find('\n') != std::string::npos)
+        display_ = std::atoi(number.c_str());
     close(displayPipe[0]);
     mkdir(root_.File("run").c_str(), 0700);
     std::ofstream(root_.File("lsan.supp")) << "leak:libdbus-1.so\n";
@@ -159,10 +174,17 @@ bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patien
     return false;
 }
 
-void ProgramUnderXvfb::TypeLogin(pid_t pid, const std::string& password) const
+int ProgramUnderXvfb::ClickAt(int x, int y) const
 {
-    Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
-    Xdo({"key", "Tab"});
+    // Without a window manager every top-level window stands at the screen's corner.
+    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void ProgramUnderXvfb::PressKey(const std::string& key) const { Xdo({"key", key}); }
+
+void ProgramUnderXvfb::TypeLogin(const std::string& password) const
+{
+    PressKey("Tab");
     Xdo({"type", "--delay", "20", password});
     Xdo({"key", "Return"});
 }

@@ -17,6 +17,9 @@ public:
     ProgramUnderXvfb(const ProgramUnderXvfb&) = delete;
     ProgramUnderXvfb& operator=(const ProgramUnderXvfb&) = delete;
 
+    // False when this machine has no Xvfb to start.
+    bool Installed() const { return xvfb_ > 0; }
+    // True once the X server takes connections.
     bool Ready() const { return display_ >= 0; }
     // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
     std::string DataDir() const;
@@ -33,8 +36,12 @@ public:
     bool WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const;
     // xdotool with the arguments, on this display; its exit status.
     int Xdo(const std::vector<std::string>& arguments) const;
-    // Types the password into the login dialog of the process and presses Return.
-    void TypeLogin(pid_t pid, const std::string& password) const;
+    // A left click at the point of the screen; its xdotool's exit status.
+    int ClickAt(int x, int y) const;
+    // Presses the key in the window that has the focus (the newest, without a window manager).
+    void PressKey(const std::string& key) const;
+    // Types the password into the login dialog (the focused window) and presses Return.
+    void TypeLogin(const std::string& password) const;
     // The screen into <build>/artefacts/<name>.png; false when it could not be saved.
     bool Screenshot(const std::string& name) const;
 

@@ -1,7 +1,8 @@
 // The real program `dorvane` on a private X server against the simulated phone system: the login
-// through the dialog, the main window filled from the site, a call of the desk phone in the log
-// of my calls, a second start that brings the first forward and ends, and the two ends a user
-// sees when the phone system fails: a lost phone link and an ACD status the server cannot give.
+// through the dialog, the main window filled from the site, a call of the desk phone in my calls
+// and answered from the toolbar, a second start that brings the first forward and ends, and the
+// two ends a user sees when the phone system fails: a lost phone link and an ACD status the
+// server cannot give.
 // Each ends the program through its normal shut-down (exit status 0, sanitizers quiet).
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 // Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
+// Where the toolbar's Answer button sits in the main window.
+constexpr struct {
+    int x;
+    int y;
+} kAnswerButton{31, 14};
+
 
 // The simulated site as dorvane-sim runs it, on a loopback address of this test's own (the
 // server's ports are fixed) and with a busy-lamp port of its own (the program listens for the
@@ -100,8 +107,9 @@ class DorvaneProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!x_.Ready())
+        if (!x_.Installed())
             GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(x_.Ready()) << "Xvfb did not take connections";
     }
 
     // Starts dorvane and logs in as the site's first user; its pid once the main window stands.
@@ -110,8 +118,10 @@ protected:
         x_.WriteLoginInfo(site.User().name, site.Address());
         const pid_t pid = x_.Start(arguments);
         EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
-        EXPECT_TRUE(x_.Screenshot("program_login"));
-        x_.TypeLogin(pid, site.User().password);
+        // Every test shows its own login; the test cases run at once, each keeps its own picture.
+        EXPECT_TRUE(x_.Screenshot(std::string("program_login_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        x_.TypeLogin(site.User().password);
         return pid;
     }
 
@@ -128,6 +138,10 @@ TEST_F(DorvaneProgramTest, LogsInFillsThePanesShowsACallAndEndsOnSigterm)
     ASSERT_TRUE(x_.WaitForLog("PCP Callback[Create Call(id: 0x00e20001)] direction[inbound]", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.WaitForLog("Nora Quist(5550142)", kPatience));
     EXPECT_TRUE(x_.Screenshot("program_main_window_call_ringing"));
+    // The ringing call is the selected one: the toolbar's first button answers it.
+    EXPECT_EQ(x_.ClickAt(kAnswerButton.x, kAnswerButton.y), 0);
+    ASSERT_TRUE(x_.WaitForLog("new state[active", kPatience)) << x_.Log();
+    EXPECT_TRUE(x_.Screenshot("program_main_window_call_answered"));
     ASSERT_TRUE(site.UserPhone().RemoteHangup(0x00E20001));
     EXPECT_TRUE(x_.WaitForLog("PCP Callback[Call(id: 0x00e20001) Has Ended]", kPatience));
 
@@ -162,8 +176,7 @@ TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
     site.StopPhones();
     ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_phone_link_lost"));
-    x_.Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
-    x_.Xdo({"key", "Return"});
+    x_.PressKey("Return");
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
 }
 
@@ -175,8 +188,7 @@ TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsT
     const pid_t pid = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("Not able to obtain ACD information from this server.", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_acd_status_failed"));
-    x_.Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid), "windowfocus"});
-    x_.Xdo({"key", "Return"});
+    x_.PressKey("Return");
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
 }
 

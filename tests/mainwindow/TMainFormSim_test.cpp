@@ -18,6 +18,7 @@
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
@@ -369,6 +370,23 @@ TEST(MainFormDialPadReports, ARecordIsFreedEvenWithoutADialPad)
         // LeakSanitizer tells when a record is not freed.
         form.DispatchWorkerMessage(msg, 0, reinterpret_cast<platform::LPARAM>(record));
     }
+}
+
+TEST(MainFormPhoneReports, AReportReachingAnInactiveWindowIsTakenAndFreed)
+{
+    ScopedDataHome home;
+    TMainForm form(nullptr, MainFormPanes{});
+    constexpr std::uint32_t kFirstId = 100;
+    PhoneControlCBMgr callbacks(kFirstId);
+    form.SetPhoneControlCBMgr(&callbacks);
+    // No main window registered: the manager stores the records and keeps them for the window.
+    callbacks.NewCall(0x00E20001, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5, 0);
+    callbacks.CallEnded(0x00E20001, 0);
+    ASSERT_FALSE(form.IsActive());
+    form.DispatchWorkerMessage(pccbMessageNumber(PCCBMessage::NewCall), 0, kFirstId);
+    form.DispatchWorkerMessage(pccbMessageNumber(PCCBMessage::CallEnded), 0, kFirstId + 1);
+    EXPECT_EQ(callbacks.TakeMsg(kFirstId), nullptr);
+    EXPECT_EQ(callbacks.TakeMsg(kFirstId + 1), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The worker messages that reach the main window: the commander's, the phone link's, the
 // busy-lamp field's, the history store's, the recordings', a second instance's and the my-calls
 // pane's. Each record is taken out of its callback manager's store into a unique_ptr and so owned
-// from that moment; a report that carries a record is not taken while the window is inactive
-// (the manager keeps it), except the my-calls pane's, which nobody else could free.
+// from that moment; while the window is inactive a record is taken and dropped.
 #include <QApplication>
 #include <QMessageBox>
 #include <ctime>
@@ -74,8 +73,15 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     case kMsgBringToFront: BringToFront(); return 0;
     default: break;
     }
-    if (!active_)
+    if (!active_) {
+        // The phone link's manager outlives the window: a report that reaches the window while it
+        // is inactive or closing is still taken, and so freed, rather than kept to the program's end.
+        // The window's own managers go with it and free theirs.
+        if (pcCallbacks_ != nullptr && msg >= pccbMessageNumber(PCCBMessage::Shutdown) &&
+            msg <= pccbMessageNumber(PCCBMessage::TimeUpdate))
+            pcCallbacks_->TakeMsg(id);
         return 0;
+    }
     switch (msg) {
     case kCmdrMsgRmCmdParam: CmdrRmCmdParam(id); break;
     case kCmdrMsgAddCmdParam: CmdrAddCmdParam(id); break;
