@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 
 #include <QBitmap>
-#include <numeric>
 #include <strings.h>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
@@ -11,7 +10,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
-#include "pc_clients/dorvane/presentation/frames/SnakingHeaders.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
@@ -79,7 +77,7 @@ std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
 }  // namespace
 
 TFavsFrame::TFavsFrame(QWidget* owner)
-    : ListFrame(owner, Setup()),
+    : SnakingListFrame(owner, Setup()),
       handsetIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::Handset))),
       hotDeskIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::HotDesk)))
 {
@@ -198,37 +196,4 @@ ElementLess TFavsFrame::getComparator(int column, int order) const
     return [less](const CommandParam* a, const CommandParam* b) {
         return less(dynamic_cast<const Fav*>(a), dynamic_cast<const Fav*>(b));
     };
-}
-
-// --- Layout and headers, as the extensions pane's -----------------------------------------------
-
-int TFavsFrame::GetColumnPitch() const
-{
-    const std::vector<int>& widths = GetColumnWidths();
-    return std::accumulate(widths.begin(), widths.end(), 0) + 1;
-}
-
-listgeom::ColumnPlan TFavsFrame::planColumns(int count) const
-{
-    return listgeom::PlanSnakingColumns(count, GetColumnPitch() - 1, frameWidth(), frameHeight(), GetRowHeight(),
-                                        scrollBarWidth());
-}
-
-int TFavsFrame::headerWidth() const { return GetColumnPitch() - 1; }
-
-void TFavsFrame::buildExtraHeaders(const listgeom::ColumnPlan& plan) { extraHdrs_ = BuildSnakingHeaders(*this, this, plan); }
-
-void TFavsFrame::dropExtraHeaders() { extraHdrs_.clear(); }
-
-void TFavsFrame::PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect)
-{
-    const bool isMain = &hdr == &GetHeader();
-    const Hdr& last = extraHdrs_.empty() ? GetHeader() : *extraHdrs_.back();
-    const int index = SectionIndex(hdr, section);
-    SectionLook sectionLook;
-    sectionLook.leftLine = !(isMain && index == 0);
-    sectionLook.rightLine = &hdr == &last && index == kNameColumn;
-    sectionLook.captionColour = isMain ? QColor(Qt::black) : look::HeaderLine();
-    sectionLook.captionWidthAdjust = -1;
-    paintSection(section, painter, rect, sectionLook);
 }
