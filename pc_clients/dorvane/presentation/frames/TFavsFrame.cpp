@@ -1,6 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 
-#include <QBitmap>
 #include <strings.h>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
@@ -10,7 +9,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
-#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
 
@@ -27,12 +25,6 @@ ListFrameSetup Setup()
     setup.dropTarget = true;
     setup.rowMargin = 1;
     return setup;
-}
-
-QPixmap Transparent(QPixmap picture)
-{
-    picture.setMask(picture.createMaskFromColor(look::ListRow(), Qt::MaskInColor));
-    return picture;
 }
 
 int CompareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
@@ -77,9 +69,7 @@ std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
 }  // namespace
 
 TFavsFrame::TFavsFrame(QWidget* owner)
-    : SnakingListFrame(owner, Setup()),
-      handsetIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::Handset))),
-      hotDeskIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::HotDesk)))
+    : SnakingListFrame(owner, Setup())
 {
     // Runs from creation on: the queue rows' longest wait grows without any busy-lamp report.
     connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
@@ -146,7 +136,7 @@ std::unique_ptr<ListRow> TFavsFrame::makeRowFor(CommandParam* element)
 {
     switch (KindOf(element)) {
     case FavKind::kPhoneExt:
-        return std::make_unique<FavPhoneExtsDispElem>(*this, GetRowHeight(), handsetIcon_, hotDeskIcon_);
+        return std::make_unique<FavPhoneExtsDispElem>(*this, GetRowHeight(), icons_.Handset(), icons_.HotDesk());
     case FavKind::kCallQ:
         return std::make_unique<FavCallQsDispElem>(*this, GetRowHeight());
     case FavKind::kCallMon:

@@ -6,7 +6,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
 #include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
-#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+#include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
 
 class Fav;
 
@@ -61,8 +61,6 @@ private:
     // The element's row for a one-element change: the row with its command-parameter id.
     void favChanged(const CommandParam* element);
 
-    THandsetImgVault handsetImgVault_;
-    QPixmap handsetIcon_;
-    QPixmap hotDeskIcon_;
+    HandsetRowIcons icons_;
     QTimer timerUpdateDuration_;
 };

@@ -1,11 +1,9 @@
 #include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
 
-#include <QBitmap>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/presentation/frames/PhoneExtsDispElem.h"
-#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
 
@@ -25,19 +23,10 @@ ListFrameSetup Setup()
     return setup;
 }
 
-// The picture drawn transparent: the row colour it was drawn on lets the row's own colour through.
-QPixmap Transparent(QPixmap picture)
-{
-    picture.setMask(picture.createMaskFromColor(look::ListRow(), Qt::MaskInColor));
-    return picture;
-}
-
 }  // namespace
 
 TPhoneExtsFrame::TPhoneExtsFrame(QWidget* owner)
-    : SnakingListFrame(owner, Setup()),
-      handsetIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::Handset))),
-      hotDeskIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::HotDesk)))
+    : SnakingListFrame(owner, Setup())
 {
 }
 
@@ -52,7 +41,7 @@ void TPhoneExtsFrame::PhoneExtChanged(PhoneExt* element) { elementChanged(elemen
 
 std::unique_ptr<ListRow> TPhoneExtsFrame::makeRow()
 {
-    return std::make_unique<PhoneExtsDispElem>(*this, GetRowHeight(), handsetIcon_, hotDeskIcon_);
+    return std::make_unique<PhoneExtsDispElem>(*this, GetRowHeight(), icons_.Handset(), icons_.HotDesk());
 }
 
 ElementLess TPhoneExtsFrame::getComparator(int column, int order) const

@@ -5,7 +5,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
 #include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
-#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+#include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
 
 // The switchboard's first tab: the extensions, handsets and speed dials of PhoneExtsMaster, one
 // painted row (PhoneExtsDispElem) each, snaking through as many columns as the frame's width
@@ -31,8 +31,5 @@ protected:
     ElementLess getComparator(int column, int order) const override;
 
 private:
-    THandsetImgVault handsetImgVault_;
-    // The vault's pictures with the row colour made transparent, shared by every row.
-    QPixmap handsetIcon_;
-    QPixmap hotDeskIcon_;
+    HandsetRowIcons icons_;
 };
