@@ -29,6 +29,7 @@
 #include "tests/blf/BlfFakeLegend.h"
 #include "tests/directory/CallQsTestEnv.h"
 #include "tests/server/SimulatedServer.h"
+#include "tests/support/SimBusyLampPair.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/SiteActivity.h"
 #include "tools/sim/SiteGenerator.h"
@@ -40,46 +41,6 @@ namespace {
 // The busy-lamp pair's own loopback address, used by no other test.
 constexpr const char* kBlfServer = "127.0.24.2";
 constexpr dvsim::Key8 kKey = {0x24, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-
-SiteKey ClientKey()
-{
-    SiteKey key;
-    key.SetKey(kKey.data(), kKey.size());
-    return key;
-}
-
-// Hands each batch of changed nodes the client reports to the test thread.
-class NodeBatches : public BLFNCListenerCallback {
-public:
-    void UpdateBLFNodes(std::vector<BLFNodeInfo> nodes) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            batches_.push_back(std::move(nodes));
-        }
-        arrived_.notify_all();
-    }
-    void UpdateBLFCalls(std::vector<BLFCallInfo>) override {}
-    void UpdateBLFUserInfos(std::vector<BLFDecUserInfo>) override {}
-
-    // The next batch; empty, and a test failure, when none comes within 10 s.
-    std::vector<BLFNodeInfo> Next()
-    {
-        std::unique_lock lock(mutex_);
-        if (!arrived_.wait_for(lock, 10s, [&] { return !batches_.empty(); })) {
-            ADD_FAILURE() << "no busy-lamp report";
-            return {};
-        }
-        std::vector<BLFNodeInfo> batch = std::move(batches_.front());
-        batches_.erase(batches_.begin());
-        return batch;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::vector<BLFNodeInfo>> batches_;
-};
 
 dvsim::Site MakeSite()
 {
@@ -101,8 +62,7 @@ protected:
 
     ~CallQsWithSimulatorTest() override
     {
-        blfServer_.reset();
-        blfClient_.reset();
+        busyLamp_.Stop();
         config_->Clear();
     }
 
@@ -110,17 +70,10 @@ protected:
     // every queue and agent node.
     void StartBusyLamp()
     {
-        blfClient_ = std::make_unique<BLFNCListener>(kBlfServer, 0, true, ClientKey(), &batches_, false,
-                                                     blftest::OptionsFor(world_, legend_));
-        dvsim::BlfServerOptions options;
-        options.address = kBlfServer;
-        options.clientAddress = kBlfServer;
-        options.clientPort = blfClient_->GetPort();
-        options.siteKey = kKey;
-        blfServer_ = std::make_unique<dvsim::BlfServer>(dvsim::CurrentNodeStates(*sim_->CurrentSite()), options);
-        blfServer_->Start();
-        for (const dvsim::CallQueue& queue : site_.callQueues) blfClient_->AddNode(queue.nodeId);
-        for (const dvsim::AcdAgent& agent : site_.acdAgents) blfClient_->AddNode(agent.nodeId);
+        std::vector<dvsim::NodeId> nodes;
+        for (const dvsim::CallQueue& queue : site_.callQueues) nodes.push_back(queue.nodeId);
+        for (const dvsim::AcdAgent& agent : site_.acdAgents) nodes.push_back(agent.nodeId);
+        busyLamp_.Start(kBlfServer, kKey, *sim_->CurrentSite(), nodes);
     }
 
     // Runs the edit on the simulator's site, sends the node and hands what the client reports to
@@ -128,11 +81,10 @@ protected:
     void Edit(const std::function<void(dvsim::Site&)>& edit, dvsim::NodeId node)
     {
         sim_->EditSite(edit);
-        blfServer_->SetNodeStates(dvsim::CurrentNodeStates(*sim_->CurrentSite()));
-        ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{node}));
+        ASSERT_TRUE(busyLamp_.SendNode(*sim_->CurrentSite(), node));
         CallQBLFVec queues;
         ACDBLFVec agents;
-        for (const BLFNodeInfo& info : batches_.Next()) {
+        for (const BLFNodeInfo& info : busyLamp_.NextBatch()) {
             if (info.GetNodeId() == node && IsQueueNode(node)) queues.push_back(MakeCallQBLF(info));
             if (info.GetNodeId() == node && !IsQueueNode(node)) agents.push_back(MakeACDBLF(info));
         }
@@ -208,11 +160,7 @@ protected:
     ACDQueueStatus acdStatus_;
     CallQsMaster callQs_;
     ACDAgentsMaster agents_;
-    blftest::ClientWorld world_;
-    std::shared_ptr<blftest::FakeLegend> legend_ = std::make_shared<blftest::FakeLegend>();
-    NodeBatches batches_;
-    std::unique_ptr<BLFNCListener> blfClient_;
-    std::unique_ptr<dvsim::BlfServer> blfServer_;
+    SimBusyLampPair busyLamp_;
 };
 
 TEST_F(CallQsWithSimulatorTest, AQueuesCountAndLongestWaitFollowTheServers)

@@ -36,6 +36,7 @@
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -50,7 +51,6 @@ namespace {
 namespace cmd = dvsim::phonecmd;
 namespace tag = dvsim::phonetag;
 
-constexpr int kPatienceMs = 10000;
 constexpr const char* kAddress = "127.0.0.2";  // every port is the system's choice
 constexpr std::uint32_t kServerNow = 1700000000;
 // Calls the far side of the phone system rings the phone with.
@@ -75,14 +75,15 @@ dvsim::Site MakeSite()
 
 bool IsOwnCallId(std::uint32_t callId) { return (callId & 0x30000000u) == 0x10000000u; }
 
-class SwitchboardSimTest : public ::testing::Test {
+// The data home set before anything of the client starts.
+class DataHomeTest : public ::testing::Test {
 protected:
-    SwitchboardSimTest()
-        : site_(MakeSite()),
-          phone_(site_.handsets.front()),
-          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front())),
-          blf_(std::vector<dvsim::BlfNodeState>{}, dvsim::BlfServer::OptionsFor(site_, kAddress)),
-          link_(site_, site_.handsets.front().nodeId, calls_, blf_, [] { return kServerNow; })
+    ScopedDataHome home_;
+};
+
+class SwitchboardSimTest : public SwitchboardSimFixture<DataHomeTest> {
+protected:
+    SwitchboardSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
         const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
         EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
@@ -90,26 +91,14 @@ protected:
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
         LoadConfig();
-
-        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
-        phone_.AddBehaviour(auth_.Factory());
-        phone_.AddBehaviour(link_.Factory(calls_.Factory()));
-        phone_.Start();
-        manager_.SetLoginWindow(login_.Handle());
-        manager_.SetMainWindow(main_.Handle());
-        control_->SetCallback(&manager_);
-        Authenticate();
+        StartPhone();
         PopulateModels();
         StartBusyLamp();
     }
 
     ~SwitchboardSimTest() override
     {
-        listener_.reset();
-        blf_.Stop();
-        control_->ClearCallback();
-        control_->Disconnect();
-        phone_.Stop();
+        StopSimulator();
         lines_.Clear();
         orbits_.Clear();
         monitors_.Clear();
@@ -126,16 +115,6 @@ protected:
         MapConfigSource source = MinimalConfig();
         source.values["CallPickupPrefixPlan"] = site_.plans.callPickupPrefix;
         ASSERT_EQ(config_->Load(source, "user", "digest", kAddress, false, ""), 0);
-    }
-
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
     }
 
     // The models from the site's records and the phone's own line appearances, as the main window
@@ -177,38 +156,11 @@ protected:
 
     void StartBusyLamp()
     {
-        SiteKey key;
-        ASSERT_TRUE(key.SetKey(site_.siteKey.data(), site_.siteKey.size()));
-        listener_ = std::make_unique<BLFNCListener>(kAddress, 0, site_.blfSecure, key, &busyLamp_, true);
-        std::vector<std::uint32_t> lineIds;
-        lines_.GetBLFNodeIDs(lineIds);
-        for (const std::uint32_t id : lineIds) listener_->AddNode(id);
-        for (const CfgParkingOrbit& orbit : cfgOrbits_) listener_->AddNode(orbit.id);
-        for (const CfgCallMonitor& monitor : cfgMonitors_) listener_->AddNode(monitor.id);
-        blf_.SetClient(kAddress, listener_->GetPort());
-        blf_.Start();
-    }
-
-    template <typename Record>
-    static std::vector<const Record*> Pointers(const std::vector<Record>& records)
-    {
-        std::vector<const Record*> pointers;
-        for (const Record& record : records) pointers.push_back(&record);
-        return pointers;
-    }
-
-    // Handles the window's messages as the main window does until done() holds; false when it
-    // does not come to hold within the patience.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            TestWindow::Msg message;
-            if (left.count() <= 0 || !main_.WaitForMessage(message, static_cast<int>(left.count()))) return false;
-            Dispatch(message);
-        }
-        return true;
+        std::vector<std::uint32_t> nodeIds;
+        lines_.GetBLFNodeIDs(nodeIds);
+        for (const CfgParkingOrbit& orbit : cfgOrbits_) nodeIds.push_back(orbit.id);
+        for (const CfgCallMonitor& monitor : cfgMonitors_) nodeIds.push_back(monitor.id);
+        SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
     // Until the call is active and its caller reported: the phone learns who is on a line it
@@ -220,7 +172,7 @@ protected:
         });
     }
 
-    void Dispatch(const TestWindow::Msg& message)
+    void Dispatch(const TestWindow::Msg& message) override
     {
         const auto id = static_cast<std::uint32_t>(message.lParam);
         switch (message.msg) {
@@ -276,18 +228,6 @@ protected:
         monitors_.UpdateBLFNodes(monitors);
     }
 
-    // The command the phone received after `since` that matches.
-    std::optional<dvsim::PhoneFrame> Command(std::chrono::steady_clock::time_point since, std::uint8_t code,
-                                             const std::function<bool(const dvsim::PhoneFrame&)>& match = {})
-    {
-        const auto received = phone_.Received().WaitFor(
-            [&](const dvsim::ReceivedPhoneFrame& f) {
-                return f.time >= since && f.frame && f.frame->code == code && (!match || match(*f.frame));
-            },
-            std::chrono::milliseconds(kPatienceMs));
-        return received ? received->frame : std::nullopt;
-    }
-
     // The new call reported last on the appearance, once one is.
     std::optional<PCPNewCallParams> NewCallOn(const std::string& appearance)
     {
@@ -335,20 +275,7 @@ protected:
         return nullptr;
     }
 
-    ScopedDataHome home_;
-    dvsim::Site site_;
-    dvsim::PhoneSimulator phone_;
-    dvsim::PhoneAuth auth_;
-    dvsim::PhoneCalls calls_;
-    dvsim::BlfServer blf_;
-    dvsim::SwitchboardLink link_;
-    TestWindow login_;
-    TestWindow main_;
-    PhoneControlCBMgr manager_;
-    PhoneControl control_;
     ServerConfig config_;
-    BLFNCListenerCBMgr busyLamp_{main_.Handle()};
-    std::unique_ptr<BLFNCListener> listener_;
 
     std::vector<CfgOutsideLine> cfgLines_;
     std::vector<CfgParkingOrbit> cfgOrbits_;

@@ -22,6 +22,7 @@
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/frames/PhoneExtsFrameKit.h"
 #include "tests/frames/SimPhoneLink.h"
+#include "tests/support/MyCallsDispatch.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -59,34 +60,7 @@ protected:
         return done();
     }
 
-    void Dispatch(std::uint32_t msg, std::uint32_t id)
-    {
-        PhoneControlCBMgr& manager = phone_.Manager();
-        switch (static_cast<PCCBMessage>(msg)) {
-        case PCCBMessage::NewCall:
-            if (auto p = manager.TakeMsg<PCPNewCallParams>(id)) {
-                MyCall::PhoneCallReport report;
-                report.callId = p->callId;
-                report.state = p->callState;
-                report.appearanceId = p->appearance;
-                report.dialed = p->dialledNumber;
-                report.direction = p->direction;
-                report.time = p->startTime;
-                myCalls_->NewCall(report);
-            }
-            break;
-        case PCCBMessage::CallEnded:
-            if (auto p = manager.TakeMsg<PCPCallEndedParams>(id)) myCalls_->CallEnded(p->callId);
-            break;
-        case PCCBMessage::CallStateUpdate:
-            if (auto p = manager.TakeMsg<PCPCallStateUpdateParams>(id))
-                myCalls_->UpdateCallState(p->callId, p->appearance, p->callState, p->eventTime);
-            break;
-        default:
-            manager.TakeMsg(id);
-            break;
-        }
-    }
+    void Dispatch(std::uint32_t msg, std::uint32_t id) { DispatchToMyCalls(phone_.Manager(), *myCalls_, msg, id); }
 
     SimPhoneLink phone_;
     QWidget owner_;

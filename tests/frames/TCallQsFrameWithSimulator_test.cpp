@@ -29,6 +29,7 @@
 #include "tests/blf/BlfFakeLegend.h"
 #include "tests/frames/QueuePanesTestEnv.h"
 #include "tests/server/SimulatedServer.h"
+#include "tests/support/SimBusyLampPair.h"
 #include "tests/support_qt/Artefacts.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/SiteActivity.h"
@@ -41,39 +42,6 @@ namespace {
 // The busy-lamp pair's own loopback address, used by no other test.
 constexpr const char* kBlfServer = "127.0.30.2";
 constexpr dvsim::Key8 kKey = {0x30, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-
-// Hands each batch of changed nodes the busy-lamp client reports to the test thread.
-class NodeBatches : public BLFNCListenerCallback {
-public:
-    void UpdateBLFNodes(std::vector<BLFNodeInfo> nodes) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            batches_.push_back(std::move(nodes));
-        }
-        arrived_.notify_all();
-    }
-    void UpdateBLFCalls(std::vector<BLFCallInfo>) override {}
-    void UpdateBLFUserInfos(std::vector<BLFDecUserInfo>) override {}
-
-    // The next batch; empty, and a test failure, when none comes within 10 s.
-    std::vector<BLFNodeInfo> Next()
-    {
-        std::unique_lock lock(mutex_);
-        if (!arrived_.wait_for(lock, 10s, [&] { return !batches_.empty(); })) {
-            ADD_FAILURE() << "no busy-lamp report";
-            return {};
-        }
-        std::vector<BLFNodeInfo> batch = std::move(batches_.front());
-        batches_.erase(batches_.begin());
-        return batch;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::vector<BLFNodeInfo>> batches_;
-};
 
 dvsim::Site MakeSite()
 {
@@ -100,8 +68,7 @@ protected:
             agents_.RemoveViewer(agentsFrame_.get());
             frame_->Stop();
         }
-        blfServer_.reset();
-        blfClient_.reset();
+        busyLamp_.Stop();
     }
 
     // Logs user1 (who supervises every queue) in, makes and starts both panes, fills both models
@@ -126,18 +93,9 @@ protected:
         callQs_.Populate(queues);
         FetchAcdStatus();
 
-        SiteKey siteKey;
-        siteKey.SetKey(kKey.data(), kKey.size());
-        blfClient_ = std::make_unique<BLFNCListener>(kBlfServer, 0, true, siteKey, &batches_, false,
-                                                     blftest::OptionsFor(world_, legend_));
-        dvsim::BlfServerOptions options;
-        options.address = kBlfServer;
-        options.clientAddress = kBlfServer;
-        options.clientPort = blfClient_->GetPort();
-        options.siteKey = kKey;
-        blfServer_ = std::make_unique<dvsim::BlfServer>(dvsim::CurrentNodeStates(*sim_->CurrentSite()), options);
-        blfServer_->Start();
-        for (const dvsim::CallQueue& queue : site_.callQueues) blfClient_->AddNode(queue.nodeId);
+        std::vector<dvsim::NodeId> nodes;
+        for (const dvsim::CallQueue& queue : site_.callQueues) nodes.push_back(queue.nodeId);
+        busyLamp_.Start(kBlfServer, kKey, *sim_->CurrentSite(), nodes);
     }
 
     void FetchAcdStatus()
@@ -154,10 +112,9 @@ protected:
     void EditQueue(const std::function<void(dvsim::Site&)>& edit, dvsim::NodeId node)
     {
         sim_->EditSite(edit);
-        blfServer_->SetNodeStates(dvsim::CurrentNodeStates(*sim_->CurrentSite()));
-        ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{node}));
+        ASSERT_TRUE(busyLamp_.SendNode(*sim_->CurrentSite(), node));
         CallQBLFVec records;
-        for (const BLFNodeInfo& info : batches_.Next())
+        for (const BLFNodeInfo& info : busyLamp_.NextBatch())
             if (info.GetNodeId() == node) records.push_back(MakeCallQBLF(info));
         ASSERT_EQ(records.size(), 1u);
         callQs_.UpdateBLFNodes(records);
@@ -212,11 +169,7 @@ protected:
     ACDAgentsMaster agents_{Clock()};
     std::unique_ptr<TACDAgentsFrame> agentsFrame_;
     std::unique_ptr<TCallQsFrame> frame_;
-    blftest::ClientWorld world_;
-    std::shared_ptr<blftest::FakeLegend> legend_ = std::make_shared<blftest::FakeLegend>();
-    NodeBatches batches_;
-    std::unique_ptr<BLFNCListener> blfClient_;
-    std::unique_ptr<dvsim::BlfServer> blfServer_;
+    SimBusyLampPair busyLamp_;
 };
 
 TEST_F(TCallQsFrameWithSimulatorTest, QueueRowsAndTheSelectedQueuesAgentsFollowTheServer)

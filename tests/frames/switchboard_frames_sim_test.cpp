@@ -43,6 +43,7 @@
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/phonectl/SimDeskPhone.h"
+#include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -57,7 +58,6 @@ namespace {
 namespace cmd = dvsim::phonecmd;
 namespace tag = dvsim::phonetag;
 
-constexpr int kPatienceMs = 10000;
 constexpr const char* kAddress = "127.0.29.2";  // every port is the system's choice
 constexpr std::uint32_t kServerNow = 1700000000;
 // The call the far side of the phone system rings the phone with.
@@ -76,36 +76,20 @@ dvsim::Site MakeSite()
     return dvsim::GenerateSite(shape);
 }
 
-class SwitchboardFramesSimTest : public FramesTest {
+class SwitchboardFramesSimTest : public SwitchboardSimFixture<FramesTest> {
 protected:
-    SwitchboardFramesSimTest()
-        : site_(MakeSite()),
-          phone_(site_.handsets.front()),
-          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front())),
-          blf_(std::vector<dvsim::BlfNodeState>{}, dvsim::BlfServer::OptionsFor(site_, kAddress)),
-          link_(site_, site_.handsets.front().nodeId, calls_, blf_, [] { return kServerNow; })
+    SwitchboardFramesSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
-        auth_.OnWelcome([this](dvsim::PhoneSession& session) { calls_.Attach(session); });
-        phone_.AddBehaviour(auth_.Factory());
-        phone_.AddBehaviour(link_.Factory(calls_.Factory()));
-        phone_.Start();
-        manager_.SetLoginWindow(login_.Handle());
-        manager_.SetMainWindow(main_.Handle());
-        control_->SetCallback(&manager_);
-        Authenticate();
+        StartPhone();
         StartFrames();
         StartBusyLamp();
     }
 
     ~SwitchboardFramesSimTest() override
     {
-        listener_.reset();
-        blf_.Stop();
-        control_->ClearCallback();
-        control_->Disconnect();
-        phone_.Stop();
+        StopSimulator();
         orbits_.RemoveViewer(&orbitsFrame_);
         monitors_.RemoveViewer(&monitorsFrame_);
         attendants_.RemoveViewer(&attendantsFrame_);
@@ -113,16 +97,6 @@ protected:
         monitors_.Clear();
         attendants_.Clear();
         ServerTimeDiff::Uninitialize();
-    }
-
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
     }
 
     // The panes started and registered before the models are populated, as the main window does.
@@ -153,38 +127,13 @@ protected:
 
     void StartBusyLamp()
     {
-        SiteKey key;
-        ASSERT_TRUE(key.SetKey(site_.siteKey.data(), site_.siteKey.size()));
-        listener_ = std::make_unique<BLFNCListener>(kAddress, 0, site_.blfSecure, key, &busyLamp_, true);
-        for (const CfgParkingOrbit& orbit : cfgOrbits_) listener_->AddNode(orbit.id);
-        for (const CfgCallMonitor& monitor : cfgMonitors_) listener_->AddNode(monitor.id);
-        blf_.SetClient(kAddress, listener_->GetPort());
-        blf_.Start();
+        std::vector<std::uint32_t> nodeIds;
+        for (const CfgParkingOrbit& orbit : cfgOrbits_) nodeIds.push_back(orbit.id);
+        for (const CfgCallMonitor& monitor : cfgMonitors_) nodeIds.push_back(monitor.id);
+        SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
-    template <typename Record>
-    static std::vector<const Record*> Pointers(const std::vector<Record>& records)
-    {
-        std::vector<const Record*> pointers;
-        for (const Record& record : records) pointers.push_back(&record);
-        return pointers;
-    }
-
-    // Handles the window's messages as the main window does until done() holds; false when it
-    // does not come to hold within the patience.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            TestWindow::Msg message;
-            if (left.count() <= 0 || !main_.WaitForMessage(message, static_cast<int>(left.count()))) return false;
-            Dispatch(message);
-        }
-        return true;
-    }
-
-    void Dispatch(const TestWindow::Msg& message)
+    void Dispatch(const TestWindow::Msg& message) override
     {
         const auto id = static_cast<std::uint32_t>(message.lParam);
         switch (message.msg) {
@@ -222,15 +171,6 @@ protected:
         monitors_.UpdateBLFNodes(monitors);
     }
 
-    // The command the phone received after `since` that matches.
-    std::optional<dvsim::PhoneFrame> Command(std::chrono::steady_clock::time_point since, std::uint8_t code)
-    {
-        const auto received = phone_.Received().WaitFor(
-            [&](const dvsim::ReceivedPhoneFrame& f) { return f.time >= since && f.frame && f.frame->code == code; },
-            std::chrono::milliseconds(kPatienceMs));
-        return received ? received->frame : std::nullopt;
-    }
-
     // A call rings at the phone and is answered there.
     void AnswerIncomingCall(const std::string& number, const std::string& name)
     {
@@ -262,19 +202,6 @@ protected:
         ASSERT_TRUE(frame.CanDropAt(point, &myCallsRow, drag->mimeData()));
         ASSERT_TRUE(frame.DropAt(point, &myCallsRow, drag->mimeData()));
     }
-
-    dvsim::Site site_;
-    dvsim::PhoneSimulator phone_;
-    dvsim::PhoneAuth auth_;
-    dvsim::PhoneCalls calls_;
-    dvsim::BlfServer blf_;
-    dvsim::SwitchboardLink link_;
-    TestWindow login_;
-    TestWindow main_;
-    PhoneControlCBMgr manager_;
-    PhoneControl control_;
-    BLFNCListenerCBMgr busyLamp_{main_.Handle()};
-    std::unique_ptr<BLFNCListener> listener_;
 
     std::vector<CfgParkingOrbit> cfgOrbits_;
     std::vector<CfgCallMonitor> cfgMonitors_;

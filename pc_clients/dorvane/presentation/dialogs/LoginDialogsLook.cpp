@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "pc_clients/common/localization/DisplayText.h"
@@ -63,6 +66,27 @@ void applyDialogLook(QDialog& dialog)
 }
 
 QWidget* makeDialogBanner(QWidget* parent) { return new DialogBanner(parent); }
+
+QVBoxLayout* makeBannerLayout(QDialog& dialog, const QMargins& contentMargins, int bannerGap)
+{
+    auto* root = new QVBoxLayout(&dialog);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(bannerGap);
+    root->addWidget(makeDialogBanner(&dialog));
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(contentMargins);
+    root->addLayout(content);
+    return content;
+}
+
+QHBoxLayout* makeOkCancelRow(QPushButton* ok, QPushButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
 
 QLabel* makeDialogLabel(QWidget* parent, bool error)
 {

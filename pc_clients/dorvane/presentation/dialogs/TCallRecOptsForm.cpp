@@ -76,23 +76,11 @@ TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFo
     connect(btnRecVolDefault_, &QPushButton::clicked, this, &TCallRecOptsForm::btnRecVolDefaultClick);
     connect(edAudioFileFolder_, &QLineEdit::textEdited, this, &TCallRecOptsForm::edAudioFileFolderEditing);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
-
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(8, 4, 8, 8);
+    QVBoxLayout* content = makeBannerLayout(*this, QMargins(8, 4, 8, 8), 0);
     content->addWidget(group);
     content->addWidget(lbErrorMsg_);
     content->addStretch();
-    content->addLayout(buttons);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(makeDialogBanner(this));
-    root->addLayout(content);
+    content->addLayout(makeOkCancelRow(btnOK_, btnCancel_));
 }
 
 void TCallRecOptsForm::showEvent(QShowEvent* event) {

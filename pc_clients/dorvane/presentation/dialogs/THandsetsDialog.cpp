@@ -60,20 +60,11 @@ THandsetsDialog::THandsetsDialog(QWidget* owner, const UserHandsetVec& handsets,
     btnOk_->setDefault(true);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel_);
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(10, 6, 10, 8);
+    QVBoxLayout* content = makeBannerLayout(*this, QMargins(10, 6, 10, 8));
     content->addWidget(lbHandsets_);
     content->addWidget(listHandsets_);
     content->addWidget(lbPrompt_);
-    content->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeDialogBanner(this));
-    layout->addLayout(content);
+    content->addLayout(makeOkCancelRow(btnOk_, btnCancel_));
     setMinimumWidth(260);
 
     connect(btnOk_, &QPushButton::clicked, this, [this] { btnOkClick(); });

@@ -83,21 +83,11 @@ TSetupServerForm::TSetupServerForm(QWidget* owner, bool noReuse, const std::stri
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnOk_->setDefault(true);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk_);
-    buttons->addWidget(btnCancel_);
-
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(10, 6, 10, 8);
+    QVBoxLayout* content = makeBannerLayout(*this, QMargins(10, 6, 10, 8));
     content->addWidget(grpServerIP);
     content->addWidget(grpRemote);
     content->addWidget(lbError_);
-    content->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeDialogBanner(this));
-    layout->addLayout(content);
+    content->addLayout(makeOkCancelRow(btnOk_, btnCancel_));
     setMinimumSize(387, 212);
 
     connect(btnOk_, &QPushButton::clicked, this, [this] { btnOkClick(); });

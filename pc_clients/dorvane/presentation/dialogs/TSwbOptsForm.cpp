@@ -59,24 +59,12 @@ TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner) {
     connect(btnOK_, &QPushButton::clicked, this, &TSwbOptsForm::btnOKClick);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
-
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(8, 4, 8, 8);
+    QVBoxLayout* content = makeBannerLayout(*this, QMargins(8, 4, 8, 8), 0);
     content->addWidget(tabsGroup);
     content->addWidget(displayGroup);
     content->addWidget(lbErrorMsg_);
     content->addStretch();
-    content->addLayout(buttons);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(makeDialogBanner(this));
-    root->addLayout(content);
+    content->addLayout(makeOkCancelRow(btnOK_, btnCancel_));
 }
 
 void TSwbOptsForm::SetTabs(const SWBTABOPTS::TabSelection& available, const SWBTABOPTS::TabSelection& selected) {

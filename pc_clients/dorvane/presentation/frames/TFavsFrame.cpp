@@ -1,7 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 
-#include <QBitmap>
-#include <numeric>
 #include <strings.h>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
@@ -11,8 +9,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
-#include "pc_clients/dorvane/presentation/frames/SnakingHeaders.h"
-#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
 
@@ -29,12 +25,6 @@ ListFrameSetup Setup()
     setup.dropTarget = true;
     setup.rowMargin = 1;
     return setup;
-}
-
-QPixmap Transparent(QPixmap picture)
-{
-    picture.setMask(picture.createMaskFromColor(look::ListRow(), Qt::MaskInColor));
-    return picture;
 }
 
 int CompareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
@@ -79,9 +69,7 @@ std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
 }  // namespace
 
 TFavsFrame::TFavsFrame(QWidget* owner)
-    : ListFrame(owner, Setup()),
-      handsetIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::Handset))),
-      hotDeskIcon_(Transparent(handsetImgVault_.GetImage(THandsetImgVault::ImageID::HotDesk)))
+    : SnakingListFrame(owner, Setup())
 {
     // Runs from creation on: the queue rows' longest wait grows without any busy-lamp report.
     connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
@@ -148,7 +136,7 @@ std::unique_ptr<ListRow> TFavsFrame::makeRowFor(CommandParam* element)
 {
     switch (KindOf(element)) {
     case FavKind::kPhoneExt:
-        return std::make_unique<FavPhoneExtsDispElem>(*this, GetRowHeight(), handsetIcon_, hotDeskIcon_);
+        return std::make_unique<FavPhoneExtsDispElem>(*this, GetRowHeight(), icons_.Handset(), icons_.HotDesk());
     case FavKind::kCallQ:
         return std::make_unique<FavCallQsDispElem>(*this, GetRowHeight());
     case FavKind::kCallMon:
@@ -198,37 +186,4 @@ ElementLess TFavsFrame::getComparator(int column, int order) const
     return [less](const CommandParam* a, const CommandParam* b) {
         return less(dynamic_cast<const Fav*>(a), dynamic_cast<const Fav*>(b));
     };
-}
-
-// --- Layout and headers, as the extensions pane's -----------------------------------------------
-
-int TFavsFrame::GetColumnPitch() const
-{
-    const std::vector<int>& widths = GetColumnWidths();
-    return std::accumulate(widths.begin(), widths.end(), 0) + 1;
-}
-
-listgeom::ColumnPlan TFavsFrame::planColumns(int count) const
-{
-    return listgeom::PlanSnakingColumns(count, GetColumnPitch() - 1, frameWidth(), frameHeight(), GetRowHeight(),
-                                        scrollBarWidth());
-}
-
-int TFavsFrame::headerWidth() const { return GetColumnPitch() - 1; }
-
-void TFavsFrame::buildExtraHeaders(const listgeom::ColumnPlan& plan) { extraHdrs_ = BuildSnakingHeaders(*this, this, plan); }
-
-void TFavsFrame::dropExtraHeaders() { extraHdrs_.clear(); }
-
-void TFavsFrame::PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect)
-{
-    const bool isMain = &hdr == &GetHeader();
-    const Hdr& last = extraHdrs_.empty() ? GetHeader() : *extraHdrs_.back();
-    const int index = SectionIndex(hdr, section);
-    SectionLook sectionLook;
-    sectionLook.leftLine = !(isMain && index == 0);
-    sectionLook.rightLine = &hdr == &last && index == kNameColumn;
-    sectionLook.captionColour = isMain ? QColor(Qt::black) : look::HeaderLine();
-    sectionLook.captionWidthAdjust = -1;
-    paintSection(section, painter, rect, sectionLook);
 }

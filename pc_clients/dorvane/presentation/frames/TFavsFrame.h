@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
-#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
 
 class Fav;
 
@@ -18,7 +18,7 @@ class Fav;
 // "PhoneExtsHSWidthDesc"), so both panes keep the same widths; the sort is the pane's own
 // ("FavsHSSortIdx", "FavsHSSortOrder"). A one-second timer refreshes the call-queue rows, whose
 // hints show the longest wait. Owner kind 7; log source "Favs". GUI thread only.
-class TFavsFrame : public ListFrame, public FavsViewer {
+class TFavsFrame : public SnakingListFrame, public FavsViewer {
 public:
     static constexpr int kInfoColumn = 0;
     static constexpr int kNameColumn = 1;
@@ -39,14 +39,9 @@ public:
     void FavCallQChanged(CallQ* callQ) override;
     void FavCallMonChanged(CallMon* callMon) override;
 
-    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
-
     // The timer's work: every call-queue row refreshes its texts, colour and hint.
     void timerUpdateDurationTimer();
     const QTimer& GetDurationTimer() const { return timerUpdateDuration_; }
-
-    int GetColumnPitch() const;
-    const std::vector<std::unique_ptr<Hdr>>& GetExtraHeaders() const { return extraHdrs_; }
 
     // Case-insensitive comparisons of the info texts and of the names.
     static bool LessByInfo(const Fav* a, const Fav* b);
@@ -61,18 +56,11 @@ protected:
     const std::vector<ListPopupItem>& popupItemsOf(const ListRow& row) const override;
     std::int8_t dropOwnerKind(const ListRow& row) const override;
     ElementLess getComparator(int column, int order) const override;
-    listgeom::ColumnPlan planColumns(int count) const override;
-    int headerWidth() const override;
-    void buildExtraHeaders(const listgeom::ColumnPlan& plan) override;
-    void dropExtraHeaders() override;
 
 private:
     // The element's row for a one-element change: the row with its command-parameter id.
     void favChanged(const CommandParam* element);
 
-    THandsetImgVault handsetImgVault_;
-    QPixmap handsetIcon_;
-    QPixmap hotDeskIcon_;
-    std::vector<std::unique_ptr<Hdr>> extraHdrs_;
+    HandsetRowIcons icons_;
     QTimer timerUpdateDuration_;
 };

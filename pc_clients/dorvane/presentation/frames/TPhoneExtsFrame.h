@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/ListFrame.h"
-#include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
 
 // The switchboard's first tab: the extensions, handsets and speed dials of PhoneExtsMaster, one
 // painted row (PhoneExtsDispElem) each, snaking through as many columns as the frame's width
@@ -15,7 +15,7 @@
 // by their busy-lamp display state. Owner kind 1; log source "PhoneExts"; settings
 // "PhoneExtsHSWidthExt", "PhoneExtsHSWidthDesc", "PhoneExtsHSSortIdx" and "PhoneExtsHSSortOrder".
 // GUI thread only.
-class TPhoneExtsFrame : public ListFrame, public PhoneExtsViewer {
+class TPhoneExtsFrame : public SnakingListFrame, public PhoneExtsViewer {
 public:
     static constexpr int kExtColumn = 0;
     static constexpr int kNameColumn = 1;
@@ -26,24 +26,10 @@ public:
     void PhoneExtsChanged(const std::vector<PhoneExt*>& elements) override;
     void PhoneExtChanged(PhoneExt* element) override;
 
-    void PaintSection(Hdr& hdr, HdrSection& section, QPainter& painter, QRect rect) override;
-
-    // The column width C: both sections and the one-pixel gap.
-    int GetColumnPitch() const;
-    const std::vector<std::unique_ptr<Hdr>>& GetExtraHeaders() const { return extraHdrs_; }
-
 protected:
     std::unique_ptr<ListRow> makeRow() override;
     ElementLess getComparator(int column, int order) const override;
-    listgeom::ColumnPlan planColumns(int count) const override;
-    int headerWidth() const override;
-    void buildExtraHeaders(const listgeom::ColumnPlan& plan) override;
-    void dropExtraHeaders() override;
 
 private:
-    THandsetImgVault handsetImgVault_;
-    // The vault's pictures with the row colour made transparent, shared by every row.
-    QPixmap handsetIcon_;
-    QPixmap hotDeskIcon_;
-    std::vector<std::unique_ptr<Hdr>> extraHdrs_;
+    HandsetRowIcons icons_;
 };
