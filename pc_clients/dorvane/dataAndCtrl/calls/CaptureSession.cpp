@@ -100,7 +100,7 @@ bool CaptureSession::Start() {
         const std::tm now = settings_.localTime ? settings_.localTime() : SystemLocalTime();
         created = writer_.Create(settings_.folder, now, settings_.format);
         if (created) {
-            std::lock_guard reportLock(reportLock_);
+            std::lock_guard pathLock(pathLock_);
             filePath_ = writer_.Path();
         }
     }
@@ -233,7 +233,7 @@ void CaptureSession::Finish() {
 }
 
 std::string CaptureSession::FilePath() {
-    std::lock_guard lock(reportLock_);
+    std::lock_guard lock(pathLock_);
     return filePath_;
 }
 
@@ -257,7 +257,7 @@ void CaptureSession::ReportEnd(std::uint8_t result) {
     std::lock_guard lock(reportLock_);
     if (reported_) return;
     reported_ = true;
-    if (callback_) callback_->CaptureEnded(result, filePath_);
+    if (callback_) callback_->CaptureEnded(result, FilePath());
 }
 
 void CaptureSession::DetachCallback() {

@@ -97,8 +97,13 @@ private:
     WavFileWriter writer_;
     bool writeError_ = false;
 
+    // Held across the callback, so that DetachCallback never returns while a report runs.
     std::mutex reportLock_;
     AudioCaptureCallback* callback_;
-    std::string filePath_;
     bool reported_ = false;
+
+    // The file's path has a lock of its own, never held while calling out: the callback's owner
+    // asks for it under its own lock, which the callback takes too.
+    std::mutex pathLock_;
+    std::string filePath_;
 };
