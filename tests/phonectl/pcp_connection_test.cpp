@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {kPhoneError, kPcpUnknownCode}, "Debug",
                     DisconnectedLine(kPhoneError, kPcpUnknownCode, "phone error shutdown")}),
-    [](const ::testing::TestParamInfo<PhoneEndRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PhoneEndRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PcpConnectionTest, FrameFailingItsCheckIsHandedOnAndStopsSends)
 {
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                               return gui.wait_for(kPatience) == std::future_status::ready;
                           },
                           {kPcNormal, 0}}),
-    [](const ::testing::TestParamInfo<FullQueueCloseRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FullQueueCloseRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PcpConnectionTest, PingsAfterSilenceAndStaysUpWhileEchoed)
 {
@@ -477,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "send/rcv inactivity -- ping timeout"},
                       PingFailureRow{"WrongEcho", dvsim::PhoneMode::WrongPingEcho, {kPcError, kInternalError},
                                      "incorrect/corrupt ping response"}),
-    [](const ::testing::TestParamInfo<PingFailureRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PingFailureRow>& row) { return std::string(row.param.name); });
 
 // Every malformed input of the simulated phone: the connection ends once, with the first reason,
 // and gives back every descriptor it took.
@@ -525,8 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedRow{dvsim::PhoneFault::OversizeString, {kPhoneNormal, 0}},
                       MalformedRow{dvsim::PhoneFault::ErrorTermination, {kPhoneError, 8}},
                       MalformedRow{dvsim::PhoneFault::AbruptReset, {kPhoneError, kInternalError}}),
-    [](const ::testing::TestParamInfo<MalformedRow>& info) {
-        std::string name(dvsim::PhoneFaultName(info.param.fault));
+    [](const ::testing::TestParamInfo<MalformedRow>& row) {
+        std::string name(dvsim::PhoneFaultName(row.param.fault));
         std::erase(name, '-');
         return name;
     });

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .Frame(Ev(PCPEventCode::CallHasEnded));
                  },
                  {"CallEnded(4660,17)"}, nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<EventRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EventRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PcpEventHandlerTest, CallTimesComeFromTheFrameAndTheCallAge)
 {
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                    241},
         CommandRow{"TransferWaitsForNothing", PCPCommandCode::TransferCall,
                    [](std::uint32_t) { return std::vector<dvsim::PhoneFrame>{}; }, 0}),
-    [](const ::testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PcpCommandTest, SilentPhoneLeavesThePcSideTimeout)
 {

@@ -51,7 +51,9 @@ TEST_F(AppDataDirFixture, EmptyPartsAreLeftOut) {
         AppDataDir::Fini();
         const bool ok = AppDataDir::Init(c.company, c.product);
         ASSERT_EQ(ok, c.suffix != nullptr);
-        if (ok) EXPECT_EQ(Path(), scratch.Root() + c.suffix);
+        if (ok) {
+            EXPECT_EQ(Path(), scratch.Root() + c.suffix);
+        }
     }
 }
 

@@ -79,7 +79,7 @@ std::string ActCall::GetStartTimeText() const
     std::string text = time;
     text += startLocal.tm_hour < 12 ? " AM" : " PM";
     if (startLocal.tm_yday != nowLocal.tm_yday) {
-        char date[16];
+        char date[40];
         std::snprintf(date, sizeof date, "%02d-%02d-%02d ", startLocal.tm_mon + 1, startLocal.tm_mday,
                       (startLocal.tm_year + 1900) % 100);
         text.insert(0, date);
