@@ -3,6 +3,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/Fav.h"
+#include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
@@ -31,10 +32,9 @@ Fav& FavsDispElem::GetFav() const { return *dynamic_cast<Fav*>(GetElement()); }
 void FavsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
     ListRow::SetWidths(margin, widths);
-    const int wi = widths.empty() ? 0 : widths[0];
-    const int wn = widths.size() < 2 ? 0 : widths[1];
-    infoCell_.SetBounds(kCellTop, margin + 2, wi - margin - 2);
-    nameCell_.SetBounds(kCellTop, wi + margin + 4, wn - margin - 4 - iconRoom_);
+    const listgeom::NumberNameCells cells = listgeom::PlanNumberNameCells(margin, widths, iconRoom_);
+    infoCell_.SetBounds(kCellTop, cells.numberLeft, cells.numberWidth);
+    nameCell_.SetBounds(kCellTop, cells.nameLeft, cells.nameWidth);
 }
 
 void FavsDispElem::UpdateTexts()

@@ -116,4 +116,11 @@ std::vector<int> IndexesIn(const ColumnPlan& plan, int rowHeight, int count, con
     return indexes;
 }
 
+NumberNameCells PlanNumberNameCells(int margin, const std::vector<int>& widths, int iconRoom)
+{
+    const int numberColumn = widths.empty() ? 0 : widths[0];
+    const int nameColumn = widths.size() < 2 ? 0 : widths[1];
+    return {margin + 2, numberColumn - margin - 2, numberColumn + margin + 4, nameColumn - margin - 4 - iconRoom};
+}
+
 }  // namespace listgeom

@@ -58,4 +58,14 @@ std::optional<int> IndexAt(const ColumnPlan& plan, int rowHeight, int count, QPo
 // is exposed).
 std::vector<int> IndexesIn(const ColumnPlan& plan, int rowHeight, int count, const QRect& rect);
 
+// The two text cells of a number-and-name row (extensions, favourites): where each starts and how
+// wide it is, from the row's margin, its column widths and the room its icon keeps at the right.
+struct NumberNameCells {
+    int numberLeft = 0;
+    int numberWidth = 0;
+    int nameLeft = 0;
+    int nameWidth = 0;
+};
+NumberNameCells PlanNumberNameCells(int margin, const std::vector<int>& widths, int iconRoom);
+
 }  // namespace listgeom

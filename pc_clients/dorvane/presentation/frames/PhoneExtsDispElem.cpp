@@ -4,6 +4,7 @@
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 namespace {
@@ -34,10 +35,9 @@ PhoneExt& PhoneExtsDispElem::GetPhoneExt() const { return *static_cast<PhoneExt*
 void PhoneExtsDispElem::SetWidths(int margin, const std::vector<int>& widths)
 {
     ListRow::SetWidths(margin, widths);
-    const int w0 = widths.empty() ? 0 : widths[0];
-    const int w1 = widths.size() < 2 ? 0 : widths[1];
-    extensionCell_.SetBounds(kCellTop, margin + 2, w0 - margin - 2);
-    nameCell_.SetBounds(kCellTop, w0 + margin + 4, w1 - margin - 4 - kIconRight + 2);
+    const listgeom::NumberNameCells cells = listgeom::PlanNumberNameCells(margin, widths, kIconRight - 2);
+    extensionCell_.SetBounds(kCellTop, cells.numberLeft, cells.numberWidth);
+    nameCell_.SetBounds(kCellTop, cells.nameLeft, cells.nameWidth);
 }
 
 void PhoneExtsDispElem::UpdateTexts()
