@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
@@ -60,6 +61,39 @@ constexpr const char* kAppearance = "ca1";
 constexpr std::int64_t kServerNow = 1700000000;
 // Half a second of audio, in RTP packets of 20 ms.
 constexpr std::uint64_t kPacketsPerSegment = 25;
+
+// True once no datagram waits on the UDP socket bound to the port: the recording has read what the
+// phone sent. Loopback delivers a datagram before its send returns, so this follows the sender's
+// count; without it a loaded machine may pause the recording before its thread has read a segment.
+bool UdpReceiveQueueEmpty(int port)
+{
+    std::FILE* table = std::fopen("/proc/net/udp", "r");
+    if (table == nullptr) return false;
+    char line[512];
+    bool empty = false;
+    while (std::fgets(line, sizeof line, table) != nullptr) {
+        unsigned address = 0;
+        unsigned localPort = 0;
+        unsigned long txQueue = 0;
+        unsigned long rxQueue = 0;
+        if (std::sscanf(line, " %*d: %x:%x %*x:%*x %*x %lx:%lx", &address, &localPort, &txQueue, &rxQueue) == 4 &&
+            static_cast<int>(localPort) == port) {
+            empty = rxQueue == 0;
+        }
+    }
+    std::fclose(table);
+    return empty;
+}
+
+bool RecordingHasReadEverything(int port, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!UdpReceiveQueueEmpty(port)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // The commander's owner kind of the my-calls pane, and its answer command.
 constexpr std::int8_t kOwnerMyCalls = 0;
@@ -322,7 +356,10 @@ TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlin
     for (int segment = 0; segment < 2; ++segment) {
         ASSERT_TRUE(call->RecordOn());
         ASSERT_TRUE(ReachesState(kCall, 14));
-        ASSERT_TRUE(recording_.WaitForPackets(kCall, kPacketsPerSegment, kPatience));
+        // Two packets beyond the segment, so that one the recording reads just as it pauses still
+        // leaves the segment whole.
+        ASSERT_TRUE(recording_.WaitForPackets(kCall, kPacketsPerSegment + 2, kPatience));
+        ASSERT_TRUE(RecordingHasReadEverything(call->RecordingPort(), kPatience));
         ASSERT_TRUE(call->RecordOff());
         ASSERT_TRUE(ReachesState(kCall, 2));
     }
