@@ -251,6 +251,7 @@ void BM_BusyLampDatagramToRepaintedRow(benchmark::State& state)
     if (element != nullptr)
         node = g_site->HandsetNode(static_cast<dvsim::NodeId>(element->GetNodeId()));
     if (!node) {
+        form->close();
         state.SkipWithError("the main window shows no handset row");
         return;
     }
