@@ -1,0 +1,185 @@
+// The resident memory of the real program `dorvane`, on a private X server, logged in to a
+// simulated site of 5000 extensions with its main window populated: VmRSS once it has settled and
+// the peak VmHWM, from /proc/<pid>/status, as counters (bytes). One run; the time it reports is
+// the whole run's and means nothing. Memory figures mean something only in a build without
+// sanitizers.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "tests/app/ProgramUnderXvfb.h"
+#include "tests/support/OwnLoopback.h"
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/DeskPhones.h"
+#include "tools/sim/SimServer.h"
+#include "tools/sim/SiteGenerator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kExtensions = 5000;
+// The first start of a Qt program on a fresh X server builds font caches.
+constexpr auto kPatience = 120s;
+
+// The generated site of 5000 extensions with its server, busy-lamp server and desk phones, on a
+// loopback address of its own (the server's ports are fixed) and with a busy-lamp port of its own.
+class LargeSite {
+public:
+    LargeSite()
+    {
+        testnet::OnOwnLoopback("127.0.136.", [&](const std::string& at) { return StartAt(at); });
+    }
+    ~LargeSite() { Stop(); }
+    LargeSite(const LargeSite&) = delete;
+    LargeSite& operator=(const LargeSite&) = delete;
+
+    bool Running() const { return server_ != nullptr; }
+    const std::string& Address() const { return address_; }
+    const dvsim::User& User() const { return site_.users.front(); }
+
+private:
+    // False, with nothing left running, when something else holds one of the address's ports.
+    bool StartAt(const std::string& address)
+    {
+        dvsim::SiteShape shape;
+        shape.extensions = kExtensions;
+        shape.users = 50;
+        shape.callQueues = 8;
+        shape.agentsPerQueue = 10;
+        shape.phoneAddress = address;
+        shape.firstPhonePort = 4136;
+        shape.blfPort = testnet::FreeUdpPort();
+        site_ = dvsim::GenerateSite(shape);
+        address_ = address;
+        dvsim::SimServerOptions options;
+        options.address = address;
+        server_ = std::make_unique<dvsim::SimServer>(site_, options);
+        blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_),
+                                                  dvsim::BlfServer::OptionsFor(site_, address));
+        phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
+        try {
+            server_->Start();
+            phones_->Start();
+            blf_->Start();
+        } catch (const std::system_error&) {
+            Stop();
+            return false;
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        phones_.reset();
+        blf_.reset();
+        server_.reset();
+    }
+
+    std::string address_;
+    dvsim::Site site_;
+    std::unique_ptr<dvsim::SimServer> server_;
+    std::unique_ptr<dvsim::BlfServer> blf_;
+    std::unique_ptr<dvsim::DeskPhones> phones_;
+};
+
+struct Memory {
+    std::int64_t residentKb = 0;  // VmRSS
+    std::int64_t peakKb = 0;      // VmHWM
+};
+
+// The process's memory figures; nothing when its status cannot be read.
+std::optional<Memory> ReadMemory(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    Memory memory;
+    std::string line;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        std::int64_t kb = 0;
+        fields >> key >> kb;
+        if (key == "VmRSS:")
+            memory.residentKb = kb;
+        else if (key == "VmHWM:")
+            memory.peakKb = kb;
+    }
+    if (memory.residentKb == 0)
+        return std::nullopt;
+    return memory;
+}
+
+// The figures once the resident size has stayed within 1% over a second (the window painted,
+// the start-up's work done), or the last read when it does not settle within the patience.
+std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
+{
+    constexpr int kSteadyReads = 5;
+    const auto deadline = Clock::now() + patience;
+    std::optional<Memory> last = ReadMemory(pid);
+    int steady = 0;
+    while (last && steady < kSteadyReads && Clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        const std::optional<Memory> now = ReadMemory(pid);
+        if (!now)
+            return std::nullopt;
+        const std::int64_t change = now->residentKb - last->residentKb;
+        steady = (change < 0 ? -change : change) * 100 <= last->residentKb ? steady + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ProgramUnderXvfb x;
+        if (!x.Installed() || !x.Ready()) {
+            state.SkipWithError("no Xvfb taking connections");
+            return;
+        }
+        LargeSite site;
+        if (!site.Running()) {
+            state.SkipWithError("no free loopback address for the simulated site");
+            return;
+        }
+        x.WriteLoginInfo(site.User().name, site.Address());
+        const pid_t pid = x.Start();
+        if (!x.WaitForWindow(pid, kPatience)) {
+            state.SkipWithError("no login dialog");
+            return;
+        }
+        x.TypeLogin(site.User().password);
+        if (!x.WaitForLog("main window shown, handle", kPatience)) {
+            state.SkipWithError("the main window did not show");
+            return;
+        }
+        const std::optional<Memory> memory = SettledMemory(pid, 30s);
+        x.Screenshot("app_bench_main_window");
+        kill(pid, SIGTERM);
+        ProgramUnderXvfb::WaitExit(pid, kPatience);
+        if (!memory) {
+            state.SkipWithError("the program's status could not be read");
+            return;
+        }
+        const auto bytes = [](std::int64_t kb) {
+            return benchmark::Counter(static_cast<double>(kb) * 1024.0, benchmark::Counter::kDefaults,
+                                      benchmark::Counter::kIs1024);
+        };
+        state.counters["VmRSS"] = bytes(memory->residentKb);
+        state.counters["VmHWM"] = bytes(memory->peakKb);
+        state.counters["extensions"] = static_cast<double>(kExtensions);
+    }
+}
+BENCHMARK(BM_ProgramResidentMemoryWith5000Extensions)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
