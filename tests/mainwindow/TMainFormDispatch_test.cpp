@@ -27,6 +27,7 @@
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
@@ -60,6 +61,13 @@ dvsim::SiteShape DispatchSite()
 // Something the user selected: it can be answered and has a number to dial.
 class Selection : public CommandParam {
 public:
+    bool RecordOff() override
+    {
+        ++recordOffs;
+        return true;
+    }
+    int recordOffs = 0;
+
     bool CanAnswer() const override { return true; }
     bool CanDialNumber() const override { return true; }
     bool GetDialNumber(std::string& number) const override
@@ -516,6 +524,40 @@ TEST_F(MainFormDispatchTest, TheMyCallsPanesReportsOpenAndCloseTheDialPad)
         if (s.open)
             EXPECT_EQ(dialPad_->CallId(), 7u);
     }
+}
+
+// ---- Recordings ------------------------------------------------------------------------------
+
+TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASuccessIsOnlyLogged)
+{
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    constexpr std::uint32_t kCall = 0x00E20030;
+    reports_.NewCall(kCall, "ca1", "Nora Quist", "5550142", "", false, false, 0, 2, std::time(nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MyCalls().FindCall(kCall) != nullptr; }, kPatienceMs));
+    MyCall& call = *form->MyCalls().FindCall(kCall);
+    const std::string callText = call.GetCallerIDText();
+    // The stop-recording command runs on what is selected.
+    PhoneCtrlCmdr commander;
+    Selection selected;
+    commander->AddCmdParam(&selected, kOwnerMyCalls, 91);
+
+    call.CaptureEnded(1, "");
+    ASSERT_TRUE(WaitForDebug("RecCallHasEnded(): success, " + callText + ", "));
+    EXPECT_EQ(form->OpenChildDialogs(), 0u);
+    EXPECT_EQ(selected.recordOffs, 0);
+
+    call.CaptureEnded(2, "/tmp/rec/2024-01-02+03-04+001.wav");
+    ASSERT_TRUE(WaitForDebug("RecCallHasEnded(): file system error, " + callText +
+                             ", /tmp/rec/2024-01-02+03-04+001.wav"));
+    EXPECT_EQ(selected.recordOffs, 1) << "recording stopped";
+    auto* dialog = form->findChild<TCallRecErrForm*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->WarningText().contains(QStringLiteral("/tmp/rec/2024-01-02+03-04+001.wav")));
+    dialog->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->OpenChildDialogs() == 0; }, kPatienceMs));
+    commander->RemoveCmdParam(&selected, kOwnerMyCalls, 91);
 }
 
 // ---- Records without a window to act on them ----------------------------------------------------
