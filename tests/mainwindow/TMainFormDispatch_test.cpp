@@ -494,7 +494,7 @@ TEST_F(MainFormDispatchTest, AStoredHistoryCallReachesTheHistory)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + 1; }, kPatienceMs));
 }
 
-TEST_F(MainFormDispatchTest, TheMyCallsPanesReportsOpenAndCloseTheDialPad)
+TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)
 {
     TMainForm* form = Open();
     ASSERT_NE(form, nullptr);
@@ -521,8 +521,9 @@ TEST_F(MainFormDispatchTest, TheMyCallsPanesReportsOpenAndCloseTheDialPad)
                                           reinterpret_cast<platform::LPARAM>(new DialPadParams{s.callId, s.dialling})));
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialPad_->IsOpen() == s.open; }, kPatienceMs));
-        if (s.open)
+        if (s.open) {
             EXPECT_EQ(dialPad_->CallId(), 7u);
+        }
     }
 }
 
