@@ -527,6 +527,20 @@ TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)
     }
 }
 
+// The pane's heap records still queued when the window goes are freed with it (LeakSanitizer
+// reports them otherwise).
+TEST_F(MainFormDispatchTest, DialPadRecordsStillQueuedWhenTheWindowGoesAreFreed)
+{
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    for (const std::uint32_t message : {DialPadParams::kCallAdded, DialPadParams::kCallChanged, DialPadParams::kCallRemoved}) {
+        ASSERT_TRUE(platform::PostMessage(form->Handle(), message, 0,
+                                          reinterpret_cast<platform::LPARAM>(new DialPadParams{7, 1})));
+    }
+    form_.reset();
+    QCoreApplication::sendPostedEvents();
+}
+
 // ---- Recordings ------------------------------------------------------------------------------
 
 TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASuccessIsOnlyLogged)
