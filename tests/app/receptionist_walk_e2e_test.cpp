@@ -37,6 +37,7 @@ constexpr ScreenPoint kSecondExtensionRow{517, 141};
 constexpr ScreenPoint kParkOrbitsTab{669, 81};
 constexpr ScreenPoint kFirstOrbitRow{560, 119};
 constexpr ScreenPoint kHistoryTab{942, 81};
+constexpr ScreenPoint kFirstHistoryRow{600, 119};
 
 constexpr std::uint32_t kTransferredCall = 0x00E20001;
 constexpr std::uint32_t kParkedCall = 0x00E20002;
@@ -211,12 +212,13 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
             return state && state->state == dvsim::blfstate::kHoldsCall;
         },
         kPatience));
+    // Once the orbit's row can be selected, the tab is surely up.
     Click(kParkOrbitsTab);
+    ASSERT_NO_FATAL_FAILURE(SelectRow(kFirstOrbitRow, kOwnerParkingOrbits));
     Shot("04_call_parked_in_orbit_701");
 
     // A double click on the orbit's row picks the call up: the phone dials the orbit and the new
     // call has the parked caller.
-    ASSERT_NO_FATAL_FAILURE(SelectRow(kFirstOrbitRow, kOwnerParkingOrbits));
     // (A step aside: xdotool's synchronous move waits long for a pointer that is already there.)
     EXPECT_EQ(x_.DoubleClickAt(kFirstOrbitRow.x + 10, kFirstOrbitRow.y), 0);
     ASSERT_TRUE(x_.WaitForLog("direction[outbound] appearance id[station] caller id[unknown name(unknown)-- dialed[701]]",
@@ -264,6 +266,7 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
             << HistoryText();
     }
     Click(kHistoryTab);
+    ASSERT_NO_FATAL_FAILURE(SelectRow(kFirstHistoryRow, kOwnerCallHistory));
     Shot("07_history");
 
     kill(pid, SIGTERM);
