@@ -10,18 +10,13 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "tests/app/ProgramUnderXvfb.h"
-#include "tests/support/OwnLoopback.h"
-#include "tools/sim/BlfServer.h"
-#include "tools/sim/DeskPhones.h"
-#include "tools/sim/SimServer.h"
+#include "tests/app/SimulatedSite.h"
 #include "tools/sim/SiteGenerator.h"
 
 namespace {
@@ -32,66 +27,16 @@ constexpr std::size_t kExtensions = 5000;
 // The first start of a Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
 
-// The generated site of 5000 extensions with its server, busy-lamp server and desk phones, on a
-// loopback address of its own (the server's ports are fixed) and with a busy-lamp port of its own.
-class LargeSite {
-public:
-    LargeSite()
-    {
-        testnet::OnOwnLoopback("127.0.136.", [&](const std::string& at) { return StartAt(at); });
-    }
-    ~LargeSite() { Stop(); }
-    LargeSite(const LargeSite&) = delete;
-    LargeSite& operator=(const LargeSite&) = delete;
-
-    bool Running() const { return server_ != nullptr; }
-    const std::string& Address() const { return address_; }
-    const dvsim::User& User() const { return site_.users.front(); }
-
-private:
-    // False, with nothing left running, when something else holds one of the address's ports.
-    bool StartAt(const std::string& address)
-    {
-        dvsim::SiteShape shape;
-        shape.extensions = kExtensions;
-        shape.users = 50;
-        shape.callQueues = 8;
-        shape.agentsPerQueue = 10;
-        shape.phoneAddress = address;
-        shape.firstPhonePort = 4136;
-        shape.blfPort = testnet::FreeUdpPort();
-        site_ = dvsim::GenerateSite(shape);
-        address_ = address;
-        dvsim::SimServerOptions options;
-        options.address = address;
-        server_ = std::make_unique<dvsim::SimServer>(site_, options);
-        blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_),
-                                                  dvsim::BlfServer::OptionsFor(site_, address));
-        phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
-        try {
-            server_->Start();
-            phones_->Start();
-            blf_->Start();
-        } catch (const std::system_error&) {
-            Stop();
-            return false;
-        }
-        return true;
-    }
-
-    void Stop()
-    {
-        phones_.reset();
-        blf_.reset();
-        server_.reset();
-    }
-
-    std::string address_;
-    dvsim::Site site_;
-    std::unique_ptr<dvsim::SimServer> server_;
-    std::unique_ptr<dvsim::BlfServer> blf_;
-    std::unique_ptr<dvsim::DeskPhones> phones_;
-};
+// A site as large as a big office's: 5000 extensions, 50 users, 8 queues of 10 agents.
+dvsim::SiteShape LargeShape()
+{
+    dvsim::SiteShape shape;
+    shape.extensions = kExtensions;
+    shape.users = 50;
+    shape.callQueues = 8;
+    shape.agentsPerQueue = 10;
+    return shape;
+}
 
 struct Memory {
     std::int64_t residentKb = 0;  // VmRSS
@@ -147,7 +92,7 @@ void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
             state.SkipWithError("no Xvfb taking connections");
             return;
         }
-        LargeSite site;
+        SimulatedSite site({}, LargeShape());
         if (!site.Running()) {
             state.SkipWithError("no free loopback address for the simulated site");
             return;

@@ -5,23 +5,28 @@
 #include <system_error>
 
 #include "tests/support/OwnLoopback.h"
-#include "tools/sim/SiteGenerator.h"
 #include "tools/sim/SiteActivity.h"
 
 using namespace std::chrono_literals;
 
-SimulatedSite::SimulatedSite(const dvsim::Faults& faults)
-{
-    const auto address = testnet::OnOwnLoopback("127.0.134.", [&](const std::string& at) { return StartAt(at, faults); });
-    if (!address)
-        ADD_FAILURE() << "no free loopback address for the simulated site";
-}
-
-bool SimulatedSite::StartAt(const std::string& address, const dvsim::Faults& faults)
+dvsim::SiteShape SimulatedSite::SmallShape()
 {
     dvsim::SiteShape shape;
     shape.extensions = 30;
     shape.users = 2;
+    return shape;
+}
+
+SimulatedSite::SimulatedSite(const dvsim::Faults& faults, dvsim::SiteShape shape)
+{
+    const auto address =
+        testnet::OnOwnLoopback("127.0.134.", [&](const std::string& at) { return StartAt(at, faults, shape); });
+    if (!address)
+        ADD_FAILURE() << "no free loopback address for the simulated site";
+}
+
+bool SimulatedSite::StartAt(const std::string& address, const dvsim::Faults& faults, dvsim::SiteShape shape)
+{
     shape.phoneAddress = address;
     shape.firstPhonePort = 4134;
     shape.blfPort = testnet::FreeUdpPort();

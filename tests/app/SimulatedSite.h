@@ -10,16 +10,22 @@
 #include "tools/sim/Faults.h"
 #include "tools/sim/PhoneRecording.h"
 #include "tools/sim/SimServer.h"
+#include "tools/sim/SiteGenerator.h"
 #include "tools/sim/SiteModel.h"
 #include "tools/sim/SwitchboardLink.h"
 
 class SimulatedSite {
 public:
-    explicit SimulatedSite(const dvsim::Faults& faults = {});
+    // A small site of two users; its phone address and ports are the site's own choice.
+    static dvsim::SiteShape SmallShape();
+
+    explicit SimulatedSite(const dvsim::Faults& faults = {}, dvsim::SiteShape shape = SmallShape());
     ~SimulatedSite() { Stop(); }
     SimulatedSite(const SimulatedSite&) = delete;
     SimulatedSite& operator=(const SimulatedSite&) = delete;
 
+    // False when no loopback address was free for it.
+    bool Running() const { return server_ != nullptr; }
     const std::string& Address() const { return address_; }
     const dvsim::Site& Model() const { return site_; }
     const dvsim::User& User() const { return site_.users.front(); }
@@ -31,7 +37,7 @@ public:
 
 private:
     // False, with nothing left running, when another test holds one of the address's ports.
-    bool StartAt(const std::string& address, const dvsim::Faults& faults);
+    bool StartAt(const std::string& address, const dvsim::Faults& faults, dvsim::SiteShape shape);
     void Stop();
 
     std::string address_;
