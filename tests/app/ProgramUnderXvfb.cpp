@@ -129,7 +129,12 @@ pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std:
 
 pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
 {
-    const pid_t pid = spawn(DORVANE_PROGRAM, arguments);
+    return StartProgram(DORVANE_PROGRAM, arguments);
+}
+
+pid_t ProgramUnderXvfb::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const pid_t pid = spawn(program, arguments);
     started_.push_back(pid);
     return pid;
 }

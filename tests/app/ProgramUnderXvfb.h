@@ -33,6 +33,8 @@ public:
 
     // Starts dorvane with the arguments; its pid.
     pid_t Start(const std::vector<std::string>& arguments = {});
+    // Starts the program at the path instead (an installed copy, say); its pid.
+    pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments = {});
     // Waits for the process's end: its exit status, or -1 when it did not end in time.
     static int WaitExit(pid_t pid, std::chrono::milliseconds patience);
     // True once the log holds the text (polled until the patience runs out).
