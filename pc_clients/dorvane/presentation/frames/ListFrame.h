@@ -246,10 +246,16 @@ protected:
     // Applies and stores the widths, as a section drag does.
     void saveHdrWidths(const std::vector<int>& widths);
     void relayout();
-    // The width the frame lays out in: the client width and height of the scroll area.
+    // The scroll area's whole width and height, its scroll bars' room included.
     int frameWidth() const;
     int frameHeight() const;
     int scrollBarWidth() const;
+    // The width the columns fill: the frame's width less the vertical scroll bar while the rows
+    // are taller than the frame.
+    int clientWidth() const;
+    // How tall the content is with so many rows in the longest column; a pane with more below its
+    // rows says so.
+    virtual int contentHeight(int rows) const;
 
     void resizeEvent(QResizeEvent* event) override;
 
@@ -270,6 +276,9 @@ private:
     void recycleRows();
     void destroyRows();
     void layout();
+    // Shows exactly the scroll bars the canvas needs in the frame's whole area, whatever bars
+    // showed before.
+    void showNeededScrollBars();
     ListRow& takeRow(CommandParam* element);
     void paintCanvas(QPainter& painter, const QRect& exposed) const;
     void buildPopup(const std::vector<ListPopupItem>& items);
@@ -289,6 +298,7 @@ private:
     int rowHeight_;
     std::vector<int> columnWidths_;
     std::vector<int> loadedWidths_;
+    int fittedClientWidth_ = -1;  // the client width the columns were last fitted to
     std::vector<QLine> gridLines_;
     listgeom::ColumnPlan plan_;
     std::unique_ptr<Hdr> header_;
