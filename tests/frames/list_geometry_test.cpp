@@ -130,3 +130,33 @@ TEST(ScaleColumnWidthsTest, NeverDividesByZeroNorGivesAWidthBelowItsMinimum)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListGeometryTest, AScrollBarShowsOnlyWhereTheContentNeedsItOrTheOtherBarTookTheRoom)
+{
+    struct Case {
+        const char* what;
+        QSize content;
+        listgeom::ScrollBars bars;
+    };
+    const QSize area(400, 200);
+    const int bar = 14;
+    const Case cases[] = {
+        {"fits exactly", {400, 200}, {false, false}},
+        {"taller", {380, 201}, {false, true}},
+        {"taller, and the vertical bar leaves too little width", {390, 300}, {true, true}},
+        {"taller, and narrow enough beside the bar", {386, 300}, {false, true}},
+        {"wider", {401, 150}, {true, false}},
+        {"wider, and the horizontal bar leaves too little height", {500, 190}, {true, true}},
+        {"wider and taller", {500, 500}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        const listgeom::ScrollBars bars = listgeom::NeededScrollBars(area, c.content, bar);
+        EXPECT_EQ(bars, c.bars) << c.what;
+        const QSize client = listgeom::ClientSize(area, bars, bar);
+        EXPECT_EQ(client, QSize(bars.vertical ? 386 : 400, bars.horizontal ? 186 : 200)) << c.what;
+    }
+}
+
+}  // namespace

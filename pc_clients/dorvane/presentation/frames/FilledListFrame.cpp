@@ -55,8 +55,6 @@ void FilledListFrame::Start()
     ListFrame::Start();
 }
 
-int FilledListFrame::contentHeight(int rows) const { return listgeom::RowTop(rows, GetRowHeight()); }
-
 int FilledListFrame::fillWidth(int rows) const
 {
     const bool scrolls = contentHeight(rows) > frameHeight();

@@ -31,8 +31,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The panes hand their lists here rather than to listChanged: the widths follow the scroll bar.
     void showList(std::vector<CommandParam*> elements);
-    // How tall the content of so many rows is; a pane with more below its rows says so.
-    virtual int contentHeight(int rows) const;
     // The width the columns fill with so many rows.
     int fillWidth(int rows) const;
     listgeom::ColumnPlan planColumns(int count) const override;

@@ -243,6 +243,11 @@ void ListFrame::listChanged(std::vector<CommandParam*> elements)
     setUpdatesEnabled(false);
     elements_ = std::move(elements);
     sortElements();
+    // Rows that come to need the vertical scroll bar, or no longer need it, change the width the
+    // columns fill.
+    if (clientWidth() != fittedClientWidth_) {
+        applyHdrWidths();
+    }
     relayout();
     setUpdatesEnabled(true);
 }
@@ -302,6 +307,7 @@ void ListFrame::relayout()
     gridLines_.clear();
     dropExtraHeaders();
     layout();
+    showNeededScrollBars();
 
     if (selectedElement != nullptr) {
         if (const CommandParam* element = listedElement(selectedElement, selectedId)) {
@@ -371,12 +377,14 @@ void ListFrame::layout()
     const int count = static_cast<int>(elements_.size());
     plan_ = planColumns(count);
 
-    // The background: the client width, down to the bottom of the longest column at least.
-    const int bottom = listgeom::RowTop(plan_.LongestColumn(), rowHeight_);
-    const bool overflows = frameHeight() < bottom;
-    const int clientWidth = frameWidth() - (overflows ? scrollBarWidth() : 0);
-    const int width = std::max({clientWidth, header_->GetLeft() + header_->GetWidth(), plan_.usedColumns * plan_.columnPitch});
-    canvas_->resize(width, std::max(frameHeight(), bottom));
+    // The background: the content, and no less than the room the scroll bars it needs leave, so
+    // it fills the view without making the view scroll. The gap after the last column lies at
+    // the frame's edge: it never makes the content wider.
+    const QSize content(std::max(header_->GetLeft() + header_->GetWidth(), plan_.usedColumns * plan_.columnPitch - 1),
+                        contentHeight(plan_.LongestColumn()));
+    const QSize area(frameWidth(), frameHeight());
+    const int bar = scrollBarWidth();
+    canvas_->resize(content.expandedTo(listgeom::ClientSize(area, listgeom::NeededScrollBars(area, content, bar), bar)));
     gridLines_ = listgeom::GridLines(plan_, rowHeight_);
     buildExtraHeaders(plan_);
 
@@ -397,10 +405,38 @@ int ListFrame::frameWidth() const { return std::max(width(), 0); }
 int ListFrame::frameHeight() const { return std::max(height(), 0); }
 int ListFrame::scrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
 
+int ListFrame::contentHeight(int rows) const { return listgeom::RowTop(rows, rowHeight_); }
+
+int ListFrame::clientWidth() const
+{
+    const int longest = planColumns(static_cast<int>(elements_.size())).LongestColumn();
+    const bool scrolls = contentHeight(longest) > frameHeight();
+    return std::max(frameWidth() - (scrolls ? scrollBarWidth() : 0), 0);
+}
+
+void ListFrame::showNeededScrollBars()
+{
+    // Decided from the whole area, never from the view the bars leave: with the bars left to
+    // themselves, bars once shown keep a canvas as large as the whole area scrolling, and stay.
+    const listgeom::ScrollBars bars = listgeom::NeededScrollBars(size(), canvas_->size(), scrollBarWidth());
+    const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(bars.horizontal)) {
+        setHorizontalScrollBarPolicy(policy(bars.horizontal));
+    }
+    if (verticalScrollBarPolicy() != policy(bars.vertical)) {
+        setVerticalScrollBarPolicy(policy(bars.vertical));
+    }
+}
+
 void ListFrame::resizeEvent(QResizeEvent* event)
 {
+    // Also called for the view's own resizes, which showing or hiding a scroll bar makes.
     QScrollArea::resizeEvent(event);
-    if (!started_ || inRelayout_) {
+    if (inRelayout_) {
+        return;
+    }
+    if (!started_) {
+        showNeededScrollBars();
         return;
     }
     try {
@@ -437,7 +473,7 @@ void ListFrame::RepaintRow(const QRect& rect) { canvas_->update(rect); }
 
 // --- Header -------------------------------------------------------------------------------------
 
-int ListFrame::headerWidth() const { return frameWidth(); }
+int ListFrame::headerWidth() const { return clientWidth(); }
 
 std::vector<int> ListFrame::readHdrWidths() const
 {
@@ -480,7 +516,8 @@ void ListFrame::fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> lo
     WidthFit fit;
     fit.widths = std::move(widths);
     fit.loaded = std::move(loaded);
-    fit.clientWidth = frameWidth();
+    fit.clientWidth = clientWidth();
+    fittedClientWidth_ = fit.clientWidth;
     saveHdrWidths(fitWidths(fit));
 }
 

@@ -110,6 +110,10 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 // - Drop: rows of a drop-target pane accept only a call dragged from this program's my-calls pane
 //   (MyCallsDragObj); a drop gives the transfer command (64) with the row's element on top.
 // - Hints: the hint of the row under the pointer, as plain text.
+// - Scroll bars: exactly the ones the rows and headers need in the frame's whole area, decided
+//   at each rebuild whatever showed before; the background fills the room they leave. While the
+//   rows are taller than the frame, the columns fit the width beside the vertical bar, and a new
+//   list that brings the bar or takes it away fits them again.
 //
 // The frame is stopped after construction: viewer calls and resizes change nothing before Start
 // and after Stop. GUI thread only; it never calls back into its model.
@@ -203,13 +207,12 @@ protected:
     // What a pane fits its section widths from.
     struct WidthFit {
         // One per column: as config.ini holds them (the defaults when any is missing; a column
-        // that is not stored has its default) at Start and at a resize of the frame, or as a
-        // drag of a section's edge left them.
+        // that is not stored has its default) at Start, at a resize of the frame and when the
+        // vertical scroll bar comes or goes, or as a drag of a section's edge left them.
         std::vector<int> widths;
-        // As Start read them, at Start and at a resize of the frame; empty after a drag, whose
-        // widths stand.
+        // As Start read them, at those fits; empty after a drag, whose widths stand.
         std::vector<int> loaded;
-        int clientWidth = 0;  // the frame's client width
+        int clientWidth = 0;  // the frame's client width, beside the vertical bar while it shows
     };
     // The width of every section, before it is applied and stored; by default the widths as
     // they are. Panes whose columns share the client width fit them here.
@@ -232,7 +235,8 @@ protected:
     int mainSectionIndex(const HdrSection& section) const;
 
     // The widths applyHdrWidths hands to fitWidths: by default the stored ones, or the defaults
-    // when any is missing. Called at Start (the frame not yet started) and at every resize.
+    // when any is missing. Called at Start (the frame not yet started), at every resize and
+    // when the vertical scroll bar comes or goes.
     virtual std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults);
     // Whether the popup item can show at all for this pane (the mask decides the rest).
     virtual bool offersPopupItem(const ListPopupItem&) const { return true; }
@@ -246,10 +250,16 @@ protected:
     // Applies and stores the widths, as a section drag does.
     void saveHdrWidths(const std::vector<int>& widths);
     void relayout();
-    // The width the frame lays out in: the client width and height of the scroll area.
+    // The scroll area's whole width and height, its scroll bars' room included.
     int frameWidth() const;
     int frameHeight() const;
     int scrollBarWidth() const;
+    // The width the columns fill: the frame's width less the vertical scroll bar while the rows
+    // are taller than the frame.
+    int clientWidth() const;
+    // How tall the content is with so many rows in the longest column; a pane with more below its
+    // rows says so.
+    virtual int contentHeight(int rows) const;
 
     void resizeEvent(QResizeEvent* event) override;
 
@@ -270,6 +280,9 @@ private:
     void recycleRows();
     void destroyRows();
     void layout();
+    // Shows exactly the scroll bars the canvas needs in the frame's whole area, whatever bars
+    // showed before.
+    void showNeededScrollBars();
     ListRow& takeRow(CommandParam* element);
     void paintCanvas(QPainter& painter, const QRect& exposed) const;
     void buildPopup(const std::vector<ListPopupItem>& items);
@@ -289,6 +302,7 @@ private:
     int rowHeight_;
     std::vector<int> columnWidths_;
     std::vector<int> loadedWidths_;
+    int fittedClientWidth_ = -1;  // the client width the columns were last fitted to
     std::vector<QLine> gridLines_;
     listgeom::ColumnPlan plan_;
     std::unique_ptr<Hdr> header_;

@@ -40,6 +40,23 @@ ColumnPlan PlanSnakingColumns(int count, int columnWidth, int width, int height,
     return plan;
 }
 
+ScrollBars NeededScrollBars(QSize area, QSize content, int barExtent)
+{
+    ScrollBars bars;
+    bars.vertical = content.height() > area.height();
+    bars.horizontal = content.width() > area.width() - (bars.vertical ? barExtent : 0);
+    if (bars.horizontal && !bars.vertical) {
+        bars.vertical = content.height() > area.height() - barExtent;
+    }
+    return bars;
+}
+
+QSize ClientSize(QSize area, ScrollBars bars, int barExtent)
+{
+    return {std::max(area.width() - (bars.vertical ? barExtent : 0), 0),
+            std::max(area.height() - (bars.horizontal ? barExtent : 0), 0)};
+}
+
 std::vector<QLine> GridLines(const ColumnPlan& plan, int rowHeight)
 {
     const int r = plan.rowsPerColumn;

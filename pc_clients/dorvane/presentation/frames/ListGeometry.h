@@ -2,6 +2,7 @@
 #include <QLine>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,17 @@ ColumnPlan PlanColumns(int count, int columnWidth, int availableWidth, int maxCo
 // overflow and the vertical scroll bar shows, so the columns are planned again for the width less
 // the scroll bar.
 ColumnPlan PlanSnakingColumns(int count, int columnWidth, int width, int height, int rowHeight, int scrollBarWidth);
+
+// The scroll bars a pane shows for its content: each bar takes its extent from the room the
+// content has the other way, so a bar may be needed only because the other one shows.
+struct ScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+    bool operator==(const ScrollBars&) const = default;
+};
+ScrollBars NeededScrollBars(QSize area, QSize content, int barExtent);
+// The room left for the content in the area beside those bars.
+QSize ClientSize(QSize area, ScrollBars bars, int barExtent);
 
 // The white separators in the gaps between rows and columns, in frame coordinates.
 std::vector<QLine> GridLines(const ColumnPlan& plan, int rowHeight);

@@ -307,20 +307,20 @@ std::vector<int> TMyCallsFrame::FitWidths(const std::vector<int>& widths, int cl
 
 std::vector<int> TMyCallsFrame::hdrWidthsToApply(const std::vector<int>&)
 {
-    const int clientWidth = frameWidth();
+    const int client = clientWidth();
     std::vector<int> widths;
     if (!IsStarted()) {
         // Start: the stored widths, or all four from the client width when any is missing.
-        const std::array<int, kColumns> defaults = DefaultWidths(clientWidth);
+        const std::array<int, kColumns> defaults = DefaultWidths(client);
         loadedWidths_ = ListFrame::hdrWidthsToApply(std::vector<int>(defaults.begin(), defaults.end()));
         widths = loadedWidths_;
     } else {
         // Back at the width of the start, the loaded widths come back exactly, whatever rounding
         // the scaling did in between.
-        const bool loadedFit = std::accumulate(loadedWidths_.begin(), loadedWidths_.end(), 0) == clientWidth;
+        const bool loadedFit = std::accumulate(loadedWidths_.begin(), loadedWidths_.end(), 0) == client;
         widths = loadedFit ? loadedWidths_ : GetColumnWidths();
     }
-    return FitWidths(widths, clientWidth);
+    return FitWidths(widths, client);
 }
 
 void TMyCallsFrame::SectionResized(Hdr& hdr, HdrSection& section)
