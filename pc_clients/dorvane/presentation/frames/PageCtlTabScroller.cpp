@@ -15,6 +15,13 @@ const PageCtlImageList& CheckedList(const PageCtlImageList* imageList) {
 
 QImage Picture(const PageCtlImageList& list, std::size_t index) { return index < list.size() ? list[index] : QImage(); }
 
+// The list is checked before either picture is taken: the order in which a call's arguments are
+// evaluated is the compiler's choice.
+ScrollBtn ButtonOf(const PageCtlImageList* imageList, std::size_t inactive, std::size_t active) {
+    const PageCtlImageList& list = CheckedList(imageList);
+    return ScrollBtn(Picture(list, inactive), Picture(list, active));
+}
+
 }  // namespace
 
 ScrollBtn::ScrollBtn(const QImage& inactive, const QImage& active)
@@ -26,8 +33,8 @@ bool ScrollBtn::Contains(QPoint point) const { return QRect(x_, y_, width_, heig
 
 PageCtlTabScroller::PageCtlTabScroller(int lastIndex, const PageCtlImageList* imageList)
     : lastIndex_(lastIndex),
-      left_(Picture(CheckedList(imageList), 2), Picture(*imageList, 1)),
-      right_(Picture(*imageList, 0), Picture(*imageList, 3)),
+      left_(ButtonOf(imageList, 2, 1)),
+      right_(ButtonOf(imageList, 0, 3)),
       buttonWidth_(left_.Width()) {}
 
 void PageCtlTabScroller::SetVisible(bool visible) {
