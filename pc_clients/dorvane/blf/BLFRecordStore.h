@@ -1,5 +1,8 @@
 #pragma once
 // Stores decoded TLV values into record fields and notes whether a field changed.
+#include <string>
+#include <string_view>
+
 #include "pc_clients/dorvane/blf/BLFTlv.h"
 
 namespace blf {
@@ -25,9 +28,14 @@ bool StoreTlvNumber(ByteSpan value, Field& field, bool& changed)
     return true;
 }
 
+// Compared in place: an unchanged text costs no copy.
 inline bool StoreTlvText(ByteSpan value, std::string& field, bool& changed)
 {
-    StoreChanged(field, ReadTlvText(value), changed);
+    const std::string_view text = TlvText(value);
+    if (field != text) {
+        field.assign(text);
+        changed = true;
+    }
     return true;
 }
 
