@@ -3,12 +3,14 @@
 // 16-bit id range, beside the floor: the receive, OpenSSL's MD5 over what the authenticator
 // covers and one copy of the packet. Both sides receive real datagrams on loopback.
 //
-// Each iteration queues a batch while the timing is paused (the client's listener thread is held
-// in the report that completed the previous batch meanwhile), then lets the batch be received
-// and handled. Process CPU time is measured, so the listener thread's work is what counts.
+// Each iteration queues a batch while the timing is paused, then lets a thread of its own receive
+// and handle it: the client's listener thread, or for the floor a thread in its place, each held
+// at the end of the previous batch meanwhile. Process CPU time is measured, so that thread's
+// work is what counts, hand-over and all, on both sides alike.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <arpa/inet.h>
 #include <openssl/md5.h>
+#include <poll.h>
 
 #include <array>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/hotpaths/HotPathRows.h"
@@ -117,31 +120,28 @@ void CountPackets(benchmark::State& state)
         kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Counts the node reports and lets them go, as a receiver that has taken them over would in the
-// end; freed at once, their memory serves the next packet. The report that completes a batch
-// holds the listener thread until the next batch has been queued, so no datagram is handled
-// while the timing is paused.
-class BatchCallback : public BLFNCListenerCallback {
+// Hands batches from the benchmark's thread to a worker thread. The worker's arrival that
+// completes a batch holds it until the next batch has been queued, so nothing is handled while
+// the timing is paused.
+class BatchGate {
 public:
-    void UpdateBLFNodes(std::vector<BLFNodeInfo> nodes) override
+    // Worker: one item done. False once the benchmark has finished.
+    bool Arrive()
     {
-        benchmark::DoNotOptimize(nodes.data());
         std::unique_lock lock(mutex_);
         if (++count_ < expected_)
-            return;
+            return !finished_;
         complete_ = true;
         changed_.notify_all();
         changed_.wait(lock, [&] { return !complete_ || finished_; });
+        return !finished_;
     }
-    void UpdateBLFCalls(std::vector<BLFCallInfo>) override {}
-    void UpdateBLFUserInfos(std::vector<BLFDecUserInfo>) override {}
-
-    // Lets the held thread go on to a batch of the given number of reports.
-    void Expect(std::size_t reports)
+    // Lets the held worker go on to a batch of the given number of items.
+    void Expect(std::size_t items)
     {
         std::lock_guard lock(mutex_);
         count_ = 0;
-        expected_ = reports;
+        expected_ = items;
         complete_ = false;
         changed_.notify_all();
     }
@@ -151,7 +151,7 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return complete_; });
     }
-    // Holds nobody any more, so the client can be destroyed.
+    // Holds the worker no more.
     void Finish()
     {
         std::lock_guard lock(mutex_);
@@ -168,48 +168,15 @@ private:
     bool finished_ = false;
 };
 
-void ClientHandlesPackets(benchmark::State& state, std::size_t registered)
+// Runs the batches: one datagram first, so that the worker is held before the first batch is
+// queued, then a batch per iteration.
+void RunBatches(benchmark::State& state, BatchGate& gate, NodePacketStream& stream, const platform::Socket& sender,
+                const sockaddr_in& to)
 {
-    ScopedDataHome home;
-    BatchCallback callback;
-    const std::vector<std::uint16_t> ids = SpreadIds(registered);
-    {
-        BLFNCListener client(kServer, 0, true, ClientKey(), &callback, false);
-        for (std::uint16_t id : ids)
-            client.AddNode(id);
-        NodePacketStream stream(ids);
-        const platform::Socket sender = BoundSocket(kServer);
-        const sockaddr_in to = platform::MakeAddress(inet_addr(kServer), client.GetPort());
-        // One report first, so that the listener thread is held before the first batch.
-        if (!platform::SendTo(sender, stream.Next(), to) || !callback.WaitForBatch())
-            state.SkipWithError("the client did not report the first packet");
-        for (auto _ : state) {
-            state.PauseTiming();
-            const bool sent = SendBatch(stream, sender, to);
-            state.ResumeTiming();
-            if (!sent) {
-                state.SkipWithError("send failed");
-                break;
-            }
-            callback.Expect(kBatch);
-            if (!callback.WaitForBatch()) {
-                state.SkipWithError("a packet went unreported");
-                break;
-            }
-        }
-        callback.Finish();
+    if (!platform::SendTo(sender, stream.Next(), to) || !gate.WaitForBatch()) {
+        state.SkipWithError("the first packet was not handled");
+        return;
     }
-    CountPackets(state);
-}
-
-void ReceiveDigestCopy(benchmark::State& state)
-{
-    const platform::Socket receiver = BoundSocket(kFloorReceiver);
-    const platform::Socket sender = BoundSocket(kServer);
-    const sockaddr_in to = platform::MakeAddress(inet_addr(kFloorReceiver), PortOf(receiver));
-    NodePacketStream stream(SpreadIds(5000));
-    std::array<std::uint8_t, 1500> buffer;
-    std::array<std::uint8_t, 1500> copy;
     for (auto _ : state) {
         state.PauseTiming();
         const bool sent = SendBatch(stream, sender, to);
@@ -218,27 +185,87 @@ void ReceiveDigestCopy(benchmark::State& state)
             state.SkipWithError("send failed");
             break;
         }
-        for (std::size_t k = 0; k < kBatch; ++k) {
-            platform::Datagram datagram;
-            if (platform::ReceiveFrom(receiver, buffer, datagram) != platform::ReceiveStatus::kDatagram) {
-                state.SkipWithError("a packet went missing");
-                return;
-            }
-            const std::size_t covered = datagram.length - 12;
-            unsigned char digest[MD5_DIGEST_LENGTH];
-            MD5_CTX md5;
-            MD5_Init(&md5);
-            MD5_Update(&md5, buffer.data() + 12, covered);
-            MD5_Update(&md5, builtin::kBlfAuthConstant.data(), builtin::kBlfAuthConstant.size());
-            MD5_Update(&md5, kKey.data(), kKey.size());
-            MD5_Final(digest, &md5);
-            std::copy_n(buffer.begin(), datagram.length, copy.begin());
-            benchmark::DoNotOptimize(digest);
-            benchmark::DoNotOptimize(copy.data());
+        gate.Expect(kBatch);
+        if (!gate.WaitForBatch()) {
+            state.SkipWithError("a packet went unhandled");
+            break;
         }
-        benchmark::ClobberMemory();
     }
+    gate.Finish();
     CountPackets(state);
+}
+
+// The node reports arrive on the client's listener thread and are let go, as a receiver that
+// has taken them over would in the end.
+class CountingCallback : public BLFNCListenerCallback {
+public:
+    explicit CountingCallback(BatchGate& gate) : gate_(gate) {}
+    void UpdateBLFNodes(std::vector<BLFNodeInfo> nodes) override
+    {
+        benchmark::DoNotOptimize(nodes.data());
+        gate_.Arrive();
+    }
+    void UpdateBLFCalls(std::vector<BLFCallInfo>) override {}
+    void UpdateBLFUserInfos(std::vector<BLFDecUserInfo>) override {}
+
+private:
+    BatchGate& gate_;
+};
+
+void ClientHandlesPackets(benchmark::State& state, std::size_t registered)
+{
+    ScopedDataHome home;
+    BatchGate gate;
+    CountingCallback callback(gate);
+    const std::vector<std::uint16_t> ids = SpreadIds(registered);
+    BLFNCListener client(kServer, 0, true, ClientKey(), &callback, false);
+    for (std::uint16_t id : ids)
+        client.AddNode(id);
+    NodePacketStream stream(ids);
+    const platform::Socket sender = BoundSocket(kServer);
+    RunBatches(state, gate, stream, sender, platform::MakeAddress(inet_addr(kServer), client.GetPort()));
+}
+
+// The floor's worker, in the listener's place: receives, digests what the authenticator covers
+// and copies each datagram once.
+void ReceiveDigestCopyEach(const platform::Socket& receiver, BatchGate& gate)
+{
+    std::array<std::uint8_t, 1500> buffer;
+    std::array<std::uint8_t, 1500> copy;
+    for (;;) {
+        platform::Datagram datagram;
+        const platform::ReceiveStatus status = platform::ReceiveFrom(receiver, buffer, datagram);
+        if (status == platform::ReceiveStatus::kNothing) {
+            pollfd readable{receiver.Fd(), POLLIN, 0};
+            poll(&readable, 1, -1);
+            continue;
+        }
+        if (status == platform::ReceiveStatus::kFailed || datagram.length < kHeaderLength)
+            return;
+        unsigned char digest[MD5_DIGEST_LENGTH];
+        MD5_CTX md5;
+        MD5_Init(&md5);
+        MD5_Update(&md5, buffer.data() + 12, datagram.length - 12);
+        MD5_Update(&md5, builtin::kBlfAuthConstant.data(), builtin::kBlfAuthConstant.size());
+        MD5_Update(&md5, kKey.data(), kKey.size());
+        MD5_Final(digest, &md5);
+        std::copy_n(buffer.begin(), datagram.length, copy.begin());
+        benchmark::DoNotOptimize(digest);
+        benchmark::DoNotOptimize(copy.data());
+        if (!gate.Arrive())
+            return;
+    }
+}
+
+void ReceiveDigestCopy(benchmark::State& state)
+{
+    const platform::Socket receiver = BoundSocket(kFloorReceiver);
+    const platform::Socket sender = BoundSocket(kServer);
+    BatchGate gate;
+    std::thread worker(ReceiveDigestCopyEach, std::cref(receiver), std::ref(gate));
+    NodePacketStream stream(SpreadIds(5000));
+    RunBatches(state, gate, stream, sender, platform::MakeAddress(inet_addr(kFloorReceiver), PortOf(receiver)));
+    worker.join();
 }
 
 }  // namespace

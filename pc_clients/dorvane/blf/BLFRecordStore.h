@@ -1,7 +1,6 @@
 #pragma once
 // Stores decoded TLV values into record fields and notes whether a field changed.
 #include <string>
-#include <string_view>
 
 #include "pc_clients/dorvane/blf/BLFTlv.h"
 
@@ -28,12 +27,18 @@ bool StoreTlvNumber(ByteSpan value, Field& field, bool& changed)
     return true;
 }
 
-// Compared in place: an unchanged text costs no copy.
+// The value's text (its bytes up to the first NUL, or all of them) is compared with the field in
+// the same pass that finds its end: texts are short, and an unchanged one costs no copy.
 inline bool StoreTlvText(ByteSpan value, std::string& field, bool& changed)
 {
-    const std::string_view text = TlvText(value);
-    if (field != text) {
-        field.assign(text);
+    const std::size_t heldLength = field.size();
+    const char* held = field.data();
+    bool same = true;
+    std::size_t length = 0;
+    for (; length < value.size() && value[length] != 0; ++length)
+        same = same && length < heldLength && held[length] == static_cast<char>(value[length]);
+    if (!same || length != heldLength) {
+        field.assign(reinterpret_cast<const char*>(value.data()), length);
         changed = true;
     }
     return true;

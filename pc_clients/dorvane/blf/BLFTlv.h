@@ -3,9 +3,7 @@
 // Pure functions; any thread.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <string_view>
 
 namespace blf {
 
@@ -19,15 +17,6 @@ bool ReadTlvNumber(ByteSpan value, std::uint8_t& out);
 bool ReadTlvNumber(ByteSpan value, std::uint16_t& out);
 bool ReadTlvNumber(ByteSpan value, std::int16_t& out);
 bool ReadTlvNumber(ByteSpan value, std::uint32_t& out);
-// A text value: its bytes up to the first NUL, or all of them when it holds none. A view into
-// the value, so that a stored text can be compared without a copy.
-inline std::string_view TlvText(ByteSpan value)
-{
-    const void* nul = value.empty() ? nullptr : std::memchr(value.data(), 0, value.size());
-    const std::size_t length =
-        nul == nullptr ? value.size() : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - value.data());
-    return {reinterpret_cast<const char*>(value.data()), length};
-}
 
 // Hands each TLV of the area to visit(tag, value), at most kMaxTlvsPerRecord of them. Returns
 // false (malformed) when a TLV's head or value runs past the area or visit refuses a value;
