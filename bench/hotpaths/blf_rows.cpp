@@ -64,28 +64,35 @@ std::vector<std::uint16_t> SpreadIds(std::size_t count)
     return ids;
 }
 
-// Full node packets that walk the registered ids round and round; each visit flips a node's
-// state between 1 and 2, so every record is a change to report. Made while the timing is paused.
+// Full node packets that walk the registered ids round and round, made before the timing
+// starts. Each round sets every node's state, 1 and 2 in turn, so every record of a registered
+// node is a change to report. The last packet of a round is filled up with records of ids that
+// are not registered (each one above a registered id), as a server's packet may hold.
 class NodePacketStream {
 public:
-    explicit NodePacketStream(std::vector<std::uint16_t> ids) : ids_(std::move(ids)), signing_(Signing()) {}
-
-    dvsim::Bytes Next()
+    explicit NodePacketStream(const std::vector<std::uint16_t>& ids)
     {
-        std::vector<dvsim::BlfNodeState> nodes(kRecordsPerPacket);
-        for (dvsim::BlfNodeState& node : nodes) {
-            node.nodeId = ids_[cursor_ % ids_.size()];
-            node.state = static_cast<std::uint8_t>(1 + (cursor_ / ids_.size()) % 2);
-            node.tlvs = {dvsim::TextTlv(1, std::to_string(10000 + node.nodeId))};
-            ++cursor_;
+        const dvsim::BlfSigning signing = Signing();
+        for (std::uint8_t state : {std::uint8_t{1}, std::uint8_t{2}}) {
+            for (std::size_t first = 0; first < ids.size(); first += kRecordsPerPacket) {
+                std::vector<dvsim::BlfNodeState> nodes(kRecordsPerPacket);
+                for (std::size_t k = 0; k < kRecordsPerPacket; ++k) {
+                    const bool registered = first + k < ids.size();
+                    const std::uint16_t id = registered ? ids[first + k] : static_cast<std::uint16_t>(ids[k] + 1);
+                    nodes[k].nodeId = id;
+                    nodes[k].state = state;
+                    nodes[k].tlvs = {dvsim::TextTlv(1, std::to_string(10000 + id))};
+                }
+                packets_.push_back(dvsim::MakeNodePackets(nodes, 0, signing).front());
+            }
         }
-        return dvsim::MakeNodePackets(nodes, 0, signing_).front();
     }
 
+    const dvsim::Bytes& Next() { return packets_[next_++ % packets_.size()]; }
+
 private:
-    std::vector<std::uint16_t> ids_;
-    dvsim::BlfSigning signing_;
-    std::size_t cursor_ = 0;
+    std::vector<dvsim::Bytes> packets_;
+    std::size_t next_ = 0;
 };
 
 platform::Socket BoundSocket(const char* address)
@@ -107,7 +114,7 @@ std::uint16_t PortOf(const platform::Socket& socket)
 bool SendBatch(NodePacketStream& stream, const platform::Socket& sender, const sockaddr_in& to)
 {
     for (std::size_t k = 0; k < kBatch; ++k) {
-        const dvsim::Bytes packet = stream.Next();
+        const dvsim::Bytes& packet = stream.Next();
         if (packet.size() != kPacketLength || !platform::SendTo(sender, packet, to))
             return false;
     }
