@@ -36,6 +36,8 @@ constexpr std::size_t kBatch = 64;
 constexpr std::size_t kRecordsPerPacket = 123;
 constexpr std::size_t kPacketLength = 1492;
 constexpr std::size_t kHeaderLength = 16;
+// The authenticator covers the packet from this byte on.
+constexpr std::size_t kAuthenticatedFrom = 12;
 constexpr const char* kServer = "127.0.0.71";
 constexpr const char* kFloorReceiver = "127.0.0.72";
 constexpr dvsim::Key8 kKey = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
@@ -252,7 +254,7 @@ void ReceiveDigestCopyEach(const platform::Socket& receiver, BatchGate& gate)
         unsigned char digest[MD5_DIGEST_LENGTH];
         MD5_CTX md5;
         MD5_Init(&md5);
-        MD5_Update(&md5, buffer.data() + 12, datagram.length - 12);
+        MD5_Update(&md5, buffer.data() + kAuthenticatedFrom, datagram.length - kAuthenticatedFrom);
         MD5_Update(&md5, builtin::kBlfAuthConstant.data(), builtin::kBlfAuthConstant.size());
         MD5_Update(&md5, kKey.data(), kKey.size());
         MD5_Final(digest, &md5);
