@@ -1,31 +1,47 @@
-// From a finished login to a populated main window, on a generated site of 5000 extensions served
-// by the simulator: the window's start-up (the ACD status over RPC, the busy-lamp client, every
-// model filled, the panes that exist built and listing) until the window is shown populated.
-// The close that follows each start is not timed. Runs offscreen.
+// The main window on a generated site of 5000 extensions served by the simulator, logged in once:
+// - from a finished login to a populated main window: the window's start-up (the ACD status over
+//   RPC, the busy-lamp client, every model filled, the panes that exist built and listing) until
+//   the window is shown populated; the close that follows each start is not timed;
+// - from one busy-lamp datagram of the simulator's server, changing one extension's lamp, until
+//   that extension's row has been repainted in the shown extensions pane.
+// Runs offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLoginForm.h"
+#include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "tests/support/OwnLoopback.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/HandsetLamps.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSimulator.h"
@@ -36,8 +52,10 @@ namespace {
 
 constexpr std::size_t kExtensions = 5000;
 
-// The site, its server and the first user's desk phone, logged in once through the login dialog,
-// with the services start-up holds.
+using Clock = std::chrono::steady_clock;
+
+// The site, its server, its busy-lamp server and the first user's desk phone, logged in once
+// through the login dialog, with the services start-up holds.
 class LoggedInSite {
 public:
     LoggedInSite()
@@ -56,7 +74,8 @@ public:
         shape.agentsPerQueue = 10;
         shape.phoneAddress = "127.0.0.2";
         shape.firstPhonePort = 0;
-        shape.blfPort = 5600;  // the busy-lamp client of each window binds it without reuse, one at a time
+        // The busy-lamp client of each window binds it without reuse, one at a time.
+        shape.blfPort = testnet::FreeUdpPort();
         site_ = dvsim::GenerateSite(shape);
         phone_ = std::make_unique<dvsim::PhoneSimulator>(site_.handsets[0]);
         auth_ = std::make_unique<dvsim::PhoneAuth>(dvsim::PhoneAuth::ForHandset(site_, site_.handsets[0]));
@@ -75,6 +94,11 @@ public:
             } catch (const std::system_error&) {
             }
         }
+        if (server_) {
+            blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_),
+                                                      dvsim::BlfServer::OptionsFor(site_, server_->Address()));
+            blf_->Start();
+        }
     }
 
     ~LoggedInSite()
@@ -82,6 +106,7 @@ public:
         control_->ClearCallback();
         control_->Disconnect();
         phone_->Stop();
+        blf_.reset();
         server_.reset();
         config_->Clear();
         DisplayText::Fini();
@@ -102,6 +127,20 @@ public:
 
     PhoneControlCBMgr& Callbacks() { return callbacks_; }
 
+    // The handset's node as the busy-lamp server holds it at start (idle); nothing for another id.
+    std::optional<dvsim::BlfNodeState> HandsetNode(dvsim::NodeId handset) const
+    {
+        for (const dvsim::BlfNodeState& node : dvsim::IdleNodeStates(site_)) {
+            if (node.nodeId == handset)
+                return node;
+        }
+        return std::nullopt;
+    }
+    // The busy-lamp server holds the node's state from now on ...
+    void SetNodeState(const dvsim::BlfNodeState& node) { blf_->SetNodeStates({node}); }
+    // ... and sends it in one datagram; false when it could not be sent.
+    bool SendNode(dvsim::NodeId node) { return blf_->SendNodes(std::vector<dvsim::NodeId>{node}); }
+
 private:
     ScopedDataHome home_;
     ServerConfig config_;
@@ -115,6 +154,7 @@ private:
     std::unique_ptr<dvsim::PhoneAuth> auth_;
     dvsim::PhoneCalls calls_;
     std::unique_ptr<dvsim::SimServer> server_;
+    std::unique_ptr<dvsim::BlfServer> blf_;
 };
 
 LoggedInSite* g_site = nullptr;
@@ -139,6 +179,116 @@ void BM_LoginToPopulatedMainWindow(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(extensions);
 }
 BENCHMARK(BM_LoginToPopulatedMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Notes when the canvas it watches is sent a paint event whose rectangle meets the row's.
+class RowPaintWatch : public QObject {
+public:
+    RowPaintWatch(QWidget& canvas, QRect row) : canvas_(&canvas), row_(row) { canvas_->installEventFilter(this); }
+    ~RowPaintWatch() override
+    {
+        if (canvas_)
+            canvas_->removeEventFilter(this);
+    }
+
+    void Arm() { painted_ = false; }
+    bool Painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == canvas_ && event->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(event)->rect().intersects(row_))
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> canvas_;  // the window's close deletes it
+    const QRect row_;
+    bool painted_ = false;
+};
+
+// The first handset row of the pane that is wholly on screen, or null.
+ListRow* VisibleHandsetRow(TPhoneExtsFrame& frame)
+{
+    const QRegion visible = frame.GetCanvas()->visibleRegion();
+    for (int i = 0; i < frame.GetRowCount(); ++i) {
+        ListRow& row = frame.GetRow(i);
+        const auto* element = dynamic_cast<const PhoneExt*>(row.GetElement());
+        if (element != nullptr && element->IsHandset() && visible.contains(row.GetRect()))
+            return &row;
+    }
+    return nullptr;
+}
+
+// Runs the GUI thread's events, waiting for more while there are none, until the condition holds
+// or the patience runs out; whether it holds.
+template <class Condition>
+bool ProcessEventsUntil(Condition condition, std::chrono::milliseconds patience)
+{
+    // A timer wakes the wait when nothing else comes.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(patience);
+    while (!condition() && wake.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return condition();
+}
+
+// The time from the send of one busy-lamp datagram that changes one extension's lamp (in use and
+// idle by turns, so that every datagram is a change) until the events that followed have repainted
+// its row on the canvas: the client's receive thread, its decoding, the window message, the model,
+// the pane's row and the paint. Percentiles of the single sends are counters (microseconds).
+void BM_BusyLampDatagramToRepaintedRow(benchmark::State& state)
+{
+    std::unique_ptr<TMainForm> form = CreateMainForm(&g_site->Callbacks(), true);
+    form->show();
+    QApplication::processEvents();
+    auto* frame = dynamic_cast<TPhoneExtsFrame*>(form->SwitchboardPane(SWBTABOPTS::kTabDir).frame);
+    ListRow* row = frame != nullptr && form->IsActive() ? VisibleHandsetRow(*frame) : nullptr;
+    const auto* element = row != nullptr ? dynamic_cast<const PhoneExt*>(row->GetElement()) : nullptr;
+    std::optional<dvsim::BlfNodeState> node;
+    if (element != nullptr)
+        node = g_site->HandsetNode(static_cast<dvsim::NodeId>(element->GetNodeId()));
+    if (!node) {
+        form->close();
+        state.SkipWithError("the main window shows no handset row");
+        return;
+    }
+    RowPaintWatch watch(*frame->GetCanvas(), row->GetRect());
+    std::vector<double> microseconds;
+    for (auto _ : state) {
+        const bool inUse = node->state != dvsim::kHandsetInUse;
+        node->state = inUse ? dvsim::kHandsetInUse : dvsim::kHandsetIdle;
+        g_site->SetNodeState(*node);
+        watch.Arm();
+        const Clock::time_point sent = Clock::now();
+        if (!g_site->SendNode(node->nodeId)) {
+            state.SkipWithError("the busy-lamp datagram could not be sent");
+            break;
+        }
+        const bool painted = ProcessEventsUntil([&] { return watch.Painted(); }, std::chrono::seconds(10));
+        const std::chrono::duration<double> took = Clock::now() - sent;
+        if (!painted || (element->GetDisplayState() == PhoneExt::kInUse) != inUse) {
+            state.SkipWithError("the row was not repainted with the new lamp");
+            break;
+        }
+        state.SetIterationTime(took.count());
+        microseconds.push_back(took.count() * 1e6);
+    }
+    form->close();
+    if (microseconds.empty())
+        return;
+    std::sort(microseconds.begin(), microseconds.end());
+    const auto percentile = [&](double p) {
+        return microseconds[static_cast<std::size_t>(p * static_cast<double>(microseconds.size() - 1))];
+    };
+    state.counters["p10_us"] = percentile(0.10);
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p90_us"] = percentile(0.90);
+    state.counters["max_us"] = microseconds.back();
+}
+BENCHMARK(BM_BusyLampDatagramToRepaintedRow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 

@@ -99,6 +99,14 @@ void ProgramUnderXvfb::WriteLoginInfo(const std::string& user, const std::string
         << empty << "\r\n";
 }
 
+void ProgramUnderXvfb::WriteSettings(const std::vector<std::pair<std::string, std::string>>& settings) const
+{
+    std::system(("mkdir -p -m 0700 '" + DataDir() + "'").c_str());
+    std::ofstream out(DataDir() + "/config.ini", std::ios::app);
+    for (const auto& [key, value] : settings)
+        out << key << ": " << value << "\n";
+}
+
 pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> words = {program};
@@ -121,7 +129,12 @@ pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std:
 
 pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
 {
-    const pid_t pid = spawn(DORVANE_PROGRAM, arguments);
+    return StartProgram(DORVANE_PROGRAM, arguments);
+}
+
+pid_t ProgramUnderXvfb::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const pid_t pid = spawn(program, arguments);
     started_.push_back(pid);
     return pid;
 }
@@ -148,13 +161,18 @@ std::string ProgramUnderXvfb::Log() const
 
 bool ProgramUnderXvfb::WaitForLog(const std::string& text, std::chrono::milliseconds patience) const
 {
+    return WaitFor([&] { return Log().find(text) != std::string::npos; }, patience);
+}
+
+bool ProgramUnderXvfb::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience)
+{
     const auto deadline = Clock::now() + patience;
     while (Clock::now() < deadline) {
-        if (Log().find(text) != std::string::npos)
+        if (condition())
             return true;
         std::this_thread::sleep_for(kPoll);
     }
-    return false;
+    return condition();
 }
 
 int ProgramUnderXvfb::Xdo(const std::vector<std::string>& arguments) const
@@ -179,6 +197,23 @@ int ProgramUnderXvfb::ClickAt(int x, int y) const
     // Without a window manager every top-level window stands at the screen's corner.
     return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
+
+int ProgramUnderXvfb::DoubleClickAt(int x, int y) const
+{
+    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+int ProgramUnderXvfb::PressAt(int x, int y) const
+{
+    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1"});
+}
+
+int ProgramUnderXvfb::MoveTo(int x, int y) const
+{
+    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+int ProgramUnderXvfb::Release() const { return Xdo({"mouseup", "1"}); }
 
 void ProgramUnderXvfb::PressKey(const std::string& key) const { Xdo({"key", key}); }
 

@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ScopedTempFolder.h"
@@ -24,13 +26,21 @@ public:
     // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
     std::string DataDir() const;
     void WriteLoginInfo(const std::string& user, const std::string& server) const;
+    // The program's home folder (its documents folder, and so its recordings, lie under it).
+    std::string HomeDir() const { return root_.Path(); }
+    // Adds the "key: value" lines to the program's settings (config.ini), before it starts.
+    void WriteSettings(const std::vector<std::pair<std::string, std::string>>& settings) const;
 
     // Starts dorvane with the arguments; its pid.
     pid_t Start(const std::vector<std::string>& arguments = {});
+    // Starts the program at the path instead (an installed copy, say); its pid.
+    pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments = {});
     // Waits for the process's end: its exit status, or -1 when it did not end in time.
     static int WaitExit(pid_t pid, std::chrono::milliseconds patience);
     // True once the log holds the text (polled until the patience runs out).
     bool WaitForLog(const std::string& text, std::chrono::milliseconds patience) const;
+    // True once the condition holds (polled until the patience runs out).
+    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience);
     std::string Log() const;
     // True once a visible window of the process exists.
     bool WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const;
@@ -38,6 +48,13 @@ public:
     int Xdo(const std::vector<std::string>& arguments) const;
     // A left click at the point of the screen; its xdotool's exit status.
     int ClickAt(int x, int y) const;
+    // A left double click at the point; its xdotool's exit status.
+    int DoubleClickAt(int x, int y) const;
+    // The pieces of a drag: the left button pressed at the point, the pointer moved with it held,
+    // the button released where the pointer is; each gives its xdotool's exit status.
+    int PressAt(int x, int y) const;
+    int MoveTo(int x, int y) const;
+    int Release() const;
     // Presses the key in the window that has the focus (the newest, without a window manager).
     void PressKey(const std::string& key) const;
     // Types the password into the login dialog (the focused window) and presses Return.

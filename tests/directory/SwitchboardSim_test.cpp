@@ -474,6 +474,21 @@ TEST_F(SwitchboardSimTest, ACallTransferredToAMonitorWaitsThere)
     EXPECT_TRUE(monitor->CanAnswer());
 }
 
+TEST_F(SwitchboardSimTest, ACallTransferredToAnotherHandsetRingsThere)
+{
+    const dvsim::Handset& other = site_.handsets[1];
+    ASSERT_TRUE(link_.Ring(kIncomingCall, "ca1", "5550007", "Jan"));
+    ASSERT_TRUE(PumpUntil([&] { return !newCalls_.empty(); }));
+    ASSERT_EQ(control_->AnswerCall(kIncomingCall), 0);
+    ASSERT_TRUE(PumpUntil([&] { return callStates_[kIncomingCall] == dvsim::phonestate::kActive; }));
+
+    ASSERT_EQ(control_->BlindTransferCall(kIncomingCall, other.number.c_str()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !ended_.empty() && ended_.back() == kIncomingCall; }));
+    EXPECT_EQ(link_.TransferredTo(kIncomingCall), other.number);
+    ASSERT_TRUE(PumpUntil([&] { return link_.NodeState(other.nodeId).has_value(); }));
+    EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kRinging);
+}
+
 TEST_F(SwitchboardSimTest, AParkedCallIsPickedUpFromItsOrbit)
 {
     ASSERT_EQ(orbitViewer_.list.size(), site_.parkingOrbits.size());

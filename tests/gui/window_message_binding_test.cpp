@@ -131,6 +131,30 @@ TEST_F(WindowMessageBindingTest, MessagesStillQueuedWhenTheWindowUnregisters_Are
     window.Unregister();  // a second call does nothing
 }
 
+// What a queued message carries can still be freed: the window's discard function gets each
+// message that the dispatch never will, in posting order.
+TEST_F(WindowMessageBindingTest, MessagesStillQueuedWhenTheWindowUnregisters_GoToTheDiscardFunction)
+{
+    std::vector<platform::LPARAM> dispatched;
+    std::vector<platform::LPARAM> discarded;
+    WindowMessageBinding binding(
+        [&](std::uint32_t, platform::WPARAM, platform::LPARAM lParam) {
+            dispatched.push_back(lParam);
+            return platform::LRESULT{0};
+        },
+        [&](std::uint32_t, platform::WPARAM, platform::LPARAM lParam) {
+            discarded.push_back(lParam);
+            return platform::LRESULT{0};
+        });
+    for (platform::LPARAM record = 1; record <= 3; ++record) {
+        ASSERT_TRUE(platform::PostMessage(binding.Handle(), kTestMessage, 0, record));
+    }
+    binding.Unregister();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(discarded, (std::vector<platform::LPARAM>{1, 2, 3}));
+}
+
 TEST_F(WindowMessageBindingTest, RecordsOfAStoreAreTakenBackByTheIdTheWindowReceived)
 {
     struct Params {

@@ -19,6 +19,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/LinesViewer.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsViewer.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 
@@ -35,12 +36,14 @@ public:
     void Start() { Note("start"); started_ = true; }
     void Stop() { Note("stop"); started_ = false; }
     void ClearSelection() { Note("clearSelection"); }
-    void DeselectItem(std::uint32_t) { Note("deselect"); }
+    void DeselectItem(std::uint32_t id) { Note("deselect " + std::to_string(id)); }
 
     const std::string& Name() const { return name_; }
     bool Started() const { return started_; }
     int Listed() const { return listed_; }
     int Lists() const { return lists_; }
+    // How often the model told of one element's change.
+    int Changes() const { return changes_; }
     void Note(const std::string& what) { journal_.push_back(what + " " + name_); }
 
 protected:
@@ -51,6 +54,7 @@ protected:
         update();
     }
     void Adjust(int delta) { List(static_cast<std::size_t>(std::max(0, listed_ + delta))); }
+    void Changed() { ++changes_; }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -66,14 +70,20 @@ private:
     bool started_ = false;
     int listed_ = 0;
     int lists_ = 0;
+    int changes_ = 0;
 };
 
 #define DV_LIST_PANE(Class, Viewer, ListCall, ListType, ChangedCall, ChangedType)                      \
     class Class : public TestPane, public Viewer {                                                       \
     public:                                                                                              \
         using TestPane::TestPane;                                                                        \
-        void ListCall(const std::vector<ListType*>& list) override { List(list.size()); }                \
-        void ChangedCall(ChangedType*) override {}                                                       \
+        void ListCall(const std::vector<ListType*>& list) override                                     \
+        {                                                                                                \
+            items = list;                                                                                \
+            List(list.size());                                                                           \
+        }                                                                                                \
+        void ChangedCall(ChangedType*) override { Changed(); }                                           \
+        std::vector<ListType*> items; /* as the model last listed them */                                \
     };
 
 DV_LIST_PANE(PhoneExtsPane, PhoneExtsViewer, PhoneExtsChanged, PhoneExt, PhoneExtChanged, PhoneExt)
@@ -118,7 +128,28 @@ public:
     using TestPane::TestPane;
     void CallAdded(MyCall&) override { Adjust(1); }
     void CallRemoved(MyCall&) override { Adjust(-1); }
-    void CallChanged(MyCall&) override {}
+    void CallChanged(MyCall&) override { Changed(); }
+    void SelectCall(std::uint32_t id) { Note("select " + std::to_string(id)); }
+};
+
+// Not among TestPanes(): a test that wants the favourites pane adds it to the makers.
+class FavsPane : public TestPane, public FavsViewer {
+public:
+    using TestPane::TestPane;
+    void FavsChanged(const std::vector<PhoneExt*>& phoneExts, const std::vector<CallQ*>& callQs,
+                     const std::vector<CallMon*>& callMons, const std::vector<AutoAtt*>& autoAtts,
+                     const std::vector<ExternalNum*>& externalNums) override
+    {
+        List(phoneExts.size() + callQs.size() + callMons.size() + autoAtts.size() + externalNums.size());
+    }
+    void FavPhoneExtsChanged(const std::vector<PhoneExt*>&) override {}
+    void FavCallQsChanged(const std::vector<CallQ*>&) override {}
+    void FavCallMonsChanged(const std::vector<CallMon*>&) override {}
+    void FavAutoAttsChanged(const std::vector<AutoAtt*>&) override {}
+    void FavExternalNumsChanged(const std::vector<ExternalNum*>&) override {}
+    void FavPhoneExtChanged(PhoneExt*) override { Note("favPhoneExtChanged"); }
+    void FavCallQChanged(CallQ*) override { Note("favCallQChanged"); }
+    void FavCallMonChanged(CallMon*) override { Note("favCallMonChanged"); }
 };
 
 // The hooks of a stand-in pane, with the model's side written into the journal too.

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -302,16 +304,39 @@ inline int FindSocketTo(std::uint16_t peerPort)
     return found;
 }
 
-inline std::size_t OpenDescriptorCount()
+// This process's open descriptors, each with what it refers to ("socket:[inode]", a path...).
+inline std::set<std::string> OpenDescriptors()
 {
-    std::size_t count = 0;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (readdir(fds) != nullptr) {
-            ++count;
-        }
-        closedir(fds);
+    std::set<std::string> open;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) {
+        return open;
     }
-    return count;
+    const int own = dirfd(fds);
+    while (dirent* entry = readdir(fds)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own) {
+            continue;
+        }
+        char target[256] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        open.insert(std::string(entry->d_name) + " -> " + (length > 0 ? std::string(target, length) : "?"));
+    }
+    closedir(fds);
+    return open;
+}
+
+// The descriptors open now that were not open before: what a piece of code took and kept.
+// Descriptors that other threads opened for a moment before and closed since do not count.
+inline std::vector<std::string> DescriptorsOpenedSince(const std::set<std::string>& before)
+{
+    std::vector<std::string> kept;
+    for (const std::string& descriptor : OpenDescriptors()) {
+        if (!before.contains(descriptor)) {
+            kept.push_back(descriptor);
+        }
+    }
+    return kept;
 }
 
 // A private data folder and log, and a simulated desk phone listening on loopback.

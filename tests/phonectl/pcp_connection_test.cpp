@@ -1,5 +1,6 @@
 // The phone connection against the simulated desk phone: connecting, frames both ways, every way
 // a connection ends with its first reason, malformed input, and the ping supervision.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -494,7 +495,7 @@ TEST_P(PcpMalformedInputTest, EndsOnceAndLeaksNothing)
     RecordingNetwork network;
     {
         PCPConnection connection(network);
-        const std::size_t descriptors = OpenDescriptorCount();
+        const std::set<std::string> descriptors = OpenDescriptors();
         const auto session = ConnectTo(connection);
         session->Commit(row.fault);
         if (row.fault == dvsim::PhoneFault::OversizeString) {
@@ -508,10 +509,10 @@ TEST_P(PcpMalformedInputTest, EndsOnceAndLeaksNothing)
         EXPECT_EQ(network.Endings(), Once(row.ending));
 
         // The phone's side of the socket lives in this process too; it goes once the phone saw the end.
-        for (int tries = 0; OpenDescriptorCount() > descriptors && tries < 1000; ++tries) {
+        for (int tries = 0; !DescriptorsOpenedSince(descriptors).empty() && tries < 1000; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(OpenDescriptorCount(), descriptors);
+        EXPECT_THAT(DescriptorsOpenedSince(descriptors), ::testing::IsEmpty());
     }
     EXPECT_EQ(network.Endings().size(), 1u);
 }

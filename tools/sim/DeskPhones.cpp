@@ -28,6 +28,7 @@ class DeskPhones::DeskPhone {
   void Start() { phone_.Start(); }
   NodeId Node() const { return handset_.nodeId; }
   SwitchboardLink* Link() const { return link_.get(); }
+  const PhoneRecording& Recording() const { return recording_; }
   Listening Where() const {
     return {handset_.name, handset_.extension, phone_.Address(), phone_.Port()};
   }
@@ -62,6 +63,13 @@ std::vector<DeskPhones::Listening> DeskPhones::Where() const {
 SwitchboardLink* DeskPhones::LinkOf(NodeId handset) const {
   for (const auto& phone : phones_) {
     if (phone->Node() == handset) return phone->Link();
+  }
+  return nullptr;
+}
+
+const PhoneRecording* DeskPhones::RecordingOf(NodeId handset) const {
+  for (const auto& phone : phones_) {
+    if (phone->Node() == handset) return &phone->Recording();
   }
   return nullptr;
 }

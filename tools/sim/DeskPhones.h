@@ -14,6 +14,7 @@
 namespace dvsim {
 
 class BlfServer;
+class PhoneRecording;
 class SwitchboardLink;
 
 class DeskPhones {
@@ -39,6 +40,8 @@ class DeskPhones {
   // The link of the handset's phone to the busy-lamp server; null without one or for a handset
   // without a phone.
   SwitchboardLink* LinkOf(NodeId handset) const;
+  // The recording of the handset's phone; null for a handset without a phone.
+  const PhoneRecording* RecordingOf(NodeId handset) const;
 
  private:
   class DeskPhone;

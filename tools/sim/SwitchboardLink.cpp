@@ -238,6 +238,9 @@ void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command) {
   for (const AutoAttendant& attendant : site_.autoAttendants) {
     if (attendant.number == *destination) attendant_[callId] = call;
   }
+  for (const Handset& handset : site_.handsets) {
+    if (handset.nodeId != handset_ && handset.number == *destination) ringingHandsets_[handset.nodeId] = call.caller;
+  }
 }
 
 BlfNodeState SwitchboardLink::Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const {

@@ -7,7 +7,8 @@
 // Dialling an occupied orbit's number, or the pickup prefix with a ringing handset's extension
 // or a monitor's number, takes that call: the new call gets the caller and becomes active.
 // A blind transfer to an auto attendant leaves the call with the attendant (still an active
-// call of the system); one to a monitor's number makes it wait there.
+// call of the system); one to a monitor's number makes it wait there; one to another handset's
+// number rings there, until a pickup takes it.
 //
 // The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
 // reads what the calls did after each command, so a command the phone refuses moves no lamp.

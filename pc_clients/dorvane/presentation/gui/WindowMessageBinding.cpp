@@ -43,7 +43,7 @@ public:
 
     platform::LRESULT Deliver(const WindowMessageBinding::Dispatch& dispatch) const
     {
-        return dispatch(msg_, wParam_, lParam_);
+        return dispatch ? dispatch(msg_, wParam_, lParam_) : 0;
     }
 
     void Answer(platform::LRESULT result) const
@@ -69,10 +69,13 @@ private:
 
 }  // namespace
 
-// Lives on the GUI thread; Qt delivers the posted events to it in posting order.
+// Lives on the GUI thread; Qt delivers the posted events to it in posting order. Once closed it
+// hands what is still delivered to the discard function instead.
 class WindowMessageBinding::Receiver : public QObject {
 public:
-    explicit Receiver(const Dispatch& dispatch) : dispatch_(dispatch) {}
+    Receiver(const Dispatch& dispatch, const Dispatch& discard) : dispatch_(dispatch), discard_(discard) {}
+
+    void Close() { closed_ = true; }
 
     bool event(QEvent* event) override
     {
@@ -80,12 +83,14 @@ public:
             return QObject::event(event);
         }
         const auto* message = static_cast<const WindowMessageEvent*>(event);
-        message->Answer(message->Deliver(dispatch_));
+        message->Answer(message->Deliver(closed_ ? discard_ : dispatch_));
         return true;
     }
 
 private:
     const Dispatch& dispatch_;
+    const Dispatch& discard_;
+    bool closed_ = false;
 };
 
 // What the registry calls: posts queue an event; a send from the GUI thread itself is handled at
@@ -131,9 +136,10 @@ private:
     std::shared_ptr<SendChannel> channel_ = std::make_shared<SendChannel>();
 };
 
-WindowMessageBinding::WindowMessageBinding(Dispatch dispatch)
+WindowMessageBinding::WindowMessageBinding(Dispatch dispatch, Dispatch discard)
     : dispatch_(std::move(dispatch)),
-      receiver_(std::make_unique<Receiver>(dispatch_)),
+      discard_(std::move(discard)),
+      receiver_(std::make_unique<Receiver>(dispatch_, discard_)),
       sink_(std::make_unique<Sink>(*receiver_, dispatch_)),
       handle_(platform::RegisterWindow(*sink_))
 {
@@ -149,5 +155,6 @@ void WindowMessageBinding::Unregister()
     sink_->Close();
     platform::UnregisterWindow(handle_);
     handle_ = 0;
-    QCoreApplication::removePostedEvents(receiver_.get());
+    receiver_->Close();
+    QCoreApplication::sendPostedEvents(receiver_.get(), WindowMessageEventType());
 }

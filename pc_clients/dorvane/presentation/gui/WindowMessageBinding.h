@@ -26,12 +26,14 @@ class QObject;
 //     };
 //
 // Threads: made, unregistered and destroyed on the GUI thread; the handle may be used from any
-// thread. A message still queued when the binding unregisters is discarded, never dispatched.
+// thread. A message still queued when the binding unregisters is never dispatched: it goes to the
+// discard function, if the window gave one, so that a record the message carries is freed.
 class WindowMessageBinding {
 public:
     using Dispatch = std::function<platform::LRESULT(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam)>;
 
-    explicit WindowMessageBinding(Dispatch dispatch);
+    // discard: for each message still queued at Unregister, in order; its result is ignored.
+    explicit WindowMessageBinding(Dispatch dispatch, Dispatch discard = {});
     ~WindowMessageBinding();
     WindowMessageBinding(const WindowMessageBinding&) = delete;
     WindowMessageBinding& operator=(const WindowMessageBinding&) = delete;
@@ -39,8 +41,8 @@ public:
     // The handle the workers post to, never 0 while registered; 0 after Unregister. Any thread.
     platform::WindowHandle Handle() const { return handle_; }
 
-    // Ends the registration: later posts to the handle fail, queued messages are dropped and the
-    // dispatch function is never called again. A second call does nothing. GUI thread.
+    // Ends the registration: later posts to the handle fail, queued messages go to the discard
+    // function and the dispatch function is never called again. A second call does nothing. GUI thread.
     void Unregister();
 
 private:
@@ -48,6 +50,7 @@ private:
     class Receiver;
 
     Dispatch dispatch_;
+    Dispatch discard_;
     std::unique_ptr<Receiver> receiver_;
     std::unique_ptr<Sink> sink_;
     platform::WindowHandle handle_ = 0;

@@ -34,6 +34,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
+#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
@@ -287,9 +288,15 @@ private:
     std::vector<QPointer<QDialog>> childDialogs_;
 
     // Last, so that it unregisters before anything else goes (the destructor also does it first).
+    // The dial-pad records still queued then are the pane's heap objects: freed here.
     WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
-        return DispatchWorkerMessage(msg, w, l);
-    }};
+                                       return DispatchWorkerMessage(msg, w, l);
+                                   },
+                                   [](std::uint32_t msg, platform::WPARAM, platform::LPARAM l) {
+                                       if (DialPadParams::IsDialPadMessage(msg))
+                                           DialPadParams::Take(l);
+                                       return platform::LRESULT{0};
+                                   }};
 };
 
 // Creates the main window as the program's main window, with the phone link's callback manager

@@ -280,16 +280,23 @@ void TMainForm::UpdateBLFNodes(std::uint32_t id)
         }
     }
     params.reset();
-    if (!handsets.empty())
+    // The favourites show handsets, queues and monitors too, each with a lamp of its own.
+    if (!handsets.empty()) {
         phoneExts_.UpdateBLFNodes(handsets);
+        favs_.UpdateHandsetBLFs(handsets);
+    }
     if (!lines.empty())
         lines_.UpdateBLFNodes(lines);
     if (!orbits.empty())
         pkgOrbs_.UpdateBLFNodes(orbits);
-    if (!queues.empty())
+    if (!queues.empty()) {
         callQs_.UpdateBLFNodes(queues);
-    if (!monitors.empty())
+        favs_.UpdateCallQBLFs(queues);
+    }
+    if (!monitors.empty()) {
         callMons_.UpdateBLFNodes(monitors);
+        favs_.UpdateCallMonBLFs(monitors);
+    }
     if (!agents.empty())
         acdAgents_.UpdateBLFNodes(agents);
 }
@@ -318,8 +325,10 @@ void TMainForm::UpdateBLFUserInfos(std::uint32_t id)
     for (const BLFDecUserInfo& user : params->users)
         users.push_back(MakeUserInfoBLF(user));
     params.reset();
-    if (!users.empty())
+    if (!users.empty()) {
         phoneExts_.UpdateBLFUserInfos(users);
+        favs_.UpdateBLFUserInfos(users);
+    }
 }
 
 void TMainForm::BringToFront()

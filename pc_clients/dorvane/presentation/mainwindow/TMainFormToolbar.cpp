@@ -205,6 +205,7 @@ void TMainForm::UpdatedValidCmds(std::uint32_t mask)
 {
     for (std::size_t i = 0; i < std::size(kMaskButtons); ++i)
         Button(kMaskButtonNames[i])->setEnabled(IsButtonEnabled(kMaskButtons[i], mask, recordAllowed_));
+    AppLogger().Debug("Main", "Cmdr Callback[Updated Valid Commands] mask[0x%08x]\n", mask);
 }
 
 void TMainForm::addCommand(std::uint32_t command)

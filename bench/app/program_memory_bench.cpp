@@ -1,0 +1,130 @@
+// The resident memory of the real program `dorvane`, on a private X server, logged in to a
+// simulated site of 5000 extensions with its main window populated: VmRSS once it has settled and
+// the peak VmHWM, from /proc/<pid>/status, as counters (bytes). One run; the time it reports is
+// the whole run's and means nothing. Memory figures mean something only in a build without
+// sanitizers.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/app/ProgramUnderXvfb.h"
+#include "tests/app/SimulatedSite.h"
+#include "tools/sim/SiteGenerator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kExtensions = 5000;
+// The first start of a Qt program on a fresh X server builds font caches.
+constexpr auto kPatience = 120s;
+
+// A site as large as a big office's: 5000 extensions, 50 users, 8 queues of 10 agents.
+dvsim::SiteShape LargeShape()
+{
+    dvsim::SiteShape shape;
+    shape.extensions = kExtensions;
+    shape.users = 50;
+    shape.callQueues = 8;
+    shape.agentsPerQueue = 10;
+    return shape;
+}
+
+struct Memory {
+    std::int64_t residentKb = 0;  // VmRSS
+    std::int64_t peakKb = 0;      // VmHWM
+};
+
+// The process's memory figures; nothing when its status cannot be read.
+std::optional<Memory> ReadMemory(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    Memory memory;
+    std::string line;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        std::int64_t kb = 0;
+        fields >> key >> kb;
+        if (key == "VmRSS:")
+            memory.residentKb = kb;
+        else if (key == "VmHWM:")
+            memory.peakKb = kb;
+    }
+    if (memory.residentKb == 0)
+        return std::nullopt;
+    return memory;
+}
+
+// The figures once the resident size has stayed within 1% over a second (the window painted,
+// the start-up's work done), or the last read when it does not settle within the patience.
+std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
+{
+    constexpr int kSteadyReads = 5;
+    const auto deadline = Clock::now() + patience;
+    std::optional<Memory> last = ReadMemory(pid);
+    int steady = 0;
+    while (last && steady < kSteadyReads && Clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        const std::optional<Memory> now = ReadMemory(pid);
+        if (!now)
+            return std::nullopt;
+        const std::int64_t change = now->residentKb - last->residentKb;
+        steady = (change < 0 ? -change : change) * 100 <= last->residentKb ? steady + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ProgramUnderXvfb x;
+        if (!x.Installed() || !x.Ready()) {
+            state.SkipWithError("no Xvfb taking connections");
+            return;
+        }
+        SimulatedSite site({}, LargeShape());
+        if (!site.Running()) {
+            state.SkipWithError("no free loopback address for the simulated site");
+            return;
+        }
+        x.WriteLoginInfo(site.User().name, site.Address());
+        const pid_t pid = x.Start();
+        if (!x.WaitForWindow(pid, kPatience)) {
+            state.SkipWithError("no login dialog");
+            return;
+        }
+        x.TypeLogin(site.User().password);
+        if (!x.WaitForLog("main window shown, handle", kPatience)) {
+            state.SkipWithError("the main window did not show");
+            return;
+        }
+        const std::optional<Memory> memory = SettledMemory(pid, 30s);
+        x.Screenshot("app_bench_main_window");
+        kill(pid, SIGTERM);
+        ProgramUnderXvfb::WaitExit(pid, kPatience);
+        if (!memory) {
+            state.SkipWithError("the program's status could not be read");
+            return;
+        }
+        const auto bytes = [](std::int64_t kb) {
+            return benchmark::Counter(static_cast<double>(kb) * 1024.0, benchmark::Counter::kDefaults,
+                                      benchmark::Counter::kIs1024);
+        };
+        state.counters["VmRSS"] = bytes(memory->residentKb);
+        state.counters["VmHWM"] = bytes(memory->peakKb);
+        state.counters["extensions"] = static_cast<double>(kExtensions);
+    }
+}
+BENCHMARK(BM_ProgramResidentMemoryWith5000Extensions)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The fixture of the tests that run the real program: a private X server, and the program
+// started and logged in as a simulated site's first user. Test thread only.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProgramUnderXvfb.h"
+#include "tests/app/SimulatedSite.h"
+
+// Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
+inline constexpr std::chrono::seconds kPatience{120};
+
+// Without a window manager the main window stands at the screen's corner, so a point of the
+// window is a point of the screen.
+struct ScreenPoint {
+    int x;
+    int y;
+};
+// The toolbar's first button, Answer.
+inline constexpr ScreenPoint kAnswerButton{31, 14};
+
+class DorvaneProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x_.Installed())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(x_.Ready()) << "Xvfb did not take connections";
+    }
+
+    // Starts dorvane and logs in as the site's first user; its pid once the main window stands.
+    pid_t StartAndLogIn(const SimulatedSite& site, const std::vector<std::string>& arguments = {})
+    {
+        x_.WriteLoginInfo(site.User().name, site.Address());
+        const pid_t pid = x_.Start(arguments);
+        EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
+        // Every test shows its own login; the test cases run at once, each keeps its own picture.
+        EXPECT_TRUE(x_.Screenshot(std::string("program_login_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        x_.TypeLogin(site.User().password);
+        return pid;
+    }
+
+    ProgramUnderXvfb x_;
+};

@@ -1,0 +1,63 @@
+#include "tests/app/SimulatedSite.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+#include "tests/support/OwnLoopback.h"
+#include "tools/sim/SiteActivity.h"
+
+using namespace std::chrono_literals;
+
+dvsim::SiteShape SimulatedSite::SmallShape()
+{
+    dvsim::SiteShape shape;
+    shape.extensions = 30;
+    shape.users = 2;
+    return shape;
+}
+
+SimulatedSite::SimulatedSite(const dvsim::Faults& faults, dvsim::SiteShape shape)
+{
+    const auto address =
+        testnet::OnOwnLoopback("127.0.134.", [&](const std::string& at) { return StartAt(at, faults, shape); });
+    if (!address)
+        ADD_FAILURE() << "no free loopback address for the simulated site";
+}
+
+bool SimulatedSite::StartAt(const std::string& address, const dvsim::Faults& faults, dvsim::SiteShape shape)
+{
+    shape.phoneAddress = address;
+    shape.firstPhonePort = 4134;
+    shape.blfPort = testnet::FreeUdpPort();
+    site_ = dvsim::GenerateSite(shape);
+    address_ = address;
+    dvsim::SimServerOptions options;
+    options.address = address;
+    server_ = std::make_unique<dvsim::SimServer>(site_, options);
+    server_->SetFaults(faults);
+    auto blfOptions = dvsim::BlfServer::OptionsFor(site_, address);
+    blfOptions.beaconInterval = 0ms;
+    blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
+    phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
+    try {
+        server_->Start();
+        phones_->Start();
+        blf_->Start();
+    } catch (const std::system_error&) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void SimulatedSite::Stop()
+{
+    phones_.reset();
+    if (blf_)
+        blf_->Stop();
+    if (server_)
+        server_->Stop();
+    blf_.reset();
+    server_.reset();
+}

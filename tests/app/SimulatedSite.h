@@ -1,0 +1,48 @@
+#pragma once
+// The simulated site as dorvane-sim runs it, on a loopback address of the running test's own (the
+// server's ports are fixed) and with a busy-lamp port of its own (the program listens for the
+// field on every address): the server, the busy-lamp server and the desk phones. Test thread only.
+#include <memory>
+#include <string>
+
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/DeskPhones.h"
+#include "tools/sim/Faults.h"
+#include "tools/sim/PhoneRecording.h"
+#include "tools/sim/SimServer.h"
+#include "tools/sim/SiteGenerator.h"
+#include "tools/sim/SiteModel.h"
+#include "tools/sim/SwitchboardLink.h"
+
+class SimulatedSite {
+public:
+    // A small site of two users; its phone address and ports are the site's own choice.
+    static dvsim::SiteShape SmallShape();
+
+    explicit SimulatedSite(const dvsim::Faults& faults = {}, dvsim::SiteShape shape = SmallShape());
+    ~SimulatedSite() { Stop(); }
+    SimulatedSite(const SimulatedSite&) = delete;
+    SimulatedSite& operator=(const SimulatedSite&) = delete;
+
+    // False when no loopback address was free for it.
+    bool Running() const { return server_ != nullptr; }
+    const std::string& Address() const { return address_; }
+    const dvsim::Site& Model() const { return site_; }
+    const dvsim::User& User() const { return site_.users.front(); }
+    // The desk phone of the user's handset: its link to the switchboard, and its recording.
+    dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
+    const dvsim::PhoneRecording& UserPhoneRecording() const { return *phones_->RecordingOf(User().handsets.front()); }
+    // The desk phones go away: every connection to them closes.
+    void StopPhones() { phones_.reset(); }
+
+private:
+    // False, with nothing left running, when another test holds one of the address's ports.
+    bool StartAt(const std::string& address, const dvsim::Faults& faults, dvsim::SiteShape shape);
+    void Stop();
+
+    std::string address_;
+    dvsim::Site site_;
+    std::unique_ptr<dvsim::SimServer> server_;
+    std::unique_ptr<dvsim::BlfServer> blf_;
+    std::unique_ptr<dvsim::DeskPhones> phones_;
+};
