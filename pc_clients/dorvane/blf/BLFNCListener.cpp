@@ -253,27 +253,17 @@ std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* paylo
     try {
         BLFNodePktPayld records(payload, length);
         AutoLock lock(lock_);
-        // Each record's node is looked up and fetched first: among thousands of nodes each is
-        // likely out of the cache, and fetching them together overlaps the waits.
-        recordNodes_.clear();
-        std::size_t registered = 0;
+        const std::int64_t now = environment_->NowSeconds();
         std::uint32_t nodeId = 0;
         for (bool more = records.GetFirstNodeID(nodeId); more; more = records.GetNextNodeID(nodeId)) {
             BLFNodeInfo* node = nodes_.Find(nodeId);
-            if (node != nullptr) {
-                BLFNodeStore::FetchAhead(*node);
-                ++registered;
-            }
-            recordNodes_.push_back(node);
-        }
-        changedNodes.reserve(registered);
-        const std::int64_t now = environment_->NowSeconds();
-        std::size_t record = 0;
-        for (bool more = records.GetFirstNodeID(nodeId); more; more = records.GetNextNodeID(nodeId)) {
-            BLFNodeInfo* node = recordNodes_[record++];
             bool changed = false;
-            if (node != nullptr && records.DecodeNodeInfo(*node, changed, now) && changed)
-                changedNodes.push_back(*node);
+            if (node == nullptr || !records.DecodeNodeInfo(*node, changed, now) || !changed)
+                continue;
+            // Room for every record at the first change; a packet without one allocates nothing.
+            if (changedNodes.empty())
+                changedNodes.reserve(records.RecordCount());
+            changedNodes.push_back(*node);
         }
     } catch (const AppError&) {
         LogError("BLFNCListener::getNodesForGUI(): BLFNodePktPayld() exception (invalid payload data/size)\n");

@@ -91,8 +91,6 @@ private:
 
     CriticalSection lock_;
     BLFNodeStore nodes_;
-    // The node of each record of the packet in hand (null: not registered); listener thread.
-    std::vector<BLFNodeInfo*> recordNodes_;
     std::map<std::uint32_t, BLFCallInfo> calls_;
     // The clock and the timer's maker; once construction is over, used under lock_ only.
     std::unique_ptr<BLFQueryEnvironment> environment_;

@@ -27,15 +27,6 @@ public:
     }
     std::size_t Size() const { return nodes_.size(); }
 
-    // Asks for the node's memory ahead of its use, so that the waits for several nodes overlap.
-    static void FetchAhead(const BLFNodeInfo& node)
-    {
-        const char* bytes = reinterpret_cast<const char*>(&node);
-        for (std::size_t offset = 0; offset < sizeof node; offset += kCacheLine)
-            __builtin_prefetch(bytes + offset, 1);
-        __builtin_prefetch(bytes + sizeof node - 1, 1);
-    }
-
     // Hands visit(id, node) every registered node in ascending id order.
     template <class Visit>
     void ForEachInIdOrder(Visit&& visit)
@@ -48,7 +39,6 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
-    static constexpr std::size_t kCacheLine = 64;
 
     std::vector<std::uint32_t> slots_;
     std::vector<BLFNodeInfo> nodes_;
