@@ -8,3 +8,4 @@
 
 void RegisterMd5Rows(std::vector<HotPathRow>& rows);
 void RegisterCfgRows(std::vector<HotPathRow>& rows);
+void RegisterBlfRows(std::vector<HotPathRow>& rows);

@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     std::vector<HotPathRow> rows;
     RegisterMd5Rows(rows);
     RegisterCfgRows(rows);
+    RegisterBlfRows(rows);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

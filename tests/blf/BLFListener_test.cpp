@@ -126,6 +126,89 @@ TEST_F(BLFListenerTest, CallbackMaySendAndChangeTheBufferOnTheListenerThread)
     EXPECT_EQ(*echoed, (std::vector<std::uint8_t>{0xF0, 0x55}));
 }
 
+// Holds the listener thread in the callback on the first datagram until released, so that the
+// datagrams sent meanwhile are all waiting on the socket when it goes on.
+class FirstDatagramGate {
+public:
+    void HoldHere()
+    {
+        std::unique_lock lock(mutex_);
+        if (held_)
+            return;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+    }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return held_; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+std::vector<std::uint8_t> Numbered(int k)
+{
+    return {static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
+}
+
+// The first holds the thread; the rest, more than one drain batch, queue up behind it.
+constexpr int kQueued = BLFListener::kDrainBatch + 36;
+
+TEST_F(BLFListenerTest, DatagramsQueuedWhileTheThreadIsBusyAreAllDeliveredInOrder)
+{
+    FirstDatagramGate gate;
+    callback.onPacket = [&](std::uint8_t*, std::int32_t, std::uint32_t) { gate.HoldHere(); };
+    BLFListener listener(0, &callback, false);
+    UdpPeer peer("127.0.0.28");
+    ASSERT_TRUE(peer.SendTo("127.0.0.29", listener.GetPort(), Numbered(0)));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int k = 1; k <= kQueued; ++k)
+        ASSERT_TRUE(peer.SendTo("127.0.0.29", listener.GetPort(), Numbered(k)));
+    gate.Release();
+
+    const auto got = callback.WaitFor(kQueued + 1);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(kQueued + 1));
+    for (int k = 0; k <= kQueued; ++k)
+        EXPECT_EQ(got[k].bytes, Numbered(k)) << k;
+}
+
+TEST_F(BLFListenerTest, AStopDuringAFloodIsSeenBeforeTheNextDatagram)
+{
+    FirstDatagramGate gate;
+    std::atomic<BLFListener*> self = nullptr;
+    callback.onPacket = [&](std::uint8_t* data, std::int32_t, std::uint32_t) {
+        gate.HoldHere();
+        if (data[1] == 9)
+            self.load()->Stop();
+    };
+    {
+        BLFListener listener(0, &callback, false);
+        self = &listener;
+        UdpPeer peer("127.0.0.30");
+        ASSERT_TRUE(peer.SendTo("127.0.0.31", listener.GetPort(), Numbered(0)));
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        for (int k = 1; k <= kQueued; ++k)
+            ASSERT_TRUE(peer.SendTo("127.0.0.31", listener.GetPort(), Numbered(k)));
+        gate.Release();
+        // Without a look at the stop between datagrams the drain would run on past the tenth,
+        // whatever the destructor's own stop does meanwhile.
+        callback.WaitFor(10);
+    }
+    EXPECT_EQ(callback.WaitFor(0).size(), 10u) << "the stop asked for on the tenth ends the drain there";
+}
+
 TEST_F(BLFListenerTest, WithoutReuseATakenPortFailsTheStart)
 {
     // A port held by a socket that allows reuse: a second socket with reuse may share it, one

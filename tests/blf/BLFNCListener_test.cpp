@@ -311,6 +311,23 @@ TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOld
     EXPECT_EQ(world.SweepArms(), (std::vector<long>{20000, 20000, 20000, 20000}));
 }
 
+TEST_F(BLFNCListenerTest, PacketsReportInRecordOrderAndTheSweepInAscendingIdOrder)
+{
+    const std::vector<std::uint32_t> ids = {0xFFFF, 40000, 7, 0, 300};
+    std::vector<dvsim::BlfNodeState> states;
+    for (std::uint32_t id : ids) {
+        client->AddNode(id);
+        states.push_back({static_cast<dvsim::NodeId>(id), 2, 0, {}});
+    }
+    sim->SetNodeStates(states);
+    ASSERT_TRUE(sim->SendNodes());
+    EXPECT_EQ(NextNodeIds(), ids);
+
+    world.now += 201;
+    client->Run();
+    EXPECT_EQ(NextNodeIds(), (std::vector<std::uint32_t>{0, 7, 300, 40000, 0xFFFF}));
+}
+
 TEST_F(BLFNCListenerTest, PacketsRelayedOnRequestAreSeenOnTheSubnetAndTheOwnEchoIsDropped)
 {
     RelayObserver observer(client->GetPort());

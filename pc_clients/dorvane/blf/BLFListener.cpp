@@ -55,6 +55,7 @@ bool BLFListener::StartThread()
 
 void BLFListener::Stop()
 {
+    stopRequested_ = true;
     stop_.Set();
 }
 
@@ -112,19 +113,29 @@ void BLFListener::Process()
 
 void BLFListener::serviceSockEvent()
 {
+    // One wait per burst rather than per datagram. The batch bound lets queued sends through
+    // during a flood; the stop is looked at before every datagram.
     if (!socket_.IsValid())
         return;
+    for (int k = 0; k < kDrainBatch && !stopRequested_; ++k) {
+        if (!serviceOneDatagram())
+            return;
+    }
+}
+
+bool BLFListener::serviceOneDatagram()
+{
     std::array<std::uint8_t, blf::kMaxDatagram> buffer;
     platform::Datagram datagram;
     switch (platform::ReceiveFrom(socket_, buffer, datagram)) {
     case platform::ReceiveStatus::kNothing:
-        return;
+        return false;
     case platform::ReceiveStatus::kFailed: {
         const int error = errno;
         AppLogger log;
         log.Error(kLogSource, "BLFListener::getPacket(): recvfrom() failure (error=%d)\n", error);
         log.Error(kLogSource, "BLFListener::serviceSockEvent(): getPacket() failure\n");
-        return;
+        return false;
     }
     case platform::ReceiveStatus::kDatagram:
         break;
@@ -133,10 +144,11 @@ void BLFListener::serviceSockEvent()
     if (datagram.truncated) {
         AppLogger().Error(kLogSource, "BLFListener::getPacket(): datagram longer than %zu bytes dropped\n",
                           blf::kMaxDatagram);
-        return;
+        return true;
     }
     callback_->ProcessPacket(buffer.data(), static_cast<std::int32_t>(datagram.length),
                              datagram.from.sin_addr.s_addr);
+    return true;
 }
 
 bool BLFListener::SendPktNow(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data)

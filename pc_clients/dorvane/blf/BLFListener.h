@@ -23,6 +23,8 @@ class BLFListener : public ThreadExecuter, public BLFAsyncSender {
 public:
     static constexpr int kStartWaitMs = 10000;
     static constexpr int kJoinTimeoutMs = 11000;
+    // Datagrams read in one go before the thread looks at its stop and send events again.
+    static constexpr int kDrainBatch = 64;
 
     // Binds any local address on the port (0: the system chooses; see GetPort), with address
     // reuse unless noReuse. Throws AppError "BLFListener thread failed to start" when the
@@ -51,13 +53,18 @@ private:
 
     bool StartThread();
     bool openSocket();
+    // Reads the socket until it is empty, a batch is done or a stop is asked for.
     void serviceSockEvent();
+    // One datagram to the callback; false when none waited or the receive failed.
+    bool serviceOneDatagram();
     void serviceAsyncSendEvent();
 
     platform::Event running_{true, false};
     // Set by the thread when it gives up before running, so that the start need not wait.
     platform::Event startFailed_{true, false};
     platform::Event stop_{true, false};
+    // Set with stop_, and seen between the datagrams of a burst without a system call.
+    std::atomic<bool> stopRequested_{false};
     // Written by the thread once bound (the chosen port for port 0).
     std::atomic<std::uint16_t> port_;
     std::unique_ptr<WindowsThread> thread_;

@@ -24,24 +24,20 @@ void LogError(const char* text)
     LogSafely([&](AppLogger& log) { log.Error(kLogSource, "%s", text); });
 }
 
-// Resets every record that the server has not refreshed for longer than the seconds, in
-// ascending id order, and gives copies of them.
+// Resets a record that the server has not refreshed for longer than the seconds and keeps a
+// copy of it for the report.
 template <class Record, class Reset>
-std::vector<Record> ResetStale(std::map<std::uint32_t, Record>& records, std::int64_t seconds, std::int64_t now,
-                               const char* kind, const char* resetTo, Reset reset)
+void ResetIfStale(std::uint32_t id, Record& record, std::int64_t seconds, std::int64_t now, const char* kind,
+                  const char* resetTo, Reset reset, std::vector<Record>& stale)
 {
-    std::vector<Record> stale;
-    for (auto& [id, record] : records) {
-        if (!record.IsStale(seconds, now))
-            continue;
-        LogSafely([&, recordId = id](AppLogger& log) {
-            log.Debug(kLogSource, "BLFNCListener::checkForStaleBLFInfo(): %s %u is stale - forcing to %s\n", kind,
-                      recordId, resetTo);
-        });
-        reset(record);
-        stale.push_back(record);
-    }
-    return stale;
+    if (!record.IsStale(seconds, now))
+        return;
+    LogSafely([&](AppLogger& log) {
+        log.Debug(kLogSource, "BLFNCListener::checkForStaleBLFInfo(): %s %u is stale - forcing to %s\n", kind, id,
+                  resetTo);
+    });
+    reset(record);
+    stale.push_back(record);
 }
 
 bool IsTrackedType(std::uint8_t type)
@@ -110,7 +106,7 @@ BLFNCListener::~BLFNCListener()
 void BLFNCListener::AddNode(std::uint32_t nodeId)
 {
     AutoLock lock(lock_);
-    nodes_.try_emplace(nodeId, nodeId);
+    nodes_.Add(nodeId);
 }
 
 bool BLFNCListener::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
@@ -260,12 +256,14 @@ std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* paylo
         const std::int64_t now = environment_->NowSeconds();
         std::uint32_t nodeId = 0;
         for (bool more = records.GetFirstNodeID(nodeId); more; more = records.GetNextNodeID(nodeId)) {
-            const auto found = nodes_.find(nodeId);
-            if (found == nodes_.end())
-                continue;
+            BLFNodeInfo* node = nodes_.Find(nodeId);
             bool changed = false;
-            if (records.DecodeNodeInfo(found->second, changed, now) && changed)
-                changedNodes.push_back(found->second);
+            if (node == nullptr || !records.DecodeNodeInfo(*node, changed, now) || !changed)
+                continue;
+            // Room for every record at the first change; a packet without one allocates nothing.
+            if (changedNodes.empty())
+                changedNodes.reserve(records.RecordCount());
+            changedNodes.push_back(*node);
         }
     } catch (const AppError&) {
         LogError("BLFNCListener::getNodesForGUI(): BLFNodePktPayld() exception (invalid payload data/size)\n");
@@ -280,6 +278,7 @@ std::vector<BLFCallInfo> BLFNCListener::getCallsForGUI(const std::uint8_t* paylo
         return calls;
     try {
         BLFCallInfoPktPayld records(payload, length);
+        calls.reserve(records.RecordCount());
         AutoLock lock(lock_);
         const std::int64_t now = environment_->NowSeconds();
         std::uint32_t callId = 0;
@@ -327,12 +326,18 @@ void BLFNCListener::checkForStaleBLFInfo()
 {
     AutoLock lock(lock_);
     const std::int64_t now = environment_->NowSeconds();
-    std::vector<BLFNodeInfo> idleNodes =
-        ResetStale(nodes_, options_.staleSeconds, now, "node", "idle", [](BLFNodeInfo& node) { node.ResetToIdle(); });
+    std::vector<BLFNodeInfo> idleNodes;
+    nodes_.ForEachInIdOrder([&](std::uint32_t id, BLFNodeInfo& node) {
+        ResetIfStale(id, node, options_.staleSeconds, now, "node", "idle", [](BLFNodeInfo& n) { n.ResetToIdle(); },
+                     idleNodes);
+    });
     if (!idleNodes.empty())
         callback_->UpdateBLFNodes(std::move(idleNodes));
-    std::vector<BLFCallInfo> endedCalls =
-        ResetStale(calls_, options_.staleSeconds, now, "call", "ended", [](BLFCallInfo& call) { call.ForceEnded(); });
+    std::vector<BLFCallInfo> endedCalls;
+    for (auto& [id, call] : calls_) {
+        ResetIfStale(id, call, options_.staleSeconds, now, "call", "ended", [](BLFCallInfo& c) { c.ForceEnded(); },
+                     endedCalls);
+    }
     if (!endedCalls.empty())
         callback_->UpdateBLFCalls(std::move(endedCalls));
 }

@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerOptions.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
+#include "pc_clients/dorvane/blf/BLFNodeStore.h"
 #include "pc_clients/dorvane/blf/BLFRelayGuard.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 
@@ -45,7 +46,8 @@ public:
     BLFNCListener(const BLFNCListener&) = delete;
     BLFNCListener& operator=(const BLFNCListener&) = delete;
 
-    // Registers a node id; only registered nodes are decoded and reported. A known id keeps its node.
+    // Registers a node id; only registered nodes are decoded and reported. A known id keeps its
+    // node. An id beyond 16 bits, which no record can name, is not kept.
     void AddNode(std::uint32_t nodeId);
 
     bool ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress) override;
@@ -88,7 +90,7 @@ private:
     std::uint32_t ownNetmask_ = 0;
 
     CriticalSection lock_;
-    std::map<std::uint32_t, BLFNodeInfo> nodes_;
+    BLFNodeStore nodes_;
     std::map<std::uint32_t, BLFCallInfo> calls_;
     // The clock and the timer's maker; once construction is over, used under lock_ only.
     std::unique_ptr<BLFQueryEnvironment> environment_;

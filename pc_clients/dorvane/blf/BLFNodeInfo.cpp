@@ -54,14 +54,22 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
     if (state_ > kHighestValidState)
         AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Invalid state\n");
     // A new state or flag ends the call the caller texts belonged to, unless the record
-    // names them again.
-    if (changed && ClearsCallerTexts(state_)) {
-        text1_.clear();
-        text2_.clear();
-    }
+    // names them again. They are emptied after the walk, so that a text named again is
+    // compared in place rather than emptied and copied back.
+    bool clearText1 = changed && ClearsCallerTexts(state_);
+    bool clearText2 = clearText1;
 
     const ByteSpan tlvs(record + kNodeHeadLength, tlvLength_);
-    if (!WalkTlvs(tlvs, [&](std::uint8_t tag, ByteSpan value) { return storeTlv(tag, value, changed); }))
+    const bool wellFormed = WalkTlvs(tlvs, [&](std::uint8_t tag, ByteSpan value) {
+        clearText1 = clearText1 && tag != 1;
+        clearText2 = clearText2 && tag != 2;
+        return storeTlv(tag, value, changed);
+    });
+    if (clearText1)
+        text1_.clear();
+    if (clearText2)
+        text2_.clear();
+    if (!wellFormed)
         AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Malformed TLV in node %u\n", nodeId_);
     return true;
 }

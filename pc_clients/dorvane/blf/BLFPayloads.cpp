@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/blf/BLFPayloads.h"
 
 #include "pc_clients/common/utilities/AppError.h"
-#include "pc_clients/dorvane/blf/BLFBytes.h"
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
@@ -10,6 +9,8 @@ namespace {
 
 constexpr std::size_t kNodeHeadLength = 4;
 constexpr std::size_t kCallHeadLength = 8;
+constexpr std::size_t kNodeIdLength = 2;
+constexpr std::size_t kCallIdLength = 4;
 
 void CheckPayload(const std::uint8_t* payload, std::int32_t length)
 {
@@ -17,54 +18,20 @@ void CheckPayload(const std::uint8_t* payload, std::int32_t length)
         THROW_APP_ERROR("Invalid payload data/size");
 }
 
-std::uint32_t ReadNodeId(const std::uint8_t* record) { return blf::ReadBE16(record); }
-std::uint32_t ReadCallId(const std::uint8_t* record) { return blf::ReadBE32(record); }
-
 }  // namespace
 
 BLFRecordCursor::BLFRecordCursor(const std::uint8_t* payload, std::int32_t length, std::size_t headLength,
-                                 IdReader readId)
-    : payload_(payload), length_(0), headLength_(headLength), readId_(readId)
+                                 std::size_t idLength)
+    : payload_(payload), length_(0), headLength_(headLength), idLength_(idLength)
 {
     CheckPayload(payload, length);
     length_ = static_cast<std::size_t>(length);
 }
 
-bool BLFRecordCursor::firstId(std::uint32_t& id)
-{
-    cursor_ = 0;
-    return takeRecordAtCursor(id);
-}
-
-bool BLFRecordCursor::nextId(std::uint32_t& id)
-{
-    if (recordLength_ == 0)
-        return false;
-    cursor_ += recordLength_;
-    return takeRecordAtCursor(id);
-}
-
-bool BLFRecordCursor::takeRecordAtCursor(std::uint32_t& id)
-{
-    recordLength_ = 0;
-    const std::size_t left = length_ - cursor_;
-    if (left < headLength_)
-        return false;
-    const std::size_t recordLength = headLength_ + payload_[cursor_ + headLength_ - 1];
-    if (left < recordLength)
-        return false;
-    recordLength_ = recordLength;
-    id = readId_(payload_ + cursor_);
-    return true;
-}
-
 BLFNodePktPayld::BLFNodePktPayld(const std::uint8_t* payload, std::int32_t length)
-    : BLFRecordCursor(payload, length, kNodeHeadLength, ReadNodeId)
+    : BLFRecordCursor(payload, length, kNodeHeadLength, kNodeIdLength)
 {
 }
-
-bool BLFNodePktPayld::GetFirstNodeID(std::uint32_t& nodeId) { return firstId(nodeId); }
-bool BLFNodePktPayld::GetNextNodeID(std::uint32_t& nodeId) { return nextId(nodeId); }
 
 bool BLFNodePktPayld::DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int64_t now)
 {
@@ -73,12 +40,9 @@ bool BLFNodePktPayld::DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int6
 }
 
 BLFCallInfoPktPayld::BLFCallInfoPktPayld(const std::uint8_t* payload, std::int32_t length)
-    : BLFRecordCursor(payload, length, kCallHeadLength, ReadCallId)
+    : BLFRecordCursor(payload, length, kCallHeadLength, kCallIdLength)
 {
 }
-
-bool BLFCallInfoPktPayld::GetFirstCallID(std::uint32_t& callId) { return firstId(callId); }
-bool BLFCallInfoPktPayld::GetNextCallID(std::uint32_t& callId) { return nextId(callId); }
 
 bool BLFCallInfoPktPayld::DecodeCallInfo(BLFCallInfo& call, std::int64_t now)
 {

@@ -1,7 +1,5 @@
 #include "pc_clients/dorvane/blf/BLFTlv.h"
 
-#include <algorithm>
-
 #include "pc_clients/dorvane/blf/BLFBytes.h"
 
 namespace blf {
@@ -37,12 +35,6 @@ bool ReadTlvNumber(ByteSpan value, std::uint32_t& out)
         return false;
     out = ReadBE32(value.data());
     return true;
-}
-
-std::string ReadTlvText(ByteSpan value)
-{
-    const auto end = std::find(value.begin(), value.end(), std::uint8_t{0});
-    return std::string(value.begin(), end);
 }
 
 }  // namespace blf

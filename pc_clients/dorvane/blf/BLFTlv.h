@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace blf {
 
@@ -18,8 +17,6 @@ bool ReadTlvNumber(ByteSpan value, std::uint8_t& out);
 bool ReadTlvNumber(ByteSpan value, std::uint16_t& out);
 bool ReadTlvNumber(ByteSpan value, std::int16_t& out);
 bool ReadTlvNumber(ByteSpan value, std::uint32_t& out);
-// A text value: its bytes up to the first NUL, or all of them when it holds none.
-std::string ReadTlvText(ByteSpan value);
 
 // Hands each TLV of the area to visit(tag, value), at most kMaxTlvsPerRecord of them. Returns
 // false (malformed) when a TLV's head or value runs past the area or visit refuses a value;
