@@ -165,6 +165,17 @@ protected:
         ASSERT_TRUE(x_.WaitForLog("PCP Callback[Call(id: " + Hex(callId) + ") Has Ended]", kPatience)) << x_.Log();
     }
 
+    // The busy-lamp state the simulated phone system reports for the node comes to be `state`.
+    void WaitForLamp(dvsim::NodeId node, std::uint8_t state)
+    {
+        ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
+            [&] {
+                const auto now = site_.UserPhone().NodeState(node);
+                return now && now->state == state;
+            },
+            kPatience));
+    }
+
     std::string HistoryText() const { return FileText(x_.DataDir() + "/HistCallStore.txt"); }
 
     SimulatedSite site_;
@@ -191,12 +202,7 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     ASSERT_NO_FATAL_FAILURE(WaitForEnd(kTransferredCall));
     EXPECT_EQ(site_.UserPhone().TransferredTo(kTransferredCall).value_or("none"), "1001");
     const dvsim::NodeId extension1001 = site_.Model().handsets.at(1).nodeId;
-    EXPECT_TRUE(ProgramUnderXvfb::WaitFor(
-        [&] {
-            const auto state = site_.UserPhone().NodeState(extension1001);
-            return state && state->state == dvsim::blfstate::kRinging;
-        },
-        kPatience));
+    ASSERT_NO_FATAL_FAILURE(WaitForLamp(extension1001, dvsim::blfstate::kRinging));
     Shot("03_call_transferred_to_1001");
 
     // A second call is answered and parked from the toolbar: it waits in the first orbit, which
@@ -206,12 +212,7 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     Click(kParkButton);
     ASSERT_NO_FATAL_FAILURE(WaitForEnd(kParkedCall));
     const dvsim::NodeId orbit = site_.Model().parkingOrbits.front().nodeId;
-    ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-        [&] {
-            const auto state = site_.UserPhone().NodeState(orbit);
-            return state && state->state == dvsim::blfstate::kHoldsCall;
-        },
-        kPatience));
+    ASSERT_NO_FATAL_FAILURE(WaitForLamp(orbit, dvsim::blfstate::kHoldsCall));
     // Once the orbit's row can be selected, the tab is surely up.
     Click(kParkOrbitsTab);
     ASSERT_NO_FATAL_FAILURE(SelectRow(kFirstOrbitRow, kOwnerParkingOrbits));
@@ -225,12 +226,7 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
                               kPatience))
         << x_.Log();
     ASSERT_TRUE(x_.WaitForLog("Otto Brink(5550177)", kPatience)) << x_.Log();
-    ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-        [&] {
-            const auto state = site_.UserPhone().NodeState(orbit);
-            return state && state->state == dvsim::blfstate::kIdle;
-        },
-        kPatience));
+    ASSERT_NO_FATAL_FAILURE(WaitForLamp(orbit, dvsim::blfstate::kIdle));
     Shot("05_parked_call_picked_up");
 
     // The picked-up call is recorded from the toolbar: the phone streams its audio to the program,
