@@ -218,6 +218,12 @@ TEST_F(BLFNCListenerTest, RegisteredNodesAreReportedWhenTheyChangeAndOnlyThen)
     EXPECT_EQ(NextNodeIds(), (std::vector<std::uint32_t>{30}));
 }
 
+TEST_F(BLFNCListenerTest, ANodeIdBeyondSixteenBitsIsRefusedWithAWarning)
+{
+    client->AddNode(0x10000);
+    EXPECT_NE(Log().find("node id 65536 is beyond 16 bits - no packet can report it"), std::string::npos);
+}
+
 TEST_F(BLFNCListenerTest, EveryCallRecordIsReported)
 {
     const std::vector<dvsim::BlfCallState> calls = {

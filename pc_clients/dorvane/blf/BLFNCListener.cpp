@@ -106,7 +106,11 @@ BLFNCListener::~BLFNCListener()
 void BLFNCListener::AddNode(std::uint32_t nodeId)
 {
     AutoLock lock(lock_);
-    nodes_.Add(nodeId);
+    if (nodes_.Add(nodeId))
+        return;
+    LogSafely([&](AppLogger& log) {
+        log.Warn(kLogSource, "BLFNCListener::AddNode(): node id %u is beyond 16 bits - no packet can report it\n", nodeId);
+    });
 }
 
 bool BLFNCListener::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
