@@ -153,4 +153,26 @@ TEST_F(LayoutTest, WhatIsSavedIsReadBack)
     }
 }
 
+// The window takes its restored size only after the settings are applied (the window system
+// answers later), and the user resizes it: my calls keeps its size, the switchboard and the
+// outside-lines group take the change, so a pane size survives any number of restarts.
+TEST_F(LayoutTest, AWindowResizeLeavesMyCallsItsSize)
+{
+    for (const int change : {-25, 40}) {
+        SCOPED_TRACE(change);
+        ScopedDataHome home;  // a config.ini of the case's own
+        Store(true, 280, 400);
+        auto layout = Make(true);
+        layout->LoadSettings(true);
+        QApplication::processEvents();
+        ASSERT_EQ(layout->MyCallsBorder()->size(), QSize(400, 280));
+        const int linesBefore = layout->LinesBorder()->height();
+
+        layout->resize(kWidth + change, kHeight + change);
+        QApplication::processEvents();
+        EXPECT_EQ(layout->MyCallsBorder()->size(), QSize(400, 280));
+        EXPECT_EQ(layout->LinesBorder()->height(), linesBefore + change);
+    }
+}
+
 }  // namespace

@@ -71,6 +71,9 @@ MainFormLayout::MainFormLayout(QWidget* owner, QWidget* switchboard) : QWidget(o
     splitterMyCallsAndOutsideLines_ = makeSplitter(Qt::Vertical, "splitterMyCallsAndOutsideLines");
     splitterMyCallsAndOutsideLines_->addWidget(lgMyCalls_);
     splitterMyCallsAndOutsideLines_->addWidget(lgOutsideLines_);
+    // The outside lines take the whole height left: a window resize, and the restored size that
+    // arrives after the stored height is applied, leave my calls its height.
+    splitterMyCallsAndOutsideLines_->setStretchFactor(1, 1);
     splitterMyCallsAndOutsideLines_->setSizes({kDesignMyCallsGroupHeight, kDesignLinesGroupHeight});
 
     auto* column = new QWidget;
