@@ -298,6 +298,29 @@ protected:
     std::map<std::uint32_t, std::uint8_t> callStates_;
 };
 
+// A line whose appearance rings at the phone: the phone itself rings with the call on the line,
+// and the line rings here; answering it answers that call.
+TEST_F(SwitchboardSimTest, ALineThatRingsAtThePhoneBringsThePhoneTheCall)
+{
+    const std::string appearance = site_.outsideLines.back().appearanceName;
+    OutsideLine* line = LineOn(appearance);
+    ASSERT_NE(line, nullptr);
+
+    link_.RingLine(site_.outsideLines.back().nodeId, "5559876", "Eve");
+    const auto call = NewCallOn(appearance);
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(PumpUntil([&] { return line->CanAnswer(); }));
+    EXPECT_EQ(line->GetLineState(), OutsideLine::kRingingHere);
+    EXPECT_EQ(line->GetDisplayState(), 2);
+
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(line->PerformDefaultAction());
+    const auto answer = Command(since, cmd::kAnswerCall);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Number(tag::kCallId), call->callId);
+    ASSERT_TRUE(PumpUntil([&] { return line->GetLineState() == OutsideLine::kInUseHere; }));
+}
+
 TEST_F(SwitchboardSimTest, ALineRingingOnTheFieldIsAnsweredThenSeizedOnceIdle)
 {
     const std::string appearance = site_.outsideLines.front().appearanceName;

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
+#include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/mainwindow/MainWindowSite.h"
 #include "tests/mainwindow/TestPanes.h"
@@ -411,6 +413,37 @@ TEST_F(MainFormDispatchTest, ADeletedTransferPutsTheDefaultCursorBack)
     // The transfer's object leaves the stack: the command goes with it.
     commander->RemoveCmdParam(&selected, kOwnerMyCalls, 71);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() == nullptr; }, kPatienceMs));
+}
+
+// The my-calls pane's popup starts a transfer with the same pointer; whichever started it, the
+// commander's report of the cancelled transfer puts the default pointer back.
+TEST_F(MainFormDispatchTest, ACancelledTransferPutsTheDefaultCursorBackWhoeverStartedIt)
+{
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* startedBy;
+        std::function<void()> start;
+    } cases[] = {
+        {"toolbar", [form] { form->barbtnXfrClick(); }},
+        {"my-calls popup",
+         [] {
+             ShowTransferCursor();
+             PhoneCtrlCmdr()->AddCommand(kCmdrTransfer);
+         }},
+    };
+    PhoneCtrlCmdr commander;
+    Selection selected;
+    commander->AddCmdParam(&selected, kOwnerMyCalls, 72);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startedBy);
+        c.start();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+        form->barbtnCancelXfrClick();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() == nullptr; }, kPatienceMs));
+    }
+    commander->RemoveCmdParam(&selected, kOwnerMyCalls, 72);
 }
 
 // ---- Busy-lamp reports -----------------------------------------------------------------------

@@ -176,7 +176,10 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
                  FlagTag(phonetag::kIntercom, Flag(frame, phonetag::kIntercom)),
                  TextTag(phonetag::kDialledNumber, frame.Text(phonetag::kNumber).value_or(""))}});
   std::vector<std::uint8_t> progress;
-  if (frame.code == phonecmd::kDialCall) {
+  if (frame.code == phonecmd::kDialCall && frame.Text(phonetag::kNumber).value_or("").empty()) {
+    // Off hook without a number: the phone gives dial tone and waits for the user's digits.
+    progress = {phonestate::kDialing};
+  } else if (frame.code == phonecmd::kDialCall) {
     progress = {phonestate::kDialing, phonestate::kRingback, phonestate::kActive};
   } else if (frame.code == phonecmd::kSeizeLine) {
     progress = {phonestate::kCapturingDigits};

@@ -104,8 +104,8 @@ class PhoneCalls {
   void Command(PhoneSession& session, const PhoneFrame& frame);
   std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
   // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
-  // phone makes it (a dial: dialing, ringback, active; a seized line: capturing digits; an
-  // answered line: active).
+  // phone makes it (a dial: dialing, ringback, active; a dial without a number: dialing, until
+  // digits come; a seized line: capturing digits; an answered line: active).
   void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
   // Digits for a call the user is dialling, which then rings back and connects.
   void SpeedDial(PhoneSession& session, std::uint32_t callId);

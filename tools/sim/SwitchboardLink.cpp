@@ -94,6 +94,11 @@ bool SwitchboardLink::RemoteHangup(std::uint32_t callId) {
 }
 
 void SwitchboardLink::RingLine(NodeId line, const std::string& number, const std::string& name) {
+  const auto rings = std::find_if(site_.outsideLines.begin(), site_.outsideLines.end(),
+                                  [&](const OutsideLine& each) { return each.nodeId == line && each.ringsAtPhone; });
+  // A line whose appearance rings at the phone brings the phone an incoming call on it; the
+  // field then shows the line ringing from that call.
+  if (rings != site_.outsideLines.end() && Ring(nextLineCall_++, rings->appearanceName, number, name)) return;
   std::lock_guard lock(mutex_);
   ringingLines_[line] = {number, name};
   Publish();

@@ -15,6 +15,7 @@
 //
 // Threads: the behaviours run on the phone's connection threads; every other operation may be
 // called from any thread (one lock). It must outlive the phone's connections.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,8 +58,9 @@ class SwitchboardLink {
   bool Ring(std::uint32_t callId, const std::string& appearance, const std::string& number, const std::string& name);
   // The caller hangs up.
   bool RemoteHangup(std::uint32_t callId);
-  // A call rings on an outside line for the whole site; the phone hears of it only through the
-  // busy-lamp field, and answering the line takes it.
+  // A call rings on an outside line for the whole site. When the line's appearance rings at the
+  // phone, the phone rings with the call on that appearance; otherwise the phone hears of it only
+  // through the busy-lamp field, and answering the line takes it.
   void RingLine(NodeId line, const std::string& number, const std::string& name);
   // A call rings at another handset, until a pickup takes it.
   void RingHandset(NodeId handset, const std::string& number, const std::string& name);
@@ -122,6 +124,7 @@ class SwitchboardLink {
   std::map<std::uint32_t, std::string> transferredTo_;
   std::map<NodeId, BlfNodeState> sentNodes_;
   std::map<std::uint32_t, Bytes> sentCalls_;
+  std::atomic<std::uint32_t> nextLineCall_{0x00F10001};  // the phone's ids of calls rung on lines
 };
 
 }  // namespace dvsim

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/TMyCallsFrame.h"
 
 #include <QDrag>
-#include <QGuiApplication>
 #include <algorithm>
 #include <numeric>
 
@@ -13,6 +12,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/frames/MyCallsDispElem.h"
+#include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
@@ -50,17 +50,6 @@ ListFrameSetup Setup()
 }
 
 bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreated() < b->GetCreated(); }
-
-// The pointer shows that a transfer waits for its destination; the main window sets it back when
-// the commander reports the transfer command gone.
-void ShowTransferCursor()
-{
-    if (QGuiApplication::overrideCursor() != nullptr) {
-        QGuiApplication::changeOverrideCursor(Qt::PointingHandCursor);
-    } else {
-        QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
-    }
-}
 
 }  // namespace
 

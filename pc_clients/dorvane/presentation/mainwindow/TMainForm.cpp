@@ -1,6 +1,5 @@
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
+#include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/gui/WindowPlacement.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
@@ -282,13 +282,11 @@ std::size_t TMainForm::OpenChildDialogs() const
 
 void TMainForm::setHandCursor(bool hand)
 {
-    if (hand == handCursor_)
-        return;
-    handCursor_ = hand;
+    // The my-calls pane's popup starts transfers too: the pointer is the application's, not ours.
     if (hand)
-        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        ShowTransferCursor();
     else
-        QApplication::restoreOverrideCursor();
+        HideTransferCursor();
 }
 
 void TMainForm::restoreWindowState() { RestoreWindowPlacement(this); }

@@ -270,7 +270,6 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool startFailed_ = false;
-    bool handCursor_ = false;
 
     // Components.
     TPageCtlFrame* frameSwitchboard_;
