@@ -1,5 +1,6 @@
 #include "tools/sim/DeskPhones.h"
 
+#include "tools/sim/DialPlan.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneRecording.h"
@@ -13,7 +14,7 @@ namespace dvsim {
 class DeskPhones::DeskPhone {
  public:
   DeskPhone(const Site& site, const Handset& handset, BlfServer* blf)
-      : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), phone_(handset) {
+      : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), plan_(site, handset.nodeId), phone_(handset) {
     auth_.OnWelcome([this](PhoneSession& session) { calls_.Attach(session); });
     phone_.AddBehaviour(auth_.Factory());
     phone_.AddBehaviour(recording_.Factory());
@@ -21,6 +22,8 @@ class DeskPhones::DeskPhone {
       link_ = std::make_unique<SwitchboardLink>(site, handset.nodeId, calls_, *blf);
       phone_.AddBehaviour(link_->Factory(calls_.Factory()));
     } else {
+      // Without the busy-lamp server the phone still dials by the site's numbering.
+      calls_.Route(&plan_);
       phone_.AddBehaviour(calls_.Factory());
     }
   }
@@ -36,6 +39,7 @@ class DeskPhones::DeskPhone {
  private:
   const Handset handset_;
   PhoneAuth auth_;
+  DialPlan plan_;
   PhoneCalls calls_;
   PhoneRecording recording_{calls_};
   std::unique_ptr<SwitchboardLink> link_;

@@ -22,6 +22,13 @@ PhoneFrame EndEvent(std::uint32_t callId, std::uint8_t reason) {
   return {phoneevent::kCallEnded, {NumberTag(phonetag::kCallId, callId), NumberTag(phonetag::kReason, reason)}};
 }
 
+PhoneFrame CallerIdEvent(std::uint32_t callId, const std::string& appearance, const std::string& number,
+                         const std::string& name) {
+  return {phoneevent::kCallerIdUpdate,
+          {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+           TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name)}};
+}
+
 // The state a call command puts its call in.
 std::optional<std::uint8_t> StateAfter(std::uint8_t commandCode) {
   switch (commandCode) {
@@ -122,6 +129,11 @@ std::optional<std::uint8_t> PhoneCalls::StateOf(std::uint32_t callId) const {
   return found->second.state;
 }
 
+void PhoneCalls::Route(PhoneExchange* exchange) {
+  std::lock_guard lock(mutex_);
+  exchange_ = exchange;
+}
+
 void PhoneCalls::Watch(Watcher watcher) {
   std::lock_guard lock(watchMutex_);
   watcher_ = std::move(watcher);
@@ -154,7 +166,7 @@ void PhoneCalls::Command(PhoneSession& session, const PhoneFrame& frame) {
   } else if (frame.code == phonecmd::kTransferCall) {
     Transfer(session, frame, target.value_or(0));
   } else if (frame.code == phonecmd::kSpeedDial) {
-    SpeedDial(session, target.value_or(0));
+    SpeedDial(session, target.value_or(0), frame.Text(phonetag::kNumber).value_or(""));
   } else if (const std::optional<std::uint8_t> state = StateAfter(frame.code)) {
     if (!RefusedInItsState(session, frame.code, target.value_or(0))) SetState(session, target.value_or(0), *state);
   }
@@ -166,7 +178,7 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
   const std::string appearance = frame.Text(phonetag::kAppearance).value_or("");
   {
     std::lock_guard lock(mutex_);
-    calls_[callId] = Call{appearance, 0};
+    calls_[callId] = Call{appearance, 0, "", frame.code == phonecmd::kSeizeLine};
     newest_ = callId;
   }
   session.Send({phoneevent::kNewOutgoingCall,
@@ -175,25 +187,68 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
                  FlagTag(phonetag::kPhysicalPfk, Flag(frame, phonetag::kPhysicalPfk)),
                  FlagTag(phonetag::kIntercom, Flag(frame, phonetag::kIntercom)),
                  TextTag(phonetag::kDialledNumber, frame.Text(phonetag::kNumber).value_or(""))}});
-  std::vector<std::uint8_t> progress;
-  if (frame.code == phonecmd::kDialCall && frame.Text(phonetag::kNumber).value_or("").empty()) {
-    // Off hook without a number: the phone gives dial tone and waits for the user's digits.
-    progress = {phonestate::kDialing};
-  } else if (frame.code == phonecmd::kDialCall) {
-    progress = {phonestate::kDialing, phonestate::kRingback, phonestate::kActive};
+  if (frame.code == phonecmd::kDialCall) {
+    // Off hook the phone gives dial tone and takes the number's digits, those of the command
+    // first.
+    if (SetState(session, callId, phonestate::kDialing)) {
+      const std::string number = frame.Text(phonetag::kNumber).value_or("");
+      if (!number.empty()) Dial(session, callId, number);
+    }
   } else if (frame.code == phonecmd::kSeizeLine) {
-    progress = {phonestate::kCapturingDigits};
+    SetState(session, callId, phonestate::kCapturingDigits);
   } else {
-    progress = {phonestate::kActive};
+    SetState(session, callId, phonestate::kActive);
   }
-  for (const std::uint8_t state : progress) SetState(session, callId, state);
 }
 
-void PhoneCalls::SpeedDial(PhoneSession& session, std::uint32_t callId) {
+void PhoneCalls::SpeedDial(PhoneSession& session, std::uint32_t callId, const std::string& digits) {
   if (RefusedInItsState(session, phonecmd::kSpeedDial, callId)) return;
-  for (const std::uint8_t state : {phonestate::kDialing, phonestate::kRingback, phonestate::kActive}) {
-    if (!SetState(session, callId, state)) return;
+  if (StateOf(callId) == phonestate::kCapturingDigits && !SetState(session, callId, phonestate::kDialing)) return;
+  Dial(session, callId, digits);
+}
+
+void PhoneCalls::Dial(PhoneSession& session, std::uint32_t callId, const std::string& digits) {
+  std::unique_lock lock(mutex_);
+  const auto found = calls_.find(callId);
+  if (found == calls_.end()) {
+    lock.unlock();
+    session.Send(CallErrorEvent(callId, phonereason::kInvalidCallId));
+    return;
   }
+  found->second.digits += digits;
+  const std::string collected = found->second.digits;
+  const bool seizedLine = found->second.seizedLine;
+  PhoneExchange* const exchange = exchange_;
+  lock.unlock();
+  if (exchange == nullptr) {
+    Connect(session, callId, nullptr, nullptr);
+    return;
+  }
+  const DialMatch match = exchange->Match(collected, seizedLine);
+  if (match.verdict == DialVerdict::kComplete) {
+    Connect(session, callId, exchange, &match.party);
+  } else if (match.verdict == DialVerdict::kWrong) {
+    // As the server refuses a number it cannot route: the phone plays congestion and the call
+    // ends with the refusal.
+    if (SetState(session, callId, phonestate::kCongestion)) EndCall(session, callId, phonereason::kSipError);
+  }
+}
+
+void PhoneCalls::Connect(PhoneSession& session, std::uint32_t callId, PhoneExchange* exchange,
+                         const DialledParty* party) {
+  for (const std::uint8_t state : {phonestate::kRingback, phonestate::kActive}) {
+    if (!SetState(session, callId, state)) return;
+    if (exchange != nullptr) exchange->Reached(callId, AppearanceOf(callId), *party, state);
+  }
+  if (party != nullptr && !party->number.empty()) {
+    session.Send(CallerIdEvent(callId, AppearanceOf(callId), party->number, party->name));
+  }
+}
+
+std::string PhoneCalls::AppearanceOf(std::uint32_t callId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = calls_.find(callId);
+  return found != calls_.end() ? found->second.appearance : std::string();
 }
 
 bool PhoneCalls::RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId) {
@@ -263,7 +318,7 @@ bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearanc
                               const std::string& name) {
   {
     std::lock_guard lock(mutex_);
-    calls_[callId] = Call{appearance, phonestate::kRinging};
+    calls_[callId] = Call{appearance, phonestate::kRinging, "", false};
     newest_ = callId;
   }
   return SendToAttached({phoneevent::kNewIncomingCall,
@@ -274,9 +329,7 @@ bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearanc
 
 bool PhoneCalls::CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
                                 const std::string& name) {
-  return SendToAttached({phoneevent::kCallerIdUpdate,
-                         {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
-                          TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name)}});
+  return SendToAttached(CallerIdEvent(callId, appearance, number, name));
 }
 
 bool PhoneCalls::RemoteHangup(std::uint32_t callId) {

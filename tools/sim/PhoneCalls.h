@@ -6,6 +6,12 @@
 // phone speak first: an incoming call, a caller-ID update, the voice-message counts, the phone's
 // time, a call the far end hangs up, or an error termination with a reason.
 //
+// With an exchange (Route), the digits of a call being dialled, from the dial command or one
+// speed dial at a time, go by the site's numbering: a beginning of a number waits in dialing, a
+// complete one rings back and connects, the phone then showing the far party, and a wrong number
+// meets congestion and ends with the server's refusal (SIP error). Without one, any digits
+// connect at once.
+//
 // A test may also make the next command of a code fail with a call error, or go unanswered.
 // Other parts of the phone (the recording) act on its calls through CallFor, SetState and the
 // watcher.
@@ -20,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/sim/DialPlan.h"
 #include "tools/sim/PhoneSession.h"
 
 namespace dvsim {
@@ -32,6 +39,7 @@ inline constexpr std::uint8_t kCapturingDigits = 3;
 inline constexpr std::uint8_t kRingback = 4;
 inline constexpr std::uint8_t kRinging = 5;
 inline constexpr std::uint8_t kIgnored = 6;
+inline constexpr std::uint8_t kCongestion = 8;
 inline constexpr std::uint8_t kParked = 10;
 inline constexpr std::uint8_t kTransferred = 11;
 inline constexpr std::uint8_t kDialing = 12;
@@ -44,6 +52,7 @@ inline constexpr std::uint8_t kInvalidCallState = 5;
 inline constexpr std::uint8_t kInvalidCallCommand = 6;
 inline constexpr std::uint8_t kLocalHangup = 16;
 inline constexpr std::uint8_t kRemoteHangup = 17;
+inline constexpr std::uint8_t kSipError = 18;
 }  // namespace phonereason
 
 // The phone's refusal of a command for the call.
@@ -85,6 +94,10 @@ class PhoneCalls {
   // leaves the phone. For a call the phone does not have it sends a call error instead and
   // returns false.
   bool SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state);
+  // The exchange that judges dialled digits from now on; null (the start) lets any digits
+  // connect. It must outlive its use by the phone's connections.
+  void Route(PhoneExchange* exchange);
+
   // The one watcher of the calls' changes; an empty function removes it. The watcher must not
   // change calls itself.
   void Watch(Watcher watcher);
@@ -94,6 +107,8 @@ class PhoneCalls {
   struct Call {
     std::string appearance;
     std::uint8_t state = 0;
+    std::string digits;       // dialled so far
+    bool seizedLine = false;  // an outside line the phone seized: its digits go out as they are
   };
   // What the next command of a code meets instead of its normal answer.
   struct Trouble {
@@ -104,11 +119,16 @@ class PhoneCalls {
   void Command(PhoneSession& session, const PhoneFrame& frame);
   std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
   // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
-  // phone makes it (a dial: dialing, ringback, active; a dial without a number: dialing, until
-  // digits come; a seized line: capturing digits; an answered line: active).
+  // phone makes it (a dial: dialing, and then what its number brings; a seized line: capturing
+  // digits; an answered line: active).
   void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
-  // Digits for a call the user is dialling, which then rings back and connects.
-  void SpeedDial(PhoneSession& session, std::uint32_t callId);
+  // Digits for a call the user is dialling; a seized line starts dialling with the first.
+  void SpeedDial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
+  // The digits join those the call collected, and the exchange judges them all.
+  void Dial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
+  // A complete number: ringback, active, then the far party when the phone can show it.
+  void Connect(PhoneSession& session, std::uint32_t callId, PhoneExchange* exchange, const DialledParty* party);
+  std::string AppearanceOf(std::uint32_t callId) const;
   // A command for a call in a state it cannot act on is refused with a call error "invalid call
   // state"; true when refused.
   bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
@@ -125,6 +145,7 @@ class PhoneCalls {
   Watcher watcher_;
   mutable std::mutex mutex_;
   PhoneSession* attached_ = nullptr;
+  PhoneExchange* exchange_ = nullptr;
   std::map<std::uint32_t, Call> calls_;
   std::uint32_t newest_ = 0;
   std::map<std::uint8_t, Trouble> trouble_;

@@ -28,6 +28,9 @@ constexpr std::uint8_t kCallEnded = 0;
 constexpr std::uint8_t kCallRinging = 1;
 constexpr std::uint8_t kCallTalking = 2;
 
+// Node states kept for StatesSent.
+constexpr std::size_t kStatesKept = 64;
+
 bool Ringing(std::uint8_t phoneState) { return phoneState == phonestate::kRinging; }
 
 std::int32_t NumberOf(const std::string& text) {
@@ -62,8 +65,33 @@ class SwitchboardLink::Around : public PhoneBehaviour {
 std::uint32_t SwitchboardLink::SystemSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 SwitchboardLink::SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock)
-    : site_(std::move(site)), handset_(handset), calls_(calls), blf_(blf), clock_(std::move(clock)) {
+    : site_(std::move(site)), handset_(handset), calls_(calls), blf_(blf), clock_(std::move(clock)), plan_(site_, handset_) {
   for (BlfNodeState& node : IdleNodeStates(site_)) idle_.emplace(node.nodeId, std::move(node));
+  calls_.Route(this);
+}
+
+SwitchboardLink::~SwitchboardLink() { calls_.Route(nullptr); }
+
+DialMatch SwitchboardLink::Match(const std::string& digits, bool seizedLine) const {
+  return plan_.Match(digits, seizedLine);
+}
+
+void SwitchboardLink::Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
+                              std::uint8_t state) {
+  std::lock_guard lock(mutex_);
+  Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0}).first->second;
+  call.state = state;
+  call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
+  call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
+  const bool takes = party.kind == DialledKind::Orbit || party.kind == DialledKind::Pickup;
+  if (state == phonestate::kActive && takes) {
+    if (const std::optional<Caller> taken = PickUp(party.dialled)) {
+      // The call is connected; the phone learns who is on it now.
+      call.caller = *taken;
+      calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
+    }
+  }
+  Publish();
 }
 
 PhoneBehaviourFactory SwitchboardLink::Factory(PhoneBehaviourFactory callsFactory) {
@@ -80,7 +108,7 @@ bool SwitchboardLink::Ring(std::uint32_t callId, const std::string& appearance, 
                            const std::string& name) {
   std::lock_guard lock(mutex_);
   if (!calls_.IncomingCall(callId, appearance, number, name)) return false;
-  here_[callId] = Call{appearance, {number, name}, phonestate::kRinging, clock_()};
+  here_[callId] = Call{appearance, {number, name}, phonestate::kRinging, clock_(), 0};
   Publish();
   return true;
 }
@@ -123,6 +151,12 @@ std::optional<BlfNodeState> SwitchboardLink::NodeState(NodeId node) const {
   return found->second;
 }
 
+std::vector<std::uint8_t> SwitchboardLink::StatesSent(NodeId node) const {
+  std::lock_guard lock(mutex_);
+  const auto found = statesSent_.find(node);
+  return found != statesSent_.end() ? found->second : std::vector<std::uint8_t>{};
+}
+
 std::optional<std::string> SwitchboardLink::TransferredTo(std::uint32_t callId) const {
   std::lock_guard lock(mutex_);
   const auto found = transferredTo_.find(callId);
@@ -137,15 +171,17 @@ void SwitchboardLink::After(const PhoneFrame& command) {
   const std::optional<std::uint8_t> state = calls_.StateOf(*callId);
   switch (command.code) {
     case phonecmd::kDialCall:
+      // A complete number's call is here already (Reached); one still dialling comes now.
       if (state) {
-        Dialled(*callId, *state, command.Text(phonetag::kAppearance).value_or(""),
-                command.Text(phonetag::kNumber).value_or(""));
+        const Call dialling{command.Text(phonetag::kAppearance).value_or(""),
+                            {command.Text(phonetag::kNumber).value_or(""), ""}, *state, clock_(), 0};
+        here_.try_emplace(*callId, dialling).first->second.state = *state;
       }
       break;
     case phonecmd::kAnswerLine:
     case phonecmd::kSeizeLine:
       if (state) {
-        here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_()};
+        here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_(), 0};
         if (command.code == phonecmd::kAnswerLine) AnsweredLine(*callId, here_[*callId].appearance);
       }
       break;
@@ -164,16 +200,6 @@ void SwitchboardLink::After(const PhoneFrame& command) {
       break;
   }
   Publish();
-}
-
-void SwitchboardLink::Dialled(std::uint32_t callId, std::uint8_t state, const std::string& appearance,
-                              const std::string& digits) {
-  Call& call = here_[callId] = Call{appearance, {digits, ""}, state, clock_()};
-  const std::optional<Caller> taken = PickUp(digits);
-  if (!taken) return;
-  // The dial has already connected the call; the phone learns who is on it now.
-  call.caller = *taken;
-  calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
 }
 
 std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string& digits) {
@@ -269,8 +295,7 @@ void SwitchboardLink::Publish() {
     if (handset.nodeId == handset_) {
       SendNode(Node(handset.nodeId, own, {}));
     } else {
-      SendNode(Node(handset.nodeId, ringingHandsets_.contains(handset.nodeId) ? blfstate::kRinging : blfstate::kIdle,
-                    {}));
+      SendNode(Node(handset.nodeId, OtherHandsetState(handset.nodeId), {}));
     }
   }
 
@@ -318,11 +343,21 @@ void SwitchboardLink::Publish() {
   SendCalls();
 }
 
+std::uint8_t SwitchboardLink::OtherHandsetState(NodeId handset) const {
+  for (const auto& [id, call] : here_) {
+    if (call.called == handset) return call.state == phonestate::kRingback ? blfstate::kRinging : blfstate::kBusy;
+  }
+  return ringingHandsets_.contains(handset) ? blfstate::kRinging : blfstate::kIdle;
+}
+
 void SwitchboardLink::SendNode(BlfNodeState node) {
   const auto sent = sentNodes_.find(node.nodeId);
   if (sent != sentNodes_.end() && EncodeNodeRecord(sent->second) == EncodeNodeRecord(node)) return;
   const NodeId id = node.nodeId;
   sentNodes_[id] = node;
+  std::vector<std::uint8_t>& states = statesSent_[id];
+  states.push_back(node.state);
+  if (states.size() > kStatesKept) states.erase(states.begin());
   blf_.SetNodeStates({node});
   blf_.SendNodes(std::vector<NodeId>{id});
 }

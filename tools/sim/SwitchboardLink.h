@@ -4,8 +4,11 @@
 // of the phone's handset, of the outside line it is on, of the orbit it is parked in and of the
 // monitor it waits at, and the system's active-call records. The other side of the phone system
 // is played here too: calls that ring on a line or at another handset, or wait at a monitor.
-// Dialling an occupied orbit's number, or the pickup prefix with a ringing handset's extension
-// or a monitor's number, takes that call: the new call gets the caller and becomes active.
+// The phone's dialling goes by the site's numbering (DialPlan), the link being the phone's
+// exchange: a call to another handset's extension rings that handset's lamp during ringback and
+// makes it busy once connected, until the call leaves the phone. Dialling an occupied orbit's
+// number, or the pickup prefix with a ringing handset's extension or a monitor's number, takes
+// that call: the new call gets the caller and becomes active.
 // A blind transfer to an auto attendant leaves the call with the attendant (still an active
 // call of the system); one to a monitor's number makes it wait there; one to another handset's
 // number rings there, until a pickup takes it.
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "tools/sim/BlfServer.h"
+#include "tools/sim/DialPlan.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSession.h"
 #include "tools/sim/SiteModel.h"
@@ -39,7 +43,7 @@ inline constexpr std::uint8_t kBusy = 2;
 inline constexpr std::uint8_t kHoldsCall = 3;  // an orbit's parked call, a line's parked call
 }  // namespace blfstate
 
-class SwitchboardLink {
+class SwitchboardLink : public PhoneExchange {
  public:
   // The server's clock in seconds since 1970 (park and start times).
   using Clock = std::function<std::uint32_t()>;
@@ -47,6 +51,7 @@ class SwitchboardLink {
 
   // The phone is the site's handset with this node id.
   SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock = SystemSeconds);
+  ~SwitchboardLink() override;
   SwitchboardLink(const SwitchboardLink&) = delete;
   SwitchboardLink& operator=(const SwitchboardLink&) = delete;
 
@@ -71,6 +76,13 @@ class SwitchboardLink {
   // text), for tests.
   std::optional<BlfNodeState> NodeState(NodeId node) const;
   std::optional<std::string> TransferredTo(std::uint32_t callId) const;
+  // The states the link sent for a node, oldest first (the newest 64), for tests.
+  std::vector<std::uint8_t> StatesSent(NodeId node) const;
+
+  // The phone's exchange: the site's numbering, and the lamps and pickups a dialled call moves.
+  DialMatch Match(const std::string& digits, bool seizedLine) const override;
+  void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
+               std::uint8_t state) override;
 
  private:
   class Around;
@@ -83,6 +95,7 @@ class SwitchboardLink {
     Caller caller;
     std::uint8_t state = 0;  // the phone's
     std::uint32_t start = 0;
+    NodeId called = 0;  // the other handset the phone dialled
   };
   struct Orbit {
     Caller caller;
@@ -93,12 +106,14 @@ class SwitchboardLink {
   };
 
   void After(const PhoneFrame& command);
-  void Dialled(std::uint32_t callId, std::uint8_t state, const std::string& appearance, const std::string& digits);
   // Takes the call the digits pick up, if any: its caller, or nothing.
   std::optional<Caller> PickUp(const std::string& digits);
   void AnsweredLine(std::uint32_t callId, const std::string& appearance);
   void Left(std::uint32_t callId, const PhoneFrame& command);
   void Publish();
+  // Another handset's lamp: ringing for a call rung there, ringing or busy for the phone's call
+  // to it.
+  std::uint8_t OtherHandsetState(NodeId handset) const;
   // Sends the node when it differs from what was sent last.
   void SendNode(BlfNodeState node);
   BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
@@ -112,6 +127,7 @@ class SwitchboardLink {
   PhoneCalls& calls_;
   BlfServer& blf_;
   const Clock clock_;
+  const DialPlan plan_;
 
   mutable std::mutex mutex_;
   std::map<NodeId, BlfNodeState> idle_;     // every node in its idle state, with its kind's values
@@ -123,6 +139,7 @@ class SwitchboardLink {
   std::map<NodeId, Orbit> orbits_;
   std::map<std::uint32_t, std::string> transferredTo_;
   std::map<NodeId, BlfNodeState> sentNodes_;
+  std::map<NodeId, std::vector<std::uint8_t>> statesSent_;
   std::map<std::uint32_t, Bytes> sentCalls_;
   std::atomic<std::uint32_t> nextLineCall_{0x00F10001};  // the phone's ids of calls rung on lines
 };
