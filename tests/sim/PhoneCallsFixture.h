@@ -40,7 +40,7 @@ class PhoneCallsFixture : public ::testing::Test {
       recording_ = std::make_unique<PhoneRecording>(calls_);
       phone_.AddBehaviour(recording_->Factory());
     }
-    phone_.AddBehaviour(calls_.Factory());
+    phone_.AddBehaviour(CallsFactory());
     phone_.Start();
     peer_ = std::make_unique<PhonePeer>(kPcAddress, kPhoneAddress, phone_.Port());
     ASSERT_TRUE(peer_->Connected());
@@ -48,6 +48,9 @@ class PhoneCallsFixture : public ::testing::Test {
     ASSERT_NE(session, nullptr);
     calls_.Attach(*session);
   }
+
+  // The calls behaviour the phone runs; a fixture may put something around it.
+  virtual PhoneBehaviourFactory CallsFactory() { return calls_.Factory(); }
 
   // An incoming call on "ca1" that the PC has answered.
   void AnsweredCall(std::uint32_t callId) {
