@@ -107,7 +107,9 @@ TEST_P(DialledNumberTest, ProgressesAsTheNumberBrings) {
   }
   // No other handset's lamp moved.
   for (std::size_t i = 1; i < site_.handsets.size(); ++i) {
-    if (row.calledHandset != i) EXPECT_EQ(Lamp(site_.handsets[i].nodeId), std::vector<std::uint8_t>{}) << i;
+    if (row.calledHandset != i) {
+      EXPECT_EQ(Lamp(site_.handsets[i].nodeId), std::vector<std::uint8_t>{}) << i;
+    }
   }
 }
 
