@@ -362,6 +362,8 @@ void TMainForm::barbtnLegendClick()
     if (legend_) {
         legend_->show();
         legend_->raise();
+        // It is not modal, so nothing gives it the keyboard by itself; its Esc and Enter need it.
+        legend_->activateWindow();
     }
 }
 
