@@ -21,7 +21,6 @@ struct ACDAgentsShown {
 // between the four cells. GUI thread only.
 class ACDAgentsDispElem : public ListRow {
 public:
-    static constexpr int kCellTop = 4;
 
     ACDAgentsDispElem(ListRowHost& host, int height, const ACDAgentsShown& shown);
 

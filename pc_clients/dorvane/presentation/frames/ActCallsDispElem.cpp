@@ -1,4 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/ActCallsDispElem.h"
+#include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 #include <QPainter>
 

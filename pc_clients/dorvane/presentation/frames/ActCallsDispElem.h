@@ -11,7 +11,6 @@ class ActCall;
 // show the private text in italics and the hint has only its time lines. GUI thread only.
 class ActCallsDispElem : public ListRow {
 public:
-    static constexpr int kCellTop = 4;
     static constexpr int kSeparatorWidth = 1;
 
     ActCallsDispElem(ListRowHost& host, int height, bool showCallerIds);

@@ -1,4 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/CallQsDispElem.h"
+#include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 #include <QPainter>
 #include <algorithm>

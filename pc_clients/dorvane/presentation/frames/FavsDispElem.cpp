@@ -4,20 +4,8 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/Fav.h"
 #include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
+#include "pc_clients/dorvane/presentation/frames/RowCells.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
-
-namespace {
-
-// Measuring is the costly part of a rebuild: a cell keeps its fitted text when the text is the same.
-void SetCellText(TextWriter& cell, const std::string& text)
-{
-    const QString value = QString::fromStdString(text);
-    if (value != cell.GetText()) {
-        cell.SetText(value);
-    }
-}
-
-}  // namespace
 
 FavsDispElem::FavsDispElem(ListRowHost& host, int height, int iconRoom)
     : ListRow(host, height),

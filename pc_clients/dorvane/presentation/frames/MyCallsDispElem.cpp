@@ -1,4 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/MyCallsDispElem.h"
+#include "pc_clients/dorvane/presentation/frames/RowCells.h"
 
 #include <QPainter>
 

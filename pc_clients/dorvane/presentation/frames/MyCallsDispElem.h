@@ -17,7 +17,6 @@ class MyCall;
 // second (UpdateDuration). GUI thread only.
 class MyCallsDispElem : public ListRow {
 public:
-    static constexpr int kCellTop = 4;
     static constexpr int kCellIndent = 5;
     // The duration cell also keeps clear of the row's right edge.
     static constexpr int kDurationRightGap = 2;

@@ -5,21 +5,8 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
+#include "pc_clients/dorvane/presentation/frames/RowCells.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
-
-namespace {
-
-// Measuring a text is the costly part of a rebuild: a cell keeps its fitted text when the text is
-// the same.
-void SetCellText(TextWriter& cell, const std::string& text)
-{
-    const QString value = QString::fromStdString(text);
-    if (value != cell.GetText()) {
-        cell.SetText(value);
-    }
-}
-
-}  // namespace
 
 PhoneExtsDispElem::PhoneExtsDispElem(ListRowHost& host, int height, QPixmap handsetIcon, QPixmap hotDeskIcon)
     : ListRow(host, height),

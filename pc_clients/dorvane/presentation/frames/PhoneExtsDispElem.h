@@ -14,7 +14,6 @@ class PhoneExt;
 // alone shows at the next list change. GUI thread only.
 class PhoneExtsDispElem : public ListRow {
 public:
-    static constexpr int kCellTop = 4;
     // The pictures are 16 pixels wide: the name cell ends before them.
     static constexpr int kIconRight = 16;
     static constexpr int kIconTop = 2;

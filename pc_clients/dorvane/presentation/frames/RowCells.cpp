@@ -15,6 +15,14 @@ std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font, std::initi
     return cells;
 }
 
+void SetCellText(TextWriter& cell, const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (value != cell.GetText()) {
+        cell.SetText(value);
+    }
+}
+
 void DrawCells(QPainter& painter, const std::vector<std::unique_ptr<TextWriter>>& cells)
 {
     painter.setPen(Qt::black);

@@ -2,6 +2,7 @@
 #include <QString>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc_clients/dorvane/presentation/gui/TextWriter.h"
@@ -17,6 +18,10 @@ constexpr int kCellTop = 4;
 
 // One cell per alignment, placed later by the row's SetWidths.
 std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font, std::initializer_list<TextWriter::Alignment> alignments);
+
+// Sets the cell's text only when it differs: measuring is the costly part of a rebuild, so a
+// cell keeps its fitted text when the text is the same.
+void SetCellText(TextWriter& cell, const std::string& text);
 
 // Draws every cell with a black pen.
 void DrawCells(QPainter& painter, const std::vector<std::unique_ptr<TextWriter>>& cells);
