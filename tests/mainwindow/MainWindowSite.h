@@ -1,11 +1,7 @@
 #pragma once
 // A generated site on the simulated phone system, logged in to through the real login dialog, with
-// the services that start-up holds for the whole run: what the main window's tests (and the
-// benchmark) start it on. Test (GUI) thread only.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// the services that start-up holds for the whole run: what the main window's tests start it on.
+// Test (GUI) thread only.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,23 +23,11 @@
 #include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/SimulatedServer.h"
+#include "tests/support/OwnLoopback.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSimulator.h"
 #include "tools/sim/SiteGenerator.h"
-
-// A UDP port nobody uses right now, for the site's busy-lamp field.
-inline std::uint16_t FreeUdpPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    socklen_t length = sizeof at;
-    bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
-    close(fd);
-    return ntohs(at.sin_port);
-}
 
 class MainWindowSite {
 public:
@@ -76,7 +60,7 @@ public:
         user_ = user;
         shape.phoneAddress = "127.0.0.2";
         shape.firstPhonePort = 0;
-        shape.blfPort = FreeUdpPort();
+        shape.blfPort = testnet::FreeUdpPort();
         site_ = dvsim::GenerateSite(shape);
         // Port 0 as the first handset's is the system's choice; any other handset's numbered port
         // (1, 2, ...) would be shared with tests that run at the same time.
