@@ -13,12 +13,25 @@ constexpr std::size_t kNodeHeadLength = 4;
 constexpr std::uint8_t kStateMask = 0x0F;
 constexpr std::size_t kTag5Length = 7;
 
+// Out of line and cold: the decode of every record stays lean around them.
+[[gnu::cold, gnu::noinline]] void LogDecodeError(const char* what)
+{
+    AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): %s\n", what);
+}
+
+[[gnu::cold, gnu::noinline]] void LogMalformedTlv(std::uint32_t nodeId)
+{
+    AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Malformed TLV in node %u\n", nodeId);
+}
+
 bool ClearsCallerTexts(std::uint32_t state)
 {
     return state == 0 || state == 1 || state == 4;
 }
 
 }  // namespace
+
+static_assert(sizeof(BLFNodeInfo) == 128, "a node fills exactly two cache lines");
 
 BLFNodeInfo::BLFNodeInfo(std::uint32_t nodeId) : nodeId_(nodeId) {}
 
@@ -27,73 +40,75 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
 {
     changed = false;
     if (record == nullptr || recordLength < kNodeHeadLength) {
-        AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Invalid record length\n");
+        LogDecodeError("Invalid record length");
         return false;
     }
+    // Every record of every packet comes through here: the change is noted in a local, which
+    // the byte-sized fields written meanwhile cannot alias.
+    bool dirty = false;
     decoded_ = true;
     lastUpdate_ = now;
     nodeId_ = ReadBE16(record);
 
-    const std::uint32_t state = record[2] & kStateMask;
+    const std::uint8_t stateByte = record[2];
+    const std::uint8_t state = stateByte & kStateMask;
     if (state != state_) {
-        changed = true;
+        dirty = true;
         state_ = state;
         clearOnStateChange();
     }
-    const std::uint8_t flags = record[2];
-    StoreChanged(flag7_, (flags & 0x80) != 0, changed);
-    StoreChanged(flag6_, (flags & 0x40) != 0, changed);
-    StoreChanged(flag4_, (flags & 0x10) != 0, changed);
-    StoreChanged(flag5_, (flags & 0x20) != 0, changed);
+    StoreChanged(flags_, static_cast<std::uint8_t>(stateByte & kFlagMask), dirty);
 
     tlvLength_ = record[3];
     if (tlvLength_ > recordLength - kNodeHeadLength) {
-        AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Invalid tag length\n");
+        LogDecodeError("Invalid tag length");
+        changed = dirty;
         return false;
     }
-    if (state_ > kHighestValidState)
-        AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Invalid state\n");
+    if (state > kHighestValidState)
+        LogDecodeError("Invalid state");
     // A new state or flag ends the call the caller texts belonged to, unless the record
     // names them again. They are emptied after the walk, so that a text named again is
     // compared in place rather than emptied and copied back.
-    bool clearText1 = changed && ClearsCallerTexts(state_);
+    bool clearText1 = dirty && ClearsCallerTexts(state);
     bool clearText2 = clearText1;
 
     const ByteSpan tlvs(record + kNodeHeadLength, tlvLength_);
     const bool wellFormed = WalkTlvs(tlvs, [&](std::uint8_t tag, ByteSpan value) {
         clearText1 = clearText1 && tag != 1;
         clearText2 = clearText2 && tag != 2;
-        return storeTlv(tag, value, changed);
+        return storeTlv(tag, value, dirty);
     });
     if (clearText1)
-        text1_.clear();
+        texts_.Clear(BLFNodeTexts::kText1);
     if (clearText2)
-        text2_.clear();
+        texts_.Clear(BLFNodeTexts::kText2);
+    changed = dirty;
     if (!wellFormed)
-        AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Malformed TLV in node %u\n", nodeId_);
+        LogMalformedTlv(nodeId_);
     return true;
 }
 
-bool BLFNodeInfo::storeTlv(std::uint8_t tag, ByteSpan value, bool& changed)
+[[gnu::always_inline]] inline bool BLFNodeInfo::storeTlv(std::uint8_t tag, ByteSpan value, bool& changed)
 {
     switch (tag) {
-    case 1: return StoreTlvText(value, text1_, changed);
-    case 2: return StoreTlvText(value, text2_, changed);
-    case 3: return StoreTlvText(value, text3_, changed);
+    case 1: return storeText(BLFNodeTexts::kText1, value, changed);
+    case 2: return storeText(BLFNodeTexts::kText2, value, changed);
+    case 3: return storeText(BLFNodeTexts::kText3, value, changed);
     case 4: return StoreTlvNumber<std::uint16_t>(value, tag4_, changed);
     case 5:
         if (value.size() < kTag5Length)
             return false;
         StoreChanged(tag5Value_, ReadBE32(value.data()), changed);
-        StoreChanged(tag5A_, std::uint32_t{value[4]}, changed);
-        StoreChanged(tag5B_, std::uint32_t{value[5]}, changed);
+        StoreChanged(tag5A_, value[4], changed);
+        StoreChanged(tag5B_, value[5], changed);
         StoreChanged(tag5C_, value[6], changed);
         return true;
     case 6: return StoreTlvNumber<std::uint8_t>(value, tag6_, changed);
     case 7: return StoreTlvNumber<std::uint16_t>(value, tag7_, changed);
     case 8: return StoreTlvNumber<std::uint32_t>(value, tag8_, changed);
     case 11: return StoreTlvNumber<std::uint16_t>(value, tag11_, changed);
-    case 12: return StoreTlvText(value, text12_, changed);
+    case 12: return storeText(BLFNodeTexts::kText12, value, changed);
     case 13: return StoreTlvNumber<std::uint8_t>(value, tag13_, changed);
     case 17: return StoreTlvNumber<std::uint16_t>(value, tag17_, changed);
     // A signed 16-bit extension number; negative (0xFFFF) means none.
@@ -102,9 +117,16 @@ bool BLFNodeInfo::storeTlv(std::uint8_t tag, ByteSpan value, bool& changed)
     }
 }
 
+[[gnu::always_inline]] inline bool BLFNodeInfo::storeText(BLFNodeTexts::Which which, ByteSpan value, bool& changed)
+{
+    if (texts_.Store(which, value))
+        changed = true;
+    return true;
+}
+
 void BLFNodeInfo::clearOnStateChange()
 {
-    text3_.clear();
+    texts_.Clear(BLFNodeTexts::kText3);
     tag5Value_ = 0;
     tag5A_ = 0;
     tag4_ = 0;
@@ -112,7 +134,7 @@ void BLFNodeInfo::clearOnStateChange()
     tag7_ = 0;
     tag8_ = 0;
     tag11_ = 0;
-    text12_.clear();
+    texts_.Clear(BLFNodeTexts::kText12);
     tag13_ = kTag13AfterStateChange;
     tag17_ = 0;
 }
@@ -125,10 +147,10 @@ bool BLFNodeInfo::IsStale(std::int64_t seconds, std::int64_t now) const
 void BLFNodeInfo::ResetToIdle()
 {
     state_ = 0;
-    flag7_ = flag6_ = flag5_ = flag4_ = false;
+    flags_ = 0;
     tlvLength_ = 0;
     clearOnStateChange();
-    text1_.clear();
-    text2_.clear();
+    texts_.Clear(BLFNodeTexts::kText1);
+    texts_.Clear(BLFNodeTexts::kText2);
     tag18_ = -1;
 }

@@ -133,8 +133,8 @@ void MyCallsMaster::UpdateBLFNodes(const BLFNodeInfo& node)
 
 void MyCallsMaster::ParkedCallReported(CallList::iterator parked, const BLFNodeInfo& node)
 {
-    const std::string& number = node.GetText1();
-    const std::string& name = node.GetText2();
+    const std::string number(node.GetText1());
+    const std::string name(node.GetText2());
     if (parked != calls_.end()) {
         MyCall& call = **parked;
         if (number.empty() && name.empty()) {

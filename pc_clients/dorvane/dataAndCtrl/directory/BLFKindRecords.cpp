@@ -18,13 +18,14 @@ HandsetBLF MakeHandsetBLF(const BLFNodeInfo& node)
 
 OutsideLineBLF MakeOutsideLineBLF(const BLFNodeInfo& node)
 {
-    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), node.GetText1(), node.GetText2(), node.GetText3()};
+    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), std::string(node.GetText1()),
+            std::string(node.GetText2()), std::string(node.GetText3())};
 }
 
 PkgOrbBLF MakePkgOrbBLF(const BLFNodeInfo& node)
 {
-    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), node.GetText1(), node.GetText2(),
-            AsInt(node.GetTag7()),   AsInt(node.GetTag8())};
+    return {AsInt(node.GetNodeId()),       AsInt(node.GetState()), std::string(node.GetText1()),
+            std::string(node.GetText2()), AsInt(node.GetTag7()),  AsInt(node.GetTag8())};
 }
 
 CallQBLF MakeCallQBLF(const BLFNodeInfo& node)
@@ -41,7 +42,7 @@ CallMonBLF MakeCallMonBLF(const BLFNodeInfo& node)
 ACDBLF MakeACDBLF(const BLFNodeInfo& node)
 {
     // The masks are unsigned 16-bit on the wire: 0xFFFF is every queue, never -1.
-    return {AsInt(node.GetNodeId()), node.GetText12(), node.GetTag13(), std::uint32_t{node.GetTag11()},
+    return {AsInt(node.GetNodeId()), std::string(node.GetText12()), node.GetTag13(), std::uint32_t{node.GetTag11()},
             std::uint32_t{node.GetTag17()}};
 }
 
