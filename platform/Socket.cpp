@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace platform {
@@ -146,6 +148,31 @@ ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, 
         }
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? ReceiveStatus::kNothing : ReceiveStatus::kFailed;
+    }
+}
+
+int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots) {
+    const std::size_t count = std::min(slots.size(), kMaxReceiveBatch);
+    std::array<mmsghdr, kMaxReceiveBatch> messages{};
+    std::array<iovec, kMaxReceiveBatch> pieces{};
+    for (std::size_t k = 0; k < count; ++k) {
+        pieces[k] = {slots[k].buffer.data(), slots[k].buffer.size()};
+        messages[k].msg_hdr.msg_iov = &pieces[k];
+        messages[k].msg_hdr.msg_iovlen = 1;
+        messages[k].msg_hdr.msg_name = &slots[k].datagram.from;
+        messages[k].msg_hdr.msg_namelen = sizeof slots[k].datagram.from;
+    }
+    for (;;) {
+        const int received = recvmmsg(socket.Fd(), messages.data(), static_cast<unsigned>(count), MSG_DONTWAIT,
+                                      nullptr);
+        if (received < 0 && errno == EINTR) continue;
+        if (received < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+        for (int k = 0; k < received; ++k) {
+            Datagram& datagram = slots[static_cast<std::size_t>(k)].datagram;
+            datagram.length = messages[static_cast<std::size_t>(k)].msg_len;
+            datagram.truncated = (messages[static_cast<std::size_t>(k)].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        }
+        return received;
     }
 }
 

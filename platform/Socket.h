@@ -78,6 +78,18 @@ enum class ReceiveStatus { kDatagram, kNothing, kFailed };
 // kNothing when no datagram waits (wait for the socket first, with SocketWaitable).
 ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Datagram& out);
 
+// Room for one datagram of a batch, and what was received into it.
+struct ReceiveSlot {
+    std::span<std::uint8_t> buffer;
+    Datagram datagram;
+};
+// The most datagrams one ReceiveBatch takes.
+inline constexpr std::size_t kMaxReceiveBatch = 64;
+// Takes the datagrams waiting, up to one per slot (at most kMaxReceiveBatch), in one system call
+// and without blocking: a burst costs one call rather than one per datagram. The number taken,
+// 0 when none waits, -1 on failure (errno tells why).
+int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots);
+
 // Sends one datagram whole; false when the system sent less or refused it.
 bool SendTo(const Socket& socket, std::span<const std::uint8_t> bytes, const sockaddr_in& to);
 

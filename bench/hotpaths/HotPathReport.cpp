@@ -54,6 +54,11 @@ void HotPathReport::Finalize()
                          floor, ratio, row.goalMBps, rate, rate >= row.goalMBps ? "ok" : "BELOW GOAL");
             continue;
         }
+        if (row.goal <= 0) {
+            std::fprintf(out, "%-44s %12.0f %12.0f %7.2fx   (against %s, no goal)\n", row.now.c_str(), now, floor,
+                         ratio, row.floor.c_str());
+            continue;
+        }
         std::fprintf(out, "%-44s %12.0f %12.0f %7.2fx %5.2fx %s\n", row.now.c_str(), now, floor, ratio, row.goal,
                      ratio <= row.goal ? "ok" : "ABOVE GOAL");
     }

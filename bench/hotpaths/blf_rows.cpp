@@ -23,6 +23,7 @@
 
 #include "bench/hotpaths/HotPathRows.h"
 #include "pc_clients/common/constants/BuiltInConstants.h"
+#include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
 #include "platform/Socket.h"
@@ -235,8 +236,33 @@ void ClientHandlesPackets(benchmark::State& state, std::size_t registered)
     RunBatches(state, gate, stream, sender, platform::MakeAddress(inet_addr(kServer), client.GetPort()));
 }
 
-// The floor's worker, in the listener's place: receives, digests what the authenticator covers
-// and copies each datagram once.
+// What the floor does with each datagram: digests what the authenticator covers and copies it
+// once. False when it is too short to be a packet.
+bool DigestAndCopy(const std::uint8_t* datagram, std::size_t length, std::array<std::uint8_t, 1500>& copy)
+{
+    if (length < kHeaderLength)
+        return false;
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5_CTX md5;
+    MD5_Init(&md5);
+    MD5_Update(&md5, datagram + kAuthenticatedFrom, length - kAuthenticatedFrom);
+    MD5_Update(&md5, builtin::kBlfAuthConstant.data(), builtin::kBlfAuthConstant.size());
+    MD5_Update(&md5, kKey.data(), kKey.size());
+    MD5_Final(digest, &md5);
+    std::copy_n(datagram, length, copy.begin());
+    benchmark::DoNotOptimize(digest);
+    benchmark::DoNotOptimize(copy.data());
+    return true;
+}
+
+void WaitReadable(const platform::Socket& receiver)
+{
+    pollfd readable{receiver.Fd(), POLLIN, 0};
+    poll(&readable, 1, -1);
+}
+
+// The floor's worker, in the listener's place: receives one datagram per call, digests and copies
+// each.
 void ReceiveDigestCopyEach(const platform::Socket& receiver, BatchGate& gate)
 {
     std::array<std::uint8_t, 1500> buffer;
@@ -245,33 +271,44 @@ void ReceiveDigestCopyEach(const platform::Socket& receiver, BatchGate& gate)
         platform::Datagram datagram;
         const platform::ReceiveStatus status = platform::ReceiveFrom(receiver, buffer, datagram);
         if (status == platform::ReceiveStatus::kNothing) {
-            pollfd readable{receiver.Fd(), POLLIN, 0};
-            poll(&readable, 1, -1);
+            WaitReadable(receiver);
             continue;
         }
-        if (status == platform::ReceiveStatus::kFailed || datagram.length < kHeaderLength)
-            return;
-        unsigned char digest[MD5_DIGEST_LENGTH];
-        MD5_CTX md5;
-        MD5_Init(&md5);
-        MD5_Update(&md5, buffer.data() + kAuthenticatedFrom, datagram.length - kAuthenticatedFrom);
-        MD5_Update(&md5, builtin::kBlfAuthConstant.data(), builtin::kBlfAuthConstant.size());
-        MD5_Update(&md5, kKey.data(), kKey.size());
-        MD5_Final(digest, &md5);
-        std::copy_n(buffer.begin(), datagram.length, copy.begin());
-        benchmark::DoNotOptimize(digest);
-        benchmark::DoNotOptimize(copy.data());
-        if (!gate.Arrive())
+        if (status == platform::ReceiveStatus::kFailed || !DigestAndCopy(buffer.data(), datagram.length, copy) ||
+            !gate.Arrive())
             return;
     }
 }
 
+// The same, receiving as many datagrams per call as the listener does: the reference that shows
+// what the listener's own work costs beyond its receive.
+void ReceiveBatchesDigestCopyEach(const platform::Socket& receiver, BatchGate& gate)
+{
+    std::array<std::array<std::uint8_t, 1500>, BLFListener::kReceiveBatch> buffers;
+    std::array<platform::ReceiveSlot, BLFListener::kReceiveBatch> slots;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        slots[k].buffer = buffers[k];
+    std::array<std::uint8_t, 1500> copy;
+    for (;;) {
+        const int received = platform::ReceiveBatch(receiver, slots);
+        if (received < 0)
+            return;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(received); ++k) {
+            if (!DigestAndCopy(buffers[k].data(), slots[k].datagram.length, copy) || !gate.Arrive())
+                return;
+        }
+        if (received < static_cast<int>(slots.size()))
+            WaitReadable(receiver);
+    }
+}
+
+template <void (*Worker)(const platform::Socket&, BatchGate&)>
 void ReceiveDigestCopy(benchmark::State& state)
 {
     const platform::Socket receiver = BoundSocket(kFloorReceiver);
     const platform::Socket sender = BoundSocket(kServer);
     BatchGate gate;
-    std::thread worker(ReceiveDigestCopyEach, std::cref(receiver), std::ref(gate));
+    std::thread worker(Worker, std::cref(receiver), std::ref(gate));
     NodePacketStream stream(SpreadIds(5000));
     RunBatches(state, gate, stream, sender, platform::MakeAddress(inet_addr(kFloorReceiver), PortOf(receiver)));
     worker.join();
@@ -283,10 +320,14 @@ void RegisterBlfRows(std::vector<HotPathRow>& rows)
 {
     static_assert(kHeaderLength + kRecordsPerPacket * 12 == kPacketLength);
     const std::string floor = "blf/packet_x64/floor:recv_md5_copy";
-    benchmark::RegisterBenchmark(floor.c_str(), ReceiveDigestCopy)->MeasureProcessCPUTime();
+    const std::string batchedFloor = "blf/packet_x64/reference:recv_batches_md5_copy";
+    benchmark::RegisterBenchmark(floor.c_str(), ReceiveDigestCopy<ReceiveDigestCopyEach>)->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark(batchedFloor.c_str(), ReceiveDigestCopy<ReceiveBatchesDigestCopyEach>)
+        ->MeasureProcessCPUTime();
     for (std::size_t registered : {std::size_t{5000}, std::size_t{20000}}) {
         const std::string now = "blf/packet_x64/" + std::to_string(registered) + "_nodes/now:recv_to_reports";
         benchmark::RegisterBenchmark(now.c_str(), ClientHandlesPackets, registered)->MeasureProcessCPUTime();
         rows.push_back({now + "/process_time", floor + "/process_time", 1.5});
+        rows.push_back({now + "/process_time", batchedFloor + "/process_time", 0});
     }
 }

@@ -163,6 +163,37 @@ TEST(SocketTest, DatagramsAreFlaggedWhenTruncated) {
     EXPECT_EQ(ReceiveFrom(receiver.socket, buffer, none), ReceiveStatus::kNothing);
 }
 
+// A burst comes in one call, each datagram in its own slot with its length, its sender and
+// whether it was cut short; what does not fit the slots stays for the next call.
+TEST(SocketTest, ABatchTakesTheWaitingDatagramsInOneCall) {
+    UdpEnd receiver;
+    UdpEnd sender;
+    const std::size_t sizes[] = {10, 1501, 0, 300};
+    for (std::size_t size : sizes) {
+        const std::vector<std::uint8_t> datagram(size, static_cast<std::uint8_t>(size));
+        ASSERT_TRUE(SendTo(sender.socket, datagram, receiver.address));
+    }
+    ASSERT_TRUE(receiver.WaitReadable());
+    std::vector<std::vector<std::uint8_t>> buffers(3, std::vector<std::uint8_t>(1500));
+    std::vector<ReceiveSlot> slots(3);
+    for (std::size_t k = 0; k < slots.size(); ++k) slots[k].buffer = buffers[k];
+    ASSERT_EQ(ReceiveBatch(receiver.socket, slots), 3);
+    const std::size_t stored[] = {10, 1500, 0};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(slots[k].datagram.length, stored[k]) << k;
+        EXPECT_EQ(slots[k].datagram.truncated, sizes[k] > 1500) << k;
+        EXPECT_EQ(slots[k].datagram.from.sin_port, sender.address.sin_port) << k;
+        EXPECT_EQ(slots[k].datagram.from.sin_addr.s_addr, kLoopback2) << k;
+    }
+    EXPECT_EQ(buffers[0][9], 10);
+    ASSERT_EQ(ReceiveBatch(receiver.socket, slots), 1);
+    EXPECT_EQ(slots[0].datagram.length, 300u);
+    EXPECT_EQ(ReceiveBatch(receiver.socket, slots), 0) << "nothing waits";
+    Socket closed = OpenUdpSocket();
+    closed.Close();
+    EXPECT_EQ(ReceiveBatch(closed, slots), -1);
+}
+
 TEST(SocketTest, UdpOptionsAndMovedOwnership) {
     Socket udp = OpenUdpSocket();
     EXPECT_TRUE(SetBroadcast(udp));

@@ -21,6 +21,8 @@ constexpr auto kPauseAfterWaitError = std::chrono::milliseconds(5000);
 BLFListener::BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse)
     : port_(port), callback_(callback), noReuse_(noReuse)
 {
+    for (std::size_t k = 0; k < kReceiveBatch; ++k)
+        slots_[k].buffer = buffers_[k];
     if (!StartThread())
         THROW_APP_ERROR("BLFListener thread failed to start");
 }
@@ -113,42 +115,44 @@ void BLFListener::Process()
 
 void BLFListener::serviceSockEvent()
 {
-    // One wait per burst rather than per datagram. The batch bound lets queued sends through
-    // during a flood; the stop is looked at before every datagram.
+    // One wait per burst rather than per datagram, and one receive call per batch of it. The
+    // drain bound lets queued sends through during a flood; the stop is looked at before every
+    // datagram.
     if (!socket_.IsValid())
         return;
-    for (int k = 0; k < kDrainBatch && !stopRequested_; ++k) {
-        if (!serviceOneDatagram())
+    for (int served = 0; served < kDrainBatch && !stopRequested_;) {
+        const int received = receiveBatch();
+        for (int k = 0; k < received && !stopRequested_; ++k)
+            serviceDatagram(slots_[static_cast<std::size_t>(k)]);
+        // Fewer than asked for: the socket is empty.
+        if (received < static_cast<int>(kReceiveBatch))
             return;
+        served += received;
     }
 }
 
-bool BLFListener::serviceOneDatagram()
+int BLFListener::receiveBatch()
 {
-    std::array<std::uint8_t, blf::kMaxDatagram> buffer;
-    platform::Datagram datagram;
-    switch (platform::ReceiveFrom(socket_, buffer, datagram)) {
-    case platform::ReceiveStatus::kNothing:
-        return false;
-    case platform::ReceiveStatus::kFailed: {
-        const int error = errno;
-        AppLogger log;
-        log.Error(kLogSource, "BLFListener::getPacket(): recvfrom() failure (error=%d)\n", error);
-        log.Error(kLogSource, "BLFListener::serviceSockEvent(): getPacket() failure\n");
-        return false;
-    }
-    case platform::ReceiveStatus::kDatagram:
-        break;
-    }
+    const int received = platform::ReceiveBatch(socket_, slots_);
+    if (received >= 0)
+        return received;
+    const int error = errno;
+    AppLogger log;
+    log.Error(kLogSource, "BLFListener::getPacket(): recvfrom() failure (error=%d)\n", error);
+    log.Error(kLogSource, "BLFListener::serviceSockEvent(): getPacket() failure\n");
+    return 0;
+}
+
+void BLFListener::serviceDatagram(const platform::ReceiveSlot& slot)
+{
     // A datagram longer than the buffer would be parsed cut short: drop it instead.
-    if (datagram.truncated) {
+    if (slot.datagram.truncated) {
         AppLogger().Error(kLogSource, "BLFListener::getPacket(): datagram longer than %zu bytes dropped\n",
                           blf::kMaxDatagram);
-        return true;
+        return;
     }
-    callback_->ProcessPacket(buffer.data(), static_cast<std::int32_t>(datagram.length),
-                             datagram.from.sin_addr.s_addr);
-    return true;
+    callback_->ProcessPacket(slot.buffer.data(), static_cast<std::int32_t>(slot.datagram.length),
+                             slot.datagram.from.sin_addr.s_addr);
 }
 
 bool BLFListener::SendPktNow(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data)

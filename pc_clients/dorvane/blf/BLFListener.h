@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,7 @@
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 #include "pc_clients/dorvane/blf/BLFAsyncSender.h"
+#include "pc_clients/dorvane/blf/BLFPacketFormat.h"
 #include "platform/Event.h"
 #include "platform/Socket.h"
 
@@ -25,6 +27,8 @@ public:
     static constexpr int kJoinTimeoutMs = 11000;
     // Datagrams read in one go before the thread looks at its stop and send events again.
     static constexpr int kDrainBatch = 64;
+    // Datagrams taken from the socket in one system call.
+    static constexpr std::size_t kReceiveBatch = 16;
 
     // Binds any local address on the port (0: the system chooses; see GetPort), with address
     // reuse unless noReuse. Throws AppError "BLFListener thread failed to start" when the
@@ -55,8 +59,10 @@ private:
     bool openSocket();
     // Reads the socket until it is empty, a batch is done or a stop is asked for.
     void serviceSockEvent();
-    // One datagram to the callback; false when none waited or the receive failed.
-    bool serviceOneDatagram();
+    // Takes the datagrams waiting, up to kReceiveBatch; 0 when none waited or the receive failed.
+    int receiveBatch();
+    // One received datagram to the callback.
+    void serviceDatagram(const platform::ReceiveSlot& slot);
     void serviceAsyncSendEvent();
 
     platform::Event running_{true, false};
@@ -74,4 +80,7 @@ private:
     CriticalSection lock_;
     platform::Event send_{true, false};
     std::deque<AsyncSendCmd> sendQueue_;
+    // Listener's thread only.
+    std::array<std::array<std::uint8_t, blf::kMaxDatagram>, kReceiveBatch> buffers_;
+    std::array<platform::ReceiveSlot, kReceiveBatch> slots_;
 };
