@@ -22,29 +22,40 @@ static void storeLe32(unsigned char *p, uint32_t v)
 
 /* One step: a += F(b,c,d) + word + constant, rotated left by s, plus b. The four round
  * functions are RFC 1321's F, G, H and I, written so that the parts which do not need b (the
- * word, the constant, G's c-and-not-d) are added while b is still being computed. */
+ * word, the constant, G's c-and-not-d, H's c-xor-d, I's not-d) are added while b is still being
+ * computed. The empty asm keeps the compiler from moving the constant's addition behind the one
+ * that waits for b, which would lengthen the chain from step to step by a cycle. */
+#define MD5_SETTLE(v) __asm__("" : "+r"(v))
 #define MD5_STEP_F(a, b, c, d, word, constant, s)                   \
     do {                                                            \
         (a) += (word) + (uint32_t)(constant);                       \
+        MD5_SETTLE(a);                                              \
         (a) += (d) ^ ((b) & ((c) ^ (d)));                           \
         (a) = rotl32((a), (s)) + (b);                               \
     } while (0)
 #define MD5_STEP_G(a, b, c, d, word, constant, s)                   \
     do {                                                            \
         (a) += (word) + (uint32_t)(constant) + ((c) & ~(d));        \
+        MD5_SETTLE(a);                                              \
         (a) += (b) & (d);                                           \
         (a) = rotl32((a), (s)) + (b);                               \
     } while (0)
 #define MD5_STEP_H(a, b, c, d, word, constant, s)                   \
     do {                                                            \
+        uint32_t cd = (c) ^ (d);                                    \
         (a) += (word) + (uint32_t)(constant);                       \
-        (a) += (b) ^ (c) ^ (d);                                     \
+        MD5_SETTLE(a);                                              \
+        MD5_SETTLE(cd);                                             \
+        (a) += cd ^ (b);                                            \
         (a) = rotl32((a), (s)) + (b);                               \
     } while (0)
 #define MD5_STEP_I(a, b, c, d, word, constant, s)                   \
     do {                                                            \
+        uint32_t notD = ~(d);                                       \
         (a) += (word) + (uint32_t)(constant);                       \
-        (a) += (c) ^ ((b) | ~(d));                                  \
+        MD5_SETTLE(a);                                              \
+        MD5_SETTLE(notD);                                           \
+        (a) += (c) ^ ((b) | notD);                                  \
         (a) = rotl32((a), (s)) + (b);                               \
     } while (0)
 
