@@ -70,31 +70,29 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
     // A new state or flag ends the call the caller texts belonged to, unless the record
     // names them again. They are emptied after the walk, so that a text named again is
     // compared in place rather than emptied and copied back.
-    bool clearText1 = dirty && ClearsCallerTexts(state);
-    bool clearText2 = clearText1;
-
-    const ByteSpan tlvs(record + kNodeHeadLength, tlvLength_);
-    const bool wellFormed = WalkTlvs(tlvs, [&](std::uint8_t tag, ByteSpan value) {
-        clearText1 = clearText1 && tag != 1;
-        clearText2 = clearText2 && tag != 2;
-        return storeTlv(tag, value, dirty);
-    });
-    if (clearText1)
-        texts_.Clear(BLFNodeTexts::kText1);
-    if (clearText2)
-        texts_.Clear(BLFNodeTexts::kText2);
-    changed = dirty;
+    const bool clearsCallerTexts = dirty && ClearsCallerTexts(state);
+    TlvWalk walk{dirty, 0};
+    const bool wellFormed = WalkTlvs(ByteSpan(record + kNodeHeadLength, tlvLength_),
+                                     [&](std::uint8_t tag, ByteSpan value) { return storeTlv(tag, value, walk); });
+    if (clearsCallerTexts) {
+        for (BLFNodeTexts::Which text : {BLFNodeTexts::kText1, BLFNodeTexts::kText2}) {
+            if ((walk.namedTexts & (1u << text)) == 0)
+                texts_.Clear(text);
+        }
+    }
+    changed = walk.changed;
     if (!wellFormed)
         LogMalformedTlv(nodeId_);
     return true;
 }
 
-[[gnu::always_inline]] inline bool BLFNodeInfo::storeTlv(std::uint8_t tag, ByteSpan value, bool& changed)
+[[gnu::always_inline]] inline bool BLFNodeInfo::storeTlv(std::uint8_t tag, ByteSpan value, TlvWalk& walk)
 {
+    bool& changed = walk.changed;
     switch (tag) {
-    case 1: return storeText(BLFNodeTexts::kText1, value, changed);
-    case 2: return storeText(BLFNodeTexts::kText2, value, changed);
-    case 3: return storeText(BLFNodeTexts::kText3, value, changed);
+    case 1: return storeText(BLFNodeTexts::kText1, value, walk);
+    case 2: return storeText(BLFNodeTexts::kText2, value, walk);
+    case 3: return storeText(BLFNodeTexts::kText3, value, walk);
     case 4: return StoreTlvNumber<std::uint16_t>(value, tag4_, changed);
     case 5:
         if (value.size() < kTag5Length)
@@ -108,7 +106,7 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
     case 7: return StoreTlvNumber<std::uint16_t>(value, tag7_, changed);
     case 8: return StoreTlvNumber<std::uint32_t>(value, tag8_, changed);
     case 11: return StoreTlvNumber<std::uint16_t>(value, tag11_, changed);
-    case 12: return storeText(BLFNodeTexts::kText12, value, changed);
+    case 12: return storeText(BLFNodeTexts::kText12, value, walk);
     case 13: return StoreTlvNumber<std::uint8_t>(value, tag13_, changed);
     case 17: return StoreTlvNumber<std::uint16_t>(value, tag17_, changed);
     // A signed 16-bit extension number; negative (0xFFFF) means none.
@@ -117,10 +115,11 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
     }
 }
 
-[[gnu::always_inline]] inline bool BLFNodeInfo::storeText(BLFNodeTexts::Which which, ByteSpan value, bool& changed)
+[[gnu::always_inline]] inline bool BLFNodeInfo::storeText(BLFNodeTexts::Which which, ByteSpan value, TlvWalk& walk)
 {
+    walk.namedTexts |= static_cast<std::uint8_t>(1u << which);
     if (texts_.Store(which, value))
-        changed = true;
+        walk.changed = true;
     return true;
 }
 

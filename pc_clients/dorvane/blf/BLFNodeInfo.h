@@ -63,9 +63,15 @@ private:
     static constexpr std::uint8_t kFlag4 = 0x10;
     static constexpr std::uint8_t kFlagMask = 0xF0;
 
+    // What a record's walk over its TLVs found: a change, and which texts it named (a bit each).
+    struct TlvWalk {
+        bool changed;
+        std::uint8_t namedTexts;
+    };
+
     void clearOnStateChange();
-    bool storeTlv(std::uint8_t tag, std::span<const std::uint8_t> value, bool& changed);
-    bool storeText(BLFNodeTexts::Which which, std::span<const std::uint8_t> value, bool& changed);
+    bool storeTlv(std::uint8_t tag, std::span<const std::uint8_t> value, TlvWalk& walk);
+    bool storeText(BLFNodeTexts::Which which, std::span<const std::uint8_t> value, TlvWalk& walk);
 
     std::int64_t lastUpdate_ = 0;
     std::uint32_t nodeId_;
