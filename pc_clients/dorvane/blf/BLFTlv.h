@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include "pc_clients/dorvane/blf/BLFBytes.h"
+#include <type_traits>
 
 namespace blf {
 
@@ -14,38 +13,18 @@ inline constexpr int kMaxTlvsPerRecord = 14;
 
 using ByteSpan = std::span<const std::uint8_t>;
 
-// A fixed-size big-endian number at the start of a TLV value; false when the value is too short.
-// Inline: every numeric TLV of every record is read through these.
-inline bool ReadTlvNumber(ByteSpan value, std::uint8_t& out)
+// A fixed-size big-endian number (1, 2 or 4 bytes, signed or not) at the start of a TLV value;
+// false when the value is too short. Inline: every numeric TLV of every record is read here.
+template <class Number>
+bool ReadTlvNumber(ByteSpan value, Number& out)
 {
-    if (value.empty())
+    static_assert(std::is_integral_v<Number> && sizeof(Number) <= 4);
+    if (value.size() < sizeof(Number))
         return false;
-    out = value[0];
-    return true;
-}
-
-inline bool ReadTlvNumber(ByteSpan value, std::uint16_t& out)
-{
-    if (value.size() < 2)
-        return false;
-    out = ReadBE16(value.data());
-    return true;
-}
-
-inline bool ReadTlvNumber(ByteSpan value, std::int16_t& out)
-{
-    std::uint16_t raw = 0;
-    if (!ReadTlvNumber(value, raw))
-        return false;
-    out = static_cast<std::int16_t>(raw);
-    return true;
-}
-
-inline bool ReadTlvNumber(ByteSpan value, std::uint32_t& out)
-{
-    if (value.size() < 4)
-        return false;
-    out = ReadBE32(value.data());
+    std::uint32_t raw = 0;
+    for (std::size_t k = 0; k < sizeof(Number); ++k)
+        raw = (raw << 8) | value[k];
+    out = static_cast<Number>(raw);
     return true;
 }
 
