@@ -166,17 +166,24 @@ std::vector<std::uint8_t> Numbered(int k)
 // The first holds the thread; the rest, more than one drain batch, queue up behind it.
 constexpr int kQueued = BLFListener::kDrainBatch + 36;
 
+// Sends datagram 0, waits until the callback holds the thread on it, queues the other kQueued
+// behind it and lets the thread go.
+void FloodBehindTheFirst(FirstDatagramGate& gate, UdpPeer& peer, const char* to, std::uint16_t port)
+{
+    ASSERT_TRUE(peer.SendTo(to, port, Numbered(0)));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int k = 1; k <= kQueued; ++k)
+        ASSERT_TRUE(peer.SendTo(to, port, Numbered(k)));
+    gate.Release();
+}
+
 TEST_F(BLFListenerTest, DatagramsQueuedWhileTheThreadIsBusyAreAllDeliveredInOrder)
 {
     FirstDatagramGate gate;
     callback.onPacket = [&](std::uint8_t*, std::int32_t, std::uint32_t) { gate.HoldHere(); };
     BLFListener listener(0, &callback, false);
     UdpPeer peer("127.0.0.28");
-    ASSERT_TRUE(peer.SendTo("127.0.0.29", listener.GetPort(), Numbered(0)));
-    ASSERT_TRUE(gate.WaitUntilHeld());
-    for (int k = 1; k <= kQueued; ++k)
-        ASSERT_TRUE(peer.SendTo("127.0.0.29", listener.GetPort(), Numbered(k)));
-    gate.Release();
+    ASSERT_NO_FATAL_FAILURE(FloodBehindTheFirst(gate, peer, "127.0.0.29", listener.GetPort()));
 
     const auto got = callback.WaitFor(kQueued + 1);
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kQueued + 1));
@@ -197,11 +204,7 @@ TEST_F(BLFListenerTest, AStopDuringAFloodIsSeenBeforeTheNextDatagram)
         BLFListener listener(0, &callback, false);
         self = &listener;
         UdpPeer peer("127.0.0.30");
-        ASSERT_TRUE(peer.SendTo("127.0.0.31", listener.GetPort(), Numbered(0)));
-        ASSERT_TRUE(gate.WaitUntilHeld());
-        for (int k = 1; k <= kQueued; ++k)
-            ASSERT_TRUE(peer.SendTo("127.0.0.31", listener.GetPort(), Numbered(k)));
-        gate.Release();
+        ASSERT_NO_FATAL_FAILURE(FloodBehindTheFirst(gate, peer, "127.0.0.31", listener.GetPort()));
         // Without a look at the stop between datagrams the drain would run on past the tenth,
         // whatever the destructor's own stop does meanwhile.
         callback.WaitFor(10);

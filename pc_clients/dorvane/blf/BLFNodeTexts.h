@@ -1,10 +1,13 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+
+#include "pc_clients/dorvane/blf/BLFTlv.h"
 
 // The four texts of a busy-lamp node, one after another in one block. While they are short (caller
 // numbers and names), the block lies inside the node: a node then fills two cache lines, and the
@@ -35,14 +38,10 @@ public:
     // no copy.
     bool Store(Which which, std::span<const std::uint8_t> value)
     {
-        const auto* text = reinterpret_cast<const char*>(value.data());
-        const std::size_t limit = value.size() < kMaxTextLength ? value.size() : kMaxTextLength;
-        std::size_t length = 0;
-        while (length < limit && text[length] != 0)
-            ++length;
-        if (equalsHeld(which, text, length))
+        const std::string_view text = blf::TlvText(value.first(std::min(value.size(), kMaxTextLength)));
+        if (equalsHeld(which, text))
             return false;
-        replace(which, text, length);
+        replace(which, text.data(), text.size());
         return true;
     }
     void Clear(Which which)
@@ -66,12 +65,12 @@ private:
     }
     std::size_t total() const { return offsetOf(kCount); }
     // A loop rather than a library compare: the texts are a few bytes long.
-    bool equalsHeld(Which which, const char* text, std::size_t length) const
+    bool equalsHeld(Which which, std::string_view text) const
     {
-        if (length != lengths_[which])
+        if (text.size() != lengths_[which])
             return false;
         const char* held = data() + offsetOf(which);
-        for (std::size_t k = 0; k < length; ++k) {
+        for (std::size_t k = 0; k < text.size(); ++k) {
             if (held[k] != text[k])
                 return false;
         }

@@ -27,18 +27,12 @@ bool StoreTlvNumber(ByteSpan value, Field& field, bool& changed)
     return true;
 }
 
-// The value's text (its bytes up to the first NUL, or all of them) is compared with the field in
-// the same pass that finds its end: texts are short, and an unchanged one costs no copy.
+// The value's text replaces the field's when it differs; an unchanged one costs no copy.
 inline bool StoreTlvText(ByteSpan value, std::string& field, bool& changed)
 {
-    const std::size_t heldLength = field.size();
-    const char* held = field.data();
-    bool same = true;
-    std::size_t length = 0;
-    for (; length < value.size() && value[length] != 0; ++length)
-        same = same && length < heldLength && held[length] == static_cast<char>(value[length]);
-    if (!same || length != heldLength) {
-        field.assign(reinterpret_cast<const char*>(value.data()), length);
+    const std::string_view text = TlvText(value);
+    if (field != text) {
+        field.assign(text);
         changed = true;
     }
     return true;

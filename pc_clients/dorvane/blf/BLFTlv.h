@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace blf {
@@ -26,6 +27,16 @@ bool ReadTlvNumber(ByteSpan value, Number& out)
         raw = (raw << 8) | value[k];
     out = static_cast<Number>(raw);
     return true;
+}
+
+// A text value: its bytes up to the first NUL, or all of them.
+inline std::string_view TlvText(ByteSpan value)
+{
+    const auto* text = reinterpret_cast<const char*>(value.data());
+    std::size_t length = 0;
+    while (length < value.size() && text[length] != 0)
+        ++length;
+    return {text, length};
 }
 
 // Hands each TLV of the area to visit(tag, value), at most kMaxTlvsPerRecord of them. Returns
