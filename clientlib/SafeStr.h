@@ -9,6 +9,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -76,6 +77,25 @@ int SafeStr_appendSafeStr(SafeStr *s, const SafeStr *other);
 int SafeStr_appendChar(SafeStr *s, int byte);
 /* Makes the capacity at least need by the growth rule. */
 int SafeStr_reserve(SafeStr *s, int need);
+
+/* The same as SafeStr_appendBytes and SafeStr_appendChar, but without a call while the
+ * capacity has room: for a caller that appends byte by byte or in short runs in a tight loop. */
+static inline int SafeStr_appendBytesInline(SafeStr *s, const void *bytes, int n)
+{
+    if (s == NULL || bytes == NULL || n < 0 || s->capacity - s->length < n)
+        return SafeStr_appendBytes(s, bytes, n);
+    memmove(s->data + s->length, bytes, (size_t)n);
+    s->length += n;
+    return 0;
+}
+
+static inline int SafeStr_appendCharInline(SafeStr *s, int byte)
+{
+    if (s == NULL || s->length == s->capacity)
+        return SafeStr_appendChar(s, byte);
+    s->data[s->length++] = (char)byte;
+    return 0;
+}
 
 #ifdef __cplusplus
 }

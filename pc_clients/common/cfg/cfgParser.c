@@ -1,7 +1,6 @@
 #include "pc_clients/common/cfg/cfgParser.h"
 
 #include <stddef.h>
-#include <string.h>
 
 #include "clientlib/SafeStr.h"
 
@@ -79,25 +78,6 @@ typedef struct Char {
     int literalBlank;
 } Char;
 
-/* The parser appends to its own two strings all the time: while they have room it stores
- * in place, and only growth goes through the safe string. */
-static int appendBytes(SafeStr *s, const unsigned char *bytes, int n)
-{
-    if (s->capacity - s->length < n)
-        return SafeStr_appendBytes(s, bytes, n);
-    memcpy(s->data + s->length, bytes, (size_t)n);
-    s->length += n;
-    return 0;
-}
-
-static int appendChar(SafeStr *s, unsigned char byte)
-{
-    if (s->length == s->capacity)
-        return SafeStr_appendChar(s, byte);
-    s->data[s->length++] = (char)byte;
-    return 0;
-}
-
 static int reportError(Parser *p, const char *message)
 {
     if (p->error != NULL && p->error(message, &p->context) != 0) {
@@ -121,22 +101,22 @@ static int beginName(Parser *p, unsigned char byte)
     resetTexts(p);
     p->nameStart = p->context.offset;
     p->state = STATE_READING;
-    return appendChar(p->name, byte);
+    return SafeStr_appendCharInline(p->name, byte);
 }
 
 static int addToValue(Parser *p, unsigned char byte)
 {
-    if (p->pendingBlank && appendChar(p->value, ' ') != 0)
+    if (p->pendingBlank && SafeStr_appendCharInline(p->value, ' ') != 0)
         return -1;
     p->pendingBlank = 0;
-    return appendChar(p->value, byte);
+    return SafeStr_appendCharInline(p->value, byte);
 }
 
 /* Hands the pending parameter to the update callback as two C strings. They live in the
  * parser's own buffers, which are emptied afterwards and serve the next parameter. */
 static int handOver(Parser *p)
 {
-    if (appendChar(p->name, '\0') != 0 || appendChar(p->value, '\0') != 0)
+    if (SafeStr_appendCharInline(p->name, '\0') != 0 || SafeStr_appendCharInline(p->value, '\0') != 0)
         return -1;
     p->context.paramStart = p->pendingStart;
     p->update(p->context.updateContext, p->name->data, p->value->data);
@@ -164,9 +144,9 @@ static int stepName(Parser *p, Char c)
 {
     switch (c.cls) {
     case CFG_CLASS_DATA:
-        return c.literalBlank ? 0 : appendChar(p->name, c.byte);
+        return c.literalBlank ? 0 : SafeStr_appendCharInline(p->name, c.byte);
     case CFG_CLASS_COMMENT:
-        return appendChar(p->name, c.byte);
+        return SafeStr_appendCharInline(p->name, c.byte);
     case CFG_CLASS_LINE_END:
         resetTexts(p);
         p->state = STATE_SKIPPING;
@@ -330,12 +310,12 @@ static void classifyPlainBytes(Parser *p)
 static int appendRun(Parser *p, const unsigned char *bytes, int n)
 {
     SafeStr *target = p->readingValue ? p->value : p->name;
-    if (p->readingValue && p->pendingBlank && appendChar(p->value, ' ') != 0)
+    if (p->readingValue && p->pendingBlank && SafeStr_appendCharInline(p->value, ' ') != 0)
         return -1;
     p->pendingBlank = 0;
     p->context.column += n;
     p->afterLineEnd = 0;
-    return appendBytes(target, bytes, n);
+    return SafeStr_appendBytesInline(target, bytes, n);
 }
 
 /* In a value, blanks between plain runs become one ' ' before the next run, as stepValue
