@@ -77,7 +77,8 @@ ProgramUnderXvfb::ProgramUnderXvfb()
 ProgramUnderXvfb::~ProgramUnderXvfb()
 {
     for (pid_t pid : started_) {
-        if (kill(pid, 0) == 0) {
+        // Only a child still running: a pid already reaped may belong to another process by now.
+        if (waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
