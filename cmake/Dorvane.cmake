@@ -7,6 +7,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND DORVANE_WARNINGS -Wno-missing-field-initializers)
 endif()
 
+# Build-time switches for the test builds; the defaults suit a developer's build.
+option(DORVANE_PCH "Precompile the standard library's, GoogleTest's and Qt's headers per target" ON)
+option(DORVANE_TEST_PER_CASE
+       "Give every test case a CTest entry and a process of its own; off: every test program runs as a few shards"
+       ON)
+set(DORVANE_TEST_SHARDS 4 CACHE STRING "Processes per test program when test cases do not run one per process")
+set(DORVANE_FUZZ_SECONDS "" CACHE STRING "Seconds every fuzz target runs under CTest (empty: each target's own budget)")
+# Test programs' own files are long lists of calls into the code under test, costly to optimise and
+# quick enough unoptimised; a sanitized test build can compile them so (for example "-O0").
+set(DORVANE_TEST_CODE_OPTIONS "" CACHE STRING "Extra compile options for the test programs' own files")
+
 add_library(dorvane_options INTERFACE)
 target_include_directories(dorvane_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(dorvane_options INTERFACE ${DORVANE_WARNINGS})
@@ -15,14 +26,43 @@ if(DORVANE_SANITIZE)
   target_compile_options(dorvane_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(dorvane_options INTERFACE -fsanitize=address,undefined)
 endif()
-if(DORVANE_FUZZ)
-  # Coverage instrumentation in every library, so each fuzz target is guided by the code it feeds.
-  target_compile_options(dorvane_options INTERFACE -fsanitize=fuzzer-no-link)
-endif()
 if(DORVANE_TSAN)
   target_compile_options(dorvane_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(dorvane_options INTERFACE -fsanitize=thread)
 endif()
+
+# Headers that most translation units of a kind include (cmake/pch), parsed once per target instead
+# of once per file: parsing them is most of the compile time of a test or window file.
+if(DORVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # A precompiled header without a time stamp lets the compiler cache reuse what was built from it.
+  target_compile_options(dorvane_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# dorvane_pch(target Std|Test|Qt): precompiles one of the header sets in cmake/pch for the target's
+# C++ files.
+function(dorvane_pch target set)
+  if(DORVANE_PCH)
+    target_precompile_headers(${target} PRIVATE
+                              "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${set}Headers.h>")
+  endif()
+endfunction()
+
+# dorvane_add_gtests(target [ENVIRONMENT var=value...]): registers a GoogleTest program's cases with
+# CTest, one process each, or the whole program in DORVANE_TEST_SHARDS processes.
+function(dorvane_add_gtests target)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  if(DORVANE_TEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    return()
+  endif()
+  math(EXPR last "${DORVANE_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.shard${shard} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target}.shard${shard} PROPERTIES TIMEOUT 1800
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${DORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};${ARG_ENVIRONMENT}")
+  endforeach()
+endfunction()
 
 # The program's version, for AppExeFileInfo.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/AppVersion.h.in ${CMAKE_BINARY_DIR}/generated/AppVersion.h @ONLY)
@@ -32,6 +72,11 @@ function(dorvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC dorvane_options ${ARG_LIBS})
+  if(DORVANE_FUZZ)
+    # Coverage instrumentation in every library, so each fuzz target is guided by the code it feeds.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  dorvane_pch(${name} Std)
 endfunction()
 
 # dorvane_test(name SOURCES ... LIBS ...): one GoogleTest executable for one source folder.
@@ -47,8 +92,9 @@ function(dorvane_test name)
   target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
+  dorvane_pch(${name} Test)
+  dorvane_add_gtests(${name})
 endfunction()
 
 # dorvane_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, run by CTest for a bounded time.
@@ -57,7 +103,9 @@ function(dorvane_fuzz name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_SECONDS)
+  if(DORVANE_FUZZ_SECONDS)
+    set(ARG_SECONDS ${DORVANE_FUZZ_SECONDS})
+  elseif(NOT ARG_SECONDS)
     set(ARG_SECONDS 30)
   endif()
   add_executable(${name} ${ARG_SOURCES})
@@ -127,6 +175,7 @@ function(dorvane_qt_library name)
   endif()
   dorvane_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Widgets Qt6::Svg ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  dorvane_pch(${name} Qt)
 endfunction()
 
 # dorvane_qt_test(name SOURCES ... LIBS ...): a GoogleTest executable for one presentation folder,
@@ -143,6 +192,8 @@ function(dorvane_qt_test name)
   target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              DORVANE_ARTEFACTS="${CMAKE_BINARY_DIR}/artefacts")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
+  dorvane_pch(${name} Test)
+  dorvane_pch(${name} Qt)
+  dorvane_add_gtests(${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
