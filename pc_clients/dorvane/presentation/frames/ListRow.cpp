@@ -27,6 +27,12 @@ void ListRow::SetElement(CommandParam* element)
     elementId_ = element != nullptr ? element->GetID() : 0;
 }
 
+void ListRow::Recycle()
+{
+    SetElement(nullptr);
+    selected_ = false;
+}
+
 void ListRow::SetWidths(int margin, const std::vector<int>& widths)
 {
     margin_ = margin;

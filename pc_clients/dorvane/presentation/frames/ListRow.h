@@ -77,9 +77,10 @@ public:
     void Select();
     void Deselect();
     bool IsSelected() const { return selected_; }
-    // Clears the flag without telling the commander: a pooled row starts unselected while the
-    // commander keeps its parameter for the rebuilt row to select again.
-    void ForgetSelection() { selected_ = false; }
+    // Forgets the element and the selected flag without telling the commander: a pooled row
+    // never reads the element it showed, which the model may already have deleted, and starts
+    // unselected; the rebuild outlines again the row whose element the commander still holds.
+    void Recycle();
     // Shows the row selected after its element went to the commander by another way (a drop).
     void ShowSelected();
     bool MatchesId(std::uint32_t id) const { return elementId_ == id && element_ != nullptr; }
