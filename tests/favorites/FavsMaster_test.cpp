@@ -134,7 +134,7 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
             row.changed = row.kind == kFavExtension && row.number == "202";
         return rows;
     }());
-    Model().Refresh();
+    // The model shows the dialog's change at once.
     EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 999 Desk 7 bob]"});
     RunSteps(Model(), viewer_,
              {
@@ -144,7 +144,7 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
              });
 }
 
-TEST_F(FavsMasterTest, AnElementTakenForAnExtensionNothingConfiguresStaysLoose)
+TEST_F(FavsMasterTest, AFavouriteHandsetShowsAnExtensionNothingConfiguresAndTheSpeedDialStaysLoose)
 {
     // Speed dial 999 is a loose phone element with extension 999, which no handset or extension
     // of the configuration has.
@@ -152,7 +152,9 @@ TEST_F(FavsMasterTest, AnElementTakenForAnExtensionNothingConfiguresStaysLoose)
     RunSteps(Model(), viewer_,
              {
                  {"999 reported at the favourite handset", {{7, 999, 1, false}},
-                  {"favs [201 Desk 7 bob] [999 Pizza ]"}},
+                  {"favs [h7 999   *] [999 Pizza ] [201 Desk 7 bob]"}},
+                 {"999 logs off", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob] [999 Pizza ]"}},
+                 {"at a handset nobody favours it changes nothing", {{9, 999, 1, false}}, {}},
              });
 }
 

@@ -7,7 +7,8 @@
 
 // The model of the favourites tab. It holds no elements itself: it makes and loads the one
 // favourites manager, hands it the busy-lamp and presence records, and turns its answers into
-// viewer notifications. GUI thread only.
+// viewer notifications. The selection dialog's changes reach the viewers as soon as the manager
+// made them, whether or not favorites.xml could be written. GUI thread only.
 class FavsMaster {
 public:
     // Creates and loads the manager; AppError when it cannot be had.
