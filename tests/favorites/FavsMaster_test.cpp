@@ -210,4 +210,42 @@ TEST_F(FavsMasterTest, ClearDeletesTheElementsAndTellsNobody)
     EXPECT_EQ(Stored(kFavExtension), std::vector<std::string>{"202"});
 }
 
+TEST_F(FavsMasterTest, AFavouriteHandsetWithAUserButNoExtensionGainsNoGhostRowFromHotDesking)
+{
+    lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,hank,1,";
+    WriteFavs({{"Handsets", "<ID>9</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    const std::vector<std::string> loggedOn{"favs [h9 202 Carl carl *]"};
+    const std::vector<std::string> loggedOff{"favs [h9  Hot Desk 9 hank] [202 Carl carl]"};
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at 9", {{9, 202, 1, false}}, loggedOn},
+                 {"202 logs off", {{9, -1, 0, false}}, loggedOff},
+                 {"202 logs on again", {{9, 202, 1, false}}, loggedOn},
+                 {"and off again", {{9, -1, 0, false}}, loggedOff},
+             });
+}
+
+TEST_F(FavsMasterTest, ARebindingShowsThePresenceOfTheUserNowShown)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    Model().UpdateBLFUserInfos({{"bob", "Lunch"}, {"carl", "Meeting"}, {"dora", "Away"}});
+    viewer_.Take();
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at 7", {{7, 202, 1, false}}, {"favs [h7 202 Carl carl (Meeting) *] [201 Desk 7 bob (Lunch)]"}},
+                 {"305, no favourite, follows at 7", {{7, 305, 1, false}},
+                  {"favs [h7 305 Dora dora (Away) *] [201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+                 {"nobody logged on", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, APresenceWithoutAUserNameIsNobodys)
+{
+    WriteFavs({{"SpeedDials", "<ID>999</ID>"}, {"Extensions", "<ID>204</ID>"}});
+    Model().UpdateBLFUserInfos({{"", "Away"}});
+    EXPECT_TRUE(viewer_.Take().empty());
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [204 Nobody ] [999 Pizza ]"});
+}
+
 }  // namespace
