@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
@@ -28,6 +29,8 @@ public:
     void UpdateBLFUserInfos(const std::vector<UserInfoBLF>& records);
     // Deletes every favourite element; nobody is told.
     void Clear();
+    // Where loading set a damaged favorites.xml aside; empty when it did not.
+    const std::string& GetSetAsidePath() const { return manager_->GetSetAsidePath(); }
 
 private:
     void NotifyFavsChanged();

@@ -69,6 +69,8 @@ public:
     // Writes favorites.xml as the favourites are now; false (logged) when it could not be written,
     // so the selection dialog can tell the user that the choices were not kept.
     bool SaveFavs();
+    // Where loading set a damaged favorites.xml aside; empty when it did not.
+    const std::string& GetSetAsidePath() const { return store_.GetSetAsidePath(); }
 
     // True when the lists changed (element null) or one element's state did (element set).
     bool UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element);
