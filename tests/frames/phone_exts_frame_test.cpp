@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QDrag>
 #include <QTest>
 #include <functional>
@@ -410,6 +411,23 @@ TEST_F(PhoneExtsFrameTest, ADropOnAnElementRelistedAwayMeanwhileLeavesNoTransfer
     EXPECT_EQ(Logged("PhoneExts", "Warn"),
               Strings{"TPhoneExtsFrame::DropAt() the row's element is no longer listed"});
     commander_->SetCallback(&cmdrCallback_);
+}
+
+TEST_F(PhoneExtsFrameTest, ARelistKeepsTheScrollPositionWhileTheListStillReachesIt)
+{
+    for (int i = 0; i < 300; ++i) list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
+    auto frame = StartedFrame(400, 200, list_.Pointers());
+    frame->show();
+    QScrollBar& bar = *frame->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 200);
+    bar.setValue(200);
+
+    frame->PhoneExtsChanged(list_.Pointers());
+    EXPECT_EQ(bar.value(), 200) << "a presence change or a hot-desk log-on";
+    std::vector<PhoneExt*> shorter = list_.Pointers();
+    shorter.resize(12);
+    frame->PhoneExtsChanged(shorter);
+    EXPECT_EQ(bar.value(), 0) << "a list too short for the place starts at the top";
 }
 
 TEST_F(PhoneExtsFrameTest, ADoubleClickLeavesNoRowSelectedAndNoParameter)
