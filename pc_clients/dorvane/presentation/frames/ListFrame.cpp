@@ -335,7 +335,7 @@ void ListFrame::restoreOutlines(const std::vector<std::uint32_t>& outlinedIds)
         const std::uint32_t id = row->GetElementId();
         if (std::find(outlinedIds.begin(), outlinedIds.end(), id) != outlinedIds.end() &&
             commander->HoldsCmdParam(setup_.ownerKind, id)) {
-            row->ShowSelected();
+            row->RestoreSelection();
         }
     }
 }

@@ -86,6 +86,12 @@ void ListRow::ShowSelected()
     Repaint();
 }
 
+void ListRow::RestoreSelection()
+{
+    ShowSelected();
+    Selected();
+}
+
 void ListRow::Deselect()
 {
     if (!selected_) {

@@ -83,6 +83,9 @@ public:
     void Recycle();
     // Shows the row selected after its element went to the commander by another way (a drop).
     void ShowSelected();
+    // Shows the row selected again after a rebuild, its element still the commander's, and tells
+    // others as a click does; the commander is not asked again.
+    void RestoreSelection();
     bool MatchesId(std::uint32_t id) const { return elementId_ == id && element_ != nullptr; }
 
     QColor GetColour() const { return colour_; }
@@ -96,8 +99,8 @@ public:
 protected:
     // The pane's cells and pictures, in row coordinates (the painter is translated and clipped).
     virtual void PaintContent(QPainter& painter) const = 0;
-    // Select has just handed the element to the commander (a click, a popup, a double click or a
-    // rebuild that keeps the selection); a pane that tells others of its selection does it here.
+    // Select has just handed the element to the commander (a click, a popup or a double click), or
+    // a rebuild kept the selection; a pane that tells others of its selection does it here.
     virtual void Selected() {}
     void SetColour(const QColor& colour) { colour_ = colour; }
     void SetHint(const QString& hint) { hint_ = hint; }
