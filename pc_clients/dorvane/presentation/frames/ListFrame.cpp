@@ -551,7 +551,10 @@ void ListFrame::saveHdrWidths(const std::vector<int>& widths)
     storeHdrWidths(columnWidths_);
 }
 
-void ListFrame::storeHdrWidths(const std::vector<int>& applied) { settings_.WriteWidths(StoredOnly(setup_.columns, applied)); }
+void ListFrame::storeHdrWidths(const std::vector<int>& applied)
+{
+    settings_.WriteWidths(StoredOnly(setup_.columns, applied));
+}
 
 int ListFrame::mainSectionIndex(const HdrSection& section) const
 {
