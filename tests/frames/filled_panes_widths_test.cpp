@@ -130,8 +130,8 @@ TEST_P(FilledPanesWidthsTest, AStoredZeroFromAnEarlierRunGivesTheDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, FilledPanesWidthsTest, ::testing::Values(0u, 1u, 2u),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(Panes()[info.param].prefix);
+                         [](const ::testing::TestParamInfo<std::size_t>& pane) {
+                             return std::string(Panes()[pane.param].prefix);
                          });
 
 }  // namespace
