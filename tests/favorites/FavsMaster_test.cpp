@@ -248,4 +248,24 @@ TEST_F(FavsMasterTest, APresenceWithoutAUserNameIsNobodys)
     EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [204 Nobody ] [999 Pizza ]"});
 }
 
+TEST_F(FavsMasterTest, EachDialogOperationThatChangesTheListsIsSentOnceAndOnlyThen)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}, {"ExternalNums", "<ID>123<Description>Office</Description></ID>"}});
+    FavsMgr& manager = (Model(), FavsMgr::Instance());
+    std::vector<FavSelection> rows = manager.GetFavSelections();
+    manager.SetFavSelections(rows);
+    EXPECT_TRUE(viewer_.Take().empty()) << "no row marked changed";
+    for (FavSelection& row : rows)
+        row.changed = row.kind == kFavExtension && row.number == "202";
+    manager.SetFavSelections(rows);
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [x 123 Office]"});
+
+    std::vector<FavID> numbers = manager.GetExternalNumFavIDs();
+    EXPECT_FALSE(manager.SetExternalNumFavIDs(numbers));
+    EXPECT_TRUE(viewer_.Take().empty()) << "nothing edited";
+    numbers.emplace_back(kFavExternalNum, "456", "Home");
+    EXPECT_TRUE(manager.SetExternalNumFavIDs(numbers));
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [x 123 Office] [x 456 Home]"});
+}
+
 }  // namespace
