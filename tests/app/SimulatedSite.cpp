@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tests/support/OwnLoopback.h"
+#include "tools/sim/HandsetLamps.h"
 #include "tools/sim/SiteActivity.h"
 
 using namespace std::chrono_literals;
@@ -60,4 +61,16 @@ void SimulatedSite::Stop()
         server_->Stop();
     blf_.reset();
     server_.reset();
+}
+
+bool SimulatedSite::HotDesk(dvsim::NodeId handset, const std::string& extension)
+{
+    // The server's own site stays as it was downloaded: the report alone tells the program.
+    dvsim::Site changed = site_;
+    const auto state =
+        extension.empty() ? dvsim::HotDeskLogOff(changed, handset) : dvsim::HotDeskLogOn(changed, handset, extension);
+    if (!state || !blf_)
+        return false;
+    blf_->SetNodeStates({*state});
+    return blf_->SendNodes(std::vector<dvsim::NodeId>{state->nodeId});
 }

@@ -34,6 +34,10 @@ public:
     const dvsim::PhoneRecording& UserPhoneRecording() const { return *phones_->RecordingOf(User().handsets.front()); }
     // The desk phones go away: every connection to them closes.
     void StopPhones() { phones_.reset(); }
+    // The extension logs on at the handset by hot desking, or whoever is there logs off (an empty
+    // extension): the busy-lamp field reports the handset's node. False when the node is no
+    // handset of the site or the report could not be sent.
+    bool HotDesk(dvsim::NodeId handset, const std::string& extension);
 
 private:
     // False, with nothing left running, when another test holds one of the address's ports.

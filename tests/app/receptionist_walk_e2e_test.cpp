@@ -38,6 +38,13 @@ constexpr ScreenPoint kParkOrbitsTab{669, 81};
 constexpr ScreenPoint kFirstOrbitRow{560, 119};
 constexpr ScreenPoint kHistoryTab{942, 81};
 constexpr ScreenPoint kFirstHistoryRow{600, 119};
+constexpr ScreenPoint kFavouritesTab{1124, 81};
+constexpr ScreenPoint kOptionsButton{747, 14};
+constexpr ScreenPoint kFavouritesSelectionItem{800, 75};
+// The favourites selection dialog, as it opens over the main window: the check box of its second
+// line (extension 1001's handset), and OK.
+constexpr ScreenPoint kSecondLineCheck{369, 105};
+constexpr ScreenPoint kSelectionOk{792, 662};
 
 constexpr std::uint32_t kTransferredCall = 0x00E20001;
 constexpr std::uint32_t kParkedCall = 0x00E20002;
@@ -178,6 +185,36 @@ protected:
 
     std::string HistoryText() const { return FileText(x_.DataDir() + "/HistCallStore.txt"); }
 
+    // The screen as a screenshot file holds it.
+    std::string Screen(const std::string& name)
+    {
+        EXPECT_TRUE(x_.Screenshot(name));
+        return FileText(std::string(DORVANE_ARTEFACTS) + "/" + name + ".png");
+    }
+
+    // After a change the program shows on its own (a busy-lamp report), the screen differs from
+    // how it was before; then the step's screenshot.
+    void ShotOnceChanged(const std::string& before, const std::string& name)
+    {
+        EXPECT_TRUE(ProgramUnderXvfb::WaitFor([&] { return Screen("walk_" + name) != before; }, kPatience)) << name;
+    }
+
+    // A stored handset favourite as favorites.xml holds it.
+    std::string HandsetEntry(std::size_t handset) const
+    {
+        return "<ID>" + std::to_string(site_.Model().handsets.at(handset).nodeId) + "</ID>";
+    }
+
+    // favorites.xml before the program starts: the handsets of extensions 1001 to 1003 and a speed
+    // dial of the site.
+    void WriteFavourites() const
+    {
+        std::ofstream(x_.DataDir() + "/favorites.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Favorites><Handsets>" << HandsetEntry(1) << HandsetEntry(2)
+            << HandsetEntry(3) << "</Handsets><SpeedDials><ID>" << site_.Model().speedDials.front().number
+            << "</ID></SpeedDials></Favorites>";
+    }
+
     SimulatedSite site_;
 };
 
@@ -189,6 +226,7 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
                       {"WinStateTop", "0"},
                       {"WinStateRight", std::to_string(kWindowWidth)},
                       {"WinStateBottom", std::to_string(kWindowHeight)}});
+    WriteFavourites();
     const pid_t pid = StartAndLogIn(site_);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     Shot("01_panes_filled");
@@ -264,6 +302,36 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     Click(kHistoryTab);
     ASSERT_NO_FATAL_FAILURE(SelectRow(kFirstHistoryRow, kOwnerCallHistory));
     Shot("07_history");
+
+    // The favourites: three handsets and a speed dial. Extension 1001's handset is unticked in the
+    // favourites selection, opened from the options menu, and OK takes it from the pane.
+    Click(kFavouritesTab);
+    Shot("08_favourites");
+    Click(kOptionsButton);
+    Click(kFavouritesSelectionItem);
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return x_.Xdo({"search", "--name", "Favorites Selection"}) == 0; },
+                                          kPatience));
+    Shot("09_favourites_selection");
+    Click(kSecondLineCheck);
+    Shot("10_handset_unticked");
+    Click(kSelectionOk);
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return x_.Xdo({"search", "--name", "Favorites Selection"}) != 0; },
+                                          kPatience));
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
+        [&] { return FileText(x_.DataDir() + "/favorites.xml").find(HandsetEntry(1)) == std::string::npos; }, kPatience))
+        << FileText(x_.DataDir() + "/favorites.xml");
+    Shot("11_favourites_edited");
+
+    // The first favourite handset's extension logs on at the second by hot desking, and off again.
+    const dvsim::Handset& first = site_.Model().handsets.at(2);
+    const dvsim::Handset& second = site_.Model().handsets.at(3);
+    std::string before = Screen("walk_11_favourites_edited");
+    ASSERT_TRUE(site_.HotDesk(second.nodeId, first.extension));
+    ShotOnceChanged(before, "12_favourite_extension_hot_desked");
+    before = Screen("walk_12_favourite_extension_hot_desked");
+    ASSERT_TRUE(site_.HotDesk(second.nodeId, ""));
+    ShotOnceChanged(before, "13_favourite_extension_logged_off");
+    EXPECT_EQ(kill(pid, 0), 0) << "the program is still up";
 
     kill(pid, SIGTERM);
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0) << "a clean shut-down, sanitizers quiet";

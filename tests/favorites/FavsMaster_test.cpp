@@ -134,7 +134,7 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
             row.changed = row.kind == kFavExtension && row.number == "202";
         return rows;
     }());
-    Model().Refresh();
+    // The model shows the dialog's change at once.
     EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 999 Desk 7 bob]"});
     RunSteps(Model(), viewer_,
              {
@@ -144,7 +144,7 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
              });
 }
 
-TEST_F(FavsMasterTest, AnElementTakenForAnExtensionNothingConfiguresStaysLoose)
+TEST_F(FavsMasterTest, AFavouriteHandsetShowsAnExtensionNothingConfiguresAndTheSpeedDialStaysLoose)
 {
     // Speed dial 999 is a loose phone element with extension 999, which no handset or extension
     // of the configuration has.
@@ -152,7 +152,9 @@ TEST_F(FavsMasterTest, AnElementTakenForAnExtensionNothingConfiguresStaysLoose)
     RunSteps(Model(), viewer_,
              {
                  {"999 reported at the favourite handset", {{7, 999, 1, false}},
-                  {"favs [201 Desk 7 bob] [999 Pizza ]"}},
+                  {"favs [h7 999   *] [999 Pizza ] [201 Desk 7 bob]"}},
+                 {"999 logs off", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob] [999 Pizza ]"}},
+                 {"at a handset nobody favours it changes nothing", {{9, 999, 1, false}}, {}},
              });
 }
 
@@ -206,6 +208,64 @@ TEST_F(FavsMasterTest, ClearDeletesTheElementsAndTellsNobody)
     // The file keeps the favourites for the next start.
     model_.reset();
     EXPECT_EQ(Stored(kFavExtension), std::vector<std::string>{"202"});
+}
+
+TEST_F(FavsMasterTest, AFavouriteHandsetWithAUserButNoExtensionGainsNoGhostRowFromHotDesking)
+{
+    lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,hank,1,";
+    WriteFavs({{"Handsets", "<ID>9</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    const std::vector<std::string> loggedOn{"favs [h9 202 Carl carl *]"};
+    const std::vector<std::string> loggedOff{"favs [h9  Hot Desk 9 hank] [202 Carl carl]"};
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at 9", {{9, 202, 1, false}}, loggedOn},
+                 {"202 logs off", {{9, -1, 0, false}}, loggedOff},
+                 {"202 logs on again", {{9, 202, 1, false}}, loggedOn},
+                 {"and off again", {{9, -1, 0, false}}, loggedOff},
+             });
+}
+
+TEST_F(FavsMasterTest, ARebindingShowsThePresenceOfTheUserNowShown)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
+    Model().UpdateBLFUserInfos({{"bob", "Lunch"}, {"carl", "Meeting"}, {"dora", "Away"}});
+    viewer_.Take();
+    RunSteps(Model(), viewer_,
+             {
+                 {"202 logs on at 7", {{7, 202, 1, false}}, {"favs [h7 202 Carl carl (Meeting) *] [201 Desk 7 bob (Lunch)]"}},
+                 {"305, no favourite, follows at 7", {{7, 305, 1, false}},
+                  {"favs [h7 305 Dora dora (Away) *] [201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+                 {"nobody logged on", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+             });
+}
+
+TEST_F(FavsMasterTest, APresenceWithoutAUserNameIsNobodys)
+{
+    WriteFavs({{"SpeedDials", "<ID>999</ID>"}, {"Extensions", "<ID>204</ID>"}});
+    Model().UpdateBLFUserInfos({{"", "Away"}});
+    EXPECT_TRUE(viewer_.Take().empty());
+    Model().Refresh();
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [204 Nobody ] [999 Pizza ]"});
+}
+
+TEST_F(FavsMasterTest, EachDialogOperationThatChangesTheListsIsSentOnceAndOnlyThen)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}, {"ExternalNums", "<ID>123<Description>Office</Description></ID>"}});
+    FavsMgr& manager = (Model(), FavsMgr::Instance());
+    std::vector<FavSelection> rows = manager.GetFavSelections();
+    manager.SetFavSelections(rows);
+    EXPECT_TRUE(viewer_.Take().empty()) << "no row marked changed";
+    for (FavSelection& row : rows)
+        row.changed = row.kind == kFavExtension && row.number == "202";
+    manager.SetFavSelections(rows);
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [x 123 Office]"});
+
+    std::vector<FavID> numbers = manager.GetExternalNumFavIDs();
+    EXPECT_FALSE(manager.SetExternalNumFavIDs(numbers));
+    EXPECT_TRUE(viewer_.Take().empty()) << "nothing edited";
+    numbers.emplace_back(kFavExternalNum, "456", "Home");
+    EXPECT_TRUE(manager.SetExternalNumFavIDs(numbers));
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [x 123 Office] [x 456 Home]"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ TEST_F(FavsMgrTest, WithoutAManagerThereIsAnAppErrorNotANullManager)
     EXPECT_THROW(FavsMgr::Instance(), AppError);
 }
 
-TEST_F(FavsMgrTest, LoadingKeepsWhatTheConfigurationHasAndPurgesTheRestWithALogLine)
+TEST_F(FavsMgrTest, LoadingShowsWhatTheConfigurationHasAndKeepsTheRestStoredWithALogLine)
 {
     WriteFavs({
         {"ExternalNums", "<ID>123<Description>Office</Description></ID>"},
@@ -54,28 +55,40 @@ TEST_F(FavsMgrTest, LoadingKeepsWhatTheConfigurationHasAndPurgesTheRestWithALogL
     ASSERT_EQ(manager.GetFavExternalNums().size(), 1u);
     EXPECT_EQ(manager.GetFavExternalNums()[0]->GetFavName(), "Office");
 
+    // Nothing is lost while the server lacks a favourite for a while: the file keeps every entry.
     struct Case {
         std::uint8_t kind;
         std::vector<std::string> stored;
     };
     const Case cases[] = {
-        {kFavExternalNum, {"123|Office"}}, {kFavCallQ, {"*71"}},     {kFavCallMon, {"09100"}},
-        {kFavAutoAtt, {"500"}},            {kFavHandset, {"7"}},     {kFavExtension, {"202"}},
-        {kFavSpeedDial, {"999"}},
+        {kFavExternalNum, {"123|Office"}},    {kFavCallQ, {"*72", "*71"}},
+        {kFavCallMon, {"09100", "9200"}},     {kFavAutoAtt, {"501", "500"}},
+        {kFavHandset, {"7", "8"}},            {kFavExtension, {"201", "202", "0202"}},
+        {kFavSpeedDial, {"998", "999"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Stored(c.kind), c.stored) << "kind " << int(c.kind);
     // In the order of loading: queues, monitors, attendants, handsets, extensions, speed dials.
     EXPECT_EQ(PurgeLines(),
               (std::vector<std::string>{
-                  "call queue favourite *72 is no longer in the configuration; removed from the favourites",
-                  "call monitor favourite 9200 is no longer in the configuration; removed from the favourites",
-                  "auto attendant favourite 501 is no longer in the configuration; removed from the favourites",
-                  "handset favourite 8 is no longer in the configuration; removed from the favourites",
-                  "extension favourite 201 is no longer in the configuration; removed from the favourites",
-                  "extension favourite 0202 is no longer in the configuration; removed from the favourites",
-                  "speed dial favourite 998 is no longer in the configuration; removed from the favourites",
+                  "call queue favourite *72 is not in the configuration; it stays stored but is not shown",
+                  "call monitor favourite 9200 is not in the configuration; it stays stored but is not shown",
+                  "auto attendant favourite 501 is not in the configuration; it stays stored but is not shown",
+                  "handset favourite 8 is not in the configuration; it stays stored but is not shown",
+                  "extension favourite 201 is not in the configuration; it stays stored but is not shown",
+                  "extension favourite 0202 is not in the configuration; it stays stored but is not shown",
+                  "speed dial favourite 998 is not in the configuration; it stays stored but is not shown",
               }));
+}
+
+TEST_F(FavsMgrTest, AFavouriteTheConfigurationLackedForOneLoginShowsAgainAtTheNext)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID><ID>203</ID>"}});
+    lists_["Extensions"] = "201,Ann,ann;203,Dee,dee";
+    EXPECT_EQ(Describe(LoadedManager().GetFavPhoneExts()), std::vector<std::string>{"203 Dee dee"});
+    FavsMgr::Destroy();
+    lists_["Extensions"] = "201,Ann,ann;202,Carl,carl;203,Dee,dee";
+    EXPECT_EQ(Describe(LoadedManager().GetFavPhoneExts()), (std::vector<std::string>{"202 Carl carl", "203 Dee dee"}));
 }
 
 TEST_F(FavsMgrTest, TwoEntriesForOneQueueLeaveOneElement)
@@ -327,6 +340,38 @@ TEST_F(FavsMgrTest, PresenceGoesToEveryElementOfTheUser)
     EXPECT_EQ(Describe(elements), (std::vector<std::string>{"h7 201 Desk 7 bob (Lunch)", "202 Carl bob (Lunch)"}));
     EXPECT_FALSE(manager.UpdateBLFUserInfo(UserInfoBLF{"nobody", "Away"}, elements));
     EXPECT_TRUE(elements.empty());
+}
+
+TEST_F(FavsMgrTest, ADuplicateEntryLoadsOnceAndIsGoneAfterOneRemoval)
+{
+    struct Case {
+        const char* list;
+        const char* entries;
+        std::uint8_t kind;
+        const char* number;  // the dialog row's number
+        std::vector<std::string> once;
+    };
+    const Case cases[] = {
+        {"Extensions", "<ID>202</ID><ID>202</ID>", kFavExtension, "202", {"202"}},
+        {"SpeedDials", "<ID>999</ID><ID>999</ID>", kFavSpeedDial, "999", {"999"}},
+        {"AutoAtts", "<ID>500</ID><ID>500</ID>", kFavAutoAtt, "500", {"500"}},
+        {"Handsets", "<ID>7</ID><ID>7</ID>", kFavHandset, "201", {"7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        FavsMgr::Destroy();
+        WriteFavs({{c.list, c.entries}});
+        FavsMgr& manager = LoadedManager();
+        EXPECT_EQ(manager.GetFavPhoneExts().size() + manager.GetFavAutoAtts().size(), 1u);
+        EXPECT_EQ(Stored(c.kind), c.once);
+        manager.SetFavSelections(Toggled(manager, {{c.kind, c.number}}));
+        EXPECT_TRUE(Stored(c.kind).empty());
+        FavsMgr::Destroy();
+        EXPECT_TRUE(LoadedManager().GetFavPhoneExts().empty());
+    }
+    const std::vector<std::string> lines = PurgeLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "extension favourite 202 is stored twice; the copy is removed"),
+              lines.end());
 }
 
 }  // namespace

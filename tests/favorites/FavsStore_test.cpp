@@ -239,12 +239,33 @@ TEST_F(FavsStoreTest, AnUnusableFileIsKeptAsideAndTheFavouritesStartEmpty)
     }
 }
 
+TEST_F(FavsStoreTest, EveryDamagedFileIsKeptAsideUnderANameOfItsOwn)
+{
+    const std::vector<std::string> damaged = {"<Favorites><Extensions><ID>201</ID>", "", "<Favorites><ID>"};
+    std::vector<std::string> copies;
+    for (const std::string& bytes : damaged) {
+        WriteFavs(bytes);
+        FavsStore store;
+        store.Open();
+        copies.push_back(store.GetSetAsidePath());
+    }
+    EXPECT_EQ(copies, (std::vector<std::string>{FavsPath() + ".bad", FavsPath() + ".bad.1", FavsPath() + ".bad.2"}));
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        EXPECT_EQ(ReadFileText(copies[i]), damaged[i]) << copies[i];
+
+    FavsStore usable;
+    usable.Open();
+    EXPECT_TRUE(usable.GetSetAsidePath().empty());
+}
+
 TEST_F(FavsStoreTest, AnUnusableFileThatCannotBeSetAsideIsNeverOverwritten)
 {
     const std::string broken = "<Favorites><Extensions><ID>201</ID>";
     WriteFavs(broken);
-    // A folder with something in it where the file would be kept aside: the rename fails.
+    // Every name a copy may take is taken already.
     ASSERT_TRUE(makeDirPath(FavsPath() + ".bad/inside"));
+    for (int copy = 1; copy < 100; ++copy)
+        WriteFileText(FavsPath() + ".bad." + std::to_string(copy), "earlier copy");
     {
         FavsStore store;
         store.Open();
@@ -255,7 +276,8 @@ TEST_F(FavsStoreTest, AnUnusableFileThatCannotBeSetAsideIsNeverOverwritten)
     EXPECT_EQ(FileText(), broken);
     const std::vector<std::string> errors = Logged("Error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("could not be renamed to " + FavsPath() + ".bad"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("could not be renamed to a free name"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadFileText(FavsPath() + ".bad.99"), "earlier copy");
 }
 
 TEST_F(FavsStoreTest, ADocumentTypeIsIgnoredAndNothingItDeclaresIsExpanded)

@@ -101,6 +101,9 @@ TEST_F(AutoAttsFrameTest, RowsTakeOnlyACallDraggedInThisProgram)
     other.setData(QString::fromLatin1(MyCallsDragObj::kMimeType), "0123:4711");
     EXPECT_TRUE(frame_.CanDropAt(RowPoint(frame_, 0), &source, ours->mimeData()));
     EXPECT_FALSE(frame_.CanDropAt(RowPoint(frame_, 0), &source, &other));
+    // A drop hands the attendant over for the transfer without selecting its row.
+    EXPECT_TRUE(frame_.DropAt(RowPoint(frame_, 0), &source, ours->mimeData()));
+    EXPECT_FALSE(frame_.GetRow(0).IsSelected());
 }
 
 TEST_F(AutoAttsFrameTest, EitherMissingWidthKeyGivesTheDefaults)

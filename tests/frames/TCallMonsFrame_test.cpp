@@ -142,6 +142,9 @@ TEST_F(CallMonsFrameTest, RowsTakeOnlyACallDraggedInThisProgram)
     EXPECT_FALSE(frame_.CanDropAt(row, &source, &text));
     EXPECT_FALSE(frame_.DropAt(row, &source, &text));
     EXPECT_FALSE(frame_.CanDropAt(QPoint(5, 150), &source, ours->mimeData()));  // below the rows
+    // A drop hands the monitor over for the transfer without selecting its row.
+    EXPECT_TRUE(frame_.DropAt(row, &source, ours->mimeData()));
+    EXPECT_FALSE(frame_.GetRow(0).IsSelected());
 }
 
 TEST_F(CallMonsFrameTest, OneMissingWidthKeyGivesTheDefaults)

@@ -165,7 +165,8 @@ TEST_F(TCallQsFrameTest, ColumnsAlwaysFillThePaneAndARestoredWidthTakesTheLoaded
     EXPECT_EQ(frame->GetLoadedWidths(), (std::vector<int>{100, 67, 83, 230}));
     EXPECT_EQ(frame->GetColumnWidths(), (std::vector<int>{125, 83, 103, 289}));
     EXPECT_EQ(frame->GetHeader().GetWidth(), 600);
-    EXPECT_TRUE(SavedSetting("CallQsHSWidthNum", 289));
+    // The user's widths are stored, never the ones fitted to the pane.
+    EXPECT_TRUE(SavedSetting("CallQsHSWidthNum", 230));
 
     frame->resize(700, 200);
     EXPECT_EQ(std::accumulate(frame->GetColumnWidths().begin(), frame->GetColumnWidths().end(), 0), 700);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDrag>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AutoAtt.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
@@ -15,6 +18,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
+#include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FrameTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
 
@@ -214,6 +218,48 @@ TEST_F(TFavsFrameTest, ARelayoutKeepsTheSelectedFavouriteAndEveryRowMatchesItsKi
 
     frame_.DeselectItem(taxi->GetID());
     EXPECT_FALSE(RowOf(taxi).IsSelected());
+}
+
+TEST_F(TFavsFrameTest, ADropHandsEveryKindOverWithItsOwnerKindAndOutlinesNoRow)
+{
+    favs_.ShowIn(frame_);
+    const struct {
+        const CommandParam* element;
+        std::int8_t ownerKind;
+    } cases[] = {
+        {favs_.phoneExts[0].get(), kOwnerFavourites}, {favs_.callQs[0].get(), kOwnerFavourites},
+        {favs_.callMons[0].get(), kOwnerCallMonitors}, {favs_.autoAtts[0].get(), kOwnerAutoAtts},
+        {favs_.externalNums[0].get(), kOwnerFavourites},
+    };
+    PhoneCtrlCmdr commander;
+    PhoneExt call("Caller", "", "555");
+    QObject source;
+    const std::unique_ptr<QDrag> drag(MyCallsDragObj::Create(&source, call.GetID()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ownerKind));
+        // Without the call below, the transfer waits with the element on top.
+        commander->AddCommand(kCmdrCancelTransfer);
+        commander->RemoveCmdParam(&call, kOwnerMyCalls, call.GetID());
+        EXPECT_TRUE(frame_.DropAt(RowOf(c.element).GetRect().center(), &source, drag->mimeData()));
+        EXPECT_TRUE(commander->HoldsCmdParam(c.ownerKind, c.element->GetID()));
+        EXPECT_FALSE(RowOf(c.element).IsSelected());
+        commander->AddCommand(kCmdrCancelTransfer);
+        commander->RemoveCmdParam(const_cast<CommandParam*>(c.element), c.ownerKind, c.element->GetID());
+    }
+}
+
+TEST_F(TFavsFrameTest, ARelistKeepsTheScrollPosition)
+{
+    for (int i = 0; i < 200; ++i)
+        favs_.phoneExts.push_back(std::make_unique<PhoneExt>("Name " + std::to_string(i), "", std::to_string(3000 + i)));
+    frame_.show();
+    favs_.ShowIn(frame_);
+    QScrollBar& bar = *frame_.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 100);
+    bar.setValue(100);
+    favs_.phoneExts[0]->SetPresence("Lunch");
+    favs_.ShowIn(frame_);
+    EXPECT_EQ(bar.value(), 100);
 }
 
 TEST_F(TFavsFrameTest, SingleKindListsReplaceTheWholeListAndNothingShowsBeforeStart)

@@ -6,10 +6,13 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QDrag>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
@@ -340,6 +343,91 @@ TEST_F(PhoneExtsFrameTest, ARelistingWithoutTheSelectedElementSelectsNothing)
     frame->PhoneExtsChanged(list_.Pointers());
     EXPECT_TRUE(SelectedRows(*frame).empty());
     EXPECT_EQ(commander_->GetAvailableCommands(), 0u);
+}
+
+TEST_F(PhoneExtsFrameTest, ARelistBeforeTheCommandersRemovalReportKeepsTheUsersLatestClick)
+{
+    const std::vector<PhoneExt*> elements = Seven();
+    auto frame = StartedFrame(400, 300, elements);
+    frame->ClickAt(RowCentre(*frame, 0));
+    frame->ClickAt(RowCentre(*frame, 5));
+    // The commander dropped 201 for 206; its report has not reached the frame when a busy-lamp
+    // change relists.
+    frame->PhoneExtsChanged(elements);
+    EXPECT_EQ(SelectedRows(*frame), std::vector<int>{5});
+    EXPECT_EQ(cmdrCallback_.dialNumbers, (Strings{"201", "206"}));
+    EXPECT_TRUE(commander_->HoldsCmdParam(kOwnerExtensions, elements[5]->GetID()));
+    EXPECT_FALSE(commander_->HoldsCmdParam(kOwnerExtensions, elements[0]->GetID()));
+    EXPECT_NE(commander_->GetAvailableCommands() & kCmdrDialNumber, 0u);
+    // The late report changes nothing more.
+    frame->DeselectItem(elements[0]->GetID());
+    EXPECT_EQ(SelectedRows(*frame), std::vector<int>{5});
+}
+
+TEST_F(PhoneExtsFrameTest, ADropHandsTheElementOverOnTopOfTheDraggedCallAndOutlinesItsRow)
+{
+    const std::vector<PhoneExt*> elements = Seven();
+    auto frame = StartedFrame(400, 300, elements);
+    PhoneExt call("Caller", "", "555");
+    commander_->AddCmdParam(&call, kOwnerMyCalls, call.GetID());
+    QObject source;
+    const std::unique_ptr<QDrag> drag(MyCallsDragObj::Create(&source, call.GetID()));
+    EXPECT_TRUE(frame->DropAt(RowCentre(*frame, 2), &source, drag->mimeData()));
+    EXPECT_EQ(SelectedRows(*frame), std::vector<int>{2});
+}
+
+// The commander's report of the pending transfer reaches a model that relists at once.
+class RelistingCmdrCallback : public RecordingCmdrCallback {
+public:
+    void UpdatedValidCmds(std::uint32_t newMask) override
+    {
+        RecordingCmdrCallback::UpdatedValidCmds(newMask);
+        if (relist) {
+            std::exchange(relist, nullptr)();
+        }
+    }
+    std::function<void()> relist;
+};
+
+TEST_F(PhoneExtsFrameTest, ADropOnAnElementRelistedAwayMeanwhileLeavesNoTransferWaiting)
+{
+    auto frame = StartedFrame(400, 300, Seven());
+    PhoneExt call("Caller", "", "555");
+    RelistingCmdrCallback relisting;
+    commander_->SetCallback(&relisting);
+    commander_->AddCmdParam(&call, kOwnerMyCalls, call.GetID());
+    relisting.relist = [&] {
+        list_.Clear();
+        frame->PhoneExtsChanged(Seven());
+    };
+    QObject source;
+    const std::unique_ptr<QDrag> drag(MyCallsDragObj::Create(&source, call.GetID()));
+
+    EXPECT_FALSE(frame->DropAt(RowCentre(*frame, 2), &source, drag->mimeData()));
+    EXPECT_EQ(relisting.relist, nullptr) << "the model relisted";
+    EXPECT_NE(commander_->GetAvailableCommands(), static_cast<std::uint32_t>(kCmdrCancelTransfer));
+    EXPECT_TRUE(commander_->HoldsCmdParam(kOwnerMyCalls, call.GetID()));
+    EXPECT_TRUE(SelectedRows(*frame).empty());
+    EXPECT_EQ(Logged("PhoneExts", "Warn"),
+              Strings{"TPhoneExtsFrame::DropAt() the row's element is no longer listed"});
+    commander_->SetCallback(&cmdrCallback_);
+}
+
+TEST_F(PhoneExtsFrameTest, ARelistKeepsTheScrollPositionWhileTheListStillReachesIt)
+{
+    for (int i = 0; i < 300; ++i) list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
+    auto frame = StartedFrame(400, 200, list_.Pointers());
+    frame->show();
+    QScrollBar& bar = *frame->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 200);
+    bar.setValue(200);
+
+    frame->PhoneExtsChanged(list_.Pointers());
+    EXPECT_EQ(bar.value(), 200) << "a presence change or a hot-desk log-on";
+    std::vector<PhoneExt*> shorter = list_.Pointers();
+    shorter.resize(12);
+    frame->PhoneExtsChanged(shorter);
+    EXPECT_EQ(bar.value(), 0) << "a list too short for the place starts at the top";
 }
 
 TEST_F(PhoneExtsFrameTest, ADoubleClickLeavesNoRowSelectedAndNoParameter)

@@ -267,6 +267,23 @@ TEST_F(MainFormSimTest, AServerWithoutACDStatusShowsItsMessageAndBuildsNothing)
     EXPECT_EQ(ConfigText(site_).find("MyCallsWidth"), std::string::npos) << "a failed start saves no layout";
 }
 
+TEST_F(MainFormSimTest, ADamagedFavouritesFileIsToldOnceWithWhereItsCopyIs)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    const std::string path = site_.Env().Home().File("favorites.xml");
+    std::ofstream(path + ".bad") << "an earlier damaged copy";
+    std::ofstream(path) << "<Favorites><Extensions><ID>201</ID>";
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr) << FatalBox()->text().toStdString();
+    EXPECT_TRUE(form.IsActive());
+    const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>(QStringLiteral("FavsSetAsideBox"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().endsWith(QString::fromStdString("\n" + path + ".bad.1"))) << boxes[0]->text().toStdString();
+    SaveArtefact(*boxes[0], QStringLiteral("main_window_favourites_set_aside"));
+    boxes[0]->accept();
+}
+
 TEST_F(MainFormSimTest, AFailureAfterThePanesWereBuiltTearsThemDown)
 {
     site_.Start(SmallSite());

@@ -47,6 +47,7 @@ public:
     void OfferCmdParam(CommandParam* param, std::int8_t ownerKind, std::uint32_t id) override;
     void RemoveCmdParam(CommandParam* param, std::int8_t ownerKind, std::uint32_t id) override;
     std::uint32_t GetAvailableCommands() override { return mask_; }
+    bool HoldsCmdParam(std::int8_t ownerKind, std::uint32_t id) override;
 
     void CmdParamChanged(CommandParam& param) override;
     void CmdParamDestroyed(CommandParam& param) override;

@@ -50,5 +50,8 @@ public:
     // The user deselected the object named by owner kind and id.
     virtual void RemoveCmdParam(CommandParam* param, std::int8_t ownerKind, std::uint32_t id) = 0;
     virtual std::uint32_t GetAvailableCommands() = 0;
+    // True while the object named by owner kind and id is on the stack: a pane that rebuilds its
+    // rows outlines again only a row whose element the commander still holds.
+    virtual bool HoldsCmdParam(std::int8_t ownerKind, std::uint32_t id) = 0;
     virtual ~PhoneCtrlCmdrIF() = default;
 };

@@ -16,6 +16,8 @@ FavsMaster::FavsMaster() : manager_(&CreateManager())
 {
     manager_->Load();
     manager_->ApplyHDHandsets();
+    // The selection dialog changes the manager directly; the viewers must drop its old elements.
+    manager_->SetListsChangedHandler([this] { NotifyFavsChanged(); });
 }
 
 FavsMaster::~FavsMaster()

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
@@ -7,7 +8,8 @@
 
 // The model of the favourites tab. It holds no elements itself: it makes and loads the one
 // favourites manager, hands it the busy-lamp and presence records, and turns its answers into
-// viewer notifications. GUI thread only.
+// viewer notifications. The selection dialog's changes reach the viewers as soon as the manager
+// made them, whether or not favorites.xml could be written. GUI thread only.
 class FavsMaster {
 public:
     // Creates and loads the manager; AppError when it cannot be had.
@@ -27,6 +29,8 @@ public:
     void UpdateBLFUserInfos(const std::vector<UserInfoBLF>& records);
     // Deletes every favourite element; nobody is told.
     void Clear();
+    // Where loading set a damaged favorites.xml aside; empty when it did not.
+    const std::string& GetSetAsidePath() const { return manager_->GetSetAsidePath(); }
 
 private:
     void NotifyFavsChanged();

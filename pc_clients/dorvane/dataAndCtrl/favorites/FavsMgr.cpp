@@ -104,19 +104,25 @@ void FavsMgr::loadKind(std::uint8_t kind)
     store_.GetFavIDs(kind, ids);
     if (ids.empty())
         return;
-    const bool purge = kind == kFavExternalNum || ConfigCount(kind) != 0;
     AppLogger log;
-    if (!purge) {
+    if (kind != kFavExternalNum && ConfigCount(kind) == 0) {
         log.Warn(kLogSource, "the configuration holds no %s; the %zu stored %s favourites are kept unchecked\n",
                  KindName(kind), ids.size(), KindName(kind));
         return;
     }
-    for (const FavID& id : ids) {
-        if (loadOne(id))
+    for (auto id = ids.begin(); id != ids.end(); ++id) {
+        // A second copy would make a second element, and survive the removal of the first.
+        if (std::find(ids.begin(), id, *id) != id) {
+            store_.Remove(*id);
+            log.Warn(kLogSource, "%s favourite %s is stored twice; the copy is removed\n", KindName(kind),
+                     id->GetIDText().c_str());
             continue;
-        store_.Remove(id);
-        log.Warn(kLogSource, "%s favourite %s is no longer in the configuration; removed from the favourites\n",
-                 KindName(kind), id.GetIDText().c_str());
+        }
+        // A favourite the server lacks for now (an extension briefly removed) must not be lost for
+        // good: it stays stored, and shows again once the configuration has it.
+        if (!loadOne(*id))
+            log.Warn(kLogSource, "%s favourite %s is not in the configuration; it stays stored but is not shown\n",
+                     KindName(kind), id->GetIDText().c_str());
     }
 }
 
@@ -217,7 +223,9 @@ bool FavsMgr::loadExtensionFav(const FavID& id)
 
 void FavsMgr::rememberHandsetFav(const CfgHandset& handset)
 {
-    if (!handset.number.empty() || !handset.extension.empty())
+    // A handset without an extension of its own gives no favourite extension: an empty text is
+    // what a log-off reports, never an extension to show.
+    if (!handset.extension.empty())
         favExtensions_[handset.extension] = CfgExtension{handset.extension, handset.number, handset.name};
     favHandsets_[handset.id] = handset;
 }
@@ -292,6 +300,10 @@ const std::vector<ExternalNum*>& FavsMgr::GetFavExternalNums()
 bool FavsMgr::UpdateBLFUserInfo(const UserInfoBLF& record, std::vector<PhoneExt*>& elements)
 {
     elements.clear();
+    // Speed dials have no user: an empty name is nobody's.
+    if (record.userName.empty())
+        return false;
+    presences_[record.userName] = record.presence;
     for (PhoneExt* element : GetFavPhoneExts()) {
         if (element->GetUserName() == record.userName) {
             element->SetPresence(record.presence);
@@ -299,6 +311,12 @@ bool FavsMgr::UpdateBLFUserInfo(const UserInfoBLF& record, std::vector<PhoneExt*
         }
     }
     return !elements.empty();
+}
+
+std::string FavsMgr::presenceOf(const std::string& userName) const
+{
+    const auto presence = presences_.find(userName);
+    return userName.empty() || presence == presences_.end() ? std::string() : presence->second;
 }
 
 CallQ* FavsMgr::UpdateCallQBLF(const CallQBLF& record)
@@ -333,4 +351,5 @@ void FavsMgr::Clear()
     externalNumIds_.clear();
     systemExtensions_.clear();
     configuredHandsets_.clear();
+    presences_.clear();
 }

@@ -42,8 +42,8 @@ public:
     static FavsMgr& Instance();
 
     // Opens the store and loads the stored favourites against the configuration. Entries the
-    // configuration no longer has are removed from the store and logged, except for a kind whose
-    // configuration list is empty (a failed or partial download must not wipe favourites). True.
+    // configuration lacks stay stored, unshown and logged, so that a favourite briefly missing on
+    // the server comes back; a second copy of an entry is removed from the store. True.
     bool Load();
     // Binds the favourite extensions the configuration's hot-desk handsets carry. True.
     bool ApplyHDHandsets();
@@ -55,6 +55,11 @@ public:
     const std::vector<CallMon*>& GetFavCallMons();
     const std::vector<ExternalNum*>& GetFavExternalNums();
 
+    // Called once after each of the two dialog operations below that changed the lists, whether
+    // or not favorites.xml could be written: every element pointer handed out before may be gone,
+    // so the model shows the lists anew at once. Null: nobody is told.
+    void SetListsChangedHandler(std::function<void()> handler) { listsChanged_ = std::move(handler); }
+
     const std::vector<FavSelection>& GetFavSelections();
     // Applies the rows the dialog marked changed: a selected row is removed, another added.
     void SetFavSelections(const std::vector<FavSelection>& rows);
@@ -64,6 +69,8 @@ public:
     // Writes favorites.xml as the favourites are now; false (logged) when it could not be written,
     // so the selection dialog can tell the user that the choices were not kept.
     bool SaveFavs();
+    // Where loading set a damaged favorites.xml aside; empty when it did not.
+    const std::string& GetSetAsidePath() const { return store_.GetSetAsidePath(); }
 
     // True when the lists changed (element null) or one element's state did (element set).
     bool UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element);
@@ -99,6 +106,7 @@ private:
     void rebuildFavRecords();
 
     // The dialog.
+    void tellListsChanged() const;
     void applySelection(const FavSelection& row);
     void addSelection(const FavSelection& row);
     void removeSelection(const FavSelection& row);
@@ -121,6 +129,11 @@ private:
     // Takes the element under the node id out of the bound ones: a favourite extension goes back
     // to the loose list, anything else is deleted.
     void releaseBound(std::uint32_t nodeId);
+    // The user's last presence from the busy-lamp field; empty for no user or none heard yet.
+    std::string presenceOf(const std::string& userName) const;
+    // The element shows the extension and user, with that user's presence.
+    void showExtension(PhoneExt& element, const std::string& text, const std::string& name,
+                       const std::string& userName, bool hotDesk) const;
 
     static FavsMgr* instance_;
 
@@ -144,4 +157,8 @@ private:
     std::vector<FavSelection> selections_;
     std::vector<FavID> externalNumIds_;
     std::vector<HandsetExt> systemExtensions_;
+    std::function<void()> listsChanged_;
+    // The last presence of every user the busy-lamp field named, so that an element taking
+    // another user by hot desking shows that user's presence at once.
+    std::map<std::string, std::string> presences_;
 };

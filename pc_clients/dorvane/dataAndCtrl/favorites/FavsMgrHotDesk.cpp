@@ -90,7 +90,6 @@ bool FavsMgr::takeReportedState(const HandsetBLF& record)
 bool FavsMgr::bindHandsetExtension(std::uint32_t nodeId, const std::string& text)
 {
     releaseBound(nodeId);
-    std::unique_ptr<PhoneExt> taken = takeLooseExt(text);
     const bool hotDesk = !isOwnExtension(nodeId, text);
     for (const HandsetExt& row : systemExtensions_) {
         std::string name;
@@ -109,19 +108,24 @@ bool FavsMgr::bindHandsetExtension(std::uint32_t nodeId, const std::string& text
             name = configured != configuredExtensions_.end() ? configured->second->name : handset.name;
             userName = handset.number;
         }
+        std::unique_ptr<PhoneExt> taken = takeLooseExt(text);
         if (taken) {
             taken->BindToHandset(nodeId, hotDesk);
             if (row.kind == kFavHandset)
                 taken->SetName(name);
         } else {
             taken = std::make_unique<PhoneExt>(nodeId, name, userName, true, text, hotDesk);
+            taken->SetPresence(presenceOf(userName));
         }
         bound_[nodeId] = std::move(taken);
         return true;
     }
-    // Nothing in the configuration has the extension: the element taken stays a loose one.
-    if (taken)
-        loose_.push_back(std::move(taken));
+    // An extension the configuration does not have (yet) logged on at a favourite handset: the
+    // handset stays in the favourites and shows it, as the extensions tab does.
+    if (isFavHandset(nodeId)) {
+        bound_[nodeId] = std::make_unique<PhoneExt>(nodeId, "", "", true, text, true);
+        return true;
+    }
     return false;
 }
 
@@ -135,13 +139,20 @@ bool FavsMgr::restoreHandsetFav(std::uint32_t nodeId)
     // The handset shows its own extension: nobody is logged on there by hot desking.
     if (taken) {
         taken->BindToHandset(nodeId, false);
-        taken->SetExtension(handset.extension, handset.name, handset.number, false);
-        taken->SetPresence("");
     } else {
         taken = std::make_unique<PhoneExt>(nodeId, handset.name, handset.number, true, handset.extension, false);
     }
+    showExtension(*taken, handset.extension, handset.name, handset.number, false);
     bound_[nodeId] = std::move(taken);
     return true;
+}
+
+void FavsMgr::showExtension(PhoneExt& element, const std::string& text, const std::string& name,
+                            const std::string& userName, bool hotDesk) const
+{
+    element.SetExtension(text, name, userName, hotDesk);
+    // Never the presence of whoever the element showed before.
+    element.SetPresence(presenceOf(userName));
 }
 
 void FavsMgr::handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, const std::string& reported)
@@ -150,31 +161,28 @@ void FavsMgr::handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, c
     const bool favHandset = isFavHandset(nodeId);
     if (favExtension || (favHandset && reported == "-1")) {
         const std::string old = element.GetExtensionText();
-        const std::string presence = element.GetPresence();
-        std::string text = reported;
-        std::string name;
-        std::string userName;
         if (favExtension) {
             const CfgExtension& record = favExtensions_.at(reported);
-            name = record.name;
-            userName = record.number;
+            std::string name = record.name;
             const auto configured = configuredExtensions_.find(reported);
             if (!isOwnExtension(nodeId, reported) && configured != configuredExtensions_.end())
                 name = configured->second->name;
+            showExtension(element, reported, name, record.number, !isOwnExtension(nodeId, reported));
         } else {
+            // Nobody logged on: the handset shows its own extension (perhaps none), not hot-desked.
             const CfgHandset& handset = favHandsets_.at(nodeId);
-            name = handset.name;
-            userName = handset.number;
-            text = handset.extension;
+            showExtension(element, handset.extension, handset.name, handset.number, false);
         }
-        element.SetExtension(text, name, userName, !isOwnExtension(nodeId, text));
         if (!isExtensionBound(old) && isFavExtension(old)) {
             const CfgExtension& record = favExtensions_.at(old);
             auto loose = std::make_unique<PhoneExt>(record.name, record.number, record.extension);
-            loose->SetPresence(presence);
+            loose->SetPresence(presenceOf(record.number));
             loose_.push_back(std::move(loose));
         }
-        takeLooseExt(text);
+        // The loose element of the extension now shown is deleted: one element per favourite.
+        const std::string shown = element.GetExtensionText();
+        if (!shown.empty())
+            takeLooseExt(shown).reset();
         return;
     }
     if (favHandset) {

@@ -95,22 +95,34 @@ const std::vector<FavSelection>& FavsMgr::GetFavSelections()
     return selections_;
 }
 
+void FavsMgr::tellListsChanged() const
+{
+    if (listsChanged_)
+        listsChanged_();
+}
+
 void FavsMgr::SetFavSelections(const std::vector<FavSelection>& rows)
 {
-    AutoLock lock(lock_);
-    bool phoneFavsChanged = false;
-    for (const FavSelection& row : rows) {
-        if (!row.changed || row.record == nullptr || row.kind < kFavExtension || row.kind > kFavCallMon)
-            continue;
-        if (row.selected)
-            removeSelection(row);
-        else
-            addSelection(row);
-        phoneFavsChanged = phoneFavsChanged || row.kind == kFavHandset || row.kind == kFavExtension;
+    bool applied = false;
+    {
+        AutoLock lock(lock_);
+        bool phoneFavsChanged = false;
+        for (const FavSelection& row : rows) {
+            if (!row.changed || row.record == nullptr || row.kind < kFavExtension || row.kind > kFavCallMon)
+                continue;
+            if (row.selected)
+                removeSelection(row);
+            else
+                addSelection(row);
+            applied = true;
+            phoneFavsChanged = phoneFavsChanged || row.kind == kFavHandset || row.kind == kFavExtension;
+        }
+        // Hot desking follows the new favourites at once.
+        if (phoneFavsChanged)
+            rebuildFavRecords();
     }
-    // Hot desking follows the new favourites at once.
-    if (phoneFavsChanged)
-        rebuildFavRecords();
+    if (applied)
+        tellListsChanged();
 }
 
 void FavsMgr::addSelection(const FavSelection& row)
@@ -280,6 +292,8 @@ bool FavsMgr::SetExternalNumFavIDs(const std::vector<FavID>& edited)
         store_.Remove(old[j]);
         changed = true;
     }
+    if (changed)
+        tellListsChanged();
     return changed;
 }
 

@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsStore.h"
 
 #include <cstdio>
+#include <string>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -12,6 +13,19 @@ namespace {
 constexpr const char* kLogSource = "FavsStore";
 constexpr const char* kFileName = "favorites.xml";
 constexpr const char* kSetAsideSuffix = ".bad";
+// Beyond so many damaged copies the file stays where it is and nothing is saved.
+constexpr int kMaxSetAsideCopies = 100;
+
+// The first name for a set-aside copy that nothing has yet; empty when all are taken.
+std::string FreeSetAsidePath(const std::string& path)
+{
+    for (int copy = 0; copy < kMaxSetAsideCopies; ++copy) {
+        std::string candidate = path + kSetAsideSuffix + (copy == 0 ? "" : "." + std::to_string(copy));
+        if (!fileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -60,16 +74,18 @@ void FavsStore::CreateFile()
 void FavsStore::SetAside(const std::string& reason)
 {
     AppLogger log;
-    const std::string asidePath = path_ + kSetAsideSuffix;
-    if (std::rename(path_.c_str(), asidePath.c_str()) != 0) {
+    const std::string asidePath = FreeSetAsidePath(path_);
+    if (asidePath.empty() || std::rename(path_.c_str(), asidePath.c_str()) != 0) {
         log.Error(kLogSource, "%s is not used because %s, and it could not be renamed to %s; no favourites are "
-                  "saved this time, so that it stays as it is\n", path_.c_str(), reason.c_str(), asidePath.c_str());
+                  "saved this time, so that it stays as it is\n", path_.c_str(), reason.c_str(),
+                  asidePath.empty() ? "a free name" : asidePath.c_str());
         mayWrite_ = false;
         document_.CreateNew();
         return;
     }
     log.Error(kLogSource, "%s is not used because %s; it is kept as %s and the favourites start empty\n",
               path_.c_str(), reason.c_str(), asidePath.c_str());
+    setAsidePath_ = asidePath;
     CreateFile();
 }
 

@@ -11,8 +11,10 @@
 // The document in memory is the truth; every change writes the whole file back at once, through a
 // new file (0600) renamed over the old one, so a failed save leaves the last saved file as it was.
 //
-// A favorites.xml that cannot be read or parsed is never overwritten: it is renamed aside with the
-// suffix ".bad", logged, and the store starts with no favourites in a new file.
+// A favorites.xml that cannot be read or parsed is never overwritten: it is renamed aside to the
+// first free name of "favorites.xml.bad", ".bad.1", ".bad.2" and so on (an earlier copy, perhaps the
+// only one of the user's favourites, is never replaced), logged, and the store starts with no
+// favourites in a new file. The copy's path stays known so that the window can say where it is.
 //
 // Open runs once before anything else. The lock guards every operation; all callers are on the GUI
 // thread.
@@ -42,6 +44,8 @@ public:
 
     // The path of favorites.xml, once opened.
     const std::string& GetPath() const { return path_; }
+    // Where Open set an unusable file aside; empty when it did not.
+    const std::string& GetSetAsidePath() const { return setAsidePath_; }
 
 private:
     // Renames the unusable file aside and starts anew; logged.
@@ -50,6 +54,7 @@ private:
 
     CriticalSection lock_;
     std::string path_;
+    std::string setAsidePath_;
     FavsDocument document_;
     bool opened_ = false;
     // False while an unusable file that could not be set aside is still in place.

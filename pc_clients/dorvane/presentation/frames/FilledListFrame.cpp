@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/FilledListFrame.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -50,9 +51,21 @@ FilledListFrame::FilledListFrame(QWidget* owner, ListFrameSetup setup)
 
 void FilledListFrame::Start()
 {
-    loadedWidths_ = widthSettings_.ReadWidths(Defaults(GetSetup()));
-    widthSettings_.WriteWidths(FitColumnWidths(loadedWidths_, fillWidth(0)));
+    const std::vector<int> defaults = Defaults(GetSetup());
+    userWidths_ = widthSettings_.ReadWidths(defaults);
+    // A zero stored by an earlier version of a squeezed pane would keep its column hidden.
+    if (std::any_of(userWidths_.begin(), userWidths_.end(), [](int width) { return width <= 0; })) {
+        userWidths_ = defaults;
+    }
+    widthSettings_.WriteWidths(userWidths_);
     ListFrame::Start();
+}
+
+std::vector<int> FilledListFrame::hdrWidthsToApply(const std::vector<int>&) { return userWidths_; }
+
+std::vector<int> FilledListFrame::fitWidths(const WidthFit& fit) const
+{
+    return FitColumnWidths(fit.widths, fit.clientWidth);
 }
 
 int FilledListFrame::fillWidth(int rows) const
@@ -61,30 +74,7 @@ int FilledListFrame::fillWidth(int rows) const
     return std::max(frameWidth() - (scrolls ? scrollBarWidth() : 0), 0);
 }
 
-void FilledListFrame::refit(int rows)
-{
-    const int width = fillWidth(rows);
-    const std::vector<int>& base = Sum(loadedWidths_) == width ? loadedWidths_ : GetColumnWidths();
-    // The machinery applies the widths it reads from the settings store: the fitted ones go there.
-    widthSettings_.WriteWidths(FitColumnWidths(base, width));
-}
-
-void FilledListFrame::resizeEvent(QResizeEvent* event)
-{
-    if (IsStarted()) {
-        refit(static_cast<int>(elements().size()));
-    }
-    ListFrame::resizeEvent(event);
-}
-
-void FilledListFrame::showList(std::vector<CommandParam*> list)
-{
-    if (IsStarted() && Sum(GetColumnWidths()) != fillWidth(static_cast<int>(list.size()))) {
-        refit(static_cast<int>(list.size()));
-        applyHdrWidths();
-    }
-    listChanged(std::move(list));
-}
+void FilledListFrame::showList(std::vector<CommandParam*> list) { listChanged(std::move(list)); }
 
 listgeom::ColumnPlan FilledListFrame::planColumns(int count) const
 {
@@ -105,4 +95,12 @@ void FilledListFrame::SectionResized(Hdr& hdr, HdrSection& section)
         return;
     }
     ListFrame::SectionResized(hdr, section);
+    // The user's drag gives the new proportions, taken only from a pane that has room for all.
+    const std::vector<int>& dragged = GetColumnWidths();
+    const bool laidOut = Sum(dragged) == clientWidth() &&
+                         std::all_of(dragged.begin(), dragged.end(), [](int width) { return width > 0; });
+    if (&hdr == &GetHeader() && index >= 0 && laidOut) {
+        userWidths_ = dragged;
+        widthSettings_.WriteWidths(userWidths_);
+    }
 }

@@ -293,30 +293,51 @@ void ListFrame::relayout()
 {
     const bool wasInRelayout = inRelayout_;
     inRelayout_ = true;
-    const ListRow* selected = nullptr;
+    // Only ids are kept: the elements the rows showed may be deleted by now.
+    std::vector<std::uint32_t> outlinedIds;
     for (const auto& row : rows_) {
         if (row->IsSelected()) {
-            selected = row.get();
-            break;
+            outlinedIds.push_back(row->GetElementId());
         }
     }
-    const CommandParam* selectedElement = selected != nullptr ? selected->GetElement() : nullptr;
-    const std::uint32_t selectedId = selected != nullptr ? selected->GetElementId() : 0;
+
+    const int scrolled = verticalScrollBar()->value();
 
     recycleRows();
     gridLines_.clear();
     dropExtraHeaders();
     layout();
     showNeededScrollBars();
-
-    if (selectedElement != nullptr) {
-        if (const CommandParam* element = listedElement(selectedElement, selectedId)) {
-            // The commander ignores a repeat of its top parameter, so the selection survives.
-            RowOf(element)->Select();
-        }
-    }
+    keepScrollPosition(scrolled);
+    restoreOutlines(outlinedIds);
     canvas_->update();
     inRelayout_ = wasInRelayout;
+}
+
+void ListFrame::keepScrollPosition(int scrolled)
+{
+    // A long list that relists at every busy-lamp change stays where the user scrolled it; a
+    // list now too short for that place starts at the top.
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setValue(scrolled <= bar.maximum() ? scrolled : 0);
+}
+
+void ListFrame::restoreOutlines(const std::vector<std::uint32_t>& outlinedIds)
+{
+    if (outlinedIds.empty()) {
+        return;
+    }
+    // A row outlined before the rebuild may since have lost its place in the commander to the
+    // user's next click, whose removal report is still on its way: the commander decides, and the
+    // rebuild never selects anything itself.
+    PhoneCtrlCmdr commander;
+    for (const auto& row : rows_) {
+        const std::uint32_t id = row->GetElementId();
+        if (std::find(outlinedIds.begin(), outlinedIds.end(), id) != outlinedIds.end() &&
+            commander->HoldsCmdParam(setup_.ownerKind, id)) {
+            row->RestoreSelection();
+        }
+    }
 }
 
 void ListFrame::recycleRows()
@@ -324,7 +345,7 @@ void ListFrame::recycleRows()
     // In reverse, so that rows taken from the end of the pool come back in list order: an
     // unchanged list finds every row showing its element already.
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-        (*row)->ForgetSelection();
+        (*row)->Recycle();
         pool_.push_back(std::move(*row));
     }
     rows_.clear();
@@ -373,7 +394,6 @@ listgeom::ColumnPlan ListFrame::planColumns(int count) const
 
 void ListFrame::layout()
 {
-    verticalScrollBar()->setValue(0);
     const int count = static_cast<int>(elements_.size());
     plan_ = planColumns(count);
 
@@ -528,7 +548,12 @@ void ListFrame::saveHdrWidths(const std::vector<int>& widths)
         columnWidths_[column] = sections_[column]->GetWidth();
     }
     header_->Invalidate();
-    settings_.WriteWidths(StoredOnly(setup_.columns, columnWidths_));
+    storeHdrWidths(columnWidths_);
+}
+
+void ListFrame::storeHdrWidths(const std::vector<int>& applied)
+{
+    settings_.WriteWidths(StoredOnly(setup_.columns, applied));
 }
 
 int ListFrame::mainSectionIndex(const HdrSection& section) const
@@ -738,19 +763,34 @@ bool ListFrame::DropAt(QPoint point, const QObject* source, const QMimeData* mim
     if (!CanDropAt(point, source, mimeData)) {
         return false;
     }
-    ListRow* row = RowAt(point);
-    CommandParam* element = row->GetElement();
+    const ListRow* row = RowAt(point);
     const std::uint32_t id = row->GetElementId();
     const std::int8_t ownerKind = dropOwnerKind(*row);
+    const CommandParam* shown = row->GetElement();
+    const auto refused = [this] {
+        AppLogger().Warn(setup_.logSource, "%s::DropAt() the row's element is no longer listed\n", setup_.className);
+        return false;
+    };
+    if (listedElement(shown, id) == nullptr) {
+        return refused();
+    }
     // The dragged call is already the commander's parameter: the element goes on top of it.
     PhoneCtrlCmdr commander;
     commander->AddCommand(kCmdrTransfer);
-    if (CommandParam* listed = listedElement(element, id)) {
-        commander->AddCmdParam(listed, ownerKind, id);
-        // Handed over for another pane, the element is deselected there, never here.
-        ListRow* now = ownerKind == setup_.ownerKind ? RowOf(listed) : nullptr;
-        if (now != nullptr) {
-            now->ShowSelected();
+    // The commander's reports may have made the model relist: a transfer without its target
+    // would wait for whatever the user picks next, so it is withdrawn.
+    CommandParam* element = listedElement(shown, id);
+    if (element == nullptr) {
+        commander->AddCommand(kCmdrCancelTransfer);
+        return refused();
+    }
+    commander->AddCmdParam(element, ownerKind, id);
+    // Handed over for another pane, the element is deselected there, never here.
+    if (setup_.dropSelects && ownerKind == setup_.ownerKind) {
+        if (const CommandParam* listed = listedElement(element, id)) {
+            if (ListRow* now = RowOf(listed)) {
+                now->ShowSelected();
+            }
         }
     }
     return true;

@@ -52,6 +52,7 @@ struct ListFrameSetup {
     std::vector<ListColumn> columns;
     std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
     bool dropTarget = false;                // rows take a call dragged from the my-calls pane
+    bool dropSelects = true;                // a drop outlines the row it hands to the commander
     int rowMargin = 1;                      // the rows' inner margin a
     // False: the header's clicks do nothing and no sort keys are kept (the list keeps the
     // comparator's order, column 0).
@@ -90,9 +91,11 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 // What the machinery does:
 // - Rows: the frame keeps its own copy of the model's list, sorted; each list entry is shown by a
 //   row (ListRow). A rebuild (relayout) moves every row to a pool and takes them back from its
-//   end for the new list, making new ones only when the pool is empty. Pooled rows start
-//   unselected; a rebuild selects again only the element the user had selected (compared by
-//   pointer and command-parameter id, never by touching an element the model may have deleted).
+//   end for the new list, making new ones only when the pool is empty. A pooled row forgets its
+//   element, which the model may have deleted, and starts unselected; a rebuild outlines again a
+//   row the user had outlined only while the commander still holds its element (by owner kind
+//   and command-parameter id), and never selects anything itself. It keeps the vertical scroll
+//   position while the new content still reaches it.
 // - Painting: the rows are drawn on one background widget (the canvas, below the header), which
 //   paints only the rows that meet the exposed rectangle, from texts and colours worked out when
 //   the data changed; the white grid lines in the gaps are computed once per layout.
@@ -108,7 +111,9 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //   for the row's element. The menu opens without a nested event loop; the model may relist while
 //   it is open, and a chosen item then acts only when its element is still listed.
 // - Drop: rows of a drop-target pane accept only a call dragged from this program's my-calls pane
-//   (MyCallsDragObj); a drop gives the transfer command (64) with the row's element on top.
+//   (MyCallsDragObj); a drop gives the transfer command (64) with the row's element on top, and
+//   outlines the row only in panes whose setup says so. A row whose element is no longer listed
+//   refuses the drop.
 // - Hints: the hint of the row under the pointer, as plain text.
 // - Scroll bars: exactly the ones the rows and headers need in the frame's whole area, decided
 //   at each rebuild whatever showed before; the background fills the room they leave. While the
@@ -245,6 +250,10 @@ protected:
     // A drag of the row's element, for panes whose rows are drag sources; none by default.
     virtual bool startRowDrag(ListRow&) { return false; }
 
+    // Writes the applied widths of the stored columns to config.ini; a pane whose widths are fitted
+    // from the user's own ones stores those itself.
+    virtual void storeHdrWidths(const std::vector<int>& applied);
+
     // Reads the stored widths, has the pane fit them, applies them and writes the stored ones back.
     void applyHdrWidths();
     // Applies and stores the widths, as a section drag does.
@@ -278,6 +287,11 @@ private:
     void fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> loaded);
     void resizeHdrSections(int index, HdrSection& section);
     void recycleRows();
+    // The vertical scroll position a rebuild had, while the new content still reaches it.
+    void keepScrollPosition(int scrolled);
+    // Outlines the rows of the ids that were outlined before a rebuild and that the commander
+    // still holds.
+    void restoreOutlines(const std::vector<std::uint32_t>& outlinedIds);
     void destroyRows();
     void layout();
     // Shows exactly the scroll bars the canvas needs in the frame's whole area, whatever bars

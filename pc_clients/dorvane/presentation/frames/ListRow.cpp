@@ -27,6 +27,12 @@ void ListRow::SetElement(CommandParam* element)
     elementId_ = element != nullptr ? element->GetID() : 0;
 }
 
+void ListRow::Recycle()
+{
+    SetElement(nullptr);
+    selected_ = false;
+}
+
 void ListRow::SetWidths(int margin, const std::vector<int>& widths)
 {
     margin_ = margin;
@@ -78,6 +84,12 @@ void ListRow::ShowSelected()
 {
     selected_ = true;
     Repaint();
+}
+
+void ListRow::RestoreSelection()
+{
+    ShowSelected();
+    Selected();
 }
 
 void ListRow::Deselect()

@@ -77,11 +77,15 @@ public:
     void Select();
     void Deselect();
     bool IsSelected() const { return selected_; }
-    // Clears the flag without telling the commander: a pooled row starts unselected while the
-    // commander keeps its parameter for the rebuilt row to select again.
-    void ForgetSelection() { selected_ = false; }
+    // Forgets the element and the selected flag without telling the commander: a pooled row
+    // never reads the element it showed, which the model may already have deleted, and starts
+    // unselected; the rebuild outlines again the row whose element the commander still holds.
+    void Recycle();
     // Shows the row selected after its element went to the commander by another way (a drop).
     void ShowSelected();
+    // Shows the row selected again after a rebuild, its element still the commander's, and tells
+    // others as a click does; the commander is not asked again.
+    void RestoreSelection();
     bool MatchesId(std::uint32_t id) const { return elementId_ == id && element_ != nullptr; }
 
     QColor GetColour() const { return colour_; }
@@ -95,8 +99,8 @@ public:
 protected:
     // The pane's cells and pictures, in row coordinates (the painter is translated and clipped).
     virtual void PaintContent(QPainter& painter) const = 0;
-    // Select has just handed the element to the commander (a click, a popup, a double click or a
-    // rebuild that keeps the selection); a pane that tells others of its selection does it here.
+    // Select has just handed the element to the commander (a click, a popup or a double click), or
+    // a rebuild kept the selection; a pane that tells others of its selection does it here.
     virtual void Selected() {}
     void SetColour(const QColor& colour) { colour_ = colour; }
     void SetHint(const QString& hint) { hint_ = hint; }

@@ -21,6 +21,7 @@ ListFrameSetup Setup()
     };
     setup.popupItems = {{"AUTOATT_Dial", kCmdrDialNumber, true}};
     setup.dropTarget = true;
+    setup.dropSelects = false;
     setup.rowColumns = 2;
     setup.lastEdgeFixed = true;
     return setup;

@@ -25,6 +25,7 @@ ListFrameSetup Setup()
     };
     setup.popupItems = {{"CALLMON_Dial", kCmdrDialNumber, true}, {"CALLMON_Answer", kCmdrAnswer, true}};
     setup.dropTarget = true;
+    setup.dropSelects = false;
     setup.rowColumns = 2;
     setup.lastEdgeFixed = true;
     return setup;

@@ -23,6 +23,7 @@ ListFrameSetup Setup()
     setup.ownerKind = kOwnerFavourites;
     setup.columns = {{"FAV_InfoHeader", 40, 5, "Ext"}, {"FAV_DescHeader", 107, 5, "Desc"}};
     setup.dropTarget = true;
+    setup.dropSelects = false;
     setup.rowMargin = 1;
     return setup;
 }
@@ -55,6 +56,27 @@ FavKind KindOf(const CommandParam* element)
         return FavKind::kAutoAtt;
     }
     if (dynamic_cast<const ExternalNum*>(element) != nullptr) {
+        return FavKind::kExternalNum;
+    }
+    return FavKind::kOther;
+}
+
+// The kind a row was made for, by its class: a pooled row no longer knows its element.
+FavKind KindOfRow(const ListRow& row)
+{
+    if (dynamic_cast<const FavPhoneExtsDispElem*>(&row) != nullptr) {
+        return FavKind::kPhoneExt;
+    }
+    if (dynamic_cast<const FavCallQsDispElem*>(&row) != nullptr) {
+        return FavKind::kCallQ;
+    }
+    if (dynamic_cast<const FavCallMonsDispElem*>(&row) != nullptr) {
+        return FavKind::kCallMon;
+    }
+    if (dynamic_cast<const FavAutoAttsDispElem*>(&row) != nullptr) {
+        return FavKind::kAutoAtt;
+    }
+    if (dynamic_cast<const FavExternalNumsDispElem*>(&row) != nullptr) {
         return FavKind::kExternalNum;
     }
     return FavKind::kOther;
@@ -154,7 +176,7 @@ std::unique_ptr<ListRow> TFavsFrame::makeRowFor(CommandParam* element)
 // A pooled row is reused only for a favourite of its own kind.
 bool TFavsFrame::rowFits(const ListRow& row, const CommandParam* element) const
 {
-    return row.GetElement() != nullptr && KindOf(row.GetElement()) == KindOf(element);
+    return KindOfRow(row) == KindOf(element);
 }
 
 const std::vector<ListPopupItem>& TFavsFrame::popupItemsOf(const ListRow& row) const

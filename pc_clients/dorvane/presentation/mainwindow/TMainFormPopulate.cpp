@@ -8,6 +8,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/FavsSetAsideNotice.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
@@ -163,6 +164,9 @@ bool TMainForm::populateFavs()
     const bool refreshed = favs_.Refresh();
     if (!refreshed)
         failed("TMainForm::populateFavs(): Unable to obtain favorites\n");
+    const std::string& setAside = favs_.GetSetAsidePath();
+    if (!setAside.empty())
+        ShowFavsSetAsideNotice(*this, setAside);
     return refreshed;
 }
 

@@ -373,13 +373,10 @@ void TMainForm::barbtnCallRecOptsClick() { openChild(new TCallRecOptsForm(this))
 
 void TMainForm::barbtnFavsSelClick()
 {
+    // The favourites model shows the dialog's changes as the manager makes them, saved or not.
     auto* form = new TFavsSelForm(this);
     form->setObjectName(QStringLiteral("FavsSelForm"));
-    QPointer<TFavsSelForm> selection(form);
-    openChild(form, [this, selection](int result) {
-        if (result == QDialog::Accepted && selection && selection->GetChanged())
-            favs_.Refresh();
-    });
+    openChild(form);
 }
 
 namespace {
