@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tests/calls/FileBytes.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedSmallDisk.h"
 #include "tests/support/ScopedTempFolder.h"
 
 namespace {
@@ -26,6 +29,7 @@ public:
         added.push_back(call);
     }
     void DeleteHistCall(std::int32_t id) override { events.push_back("delete " + std::to_string(id)); }
+    void HistCallsNotSaved(const std::string& reason) override { events.push_back("not saved: " + reason); }
 
     std::vector<std::string> events;
     std::vector<HCStore::HCall> added;
@@ -208,6 +212,54 @@ TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing) {
         store->Add(Call(521));
         EXPECT_EQ(StoredIds(*store).back(), 521);
         EXPECT_LE(LineCount(StorePath()), 501u);
+    }
+}
+
+// A full disk loses no finished call: every one is reported and listed at once, the user is told
+// once, and the file gets them all, once each and in order, as soon as there is room again.
+TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIsRoom) {
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    const std::string storePath = disk.Path() + "/HistCallStore.txt";
+    auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    store->SetCallback(&callback_);
+    Fill(*store, 5);
+    disk.Fill();
+
+    // More than the store file's last page can still take.
+    Fill(*store, 300);
+    const std::string notSaved = std::string("not saved: ") + std::strerror(ENOSPC);
+    EXPECT_EQ(std::count(callback_.events.begin(), callback_.events.end(), notSaved), 1);
+    EXPECT_EQ(callback_.added.size(), 305u);
+    EXPECT_EQ(StoredIds(*store), Range(1, 305));
+    EXPECT_LT(LineCount(storePath), 305u);
+    EXPECT_EQ(ReadFileText(storePath).back(), '\n') << "no half line is left behind";
+    EXPECT_FALSE(store->WriteUnsaved());
+
+    disk.Free();
+    store->Add(Call(store->GetNextID()));
+    EXPECT_EQ(LineCount(storePath), 306u);
+    store.reset();
+    store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    EXPECT_EQ(StoredIds(*store), Range(1, 306));
+    EXPECT_EQ(std::count(callback_.events.begin(), callback_.events.end(), notSaved), 1);
+}
+
+// Room may come back while no call ends: asking the store to write, or closing it, saves the rest.
+TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd) {
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "at the end" : "on request");
+        std::remove((disk.Path() + "/HistCallStore.txt").c_str());
+        auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
+        disk.Fill();
+        Fill(*store, 200);
+        disk.Free();
+        if (!atTheEnd) EXPECT_TRUE(store->WriteUnsaved());
+        store.reset();
+        store = std::make_unique<HistCallsStore_impl>(disk.Path());
+        EXPECT_EQ(StoredIds(*store), Range(1, 200));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppError.h"
@@ -42,6 +43,10 @@ HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
 
 HistCallsStore_impl::~HistCallsStore_impl() {
     AutoLock lock(lock_);
+    if (!WriteUnsavedLocked()) {
+        log_.Error(kSource, "HistCallsStore_impl::~HistCallsStore_impl(): %zu record(s) could not be saved\n",
+                   unsaved_.size());
+    }
     file_.reset();
 }
 
@@ -83,19 +88,43 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): store file is not open\n");
         return;
     }
-    // A line cut short (a crash in an earlier append) is ended first, so the new record stays a
-    // line of its own; the fragment then counts as a line too.
-    const bool completeFragment = EndsWithPartialLine(file_.get());
-    const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(call) + "\n";
-    if (!AppendAndFlush(file_.get(), text)) {
-        log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed\n");
-        return;
-    }
-    count_ += completeFragment ? 2 : 1;
+    // The record is kept even when the disk is full: the missed calls must not vanish.
+    unsaved_.push_back(call);
+    WriteUnsavedLocked();
     if (callback_) callback_->AddHistCall(StoredHistCall(call));
     if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
     }
+}
+
+bool HistCallsStore_impl::WriteUnsaved() {
+    AutoLock lock(lock_);
+    return WriteUnsavedLocked();
+}
+
+bool HistCallsStore_impl::WriteUnsavedLocked() {
+    if (!file_) return unsaved_.empty();
+    while (!unsaved_.empty()) {
+        // A line cut short (a crash in an earlier append) is ended first, so the new record stays
+        // a line of its own; the fragment then counts as a line too.
+        const bool completeFragment = EndsWithPartialLine(file_.get());
+        const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
+        if (const int error = AppendWhole(file_.get(), text); error != 0) {
+            const std::string reason = std::strerror(error);
+            log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
+                       reason.c_str(), unsaved_.size());
+            if (!failureReported_ && callback_) callback_->HistCallsNotSaved(reason);
+            failureReported_ = true;
+            return false;
+        }
+        unsaved_.pop_front();
+        count_ += completeFragment ? 2 : 1;
+    }
+    if (failureReported_) {
+        log_.Info(kSource, "HistCallsStore_impl::Add(): the unsaved records are written\n");
+        failureReported_ = false;
+    }
+    return true;
 }
 
 bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
@@ -174,6 +203,7 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
             log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
         }
     }
+    for (const auto& call : unsaved_) out.push_back(StoredHistCall(call));
 }
 
 bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {

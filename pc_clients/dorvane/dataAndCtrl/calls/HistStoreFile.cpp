@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace {
@@ -51,11 +53,24 @@ bool EndsWithPartialLine(std::FILE* file) {
     return std::fgetc(file) != '\n';
 }
 
-bool AppendAndFlush(std::FILE* file, const std::string& text) {
-    // Positioning between reading and writing is required on an update stream; append mode then
-    // writes at the end whatever the position.
-    return std::fseek(file, 0, SEEK_END) == 0 && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-           std::fflush(file) == 0;
+int AppendWhole(std::FILE* file, const std::string& text) {
+    // The stream only ever reads, so writing through its descriptor leaves no buffered text that a
+    // later flush could still put into the file after a failure.
+    const int fd = fileno(file);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errno;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            if (written > 0 && ftruncate(fd, info.st_size) != 0) return errno;
+            return error;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 WriteLinesResult WriteLinesSynced(const std::string& path, const std::vector<std::string>& lines) {
