@@ -38,7 +38,9 @@ HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
     }
     // A temporary file left by a cut that stopped before its rename is older than the store.
     unlink(tempPath_.c_str());
-    CountRecords();
+    if (CountRecords() && !CutOversizedStore()) {
+        log_.Error(kSource, "HistCallsStore_impl::HistCallsStore_impl(): the oversized store could not be cut\n");
+    }
 }
 
 HistCallsStore_impl::~HistCallsStore_impl() {
@@ -66,11 +68,13 @@ std::int32_t HistCallsStore_impl::GetNextID() {
     return id;
 }
 
-void HistCallsStore_impl::CountRecords() {
+bool HistCallsStore_impl::CountRecords() {
     std::vector<std::string> lines;
     std::string partial;
-    ReadCompleteLines(file_.get(), lines, &partial);
-    count_ = static_cast<std::int32_t>(std::min<std::size_t>(lines.size(), INT32_MAX));
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, &partial, earlierLines);
+    // Beyond the newest lines only "more than the store keeps" matters: the next add cuts.
+    count_ = static_cast<std::int32_t>(lines.size()) + (earlierLines ? 1 : 0);
     // A line cut short by a crash becomes a line of its own with the next Add, so its id is
     // taken too: the ids of the file stay unique, and a cut never reports a stored record's id
     // for that fragment.
@@ -80,6 +84,18 @@ void HistCallsStore_impl::CountRecords() {
         if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
     }
     nextId_ = next;
+    return earlierLines;
+}
+
+bool HistCallsStore_impl::CutOversizedStore() {
+    // A file copied in, or grown while cuts failed, is cut before anyone reads it; ids are in the
+    // order of writing, so its newest lines are its newest records.
+    std::vector<std::string> kept;
+    bool earlierLines = false;
+    if (!ReadLastCompleteLines(file_.get(), kRecordsKeptByCut, kept, nullptr, earlierLines)) return false;
+    log_.Warn(kSource, "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
+              kMaxRecords, kRecordsKeptByCut);
+    return ReplaceStoreFile(kept) && ReopenStoreFile();
 }
 
 void HistCallsStore_impl::Add(const HCStore::HCall& call) {
@@ -130,7 +146,7 @@ bool HistCallsStore_impl::WriteUnsavedLocked() {
 bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
     std::vector<std::string> lines;
     if (!ReadCompleteLines(file_.get(), lines)) return false;
-    const std::size_t removed = std::min<std::size_t>(static_cast<std::size_t>(std::max(count_ - keep, 0)), lines.size());
+    const std::size_t removed = lines.size() - std::min(lines.size(), static_cast<std::size_t>(std::max(keep, 0)));
     std::vector<std::int32_t> removedIds;
     for (std::size_t i = 0; i < removed; ++i) {
         if (const auto id = HistCallLineId(lines[i])) removedIds.push_back(*id);
@@ -138,6 +154,18 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
     if (removedIds.empty()) return false;
 
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
+    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed)) return false;
+
+    if (std::fclose(file_.release()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
+    }
+    if (callback_) {
+        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
+    }
+    return ReopenStoreFile();
+}
+
+bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept) {
     if (!CopyStoreFileKeeps(kept)) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
         return false;
@@ -151,14 +179,10 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
         return false;
     }
     SyncFolder(folder_);
-    if (!ContinueAfter(CutStep::kRenamed)) return false;
+    return true;
+}
 
-    if (std::fclose(file_.release()) != 0) {
-        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
-    }
-    if (callback_) {
-        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
-    }
+bool HistCallsStore_impl::ReopenStoreFile() {
     file_ = OpenStoreFile(storePath_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
@@ -194,8 +218,10 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
         return;
     }
     out.clear();
+    // A file the store could not cut yet is listed only for the records the store keeps.
     std::vector<std::string> lines;
-    ReadCompleteLines(file_.get(), lines);
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, nullptr, earlierLines);
     for (const auto& line : lines) {
         if (auto call = ParseHistCallLine(line)) {
             out.push_back(std::move(*call));

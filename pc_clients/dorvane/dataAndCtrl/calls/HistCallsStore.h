@@ -45,7 +45,8 @@ public:
 // The call history in HistCallStore.txt, one finished call a line, oldest first. The file stays
 // open for the whole run. When it holds more than 519 records it is cut to the newest 500: the
 // kept lines are written to HistCallStoreTemp.txt, pushed to the disk and renamed over the store,
-// so a crash at any step leaves either the old or the new store, whole.
+// so a crash at any step leaves either the old or the new store, whole. A larger file found at
+// opening is read only for its newest lines and cut the same way at once.
 //
 // A record the file cannot take (a full disk) is kept in memory, reported like any other and
 // written, after the ones before it, by the next Add or WriteUnsaved that succeeds; the
@@ -85,7 +86,13 @@ public:
     void SetCutStepHook(std::function<bool(CutStep)> hook) { cutStepHook_ = std::move(hook); }
 
 private:
-    void CountRecords();
+    // Counts the records and sets the next id from the newest lines; true when the file holds
+    // more records than the store keeps.
+    bool CountRecords();
+    bool CutOversizedStore();
+    // The steps of a cut: the kept lines replace the store file, which is then opened again.
+    bool ReplaceStoreFile(const std::vector<std::string>& kept);
+    bool ReopenStoreFile();
     bool WriteUnsavedLocked();
     bool ShrinkStoreFile(std::int32_t keep);
     bool CopyStoreFileKeeps(const std::vector<std::string>& kept);

@@ -20,6 +20,12 @@ UniqueFile OpenStoreFile(const std::string& path);
 // False on a read error.
 bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, std::string* partialLastLine = nullptr);
 
+// The newest `limit` complete lines of the file, oldest first, read from its end so that a huge
+// file costs no more than its tail; partialLastLine as for ReadCompleteLines. earlierLines tells
+// whether the file holds more complete lines than those. False on a read error.
+bool ReadLastCompleteLines(std::FILE* file, std::size_t limit, std::vector<std::string>& lines,
+                           std::string* partialLastLine, bool& earlierLines);
+
 // True when the file is not empty and does not end with a line feed.
 bool EndsWithPartialLine(std::FILE* file);
 
