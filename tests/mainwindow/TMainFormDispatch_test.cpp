@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -36,6 +38,8 @@
 #include "tests/mainwindow/MainWindowSite.h"
 #include "tests/mainwindow/TestPanes.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedSmallDisk.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/SiteActivity.h"
@@ -527,6 +531,46 @@ TEST_F(MainFormDispatchTest, AStoredHistoryCallReachesTheHistory)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + 1; }, kPatienceMs));
 }
 
+// The whole run's files on a small disk of the test's own: made before the site, which puts its
+// data folder under $TMPDIR.
+struct RunOnSmallDisk {
+    ScopedSmallDisk disk{4 * 1024 * 1024};
+    ScopedEnv tmpdir{"TMPDIR", disk.Path()};
+};
+
+class MainFormFullDiskTest : private RunOnSmallDisk, public MainFormDispatchTest {
+protected:
+    ScopedSmallDisk& Disk() { return disk; }
+};
+
+TEST_F(MainFormFullDiskTest, CallsFinishedOnAFullDiskAreListedAndTheUserIsToldOnce)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    const int before = Pane("histCalls").Listed();
+    Disk().Fill();
+    constexpr int kCalls = 200;
+    for (int i = 0; i < kCalls; ++i) {
+        HCStore::HCall call;
+        call.id = HistCallsStore()->GetNextID();
+        call.name = "Caller " + std::to_string(i);
+        call.number = "5550142";
+        HistCallsStore()->Add(call);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + kCalls; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->findChild<QMessageBox*>(QStringLiteral("HistNotSavedBox")) != nullptr; }, kPatienceMs));
+    EXPECT_EQ(form->findChildren<QMessageBox*>(QStringLiteral("HistNotSavedBox")).size(), 1);
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("HistNotSavedBox"));
+    EXPECT_EQ(box->text(), Shipped("MNFRM_HistNotSaved"));
+    EXPECT_EQ(box->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    Disk().Free();
+    EXPECT_TRUE(HistCallsStore()->WriteUnsaved());
+    box->accept();
+}
+
 TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)
 {
     TMainForm* form = Open();
@@ -614,7 +658,7 @@ TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASucce
 const std::uint32_t kRecordMessages[] = {
     kCmdrMsgRmCmdParam, kCmdrMsgAddCmdParam, kCmdrMsgUpdatedValidCmds, kCmdrMsgUpdatedDialNumber,
     0x8031, 0x8032, 0x8033, 0x8034, 0x8035, 0x8036, 0x8037,
-    0x8060, 0x8062, 0x8063, 0x80C1, 0x80C2, 0x80F1,
+    0x8060, 0x8062, 0x8063, 0x80C1, 0x80C2, 0x80C3, 0x80F1,
 };
 
 TEST_F(MainFormDispatchTest, AnIdWithoutARecordDoesNothing)

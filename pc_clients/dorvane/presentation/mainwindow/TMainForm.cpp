@@ -235,6 +235,7 @@ void TMainForm::FormClose()
         HistCallsStore store;
         store->ClearCallback();
         histCallbacks_.reset();
+        histSaveRetry_.reset();
     }
     detachLinesFrame();
     destroySwitchboard();

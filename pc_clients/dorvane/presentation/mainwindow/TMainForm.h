@@ -16,6 +16,7 @@
 // Threads: GUI thread only.
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -175,6 +176,7 @@ private:
     void AddHistCall(std::uint32_t id);
     void DeleteHistCall(std::uint32_t id);
     void RecCallHasEnded(std::uint32_t id);
+    void HistCallsNotSaved(std::uint32_t id);
 
     // Life cycle.
     void FormShow();
@@ -247,6 +249,8 @@ private:
     PhoneControlCBMgr* pcCallbacks_ = nullptr;
     std::unique_ptr<PhoneCtrlCmdrCBMgr> cmdrCallbacks_;
     std::unique_ptr<HistCallsStoreCBMgr> histCallbacks_;
+    // While history records wait for room on the disk: tries to write them now and then.
+    std::unique_ptr<QTimer> histSaveRetry_;
     std::unique_ptr<MyCallsCBMgr> myCallsCallbacks_;
     std::unique_ptr<BLFNCListenerCBMgr> blfCallbacks_;
     std::unique_ptr<BLFNCListener> blfListener_;

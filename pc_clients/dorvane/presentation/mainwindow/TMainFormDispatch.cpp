@@ -11,6 +11,7 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr const char* kLogSource = "Main";
+constexpr int kHistSaveRetryMs = 30000;
 
 // Shown once per run of the program, whichever window asked.
 bool timeWarningShown = false;
@@ -106,6 +108,7 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     case AddHistCallParams::kMessage: AddHistCall(id); break;
     case DeleteHistCallParams::kMessage: DeleteHistCall(id); break;
     case RecCallHasEndedParams::kMessage: RecCallHasEnded(id); break;
+    case HistCallsNotSavedParams::kMessage: HistCallsNotSaved(id); break;
     default: break;
     }
     return 0;
@@ -350,6 +353,31 @@ void TMainForm::DeleteHistCall(std::uint32_t id)
 {
     if (auto params = histCallbacks_ ? histCallbacks_->TakeMsg<DeleteHistCallParams>(id) : nullptr)
         histCalls_.DeleteHistCall(params->id);
+}
+
+void TMainForm::HistCallsNotSaved(std::uint32_t id)
+{
+    auto params = histCallbacks_ ? histCallbacks_->TakeMsg<HistCallsNotSavedParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Warn(kLogSource, "TMainForm::HistCallsNotSaved(): %s\n", params->reason.c_str());
+    const DisplayText texts;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
+                                QString::fromStdString(texts.GetText("MNFRM_HistNotSaved")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("HistNotSavedBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(params->reason));
+    openChild(box);
+    // Room may come back while no call ends; the store then writes what it kept.
+    if (!histSaveRetry_) {
+        histSaveRetry_ = std::make_unique<QTimer>();
+        histSaveRetry_->setInterval(kHistSaveRetryMs);
+        connect(histSaveRetry_.get(), &QTimer::timeout, this, [this] {
+            if (HistCallsStore()->WriteUnsaved())
+                histSaveRetry_->stop();
+        });
+    }
+    histSaveRetry_->start();
 }
 
 void TMainForm::RecCallHasEnded(std::uint32_t id)
