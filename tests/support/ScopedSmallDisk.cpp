@@ -1,13 +1,14 @@
 #include "tests/support/ScopedSmallDisk.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "tests/support/PrivateMounts.h"
 
 namespace {
 
@@ -16,15 +17,8 @@ constexpr const char* kFillerName = "/filler";
 }  // namespace
 
 ScopedSmallDisk::ScopedSmallDisk(std::size_t bytes) {
-    if (unshare(CLONE_NEWNS) != 0) {
-        why_ = std::string("no private mount namespace: ") + std::strerror(errno);
-        return;
-    }
-    // Without this a mount could still travel back to the shared namespace.
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        why_ = std::string("mounts cannot be made private: ") + std::strerror(errno);
-        return;
-    }
+    why_ = EnterPrivateMountNamespace();
+    if (!why_.empty()) return;
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
     if (mount("dorvane-test", folder_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         why_ = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
