@@ -59,7 +59,9 @@ TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
     const pid_t pid = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     site.StopPhones();
-    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
+    // Phones that vanish end the link from their side without a goodbye; the log says the link was lost.
+    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost: closed by the phone side", kPatience))
+        << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_phone_link_lost"));
     x_.PressKey("Return");
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);

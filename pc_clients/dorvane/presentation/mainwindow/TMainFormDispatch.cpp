@@ -39,6 +39,20 @@ constexpr int kHistSaveRetryMs = 30000;
 // Shown once per run of the program, whichever window asked.
 bool timeWarningShown = false;
 
+// What ended the phone link, by the shutdown source, for the log: a phone that vanishes (its
+// process killed, its network gone) ends the link from its side without any goodbye, so "normal"
+// would mislead whoever reads the log.
+const char* linkEndText(std::uint8_t source)
+{
+    switch (static_cast<PCPShutdownSource>(source)) {
+    case PCPShutdownSource::PcNormal: return "closed by this PC";
+    case PCPShutdownSource::PcError: return "failed on this PC";
+    case PCPShutdownSource::PhoneNormal: return "closed by the phone side";
+    case PCPShutdownSource::PhoneError: return "reset by the phone side";
+    default: return "ended for an unknown reason";
+    }
+}
+
 const char* orUnknown(const std::string& text, const char* unknown) { return text.empty() ? unknown : text.c_str(); }
 
 std::string callerText(const std::string& name, const std::string& number)
@@ -149,7 +163,8 @@ void TMainForm::PCPConnectionClosed(std::uint32_t id)
     auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPConnClosedParams>(id) : nullptr;
     if (!params)
         return;
-    AppLogger().Error(kLogSource, "TMainForm::PCPConnectionClosed() -- source[%s]\n", shutdownSourceName(params->source));
+    AppLogger().Error(kLogSource, "TMainForm::PCPConnectionClosed() -- phone link lost: %s -- source[%s]\n",
+                      linkEndText(params->source), shutdownSourceName(params->source));
     const DisplayText texts;
     // No nested loop inside the handler: the box's end closes the window, which ends the program.
     // Nothing runs on meanwhile: the window is taken down at once, so no further report reaches it.
