@@ -12,12 +12,14 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
@@ -31,6 +33,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
+#include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
@@ -40,6 +43,7 @@
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedSmallDisk.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/SiteActivity.h"
@@ -320,6 +324,7 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
 }
 
+// The log says how the link ended; the user's message is the same whatever ended it.
 TEST_F(MainFormDispatchTest, ALostPhoneLinkIsToldAndClosesTheWindow)
 {
     TMainForm* form = Open();
@@ -331,7 +336,8 @@ TEST_F(MainFormDispatchTest, ALostPhoneLinkIsToldAndClosesTheWindow)
     EXPECT_EQ(box->text(), Shipped("MNFRM_PhoneConnLost"));
     EXPECT_EQ(box->windowTitle(), Shipped("MNFRM_ErrorCaption"));
     EXPECT_EQ(CountLogged(DataDir(), "Main", "Error",
-                          "TMainForm::PCPConnectionClosed() -- source[phone-side error shutdown]"),
+                          "TMainForm::PCPConnectionClosed() -- phone link lost: reset by the phone side -- "
+                          "source[phone-side error shutdown]"),
               1);
     EXPECT_FALSE(form->IsActive()) << "no report reaches the window while the box waits";
     EXPECT_NE(std::find(journal_.begin(), journal_.end(), "delete myCalls"), journal_.end());
@@ -651,6 +657,39 @@ TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASucce
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->OpenChildDialogs() == 0; }, kPatienceMs));
     commander->RemoveCmdParam(&selected, kOwnerMyCalls, 91);
 }
+
+// ---- Start-up checks -----------------------------------------------------------------------
+
+// Every recording of the run would fail with a box of its own when the folder cannot take files;
+// the start opens the recording options with the message at once instead.
+struct RecordingFolderCase {
+    const char* name;
+    const char* folder;  // under a fresh folder holding the file "a-file"
+    bool optionsOpen;
+};
+
+class RecordingFolderAtStart : public MainFormDispatchTest, public ::testing::WithParamInterface<RecordingFolderCase> {
+};
+
+TEST_P(RecordingFolderAtStart, OpensTheOptionsOnlyForAFolderThatCannotTakeRecordings)
+{
+    ScopedTempFolder place;
+    WriteFileText(place.File("a-file"), "");
+    const std::string folder = place.File(GetParam().folder);
+    CallRecOpts()->SetAudioFileFolderPath(folder);
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<TCallRecOptsForm*>() != nullptr, GetParam().optionsOpen);
+    EXPECT_EQ(form->OpenChildDialogs(), GetParam().optionsOpen ? 1u : 0u);
+    if (!GetParam().optionsOpen)
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
+                         ::testing::Values(RecordingFolderCase{"AFile", "a-file", true},
+                                           RecordingFolderCase{"AFolderUnderAFile", "a-file/deeper", true},
+                                           RecordingFolderCase{"AMissingFolder", "made/deeper", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Records without a window to act on them ----------------------------------------------------
 

@@ -1,7 +1,6 @@
 // Filling the models from the server configuration and the local stores, and registering with
 // the busy-lamp client every node whose state the window shows.
 #include "pc_clients/common/utilities/AppLogger.h"
-#include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
@@ -29,7 +28,7 @@ bool failed(const char* line)
 void TMainForm::checkCallRecFolder()
 {
     const std::string folder = CallRecOpts()->GetAudioFileFolderPath();
-    if (fileExists(folder) || makeDirPath(folder))
+    if (EnsureRecordingFolder(folder))
         return;
     auto* options = new TCallRecOptsForm(this);
     options->SetOpenedAfterError();
