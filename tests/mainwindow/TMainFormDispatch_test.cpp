@@ -97,10 +97,13 @@ protected:
     }
 
     // Logs in to a small site and opens the window on it, with a favourites pane and a dial pad
-    // besides the stand-in panes; null when the login failed.
-    TMainForm* Open()
+    // besides the stand-in panes; null when the login failed. beforeLogin may change the site
+    // (its faults) once it runs.
+    TMainForm* Open(const std::function<void()>& beforeLogin = {})
     {
         site_.Start(DispatchSite());
+        if (beforeLogin)
+            beforeLogin();
         if (!site_.Login())
             return nullptr;
         MainFormPanes panes = TestPanes(journal_, panes_);
@@ -690,6 +693,22 @@ INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
                                            RecordingFolderCase{"AFolderUnderAFile", "a-file/deeper", true},
                                            RecordingFolderCase{"AMissingFolder", "made/deeper", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server whose busy-lamp key does not read still gives a working window; the user learns that
+// the (secured) busy lamps will not show.
+TEST_F(MainFormDispatchTest, ABusyLampKeyThatDoesNotReadWarnsAndTheWindowStarts)
+{
+    TMainForm* form = Open([this] { site_.Server().SetFault("bad-blf-secret"); });
+    ASSERT_NE(form, nullptr) << "the window started";
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("BlfKeyInvalidBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), Shipped("MNFRM_BlfKeyInvalid"));
+    EXPECT_EQ(CountLogged(DataDir(), "Main", "Warn",
+                          "TMainForm::startBLFListening(): no valid BLF SiteKey -- busy lamps will not show"),
+              1);
+    box->accept();
+}
 
 // ---- Records without a window to act on them ----------------------------------------------------
 

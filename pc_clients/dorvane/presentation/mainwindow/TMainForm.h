@@ -212,6 +212,7 @@ private:
     // Population and the switchboard.
     void checkCallRecFolder();
     bool startBLFListening();
+    void warnBusyLampsWithoutKey();
     bool populateExts();
     bool populateOutsideLines(bool& hasOutsideLines);
     bool populatePkgOrbits();

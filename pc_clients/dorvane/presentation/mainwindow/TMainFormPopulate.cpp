@@ -1,5 +1,8 @@
 // Filling the models from the server configuration and the local stores, and registering with
 // the busy-lamp client every node whose state the window shows.
+#include <QMessageBox>
+
+#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
@@ -35,6 +38,17 @@ void TMainForm::checkCallRecFolder()
     openChild(options);
 }
 
+void TMainForm::warnBusyLampsWithoutKey()
+{
+    AppLogger().Warn(kLogSource, "TMainForm::startBLFListening(): no valid BLF SiteKey -- busy lamps will not show\n");
+    const DisplayText texts;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
+                                QString::fromStdString(texts.GetText("MNFRM_BlfKeyInvalid")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("BlfKeyInvalidBox"));
+    box->setTextFormat(Qt::PlainText);
+    openChild(box);
+}
+
 bool TMainForm::startBLFListening()
 {
     ServerConfig config;
@@ -47,9 +61,11 @@ bool TMainForm::startBLFListening()
     bool secure = false;
     if (!config->GetBLFSecure(secure))
         return failed("TMainForm::startBLFListening(): Unable to get BLF Secure Mode\n");
+    // A server key that did not read does not stop the window: only secured busy lamps need it,
+    // and without it they will not show, which the user is told.
     SiteKey key;
-    if (!config->GetBLFSiteKey(key))
-        return failed("TMainForm::startBLFListening(): Unable to get BLF SiteKey\n");
+    if (!config->GetBLFSiteKey(key) && secure)
+        warnBusyLampsWithoutKey();
     blfCallbacks_ = std::make_unique<BLFNCListenerCBMgr>(Handle());
     blfListener_ = std::make_unique<BLFNCListener>(address, static_cast<std::uint16_t>(port), secure, key,
                                                    blfCallbacks_.get(), noBlfSockReuse_);
