@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -578,6 +579,27 @@ TEST_F(MainFormFullDiskTest, CallsFinishedOnAFullDiskAreListedAndTheUserIsToldOn
     Disk().Free();
     EXPECT_TRUE(HistCallsStore()->WriteUnsaved());
     box->accept();
+}
+
+TEST_F(MainFormFullDiskTest, SettingsTheDiskRefusesAtCloseAreToldWhileTheWindowIsUp)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    AppKeyValStore settings;  // held for the run, as start-up holds it
+    settings.SetString("SessionMark", "changed");
+    Disk().Fill();
+    form->close();
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(form->isVisible()) << "the window waits for the user to read it";
+    EXPECT_EQ(box->text(), Shipped("MNFRM_SettingsNotSaved"));
+    EXPECT_EQ(box->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    Disk().Free();
+    box->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kPatienceMs)) << "then it closes";
 }
 
 TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)

@@ -106,6 +106,10 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    if (settingsNotSavedTold()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

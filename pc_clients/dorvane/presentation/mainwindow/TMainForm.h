@@ -183,6 +183,9 @@ private:
     void FormClose();
     void runStartSteps(std::string& errorText, std::string& errorCaption);
     void failStart(const std::string& text, const std::string& caption);
+    // Saves the settings; when the disk refuses them, tells the user (true) and closes the
+    // window once the message is read.
+    bool settingsNotSavedTold();
     void closeChildDialogs();
     // The hand-point cursor of a pending transfer, or the default one.
     void setHandCursor(bool hand);
@@ -275,6 +278,7 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool startFailed_ = false;
+    bool settingsFailureTold_ = false;
 
     // Components.
     TPageCtlFrame* frameSwitchboard_;
