@@ -258,7 +258,9 @@ TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd) {
         disk.Fill();
         Fill(*store, 200);
         disk.Free();
-        if (!atTheEnd) EXPECT_TRUE(store->WriteUnsaved());
+        if (!atTheEnd) {
+            EXPECT_TRUE(store->WriteUnsaved());
+        }
         store.reset();
         store = std::make_unique<HistCallsStore_impl>(disk.Path());
         EXPECT_EQ(StoredIds(*store), Range(1, 200));

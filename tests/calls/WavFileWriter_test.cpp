@@ -50,7 +50,9 @@ TEST(WavFileWriter, TheHeaderCountsExactlyTheSamplesTheFileHolds) {
         EXPECT_EQ(wav.dataSize, static_cast<std::uint32_t>(info.st_size) - kWavHeaderBytes);
         EXPECT_EQ(wav.samples.size(), wav.dataSize);
         EXPECT_EQ(wav.riffSize, static_cast<std::uint32_t>(info.st_size) - 8);
-        if (!fullDisk) EXPECT_EQ(wav.dataSize, 10 * packet.size());
+        if (!fullDisk) {
+            EXPECT_EQ(wav.dataSize, 10 * packet.size());
+        }
         disk.Free();
     }
 }

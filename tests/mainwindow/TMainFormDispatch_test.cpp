@@ -706,8 +706,9 @@ TEST_P(RecordingFolderAtStart, OpensTheOptionsOnlyForAFolderThatCannotTakeRecord
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->findChild<TCallRecOptsForm*>() != nullptr, GetParam().optionsOpen);
     EXPECT_EQ(form->OpenChildDialogs(), GetParam().optionsOpen ? 1u : 0u);
-    if (!GetParam().optionsOpen)
+    if (!GetParam().optionsOpen) {
         EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
