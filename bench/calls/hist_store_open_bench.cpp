@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedTempFolder.h"
 
 namespace {
@@ -24,6 +25,7 @@ const std::string& OversizedStoreText() {
 }
 
 void BM_OpenOversizedStore(benchmark::State& state) {
+    ScopedDataHome home;  // the store logs its cut
     ScopedTempFolder folder;
     const std::string path = folder.File(HistCallsStore_impl::kStoreFileName);
     for (auto _ : state) {

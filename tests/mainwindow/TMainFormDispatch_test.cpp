@@ -715,7 +715,7 @@ INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
                          ::testing::Values(RecordingFolderCase{"AFile", "a-file", true},
                                            RecordingFolderCase{"AFolderUnderAFile", "a-file/deeper", true},
                                            RecordingFolderCase{"AMissingFolder", "made/deeper", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RecordingFolderCase>& test) { return std::string(test.param.name); });
 
 // A server whose busy-lamp key does not read still gives a working window; the user learns that
 // the (secured) busy lamps will not show.
