@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include "tests/app/ProgramTest.h"
+#include "tests/support/PrivateMounts.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
     const pid_t pid = StartAndLogIn(site);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     site.StopPhones();
-    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
+    // Phones that vanish end the link from their side without a goodbye; the log says the link was lost.
+    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost: closed by the phone side", kPatience))
+        << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_phone_link_lost"));
     x_.PressKey("Return");
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
@@ -74,6 +77,21 @@ TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsT
     EXPECT_TRUE(x_.Screenshot("program_acd_status_failed"));
     x_.PressKey("Return");
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
+}
+
+// A data folder the program cannot write ends the start with a box that names it and why, and an
+// exit status that tells the caller the start failed.
+TEST_F(DorvaneProgramTest, AReadOnlyDataFolderIsNamedInTheBoxAndTheStartFails)
+{
+    x_.WriteSettings({});  // the data folder, made before it becomes read-only
+    ScopedReadOnlyFolder readOnly(x_.DataDir());
+    if (!readOnly.Usable())
+        GTEST_SKIP() << "no read-only folder of the test's own: " << readOnly.Why();
+    const pid_t pid = x_.Start();
+    ASSERT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no box";
+    EXPECT_TRUE(x_.Screenshot("program_data_folder_read_only"));
+    x_.PressKey("Return");
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 1);
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallLine.h"
 #include "tests/calls/FileBytes.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedSmallDisk.h"
 #include "tests/support/ScopedTempFolder.h"
 
 namespace {
@@ -26,6 +30,7 @@ public:
         added.push_back(call);
     }
     void DeleteHistCall(std::int32_t id) override { events.push_back("delete " + std::to_string(id)); }
+    void HistCallsNotSaved(const std::string& reason) override { events.push_back("not saved: " + reason); }
 
     std::vector<std::string> events;
     std::vector<HCStore::HCall> added;
@@ -182,14 +187,15 @@ TEST_F(HistCallsStoreTest, TheFiveHundredTwentiethAddCutsToTheNewestFiveHundred)
 }
 
 // A crash at any step of the cut leaves a whole store: the old one before the rename, the new one
-// after it. Reopening it loses nothing that was stored.
+// after it. Reopening it loses none of the records the store keeps: an old store left whole is
+// cut at opening.
 TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing) {
     struct Case {
         CutStep step;
-        std::vector<std::int32_t> idsAfterReopen;
+        std::size_t linesLeft;
     } const cases[] = {
-        {CutStep::kTempWritten, Range(1, 520)},
-        {CutStep::kRenamed, Range(21, 520)},
+        {CutStep::kTempWritten, 520},
+        {CutStep::kRenamed, 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));
@@ -199,15 +205,98 @@ TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing) {
         store->SetCutStepHook([&](CutStep step) { return step != c.step; });
         store->Add(Call(store->GetNextID()));
         store.reset();  // the process is gone
+        EXPECT_EQ(LineCount(StorePath()), c.linesLeft);
 
         store = Open();
-        EXPECT_EQ(StoredIds(*store), c.idsAfterReopen);
+        EXPECT_EQ(StoredIds(*store), Range(21, 520));
         EXPECT_FALSE(fileExists(TempPath()));
         EXPECT_EQ(store->GetNextID(), 521);
-        // The next add cuts again when the first cut did not take effect.
         store->Add(Call(521));
         EXPECT_EQ(StoredIds(*store).back(), 521);
-        EXPECT_LE(LineCount(StorePath()), 501u);
+        EXPECT_EQ(LineCount(StorePath()), 501u);
+    }
+}
+
+// A full disk loses no finished call: every one is reported and listed at once, the user is told
+// once, and the file gets them all, once each and in order, as soon as there is room again.
+TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIsRoom) {
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    const std::string storePath = disk.Path() + "/HistCallStore.txt";
+    auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    store->SetCallback(&callback_);
+    Fill(*store, 5);
+    disk.Fill();
+
+    // More than the store file's last page can still take.
+    Fill(*store, 300);
+    const std::string notSaved = std::string("not saved: ") + std::strerror(ENOSPC);
+    EXPECT_EQ(std::count(callback_.events.begin(), callback_.events.end(), notSaved), 1);
+    EXPECT_EQ(callback_.added.size(), 305u);
+    EXPECT_EQ(StoredIds(*store), Range(1, 305));
+    EXPECT_LT(LineCount(storePath), 305u);
+    EXPECT_EQ(ReadFileText(storePath).back(), '\n') << "no half line is left behind";
+    EXPECT_FALSE(store->WriteUnsaved());
+
+    disk.Free();
+    store->Add(Call(store->GetNextID()));
+    EXPECT_EQ(LineCount(storePath), 306u);
+    store.reset();
+    store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    EXPECT_EQ(StoredIds(*store), Range(1, 306));
+    EXPECT_EQ(std::count(callback_.events.begin(), callback_.events.end(), notSaved), 1);
+}
+
+// Room may come back while no call ends: asking the store to write, or closing it, saves the rest.
+TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd) {
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "at the end" : "on request");
+        std::remove((disk.Path() + "/HistCallStore.txt").c_str());
+        auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
+        disk.Fill();
+        Fill(*store, 200);
+        disk.Free();
+        if (!atTheEnd) {
+            EXPECT_TRUE(store->WriteUnsaved());
+        }
+        store.reset();
+        store = std::make_unique<HistCallsStore_impl>(disk.Path());
+        EXPECT_EQ(StoredIds(*store), Range(1, 200));
+    }
+}
+
+// A file larger than the store keeps (copied in, or grown while cuts failed) is cut to its newest
+// records when the store opens; a file the store could have written itself is left alone.
+TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening) {
+    struct Case {
+        int lines;
+        bool partialLast;
+        std::vector<std::int32_t> kept;
+        std::int32_t nextId;
+    } const cases[] = {
+        {519, false, Range(1, 519), 520},
+        {520, false, Range(21, 520), 521},
+        {20000, false, Range(19501, 20000), 20001},
+        {20000, true, Range(19501, 20000), 20001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + (c.partialLast ? " with a partial line" : ""));
+        std::string text;
+        for (int id = 1; id <= c.lines; ++id) text += FormatHistCallLine(Call(id)) + "\n";
+        if (c.partialLast) text += std::to_string(c.lines + 1) + ",Cut sho";
+        WriteFileText(StorePath(), text);
+        callback_.events.clear();
+
+        auto store = Open();
+        EXPECT_EQ(StoredIds(*store), c.kept);
+        EXPECT_EQ(LineCount(StorePath()), c.kept.size());
+        EXPECT_EQ(store->GetNextID(), c.nextId);
+        EXPECT_FALSE(fileExists(TempPath()));
+        EXPECT_EQ(callback_.events, std::vector<std::string>{});
+        store->Add(Call(store->GetNextID()));
+        EXPECT_EQ(StoredIds(*store).back(), c.nextId + 1);
     }
 }
 

@@ -68,6 +68,7 @@ public:
         events_.push_back("history " + std::to_string(call.id) + " " + call.name);
     }
     void DeleteHistCall(std::int32_t id) override { events_.push_back("history cut " + std::to_string(id)); }
+    void HistCallsNotSaved(const std::string& reason) override { events_.push_back("history not saved " + reason); }
 
 private:
     EventList& events_;

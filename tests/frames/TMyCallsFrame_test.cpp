@@ -458,4 +458,38 @@ TEST_F(MyCallsFrameTest, ADraggedCallIsTakenOnlyByTransferTargets)
     target.Stop();
 }
 
+// A call that cannot be transferred (ringing, say) is refused at the cursor by every target,
+// instead of a drop that is taken and then fails with only a log line.
+TEST_F(MyCallsFrameTest, ACallThatCannotBeTransferredIsRefusedAtTheCursor)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t state;
+        bool taken;
+    } const cases[] = {
+        {"active", mycall::kActive, true},
+        {"on hold", mycall::kOnHold, true},
+        {"ringing", mycall::kRinging, false},
+        {"ringback", mycall::kRingback, false},
+    };
+    TMyCallsFrame& frame = StartedFrame();
+    ExtensionList extensions;
+    extensions.AddExtension("202", "Bob");
+    TPhoneExtsFrame target(nullptr);
+    target.resize(300, 200);
+    target.Start();
+    target.PhoneExtsChanged(extensions.Pointers());
+    const QPoint onRow = target.GetRow(0).GetRect().center();
+    std::uint32_t callId = 0x40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyCall& call = calls_.Phone(++callId, c.state);
+        frame.CallAdded(call);
+        ASSERT_EQ(call.CanTransfer(), c.taken);
+        std::unique_ptr<QDrag> drag(frame.MakeCallDrag(CallRow(frame, frame.GetRowCount() - 1)));
+        EXPECT_EQ(target.CanDropAt(onRow, drag->source(), drag->mimeData()), c.taken);
+    }
+    target.Stop();
+}
+
 }  // namespace

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QMessageBox>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support/LogLines.h"
-#include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTempFolder.h"
 
@@ -58,27 +61,37 @@ TEST(MainFormHelp, TheHelpDocumentBesideTheProgramIsARealPdf)
     EXPECT_NE(output.find("Pages:"), std::string::npos) << output;
 }
 
-TEST(MainFormHelp, BothHelpButtonsOpenTheDocumentAndAFailedOpenIsLogged)
+// Without a viewer (no opener at all, or one that fails) the user is told, with the document's
+// place, so that it can still be opened by hand.
+TEST(MainFormHelp, BothHelpButtonsOpenTheDocumentAndAFailedOpenIsLoggedAndTold)
 {
     struct Case {
         const char* name;
-        int status;
+        std::optional<int> status;  // none: no opener on PATH at all
         bool viaHelpButton;
     };
     for (const Case& c : {Case{"opened from the menu", 0, false}, Case{"opened from the button", 0, true},
-                          Case{"opener fails", 4, false}}) {
+                          Case{"opener fails", 4, false}, Case{"no opener", std::nullopt, true}}) {
         SCOPED_TRACE(c.name);
-        ScopedDataHome home;
-        FakeOpener opener(c.status);
-        ScopedEnv path("PATH", opener.Path());
+        LoginDialogsEnv env;  // the shipped texts too
+        FakeOpener opener(c.status.value_or(0));
+        ScopedTempFolder empty;
+        ScopedEnv path("PATH", c.status ? opener.Path() : empty.Path());
         TMainForm form;
         if (c.viaHelpButton)
             form.barbtnHelpClick();
         else
             form.barbtnDorvaneHelpClick();
-        EXPECT_EQ(ReadAll(opener.Record()), TMainForm::HelpFilePath());
-        EXPECT_EQ(CountLogged(home.DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"),
-                  c.status == 0 ? 0 : 1);
+        const bool opened = c.status == 0;
+        EXPECT_EQ(ReadAll(opener.Record()), c.status ? TMainForm::HelpFilePath() : "");
+        EXPECT_EQ(CountLogged(env.Home().DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"), opened ? 0 : 1);
+        auto* box = form.findChild<QMessageBox*>(QStringLiteral("HelpNotOpenedBox"));
+        ASSERT_EQ(box != nullptr, !opened);
+        if (box) {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->informativeText().toStdString(), TMainForm::HelpFilePath());
+            EXPECT_EQ(box->text(), Shipped("MNFRM_HelpNotOpened"));
+        }
     }
 }
 

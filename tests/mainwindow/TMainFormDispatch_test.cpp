@@ -9,13 +9,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
@@ -29,6 +34,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
+#include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
@@ -36,6 +42,9 @@
 #include "tests/mainwindow/MainWindowSite.h"
 #include "tests/mainwindow/TestPanes.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedSmallDisk.h"
+#include "tests/support/ScopedTempFolder.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/SiteActivity.h"
@@ -89,10 +98,13 @@ protected:
     }
 
     // Logs in to a small site and opens the window on it, with a favourites pane and a dial pad
-    // besides the stand-in panes; null when the login failed.
-    TMainForm* Open()
+    // besides the stand-in panes; null when the login failed. beforeLogin may change the site
+    // (its faults) once it runs.
+    TMainForm* Open(const std::function<void()>& beforeLogin = {})
     {
         site_.Start(DispatchSite());
+        if (beforeLogin)
+            beforeLogin();
         if (!site_.Login())
             return nullptr;
         MainFormPanes panes = TestPanes(journal_, panes_);
@@ -316,6 +328,7 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
 }
 
+// The log says how the link ended; the user's message is the same whatever ended it.
 TEST_F(MainFormDispatchTest, ALostPhoneLinkIsToldAndClosesTheWindow)
 {
     TMainForm* form = Open();
@@ -327,7 +340,8 @@ TEST_F(MainFormDispatchTest, ALostPhoneLinkIsToldAndClosesTheWindow)
     EXPECT_EQ(box->text(), Shipped("MNFRM_PhoneConnLost"));
     EXPECT_EQ(box->windowTitle(), Shipped("MNFRM_ErrorCaption"));
     EXPECT_EQ(CountLogged(DataDir(), "Main", "Error",
-                          "TMainForm::PCPConnectionClosed() -- source[phone-side error shutdown]"),
+                          "TMainForm::PCPConnectionClosed() -- phone link lost: reset by the phone side -- "
+                          "source[phone-side error shutdown]"),
               1);
     EXPECT_FALSE(form->IsActive()) << "no report reaches the window while the box waits";
     EXPECT_NE(std::find(journal_.begin(), journal_.end(), "delete myCalls"), journal_.end());
@@ -527,6 +541,67 @@ TEST_F(MainFormDispatchTest, AStoredHistoryCallReachesTheHistory)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + 1; }, kPatienceMs));
 }
 
+// The whole run's files on a small disk of the test's own: made before the site, which puts its
+// data folder under $TMPDIR.
+struct RunOnSmallDisk {
+    ScopedSmallDisk disk{4 * 1024 * 1024};
+    ScopedEnv tmpdir{"TMPDIR", disk.Path()};
+};
+
+class MainFormFullDiskTest : private RunOnSmallDisk, public MainFormDispatchTest {
+protected:
+    ScopedSmallDisk& Disk() { return disk; }
+};
+
+TEST_F(MainFormFullDiskTest, CallsFinishedOnAFullDiskAreListedAndTheUserIsToldOnce)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    const int before = Pane("histCalls").Listed();
+    Disk().Fill();
+    constexpr int kCalls = 200;
+    for (int i = 0; i < kCalls; ++i) {
+        HCStore::HCall call;
+        call.id = HistCallsStore()->GetNextID();
+        call.name = "Caller " + std::to_string(i);
+        call.number = "5550142";
+        HistCallsStore()->Add(call);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + kCalls; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->findChild<QMessageBox*>(QStringLiteral("HistNotSavedBox")) != nullptr; }, kPatienceMs));
+    EXPECT_EQ(form->findChildren<QMessageBox*>(QStringLiteral("HistNotSavedBox")).size(), 1);
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("HistNotSavedBox"));
+    EXPECT_EQ(box->text(), Shipped("MNFRM_HistNotSaved"));
+    EXPECT_EQ(box->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    Disk().Free();
+    EXPECT_TRUE(HistCallsStore()->WriteUnsaved());
+    box->accept();
+}
+
+TEST_F(MainFormFullDiskTest, SettingsTheDiskRefusesAtCloseAreToldWhileTheWindowIsUp)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    AppKeyValStore settings;  // held for the run, as start-up holds it
+    settings.SetString("SessionMark", "changed");
+    Disk().Fill();
+    form->close();
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(form->isVisible()) << "the window waits for the user to read it";
+    EXPECT_EQ(box->text(), Shipped("MNFRM_SettingsNotSaved"));
+    EXPECT_EQ(box->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    Disk().Free();
+    box->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kPatienceMs)) << "then it closes";
+}
+
 TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)
 {
     TMainForm* form = Open();
@@ -608,13 +683,63 @@ TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASucce
     commander->RemoveCmdParam(&selected, kOwnerMyCalls, 91);
 }
 
+// ---- Start-up checks -----------------------------------------------------------------------
+
+// Every recording of the run would fail with a box of its own when the folder cannot take files;
+// the start opens the recording options with the message at once instead.
+struct RecordingFolderCase {
+    const char* name;
+    const char* folder;  // under a fresh folder holding the file "a-file"
+    bool optionsOpen;
+};
+
+class RecordingFolderAtStart : public MainFormDispatchTest, public ::testing::WithParamInterface<RecordingFolderCase> {
+};
+
+TEST_P(RecordingFolderAtStart, OpensTheOptionsOnlyForAFolderThatCannotTakeRecordings)
+{
+    ScopedTempFolder place;
+    WriteFileText(place.File("a-file"), "");
+    const std::string folder = place.File(GetParam().folder);
+    CallRecOpts()->SetAudioFileFolderPath(folder);
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->findChild<TCallRecOptsForm*>() != nullptr, GetParam().optionsOpen);
+    EXPECT_EQ(form->OpenChildDialogs(), GetParam().optionsOpen ? 1u : 0u);
+    if (!GetParam().optionsOpen) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
+                         ::testing::Values(RecordingFolderCase{"AFile", "a-file", true},
+                                           RecordingFolderCase{"AFolderUnderAFile", "a-file/deeper", true},
+                                           RecordingFolderCase{"AMissingFolder", "made/deeper", false}),
+                         [](const ::testing::TestParamInfo<RecordingFolderCase>& test) { return std::string(test.param.name); });
+
+// A server whose busy-lamp key does not read still gives a working window; the user learns that
+// the (secured) busy lamps will not show.
+TEST_F(MainFormDispatchTest, ABusyLampKeyThatDoesNotReadWarnsAndTheWindowStarts)
+{
+    TMainForm* form = Open([this] { site_.Server().SetFault("bad-blf-secret"); });
+    ASSERT_NE(form, nullptr) << "the window started";
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("BlfKeyInvalidBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), Shipped("MNFRM_BlfKeyInvalid"));
+    EXPECT_EQ(CountLogged(DataDir(), "Main", "Warn",
+                          "TMainForm::startBLFListening(): no valid BLF SiteKey -- busy lamps will not show"),
+              1);
+    box->accept();
+}
+
 // ---- Records without a window to act on them ----------------------------------------------------
 
 // Every record-carrying message, with an id under which no record is stored.
 const std::uint32_t kRecordMessages[] = {
     kCmdrMsgRmCmdParam, kCmdrMsgAddCmdParam, kCmdrMsgUpdatedValidCmds, kCmdrMsgUpdatedDialNumber,
     0x8031, 0x8032, 0x8033, 0x8034, 0x8035, 0x8036, 0x8037,
-    0x8060, 0x8062, 0x8063, 0x80C1, 0x80C2, 0x80F1,
+    0x8060, 0x8062, 0x8063, 0x80C1, 0x80C2, 0x80C3, 0x80F1,
 };
 
 TEST_F(MainFormDispatchTest, AnIdWithoutARecordDoesNothing)

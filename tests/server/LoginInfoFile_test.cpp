@@ -147,6 +147,43 @@ TEST_F(LoginInfoFile, DoubtfulLinesLeaveTheirFieldsEmpty)
     EXPECT_EQ(CountLogged("Login", "Error", "LoginInfo::decodeSecret() stored secret is not hex text -- left empty"), 1);
 }
 
+// A damaged file (a disk error, an editor with the wrong encoding) must not put its bytes into
+// the login dialog: a field that is not text reads as empty, and the file is reported once.
+TEST_F(LoginInfoFile, FieldsThatAreNotTextAreReadAsEmptyAndLoggedOnce)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        Fields expected;
+        const char* logged;  // the damaged fields, as the log names them
+    };
+    const std::string kRest = "\r\n127.0.7.20\r\n";
+    const Case cases[] = {
+        {"binary user name", std::string("\x01\xff\xfe\x80\x02junk\r\n") + kPasswordLine + kRest + "m\r\nh\r\n",
+         {"", "s3cret", "127.0.7.20", "m", "h", false, ""}, "user name"},
+        {"half a UTF-8 character", "J\xc3\r\n" + std::string(kMarker) + kRest, {"", "", "127.0.7.20", "", "", false, ""},
+         "user name"},
+        {"overlong UTF-8", "J\xc0\xafn\r\n" + std::string(kMarker) + kRest, {"", "", "127.0.7.20", "", "", false, ""},
+         "user name"},
+        {"control characters in the MAC address and handset name",
+         "u\r\n" + std::string(kMarker) + kRest + "00:1A\x1b[2J\r\nDesk\x7f\r\n",
+         {"u", "", "127.0.7.20", "", "", false, ""}, "MAC address, handset name"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string line =
+            "LoginInfo::collectInfo() " + std::string(item.logged) + " in file " + Path() + " not text -- left empty";
+        const int before = CountLogged("Login", "Error", line);
+        WriteFileText(Path(), item.text);
+        EXPECT_EQ(Read(), item.expected);
+        EXPECT_EQ(CountLogged("Login", "Error", line), before + 1);
+    }
+    // Names in any script are text.
+    const Fields international{"Zoë Øster 王", "pässwörd", "127.0.7.20", "m", "Réception ☎", false, ""};
+    Save(international);
+    EXPECT_EQ(Read(), international);
+}
+
 TEST_F(LoginInfoFile, NoFileGivesEmptyFieldsAndADebugLine)
 {
     EXPECT_EQ(Read(), Fields{});

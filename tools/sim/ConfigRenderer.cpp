@@ -97,7 +97,7 @@ constexpr std::array<ConfigKey, 34> kConfigKeys = {{
      '\0'},
     {"BusyLampFieldSecret",
      [](const RenderInput& in) -> std::optional<std::string> {
-       return HexKey(in.site.siteKey, in.faults.badKeyLengths);
+       return HexKey(in.site.siteKey, in.faults.badKeyLengths || in.faults.badBlfSecret);
      },
      '\0'},
     {"BusyLampFieldSecure",

@@ -57,7 +57,7 @@ struct FaultName {
   void (*apply)(Faults&, int);
 };
 
-constexpr std::array<FaultName, 16> kFaultNames = {{
+constexpr std::array<FaultName, 17> kFaultNames = {{
     {"status", true, "ConfigResultStatus N instead of 0",
      [](Faults& f, int n) { f.config.resultStatus = n; }},
     {"no-status", false, "configuration without ConfigResultStatus",
@@ -68,6 +68,8 @@ constexpr std::array<FaultName, 16> kFaultNames = {{
      [](Faults& f, int) { f.config.zeroBlfPort = true; }},
     {"bad-key-lengths", false, "AdminKeySecret and BusyLampFieldSecret one digit short",
      [](Faults& f, int) { f.config.badKeyLengths = true; }},
+    {"bad-blf-secret", false, "BusyLampFieldSecret alone one digit short",
+     [](Faults& f, int) { f.config.badBlfSecret = true; }},
     {"download-404", true, "the next N downloads answered 404",
      [](Faults& f, int n) { f.download.notFoundCount = n; }},
     {"rpc-404", true, "the next N RPC posts answered 404",

@@ -20,6 +20,7 @@ struct ConfigFaults {
   bool zeroVersion = false;     // ConfigFileVersion 0
   bool zeroBlfPort = false;     // BusyLampFieldPort 0
   bool badKeyLengths = false;   // AdminKeySecret and BusyLampFieldSecret one digit short
+  bool badBlfSecret = false;    // BusyLampFieldSecret alone one digit short
 };
 
 // How an HTTP answer travels, for one channel.

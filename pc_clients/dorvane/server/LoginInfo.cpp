@@ -85,23 +85,36 @@ void LoginInfo::collectInfo()
     if (read != FileReadResult::kRead)
         return;
     const std::vector<std::string> lines = splitLoginInfoFile(bytes);
+    // A shown field that is not text (a damaged file) is read as empty, as a missing one is. The
+    // secrets are enciphered and never shown; any byte may be part of them.
+    std::string damaged;
+    const auto text = [&damaged](std::string field, const char* name) {
+        if (isLoginInfoText(field))
+            return field;
+        damaged += damaged.empty() ? name : std::string(", ") + name;
+        return std::string();
+    };
     for (std::size_t i = 0; i < lines.size() && i < kLoginInfoLines; ++i) {
         const std::string& line = lines[i];
         if (line == kLoginInfoEmptyField)
             continue;
         switch (i) {
-        case kUserLine: userName_ = line; break;
+        case kUserLine: userName_ = text(line, "user name"); break;
         case kPasswordLine: password_ = decodeSecret(line); break;
         case kServerLine:
             if (isValidIP(line))
                 serverAddress_ = line;
             break;
-        case kMacLine: macAddress_ = line; break;
-        case kHandsetLine: handsetName_ = line; break;
+        case kMacLine: macAddress_ = text(line, "MAC address"); break;
+        case kHandsetLine: handsetName_ = text(line, "handset name"); break;
         case kModeLine: remote_ = line == kRemoteMode; break;
         case kPnpKeyLine: pnpKey_ = decodeSecret(line); break;
         default: break;
         }
+    }
+    if (!damaged.empty()) {
+        log.Error(kLogSource, "LoginInfo::collectInfo() %s in file %s not text -- left empty\n", damaged.c_str(),
+                  path_.c_str());
     }
 }
 

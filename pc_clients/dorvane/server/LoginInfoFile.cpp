@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -97,6 +98,37 @@ std::vector<std::string> splitLoginInfoFile(const std::string& bytes)
     if (insideLine)
         lines.push_back(line);
     return lines;
+}
+
+bool isLoginInfoText(const std::string& field)
+{
+    std::size_t i = 0;
+    while (i < field.size()) {
+        const auto lead = static_cast<unsigned char>(field[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        // The length of the sequence, and the smallest code it may carry (no overlong forms).
+        const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || i + length > field.size())
+            return false;
+        std::uint32_t code = lead & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(field[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            (code >= 0x80 && code < 0xA0))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 FileReadResult readWholeFile(const std::string& path, std::string& bytes)

@@ -19,6 +19,10 @@ std::string formatLoginInfoFile(const LoginInfoLines& lines);
 // (blank lines, leading blanks) is skipped; inside a line every byte but LF belongs to it.
 std::vector<std::string> splitLoginInfoFile(const std::string& bytes);
 
+// True when the field is text a person could have typed: well-formed UTF-8 without control
+// characters. A damaged file's bytes are not, and must not reach the login dialog.
+bool isLoginInfoText(const std::string& field);
+
 enum class FileReadResult { kRead, kNotOpened, kReadError };
 
 // The whole file as bytes.

@@ -1,10 +1,19 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
 #include "platform/XdgFolders.h"
+
+bool EnsureRecordingFolder(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    return makeDirPath(folder);
+}
 
 CallRecOptsIF* CallRecOpts_impl::GetInstance() {
     return SharedInstance<CallRecOpts_impl>::Acquire([] { return std::make_unique<CallRecOpts_impl>(); });

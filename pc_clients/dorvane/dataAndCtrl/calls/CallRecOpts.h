@@ -22,6 +22,10 @@ public:
     virtual void SetVolPercentChg(std::int32_t percent) = 0;
 };
 
+// True when recordings can go to the folder: it is a folder, or it was missing and has been made.
+// A file of that name is refused, as the options dialog refuses it.
+bool EnsureRecordingFolder(const std::string& folder);
+
 // The one options object of the process. Threads: the GUI thread (the settings store has its own
 // lock); creation and release of the instance take the unit's lock.
 class CallRecOpts_impl : public CallRecOptsIF {

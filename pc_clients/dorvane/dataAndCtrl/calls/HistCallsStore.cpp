@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppError.h"
@@ -37,11 +38,17 @@ HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
     }
     // A temporary file left by a cut that stopped before its rename is older than the store.
     unlink(tempPath_.c_str());
-    CountRecords();
+    if (CountRecords() && !CutOversizedStore()) {
+        log_.Error(kSource, "HistCallsStore_impl::HistCallsStore_impl(): the oversized store could not be cut\n");
+    }
 }
 
 HistCallsStore_impl::~HistCallsStore_impl() {
     AutoLock lock(lock_);
+    if (!WriteUnsavedLocked()) {
+        log_.Error(kSource, "HistCallsStore_impl::~HistCallsStore_impl(): %zu record(s) could not be saved\n",
+                   unsaved_.size());
+    }
     file_.reset();
 }
 
@@ -61,11 +68,13 @@ std::int32_t HistCallsStore_impl::GetNextID() {
     return id;
 }
 
-void HistCallsStore_impl::CountRecords() {
+bool HistCallsStore_impl::CountRecords() {
     std::vector<std::string> lines;
     std::string partial;
-    ReadCompleteLines(file_.get(), lines, &partial);
-    count_ = static_cast<std::int32_t>(std::min<std::size_t>(lines.size(), INT32_MAX));
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, &partial, earlierLines);
+    // Beyond the newest lines only "more than the store keeps" matters: the next add cuts.
+    count_ = static_cast<std::int32_t>(lines.size()) + (earlierLines ? 1 : 0);
     // A line cut short by a crash becomes a line of its own with the next Add, so its id is
     // taken too: the ids of the file stay unique, and a cut never reports a stored record's id
     // for that fragment.
@@ -75,6 +84,18 @@ void HistCallsStore_impl::CountRecords() {
         if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
     }
     nextId_ = next;
+    return earlierLines;
+}
+
+bool HistCallsStore_impl::CutOversizedStore() {
+    // A file copied in, or grown while cuts failed, is cut before anyone reads it; ids are in the
+    // order of writing, so its newest lines are its newest records.
+    std::vector<std::string> kept;
+    bool earlierLines = false;
+    if (!ReadLastCompleteLines(file_.get(), kRecordsKeptByCut, kept, nullptr, earlierLines)) return false;
+    log_.Warn(kSource, "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
+              kMaxRecords, kRecordsKeptByCut);
+    return ReplaceStoreFile(kept) && ReopenStoreFile();
 }
 
 void HistCallsStore_impl::Add(const HCStore::HCall& call) {
@@ -83,25 +104,49 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): store file is not open\n");
         return;
     }
-    // A line cut short (a crash in an earlier append) is ended first, so the new record stays a
-    // line of its own; the fragment then counts as a line too.
-    const bool completeFragment = EndsWithPartialLine(file_.get());
-    const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(call) + "\n";
-    if (!AppendAndFlush(file_.get(), text)) {
-        log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed\n");
-        return;
-    }
-    count_ += completeFragment ? 2 : 1;
+    // The record is kept even when the disk is full: the missed calls must not vanish.
+    unsaved_.push_back(call);
+    WriteUnsavedLocked();
     if (callback_) callback_->AddHistCall(StoredHistCall(call));
     if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
     }
 }
 
+bool HistCallsStore_impl::WriteUnsaved() {
+    AutoLock lock(lock_);
+    return WriteUnsavedLocked();
+}
+
+bool HistCallsStore_impl::WriteUnsavedLocked() {
+    if (!file_) return unsaved_.empty();
+    while (!unsaved_.empty()) {
+        // A line cut short (a crash in an earlier append) is ended first, so the new record stays
+        // a line of its own; the fragment then counts as a line too.
+        const bool completeFragment = EndsWithPartialLine(file_.get());
+        const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
+        if (const int error = AppendWhole(file_.get(), text); error != 0) {
+            const std::string reason = std::strerror(error);
+            log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
+                       reason.c_str(), unsaved_.size());
+            if (!failureReported_ && callback_) callback_->HistCallsNotSaved(reason);
+            failureReported_ = true;
+            return false;
+        }
+        unsaved_.pop_front();
+        count_ += completeFragment ? 2 : 1;
+    }
+    if (failureReported_) {
+        log_.Info(kSource, "HistCallsStore_impl::Add(): the unsaved records are written\n");
+        failureReported_ = false;
+    }
+    return true;
+}
+
 bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
     std::vector<std::string> lines;
     if (!ReadCompleteLines(file_.get(), lines)) return false;
-    const std::size_t removed = std::min<std::size_t>(static_cast<std::size_t>(std::max(count_ - keep, 0)), lines.size());
+    const std::size_t removed = lines.size() - std::min(lines.size(), static_cast<std::size_t>(std::max(keep, 0)));
     std::vector<std::int32_t> removedIds;
     for (std::size_t i = 0; i < removed; ++i) {
         if (const auto id = HistCallLineId(lines[i])) removedIds.push_back(*id);
@@ -109,6 +154,18 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
     if (removedIds.empty()) return false;
 
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
+    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed)) return false;
+
+    if (std::fclose(file_.release()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
+    }
+    if (callback_) {
+        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
+    }
+    return ReopenStoreFile();
+}
+
+bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept) {
     if (!CopyStoreFileKeeps(kept)) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
         return false;
@@ -122,14 +179,10 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
         return false;
     }
     SyncFolder(folder_);
-    if (!ContinueAfter(CutStep::kRenamed)) return false;
+    return true;
+}
 
-    if (std::fclose(file_.release()) != 0) {
-        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
-    }
-    if (callback_) {
-        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
-    }
+bool HistCallsStore_impl::ReopenStoreFile() {
     file_ = OpenStoreFile(storePath_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
@@ -165,8 +218,10 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
         return;
     }
     out.clear();
+    // A file the store could not cut yet is listed only for the records the store keeps.
     std::vector<std::string> lines;
-    ReadCompleteLines(file_.get(), lines);
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, nullptr, earlierLines);
     for (const auto& line : lines) {
         if (auto call = ParseHistCallLine(line)) {
             out.push_back(std::move(*call));
@@ -174,6 +229,7 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
             log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
         }
     }
+    for (const auto& call : unsaved_) out.push_back(StoredHistCall(call));
 }
 
 bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     // The record as stored; valid for the duration of the call.
     virtual void AddHistCall(const HCStore::HCall& call) = 0;
     virtual void DeleteHistCall(std::int32_t id) = 0;
+    // Records can no longer be written to the file, for the reason given (the system's text). Told
+    // once when writing starts failing, and again only after the store could write once more.
+    virtual void HistCallsNotSaved(const std::string& reason) = 0;
 };
 
 class HistCallsStoreIF {
@@ -27,8 +31,12 @@ public:
     virtual void ClearCallback() = 0;
     // The next record id, advanced by one (it stops at the largest 32-bit id).
     virtual std::int32_t GetNextID() = 0;
+    // Keeps the record and reports it; the file gets it, and any earlier record the file could not
+    // take, in order, as soon as the disk takes them.
     virtual void Add(const HCStore::HCall& call) = 0;
-    // Every stored record, oldest first; out is emptied first.
+    // Writes the records the file could not take yet; true when none is left unwritten.
+    virtual bool WriteUnsaved() = 0;
+    // Every record, oldest first, the unwritten ones included; out is emptied first.
     virtual void GetAll(std::vector<HCStore::HCall>& out) = 0;
     // Every stored record's line, each ended by CR LF, into a new file.
     virtual bool SaveAsCSV(const std::string& path) = 0;
@@ -37,7 +45,12 @@ public:
 // The call history in HistCallStore.txt, one finished call a line, oldest first. The file stays
 // open for the whole run. When it holds more than 519 records it is cut to the newest 500: the
 // kept lines are written to HistCallStoreTemp.txt, pushed to the disk and renamed over the store,
-// so a crash at any step leaves either the old or the new store, whole.
+// so a crash at any step leaves either the old or the new store, whole. A larger file found at
+// opening is read only for its newest lines and cut the same way at once.
+//
+// A record the file cannot take (a full disk) is kept in memory, reported like any other and
+// written, after the ones before it, by the next Add or WriteUnsaved that succeeds; the
+// destruction tries a last time.
 //
 // Threads: every operation is for the GUI thread; the lock guards the file, the count and the
 // callback (GetNextID takes none). Lock order: the store's lock before the callback's.
@@ -63,6 +76,7 @@ public:
     void ClearCallback() override;
     std::int32_t GetNextID() override;
     void Add(const HCStore::HCall& call) override;
+    bool WriteUnsaved() override;
     void GetAll(std::vector<HCStore::HCall>& out) override;
     bool SaveAsCSV(const std::string& path) override;
 
@@ -72,7 +86,14 @@ public:
     void SetCutStepHook(std::function<bool(CutStep)> hook) { cutStepHook_ = std::move(hook); }
 
 private:
-    void CountRecords();
+    // Counts the records and sets the next id from the newest lines; true when the file holds
+    // more records than the store keeps.
+    bool CountRecords();
+    bool CutOversizedStore();
+    // The steps of a cut: the kept lines replace the store file, which is then opened again.
+    bool ReplaceStoreFile(const std::vector<std::string>& kept);
+    bool ReopenStoreFile();
+    bool WriteUnsavedLocked();
     bool ShrinkStoreFile(std::int32_t keep);
     bool CopyStoreFileKeeps(const std::vector<std::string>& kept);
     // The log line of each way WriteLinesSynced can fail.
@@ -94,6 +115,9 @@ private:
     std::int32_t nextId_ = 1;
     std::int32_t count_ = 0;
     UniqueFile file_;
+    // Records reported but not yet in the file, oldest first.
+    std::deque<HCStore::HCall> unsaved_;
+    bool failureReported_ = false;
     std::function<bool(CutStep)> cutStepHook_;
 };
 

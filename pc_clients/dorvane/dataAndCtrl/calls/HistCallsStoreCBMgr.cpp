@@ -18,3 +18,10 @@ void HistCallsStoreCBMgr::DeleteHistCall(std::int32_t id)
     params->id = id;
     poster_.Report(std::move(params));
 }
+
+void HistCallsStoreCBMgr::HistCallsNotSaved(const std::string& reason)
+{
+    auto params = std::make_unique<HistCallsNotSavedParams>();
+    params->reason = reason;
+    poster_.Report(std::move(params));
+}

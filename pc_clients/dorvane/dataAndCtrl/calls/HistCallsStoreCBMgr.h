@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -10,6 +11,7 @@
 enum class HistCallsCBMessage : std::uint32_t {
     AddHistCall = 0x80C1,
     DeleteHistCall = 0x80C2,
+    HistCallsNotSaved = 0x80C3,
 };
 
 // Base of the records the main window takes for those messages; each names its message.
@@ -34,8 +36,13 @@ struct DeleteHistCallParams : HistCallsCBParamsOf<HistCallsCBMessage::DeleteHist
     std::int32_t id = 0;
 };
 
+// The file stopped taking records, for this reason.
+struct HistCallsNotSavedParams : HistCallsCBParamsOf<HistCallsCBMessage::HistCallsNotSaved> {
+    std::string reason;
+};
+
 // The main window's receiver of the history store's reports: each becomes a stored record and a
-// posted message 0x80C1 (added) or 0x80C2 (removed), taken back with TakeMsg.
+// posted message 0x80C1 (added), 0x80C2 (removed) or 0x80C3 (not saved), taken back with TakeMsg.
 //
 // Threads: the reports come on the GUI thread while the store holds its lock (the store's lock
 // comes before this manager's); TakeMsg runs on the GUI thread. Records never taken are freed
@@ -50,6 +57,7 @@ public:
 
     void AddHistCall(const HCStore::HCall& call) override;
     void DeleteHistCall(std::int32_t id) override;
+    void HistCallsNotSaved(const std::string& reason) override;
 
     // The record stored under the id, taken out; null when there is none. The caller knows its
     // kind from the message number, or asks for one kind with TakeMsg<P>.

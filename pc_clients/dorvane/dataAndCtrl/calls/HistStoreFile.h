@@ -20,11 +20,19 @@ UniqueFile OpenStoreFile(const std::string& path);
 // False on a read error.
 bool ReadCompleteLines(std::FILE* file, std::vector<std::string>& lines, std::string* partialLastLine = nullptr);
 
+// The newest `limit` complete lines of the file, oldest first, read from its end so that a huge
+// file costs no more than its tail; partialLastLine as for ReadCompleteLines. earlierLines tells
+// whether the file holds more complete lines than those. False on a read error.
+bool ReadLastCompleteLines(std::FILE* file, std::size_t limit, std::vector<std::string>& lines,
+                           std::string* partialLastLine, bool& earlierLines);
+
 // True when the file is not empty and does not end with a line feed.
 bool EndsWithPartialLine(std::FILE* file);
 
-// Appends the text at the end of the file and flushes it.
-bool AppendAndFlush(std::FILE* file, const std::string& text);
+// Appends the text at the end of the file, straight to the system (nothing stays buffered), and
+// all of it or nothing: when the disk takes only part, the file is cut back to its old length so
+// no half line stays behind. 0 on success, otherwise the errno of the failure.
+int AppendWhole(std::FILE* file, const std::string& text);
 
 // Writes the lines, each with a line feed, to a new file at path (an old one is emptied), and
 // pushes them to the disk before closing. Each failure says which step failed.

@@ -8,10 +8,17 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/RecordingFileName.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/WavHeader.h"
 
-WavFileWriter::~WavFileWriter() = default;
+WavFileWriter::~WavFileWriter() { Close(); }
+
+bool WavFileWriter::Close() {
+    if (fd_ < 0) return true;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    return closed;
+}
 
 bool WavFileWriter::Create(const std::string& folder, const std::tm& localTime, std::uint8_t format) {
-    file_.reset();
+    Close();
     format_ = format;
     dataBytes_ = 0;
     for (int number = 1; number <= kMaxRecordingsPerMinute; ++number) {
@@ -23,14 +30,10 @@ bool WavFileWriter::Create(const std::string& folder, const std::tm& localTime, 
             if (errno == EEXIST) continue;
             return false;  // folder missing, no rights: every other name fails the same way
         }
-        file_.reset(fdopen(fd, "wb"));
-        if (!file_) {
-            close(fd);
-            unlink(path.c_str());
-            return false;
-        }
+        fd_ = fd;
         path_ = path;
-        if (WriteHeader()) return true;
+        // The samples follow the header; header rewrites leave this position alone.
+        if (WriteHeader() && lseek(fd_, 0, SEEK_END) == static_cast<off_t>(kWavHeaderBytes)) return true;
         Remove();
         return false;
     }
@@ -38,29 +41,32 @@ bool WavFileWriter::Create(const std::string& folder, const std::tm& localTime, 
 }
 
 bool WavFileWriter::WriteSamples(std::span<const std::uint8_t> samples) {
-    if (!file_) return false;
-    const std::size_t written = std::fwrite(samples.data(), 1, samples.size(), file_.get());
+    if (fd_ < 0) return false;
+    std::size_t written = 0;
+    while (written < samples.size()) {
+        const ssize_t n = write(fd_, samples.data() + written, samples.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
     dataBytes_ += static_cast<std::uint32_t>(written);
     return written == samples.size();
 }
 
 bool WavFileWriter::WriteHeader() {
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     const WavHeader header = BuildWavHeader(format_, dataBytes_);
-    std::FILE* f = file_.get();
-    return std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
-           std::fseek(f, 0, SEEK_END) == 0 && std::fflush(f) == 0;
+    return pwrite(fd_, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
 }
 
 bool WavFileWriter::Finish() {
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     const bool headerWritten = WriteHeader();
-    const bool closed = std::fclose(file_.release()) == 0;
-    return headerWritten && closed;
+    return Close() && headerWritten;
 }
 
 void WavFileWriter::Remove() {
-    file_.reset();
+    Close();
     if (!path_.empty()) unlink(path_.c_str());
     path_.clear();
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
-#include <memory>
 #include <span>
 #include <string>
 
 // One recording's WAV file: created under the first free name of its minute, owner-only, then
-// samples appended and the header kept up to date. Not locked: its owner serialises the calls.
+// samples appended and the header kept up to date. Writes go straight to the system, unbuffered,
+// so the header counts exactly the bytes the file took, whatever ended the recording (a full disk
+// included). Not locked: its owner serialises the calls.
 
 class WavFileWriter {
 public:
@@ -20,24 +20,24 @@ public:
     // an existing file), and writes the header with no samples. False when no name works.
     bool Create(const std::string& folder, const std::tm& localTime, std::uint8_t format);
 
-    // Appends the bytes and counts those written. False when not all were written.
+    // Appends the bytes and counts those the file took. False when not all were written.
     bool WriteSamples(std::span<const std::uint8_t> samples);
-    // Rewrites the header with the bytes counted so far and pushes everything to the file.
+    // Rewrites the header with the bytes counted so far.
     bool WriteHeader();
     // The final header, then the file is closed. False when either failed (it is closed anyway).
     bool Finish();
     // Deletes the file (closing it first when still open).
     void Remove();
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
     std::uint32_t DataBytes() const { return dataBytes_; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    // Closes the file; false when the system reports a failure.
+    bool Close();
+
+    int fd_ = -1;
     std::string path_;
     std::uint8_t format_ = 0;
     std::uint32_t dataBytes_ = 0;

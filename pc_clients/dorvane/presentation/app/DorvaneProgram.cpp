@@ -23,6 +23,7 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/app/CommandLine.h"
+#include "pc_clients/dorvane/presentation/app/DataFolderCheck.h"
 #include "pc_clients/dorvane/presentation/app/InstanceChannel.h"
 #include "pc_clients/dorvane/presentation/app/SingleAppInstance.h"
 #include "pc_clients/dorvane/presentation/app/StartupError.h"
@@ -82,6 +83,9 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
 {
     if (!AppDataDir::Init(kCompanyName, kProductName))
         throw StartupError(kAppDataDirFailure);
+    std::string dataFolder;
+    AppDataDir::Get().GetPath(dataFolder);
+    RequireUsableDataFolder(dataFolder);
     ServerTimeDiff::Initialize();
     tail.timeDiffUp = true;
 
@@ -195,5 +199,6 @@ int WinMain(const char* commandLine, const ProgramHooks& hooks)
     if (tail.timeDiffUp)
         ServerTimeDiff::Uninitialize();
     AppDataDir::Fini();
-    return 0;
+    // A start that failed says so to whoever started the program; a cancelled login is no failure.
+    return failed ? 1 : 0;
 }

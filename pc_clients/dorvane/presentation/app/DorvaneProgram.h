@@ -26,7 +26,8 @@ struct ProgramHooks {
 // The framework's exception box: a modal message box with the application's title.
 void ShowExceptionBox(const std::string& text);
 
-// The entry. commandLine: the arguments as one text (null: absent). Always 0.
+// The entry. commandLine: the arguments as one text (null: absent). 1 when start-up failed (after
+// the exception box), else 0.
 int WinMain(const char* commandLine, const ProgramHooks& hooks);
 // The same with the framework's exception box and the system's sockets and folder.
 int WinMain(const char* commandLine);

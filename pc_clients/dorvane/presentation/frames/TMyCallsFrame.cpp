@@ -254,7 +254,8 @@ void TMyCallsFrame::runPopupItem(const ListPopupItem& item, CommandParam& elemen
 
 QDrag* TMyCallsFrame::MakeCallDrag(const MyCallsDispElem& row) const
 {
-    return MyCallsDragObj::Create(GetCanvas(), row.GetCall().GetCallId());
+    const MyCall& call = row.GetCall();
+    return MyCallsDragObj::Create(GetCanvas(), call.GetCallId(), call.CanTransfer());
 }
 
 bool TMyCallsFrame::startRowDrag(ListRow& row)

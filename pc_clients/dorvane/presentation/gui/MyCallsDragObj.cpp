@@ -5,10 +5,12 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 
-QDrag* MyCallsDragObj::Create(QObject* source, std::uint32_t callId)
+QDrag* MyCallsDragObj::Create(QObject* source, std::uint32_t callId, bool transferable)
 {
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kMimeType), (processTag() + QLatin1Char(':') + QString::number(callId)).toLatin1());
+    if (transferable)
+        data->setData(QString::fromLatin1(kMimeType),
+                      (processTag() + QLatin1Char(':') + QString::number(callId)).toLatin1());
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
     return drag;

@@ -18,8 +18,10 @@ public:
     static constexpr const char* kMimeType = "application/x-dorvane-mycall";
 
     // The drag of the call, from the row widget that starts it; the caller runs QDrag::exec, and
-    // Qt deletes the drag when it ends.
-    static QDrag* Create(QObject* source, std::uint32_t callId);
+    // Qt deletes the drag when it ends. A call that cannot be transferred (a ringing one, say) is
+    // dragged without the call: every drop target refuses it at the cursor, so the user sees at
+    // once that the drop will not work instead of a transfer that fails after it.
+    static QDrag* Create(QObject* source, std::uint32_t callId, bool transferable = true);
 
     // True when the event is a call drag of this program: a drop target's drag-enter and
     // drag-move handlers accept exactly these.

@@ -106,6 +106,10 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    if (settingsNotSavedTold()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -235,6 +239,7 @@ void TMainForm::FormClose()
         HistCallsStore store;
         store->ClearCallback();
         histCallbacks_.reset();
+        histSaveRetry_.reset();
     }
     detachLinesFrame();
     destroySwitchboard();

@@ -16,6 +16,7 @@
 // Threads: GUI thread only.
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -175,12 +176,16 @@ private:
     void AddHistCall(std::uint32_t id);
     void DeleteHistCall(std::uint32_t id);
     void RecCallHasEnded(std::uint32_t id);
+    void HistCallsNotSaved(std::uint32_t id);
 
     // Life cycle.
     void FormShow();
     void FormClose();
     void runStartSteps(std::string& errorText, std::string& errorCaption);
     void failStart(const std::string& text, const std::string& caption);
+    // Saves the settings; when the disk refuses them, tells the user (true) and closes the
+    // window once the message is read.
+    bool settingsNotSavedTold();
     void closeChildDialogs();
     // The hand-point cursor of a pending transfer, or the default one.
     void setHandCursor(bool hand);
@@ -210,6 +215,7 @@ private:
     // Population and the switchboard.
     void checkCallRecFolder();
     bool startBLFListening();
+    void warnBusyLampsWithoutKey();
     bool populateExts();
     bool populateOutsideLines(bool& hasOutsideLines);
     bool populatePkgOrbits();
@@ -247,6 +253,8 @@ private:
     PhoneControlCBMgr* pcCallbacks_ = nullptr;
     std::unique_ptr<PhoneCtrlCmdrCBMgr> cmdrCallbacks_;
     std::unique_ptr<HistCallsStoreCBMgr> histCallbacks_;
+    // While history records wait for room on the disk: tries to write them now and then.
+    std::unique_ptr<QTimer> histSaveRetry_;
     std::unique_ptr<MyCallsCBMgr> myCallsCallbacks_;
     std::unique_ptr<BLFNCListenerCBMgr> blfCallbacks_;
     std::unique_ptr<BLFNCListener> blfListener_;
@@ -270,6 +278,7 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool startFailed_ = false;
+    bool settingsFailureTold_ = false;
 
     // Components.
     TPageCtlFrame* frameSwitchboard_;

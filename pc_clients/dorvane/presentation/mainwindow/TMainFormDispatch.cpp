@@ -11,6 +11,7 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
@@ -33,9 +34,24 @@
 namespace {
 
 constexpr const char* kLogSource = "Main";
+constexpr int kHistSaveRetryMs = 30000;
 
 // Shown once per run of the program, whichever window asked.
 bool timeWarningShown = false;
+
+// What ended the phone link, by the shutdown source, for the log: a phone that vanishes (its
+// process killed, its network gone) ends the link from its side without any goodbye, so "normal"
+// would mislead whoever reads the log.
+const char* linkEndText(std::uint8_t source)
+{
+    switch (static_cast<PCPShutdownSource>(source)) {
+    case PCPShutdownSource::PcNormal: return "closed by this PC";
+    case PCPShutdownSource::PcError: return "failed on this PC";
+    case PCPShutdownSource::PhoneNormal: return "closed by the phone side";
+    case PCPShutdownSource::PhoneError: return "reset by the phone side";
+    default: return "ended for an unknown reason";
+    }
+}
 
 const char* orUnknown(const std::string& text, const char* unknown) { return text.empty() ? unknown : text.c_str(); }
 
@@ -106,6 +122,7 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     case AddHistCallParams::kMessage: AddHistCall(id); break;
     case DeleteHistCallParams::kMessage: DeleteHistCall(id); break;
     case RecCallHasEndedParams::kMessage: RecCallHasEnded(id); break;
+    case HistCallsNotSavedParams::kMessage: HistCallsNotSaved(id); break;
     default: break;
     }
     return 0;
@@ -146,7 +163,8 @@ void TMainForm::PCPConnectionClosed(std::uint32_t id)
     auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPConnClosedParams>(id) : nullptr;
     if (!params)
         return;
-    AppLogger().Error(kLogSource, "TMainForm::PCPConnectionClosed() -- source[%s]\n", shutdownSourceName(params->source));
+    AppLogger().Error(kLogSource, "TMainForm::PCPConnectionClosed() -- phone link lost: %s -- source[%s]\n",
+                      linkEndText(params->source), shutdownSourceName(params->source));
     const DisplayText texts;
     // No nested loop inside the handler: the box's end closes the window, which ends the program.
     // Nothing runs on meanwhile: the window is taken down at once, so no further report reaches it.
@@ -350,6 +368,31 @@ void TMainForm::DeleteHistCall(std::uint32_t id)
 {
     if (auto params = histCallbacks_ ? histCallbacks_->TakeMsg<DeleteHistCallParams>(id) : nullptr)
         histCalls_.DeleteHistCall(params->id);
+}
+
+void TMainForm::HistCallsNotSaved(std::uint32_t id)
+{
+    auto params = histCallbacks_ ? histCallbacks_->TakeMsg<HistCallsNotSavedParams>(id) : nullptr;
+    if (!params)
+        return;
+    AppLogger().Warn(kLogSource, "TMainForm::HistCallsNotSaved(): %s\n", params->reason.c_str());
+    const DisplayText texts;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
+                                QString::fromStdString(texts.GetText("MNFRM_HistNotSaved")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("HistNotSavedBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(params->reason));
+    openChild(box);
+    // Room may come back while no call ends; the store then writes what it kept.
+    if (!histSaveRetry_) {
+        histSaveRetry_ = std::make_unique<QTimer>();
+        histSaveRetry_->setInterval(kHistSaveRetryMs);
+        connect(histSaveRetry_.get(), &QTimer::timeout, this, [this] {
+            if (HistCallsStore()->WriteUnsaved())
+                histSaveRetry_->stop();
+        });
+    }
+    histSaveRetry_->start();
 }
 
 void TMainForm::RecCallHasEnded(std::uint32_t id)

@@ -1,7 +1,9 @@
 // Filling the models from the server configuration and the local stores, and registering with
 // the busy-lamp client every node whose state the window shows.
+#include <QMessageBox>
+
+#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppLogger.h"
-#include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
@@ -30,11 +32,22 @@ bool failed(const char* line)
 void TMainForm::checkCallRecFolder()
 {
     const std::string folder = CallRecOpts()->GetAudioFileFolderPath();
-    if (fileExists(folder) || makeDirPath(folder))
+    if (EnsureRecordingFolder(folder))
         return;
     auto* options = new TCallRecOptsForm(this);
     options->SetOpenedAfterError();
     openChild(options);
+}
+
+void TMainForm::warnBusyLampsWithoutKey()
+{
+    AppLogger().Warn(kLogSource, "TMainForm::startBLFListening(): no valid BLF SiteKey -- busy lamps will not show\n");
+    const DisplayText texts;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
+                                QString::fromStdString(texts.GetText("MNFRM_BlfKeyInvalid")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("BlfKeyInvalidBox"));
+    box->setTextFormat(Qt::PlainText);
+    openChild(box);
 }
 
 bool TMainForm::startBLFListening()
@@ -49,9 +62,11 @@ bool TMainForm::startBLFListening()
     bool secure = false;
     if (!config->GetBLFSecure(secure))
         return failed("TMainForm::startBLFListening(): Unable to get BLF Secure Mode\n");
+    // A server key that did not read does not stop the window: only secured busy lamps need it,
+    // and without it they will not show, which the user is told.
     SiteKey key;
-    if (!config->GetBLFSiteKey(key))
-        return failed("TMainForm::startBLFListening(): Unable to get BLF SiteKey\n");
+    if (!config->GetBLFSiteKey(key) && secure)
+        warnBusyLampsWithoutKey();
     blfCallbacks_ = std::make_unique<BLFNCListenerCBMgr>(Handle());
     blfListener_ = std::make_unique<BLFNCListener>(address, static_cast<std::uint16_t>(port), secure, key,
                                                    blfCallbacks_.get(), noBlfSockReuse_);

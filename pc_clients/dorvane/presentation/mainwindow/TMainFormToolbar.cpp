@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
@@ -351,8 +352,18 @@ void TMainForm::barbtnHelpClick() { barbtnDorvaneHelpClick(); }
 
 void TMainForm::barbtnDorvaneHelpClick()
 {
-    if (!platform::ShellOpen(HelpFilePath()))
-        AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
+    const std::string path = HelpFilePath();
+    if (platform::ShellOpen(path))
+        return;
+    AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
+    // Without a viewer the user would see nothing at all; the document can still be opened by hand.
+    const DisplayText texts;
+    auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(texts.GetText("MNFRM_DV_Help")),
+                                QString::fromStdString(texts.GetText("MNFRM_HelpNotOpened")), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("HelpNotOpenedBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(path));
+    openChild(box);
 }
 
 void TMainForm::barbtnAboutClick() { openChild(new TAboutForm(this)); }
