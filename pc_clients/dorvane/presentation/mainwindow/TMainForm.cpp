@@ -12,6 +12,7 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -243,6 +244,9 @@ void TMainForm::FormClose()
     // the window comes down once that loop has returned. Meanwhile no report is acted on.
     if (MyCallsDragObj::InFlight()) {
         active_ = false;
+        LogSafely([](AppLogger& log) {
+            log.Debug(kLogSource, "TMainForm::FormClose(): a call drag is in flight -- it ends first\n");
+        });
         MyCallsDragObj::CancelThen(this, [this] { FormClose(); });
         return;
     }
