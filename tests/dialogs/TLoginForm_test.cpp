@@ -27,6 +27,7 @@
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
+#include "tests/support/LogLines.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/SimulatedServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -342,6 +343,8 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
             EXPECT_EQ(form.result(), QDialog::Accepted);
         }
     }
+    // Every attempt after the first logged in to the same server again: no error for that.
+    EXPECT_EQ(LogFileText(env_.Home().DataDir()).find("failed to register"), std::string::npos);
 }
 
 TEST_F(LoginFormTest, TooManyConnectionsIsRetriedOnceAfterTwoSeconds)
