@@ -459,12 +459,19 @@ void TLoginForm::jobEnded(std::uint32_t ticket)
     std::function<void()> done = std::move(jobDone_);
     jobDone_ = nullptr;
     done();
+    for (const std::uint32_t id : std::exchange(deferredAuthResults_, {}))
+        PCPAuthResults(id);
 }
 
 void TLoginForm::abandonJob()
 {
     jobDone_ = nullptr;
     job_.reset();
+    // The results of an abandoned attempt are taken, and so freed, unread.
+    for (const std::uint32_t id : std::exchange(deferredAuthResults_, {})) {
+        if (callbacks_ != nullptr)
+            callbacks_->TakeMsg<PCPAuthResParams>(id);
+    }
 }
 
 void TLoginForm::timerRetryLogonTimer()
@@ -478,8 +485,14 @@ void TLoginForm::timerRetryLogonTimer()
 
 platform::LRESULT TLoginForm::Dispatch(std::uint32_t msg, platform::WPARAM, platform::LPARAM lParam)
 {
-    if (msg == pccbMessageNumber(PCCBMessage::AuthResults))
-        PCPAuthResults(static_cast<std::uint32_t>(lParam));
+    if (msg == pccbMessageNumber(PCCBMessage::AuthResults)) {
+        // A phone that answers before its connect's job has ended is heard after that end, in
+        // the order the steps were taken.
+        if (job_)
+            deferredAuthResults_.push_back(static_cast<std::uint32_t>(lParam));
+        else
+            PCPAuthResults(static_cast<std::uint32_t>(lParam));
+    }
     else if (msg == kMsgServerJobEnded)
         jobEnded(static_cast<std::uint32_t>(lParam));
     return 0;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/dialogs/THandsetsDialog.h"
@@ -138,6 +139,7 @@ private:
     std::uint32_t jobTickets_ = 0;
     std::unique_ptr<ServerJob> job_;
     std::function<void()> jobDone_;
+    std::vector<std::uint32_t> deferredAuthResults_;
     WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
         return Dispatch(msg, w, l);
     }};
