@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <span>
 #include <utility>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
@@ -146,12 +145,14 @@ TLoginForm::~TLoginForm()
 
 platform::WindowHandle TLoginForm::Handle() const { return messages_.Handle(); }
 
-void TLoginForm::wipeCredential()
+void TLoginForm::wipeCredential() { wipeBytes(credential_); }
+
+void TLoginForm::wipeBytes(std::array<std::uint8_t, kCredentialBytes>& bytes)
 {
     // volatile writes, so the wipe is not dropped as a store nobody reads.
-    volatile std::uint8_t* bytes = credential_.data();
-    for (std::size_t i = 0; i < credential_.size(); ++i)
-        bytes[i] = 0;
+    volatile std::uint8_t* data = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        data[i] = 0;
 }
 
 void TLoginForm::showEvent(QShowEvent* event)
@@ -314,7 +315,6 @@ void TLoginForm::btnLoginClick()
 void TLoginForm::serverLoginDone(ServerLogin& login)
 {
     credential_ = login.credential;
-    login.credential.fill(0);
     if (!serverLoginSucceeded(login.status))
         return;
     const UserHandsetVec& handsets = login.handsets;

@@ -73,12 +73,19 @@ private:
     void handsetsFinished(int result);
     void timerRetryLogonTimer();
 
-    // What a server login left for the dialog, written by the job and read after its end.
+    // What a server login left for the dialog, written by the job and read after its end; the
+    // credential is wiped when it goes, also after an abandoned attempt.
     struct ServerLogin {
+        ServerLogin() = default;
+        ServerLogin(const ServerLogin&) = delete;
+        ServerLogin& operator=(const ServerLogin&) = delete;
+        ~ServerLogin() { wipeBytes(credential); }
+
         std::uint8_t status = 0;
         std::array<std::uint8_t, kCredentialBytes> credential{};
         UserHandsetVec handsets;
     };
+    static void wipeBytes(std::array<std::uint8_t, kCredentialBytes>& bytes);
 
     bool validateInput();
     void loginToServer();
