@@ -3,25 +3,36 @@
 //   RPC, the busy-lamp client, every model filled, the panes that exist built and listing) until
 //   the window is shown populated; the close that follows each start is not timed;
 // - from one busy-lamp datagram of the simulator's server, changing one extension's lamp, until
-//   that extension's row has been repainted in the shown extensions pane.
+//   that extension's row has been repainted in the shown extensions pane;
+// - a flood of busy-lamp datagrams (60,000 a second for 10 s, each changing a lamp) into the real
+//   listener and the shown window: the process's resident memory growth, and the time from a
+//   click posted to the window until it is delivered, meanwhile.
 // Runs offscreen.
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
@@ -41,6 +52,7 @@
 #include "tests/support/OwnLoopback.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfServer.h"
+#include "tools/sim/BlfWire.h"
 #include "tools/sim/HandsetLamps.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -126,6 +138,7 @@ public:
     }
 
     PhoneControlCBMgr& Callbacks() { return callbacks_; }
+    const dvsim::Site& Site() const { return site_; }
 
     // The handset's node as the busy-lamp server holds it at start (idle); nothing for another id.
     std::optional<dvsim::BlfNodeState> HandsetNode(dvsim::NodeId handset) const
@@ -140,6 +153,18 @@ public:
     void SetNodeState(const dvsim::BlfNodeState& node) { blf_->SetNodeStates({node}); }
     // ... and sends it in one datagram; false when it could not be sent.
     bool SendNode(dvsim::NodeId node) { return blf_->SendNodes(std::vector<dvsim::NodeId>{node}); }
+    // The datagram of the server's that carries the node's state, signed as the server signs it.
+    dvsim::Bytes NodeDatagram(const dvsim::BlfNodeState& node) const
+    {
+        const dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, server_->Address());
+        dvsim::BlfSigning signing;
+        signing.serverAddress = inet_addr(options.address.c_str());
+        signing.siteKey = options.siteKey;
+        signing.secure = options.secure;
+        return dvsim::MakeNodePackets({node}, 0, signing).front();
+    }
+    // Sends a datagram made beforehand, as the server would; false when it could not be sent.
+    bool SendDatagram(const dvsim::Bytes& datagram) { return blf_->SendRaw(datagram); }
 
 private:
     ScopedDataHome home_;
@@ -159,13 +184,35 @@ private:
 
 LoggedInSite* g_site = nullptr;
 
+// Runs the GUI thread's events, waiting for more while there are none, until the condition holds
+// or the patience runs out; whether it holds.
+template <class Condition>
+bool ProcessEventsUntil(Condition condition, std::chrono::milliseconds patience)
+{
+    // A timer wakes the wait when nothing else comes.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(patience);
+    while (!condition() && wake.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return condition();
+}
+
+// A main window shown on the site, once its start (the ACD status from the server first) is over.
+std::unique_ptr<TMainForm> ShowStarted()
+{
+    std::unique_ptr<TMainForm> form = CreateMainForm(&g_site->Callbacks(), true);
+    form->show();
+    ProcessEventsUntil([&] { return !form->IsStarting(); }, std::chrono::seconds(60));
+    QApplication::processEvents();
+    return form;
+}
+
 void BM_LoginToPopulatedMainWindow(benchmark::State& state)
 {
     std::size_t extensions = 0;
     for (auto _ : state) {
-        std::unique_ptr<TMainForm> form = CreateMainForm(&g_site->Callbacks(), true);
-        form->show();
-        QApplication::processEvents();
+        std::unique_ptr<TMainForm> form = ShowStarted();
         state.PauseTiming();
         if (!form->IsActive()) {
             state.SkipWithError("the main window did not start");
@@ -221,29 +268,13 @@ ListRow* VisibleHandsetRow(TPhoneExtsFrame& frame)
     return nullptr;
 }
 
-// Runs the GUI thread's events, waiting for more while there are none, until the condition holds
-// or the patience runs out; whether it holds.
-template <class Condition>
-bool ProcessEventsUntil(Condition condition, std::chrono::milliseconds patience)
-{
-    // A timer wakes the wait when nothing else comes.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(patience);
-    while (!condition() && wake.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return condition();
-}
-
 // The time from the send of one busy-lamp datagram that changes one extension's lamp (in use and
 // idle by turns, so that every datagram is a change) until the events that followed have repainted
 // its row on the canvas: the client's receive thread, its decoding, the window message, the model,
 // the pane's row and the paint. Percentiles of the single sends are counters (microseconds).
 void BM_BusyLampDatagramToRepaintedRow(benchmark::State& state)
 {
-    std::unique_ptr<TMainForm> form = CreateMainForm(&g_site->Callbacks(), true);
-    form->show();
-    QApplication::processEvents();
+    std::unique_ptr<TMainForm> form = ShowStarted();
     auto* frame = dynamic_cast<TPhoneExtsFrame*>(form->SwitchboardPane(SWBTABOPTS::kTabDir).frame);
     ListRow* row = frame != nullptr && form->IsActive() ? VisibleHandsetRow(*frame) : nullptr;
     const auto* element = row != nullptr ? dynamic_cast<const PhoneExt*>(row->GetElement()) : nullptr;
@@ -289,6 +320,132 @@ void BM_BusyLampDatagramToRepaintedRow(benchmark::State& state)
     state.counters["max_us"] = microseconds.back();
 }
 BENCHMARK(BM_BusyLampDatagramToRepaintedRow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// The process's resident memory in kB (VmRSS); 0 when it cannot be read.
+std::int64_t ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            std::int64_t kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
+}
+
+// Notes when the posted click reaches the widget it was posted to.
+class ClickWatch : public QObject {
+public:
+    explicit ClickWatch(QWidget& target) : target_(&target) { target_->installEventFilter(this); }
+    ~ClickWatch() override
+    {
+        if (target_)
+            target_->removeEventFilter(this);
+    }
+
+    // Posts a press and a release to the middle of the widget, as the window system queues a click.
+    void Post()
+    {
+        delivered_ = false;
+        const QPointF middle = QRectF(target_->rect()).center();
+        const QPointF global = target_->mapToGlobal(middle);
+        QCoreApplication::postEvent(target_, new QMouseEvent(QEvent::MouseButtonPress, middle, global, Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(target_, new QMouseEvent(QEvent::MouseButtonRelease, middle, global,
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+    bool Delivered() const { return delivered_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == target_ && event->type() == QEvent::MouseButtonRelease)
+            delivered_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> target_;
+    bool delivered_ = false;
+};
+
+// 60,000 signed datagrams a second from the server's address for 10 s, each one changing one of
+// the site's handset lamps (in use and idle by turns), into the shown window's real listener.
+// Meanwhile a click is posted to the window every 50 ms and timed until it is delivered. The
+// counters: the resident memory before and its growth by the flood's end (bytes), the datagrams
+// sent, and the click delivery percentiles (milliseconds).
+void BM_BusyLampFloodAgainstTheShownWindow(benchmark::State& state)
+{
+    constexpr int kPerSecond = 60000;
+    constexpr auto kFlood = std::chrono::seconds(10);
+    constexpr auto kClickEvery = std::chrono::milliseconds(50);
+    for (auto _ : state) {
+        std::unique_ptr<TMainForm> form = ShowStarted();
+        if (!form->IsActive()) {
+            state.SkipWithError("the main window did not start");
+            return;
+        }
+        // Signed beforehand, so that the sender keeps the pace: each lamp in use, then idle.
+        std::vector<dvsim::Bytes> datagrams;
+        for (const dvsim::Handset& handset : g_site->Site().handsets) {
+            if (auto node = g_site->HandsetNode(handset.nodeId)) {
+                node->state = dvsim::kHandsetInUse;
+                datagrams.push_back(g_site->NodeDatagram(*node));
+                node->state = dvsim::kHandsetIdle;
+                datagrams.push_back(g_site->NodeDatagram(*node));
+            }
+            if (datagrams.size() == 400)
+                break;
+        }
+        ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(500));
+        const std::int64_t before = ResidentKb();
+        std::atomic<bool> flooding{true};
+        std::atomic<std::int64_t> sent{0};
+        std::thread flood([&] {
+            const Clock::time_point start = Clock::now();
+            std::size_t next = 0;
+            for (Clock::time_point tick = start; Clock::now() - start < kFlood; tick += std::chrono::milliseconds(1)) {
+                for (int i = 0; i < kPerSecond / 1000; ++i) {
+                    if (g_site->SendDatagram(datagrams[next++ % datagrams.size()]))
+                        ++sent;
+                }
+                std::this_thread::sleep_until(tick + std::chrono::milliseconds(1));
+            }
+            flooding = false;
+        });
+        ClickWatch click(*form->statusBar());
+        std::vector<double> clickMs;
+        while (flooding) {
+            const Clock::time_point posted = Clock::now();
+            click.Post();
+            ProcessEventsUntil([&] { return click.Delivered(); }, std::chrono::seconds(30));
+            clickMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
+            ProcessEventsUntil([] { return false; }, kClickEvery);
+        }
+        flood.join();
+        const std::int64_t after = ResidentKb();
+        form->close();
+        form.reset();
+        std::sort(clickMs.begin(), clickMs.end());
+        const auto percentile = [&](double p) {
+            return clickMs.empty() ? 0.0 : clickMs[static_cast<std::size_t>(p * static_cast<double>(clickMs.size() - 1))];
+        };
+        const auto bytes = [](std::int64_t kb) {
+            return benchmark::Counter(static_cast<double>(kb) * 1024.0, benchmark::Counter::kDefaults,
+                                      benchmark::Counter::kIs1024);
+        };
+        state.counters["rss_before"] = bytes(before);
+        state.counters["rss_growth"] = bytes(after - before);
+        state.counters["datagrams"] = static_cast<double>(sent.load());
+        state.counters["click_p50_ms"] = percentile(0.50);
+        state.counters["click_p90_ms"] = percentile(0.90);
+        state.counters["click_max_ms"] = clickMs.empty() ? 0.0 : clickMs.back();
+    }
+}
+BENCHMARK(BM_BusyLampFloodAgainstTheShownWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -28,6 +28,12 @@ int WEB_shutdown(void);
 /* Each socket read waits at most this long (0: only for what has arrived already); 0, or -1
  * for a negative value. */
 int WEB_setReadTimeout(int seconds);
+/* Bounds of the requests the calling thread makes from now on, for a worker whose caller must
+ * not wait long: each connect waits at most connectSeconds (0: as long as the system does),
+ * each read at most readSeconds (0: the module-wide time-out), and every wait ends at once,
+ * failing its request, when cancelFd becomes readable (-1: none). 0, or -1 for a negative
+ * number of seconds. */
+int WEB_setThreadBounds(int connectSeconds, int readSeconds, int cancelFd);
 
 /*
  * GET path from host:port; the body of the response is stored at the start of body.

@@ -1,6 +1,7 @@
 #include "clientlib/web/webConn.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdatomic.h>
@@ -13,6 +14,11 @@
 #include "clientlib/web/webLog.h"
 
 static _Atomic int readTimeoutSeconds = WEB_DEFAULT_READ_TIMEOUT;
+
+/* The calling thread's own bounds (WEB_setThreadBounds); zeros and -1: none. */
+static _Thread_local int threadConnectSeconds = 0;
+static _Thread_local int threadReadSeconds = 0;
+static _Thread_local int threadCancelFd = -1;
 
 int WEB_init(void)
 {
@@ -33,6 +39,69 @@ int WEB_setReadTimeout(int seconds)
     return 0;
 }
 
+int WEB_setThreadBounds(int connectSeconds, int readSeconds, int cancelFd)
+{
+    if (connectSeconds < 0 || readSeconds < 0)
+        return -1;
+    threadConnectSeconds = connectSeconds;
+    threadReadSeconds = readSeconds;
+    threadCancelFd = cancelFd;
+    return 0;
+}
+
+static int secondsToMs(int seconds)
+{
+    return seconds > 2000000 ? 2000000000 : seconds * 1000;
+}
+
+/* Waits up to waitMs for the events on the socket, or for the thread's cancel descriptor:
+ * 1 when the socket is ready, 0 on time-out or cancel, -1 on error. */
+static int waitForSocket(int sock, short events, int waitMs)
+{
+    struct pollfd watch[2] = {{.fd = sock, .events = events}, {.fd = threadCancelFd, .events = POLLIN}};
+    nfds_t count = threadCancelFd >= 0 ? 2 : 1;
+    int ready;
+    do {
+        ready = poll(watch, count, waitMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return ready;
+    if (count == 2 && watch[1].revents != 0) {
+        webLogError("WEB Client: request abandoned\n");
+        return 0;
+    }
+    return 1;
+}
+
+/* connect(), waiting no longer than the thread's bounds allow. */
+static int boundedConnect(int sock, const struct sockaddr_in *peer)
+{
+    int connected;
+    if (threadConnectSeconds == 0 && threadCancelFd < 0) {
+        do {
+            connected = connect(sock, (const struct sockaddr *)peer, sizeof *peer);
+        } while (connected != 0 && errno == EINTR);
+        return connected;
+    }
+    int flags = fcntl(sock, F_GETFL);
+    if (flags < 0 || fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0)
+        return -1;
+    connected = connect(sock, (const struct sockaddr *)peer, sizeof *peer);
+    if (connected != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+        int waitMs = threadConnectSeconds > 0 ? secondsToMs(threadConnectSeconds) : -1;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (waitForSocket(sock, POLLOUT, waitMs) == 1 &&
+            getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            connected = 0;
+        else if (threadConnectSeconds > 0 && error == 0)
+            webLogError("WEB Client: connect gave up after %d s\n", threadConnectSeconds);
+    }
+    if (fcntl(sock, F_SETFL, flags) != 0)
+        return -1;
+    return connected;
+}
+
 static int socketOf(void *context)
 {
     return (int)(intptr_t)context;
@@ -43,14 +112,8 @@ static int socketOf(void *context)
 static int readCallback(void *context, void *bytes, int length)
 {
     int sock = socketOf(context);
-    int seconds = atomic_load(&readTimeoutSeconds);
-    int waitMs = seconds > 2000000 ? 2000000000 : seconds * 1000;
-    struct pollfd watch = {.fd = sock, .events = POLLIN};
-    int ready;
-    do {
-        ready = poll(&watch, 1, waitMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
+    int seconds = threadReadSeconds > 0 ? threadReadSeconds : atomic_load(&readTimeoutSeconds);
+    if (waitForSocket(sock, POLLIN, secondsToMs(seconds)) != 1)
         return -1;
     ssize_t got;
     do {
@@ -81,10 +144,7 @@ int webOpenConn(WebConn *conn, uint32_t address, int port)
     peer.sin_family = AF_INET;
     peer.sin_port = htons((uint16_t)port);
     peer.sin_addr.s_addr = address;
-    int connected;
-    do {
-        connected = connect(conn->sock, (const struct sockaddr *)&peer, sizeof peer);
-    } while (connected != 0 && errno == EINTR);
+    int connected = boundedConnect(conn->sock, &peer);
     void *context = (void *)(intptr_t)conn->sock;
     if (connected == 0) {
         conn->in = utilBufNew(readCallback, context, WEB_STREAM_SIZE);

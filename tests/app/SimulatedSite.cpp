@@ -41,6 +41,7 @@ bool SimulatedSite::StartAt(const std::string& address, const dvsim::Faults& fau
     blfOptions.beaconInterval = 0ms;
     blf_ = std::make_unique<dvsim::BlfServer>(dvsim::IdleNodeStates(site_), blfOptions);
     phones_ = std::make_unique<dvsim::DeskPhones>(site_, blf_.get());
+    phones_->SetFaults(faults.phone);
     try {
         server_->Start();
         phones_->Start();

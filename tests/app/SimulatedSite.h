@@ -29,6 +29,8 @@ public:
     const std::string& Address() const { return address_; }
     const dvsim::Site& Model() const { return site_; }
     const dvsim::User& User() const { return site_.users.front(); }
+    // The server, for what it received.
+    const dvsim::SimServer& Server() const { return *server_; }
     // The desk phone of the user's handset: its link to the switchboard, and its recording.
     dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
     const dvsim::PhoneRecording& UserPhoneRecording() const { return *phones_->RecordingOf(User().handsets.front()); }

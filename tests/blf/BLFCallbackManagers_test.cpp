@@ -4,8 +4,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <optional>
+#include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
@@ -84,11 +87,61 @@ TEST_F(BLFCallbackManagersTest, IdsWrapFromTheLastToOneAndAReusedIdHoldsTheNewRe
 {
     BLFNCListenerCBMgr manager(window.Handle(), 0x8FFFFFFF);
     manager.UpdateBLFNodes({Node(1)});
-    manager.UpdateBLFNodes({Node(2)});
     EXPECT_EQ(NextId(window, blf::kMsgUpdateNodes), 0x8FFFFFFFu);
+    EXPECT_EQ(manager.GetUpdateBLFNodesParams(0x8FFFFFFF)->nodes[0].GetNodeId(), 1u);
+    manager.UpdateBLFNodes({Node(2)});
     EXPECT_EQ(NextId(window, blf::kMsgUpdateNodes), 1u);
     EXPECT_EQ(manager.GetUpdateBLFNodesParams(1)->nodes[0].GetNodeId(), 2u);
-    EXPECT_EQ(manager.GetUpdateBLFNodesParams(0x8FFFFFFF)->nodes[0].GetNodeId(), 1u);
+}
+
+// Reports that come before the window has taken the last message wait merged: one message, the
+// latest state of each node or user in the place its first report took, and a count in the log.
+TEST_F(BLFCallbackManagersTest, ReportsWaitingForTheWindowAreMergedPerNodeWithTheLatestWinning)
+{
+    BLFNCListenerCBMgr manager(window.Handle());
+    manager.UpdateBLFUserInfos({BLFDecUserInfo("alice", "Away"), BLFDecUserInfo("bob", "In")});
+    manager.UpdateBLFUserInfos({BLFDecUserInfo("carol", "Out"), BLFDecUserInfo("alice", "Back")});
+    constexpr int kFlood = 10000;
+    for (int i = 0; i < kFlood; ++i)
+        manager.UpdateBLFNodes({Node(7), Node(static_cast<std::uint32_t>(i % 3))});
+    manager.UpdateBLFCalls({BLFCallInfo(5)});
+    manager.UpdateBLFCalls({BLFCallInfo(5), BLFCallInfo(6)});
+
+    const std::uint32_t usersId = NextId(window, blf::kMsgUpdateUserInfos);
+    const std::uint32_t nodesId = NextId(window, blf::kMsgUpdateNodes);
+    const std::uint32_t callsId = NextId(window, blf::kMsgUpdateCalls);
+    EXPECT_TRUE(NothingPosted(window)) << "one message per kind while it waits";
+
+    const auto users = manager.GetUpdateBLFUserInfosParams(usersId);
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->users.size(), 3u);
+    EXPECT_EQ(users->users[0].GetSystemUserName(), "alice");
+    EXPECT_EQ(users->users[0].GetPresenceText(), "Back") << "the latest state wins";
+    EXPECT_EQ(users->users[1].GetSystemUserName(), "bob");
+    EXPECT_EQ(users->users[2].GetSystemUserName(), "carol");
+    const auto nodes = manager.GetUpdateBLFNodesParams(nodesId);
+    ASSERT_NE(nodes, nullptr);
+    std::vector<std::uint32_t> ids;
+    for (const BLFNodeInfo& node : nodes->nodes)
+        ids.push_back(node.GetNodeId());
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{7, 0, 1, 2})) << "bounded by the nodes, not the reports";
+    const auto calls = manager.GetUpdateBLFCallsParams(callsId);
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(calls->calls.size(), 2u);
+    const std::vector<std::string> info = LoggedMessages(home.DataDir(), "Blf", "Info");
+    EXPECT_EQ(std::count_if(info.begin(), info.end(),
+                            [](const std::string& line) {
+                                return line.find("intermediate busy-lamp states merged") != std::string::npos;
+                            }),
+              1)
+        << "one line with the count, not one per merge";
+
+    // Taken: the next report is posted again.
+    manager.UpdateBLFNodes({Node(9)});
+    const auto next = manager.GetUpdateBLFNodesParams(NextId(window, blf::kMsgUpdateNodes));
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->nodes.size(), 1u);
+    EXPECT_EQ(next->nodes[0].GetNodeId(), 9u);
 }
 
 TEST_F(BLFCallbackManagersTest, ANullWindowIsRefused)

@@ -273,11 +273,16 @@ TEST_F(BLFNCListenerTest, ALegendFetchDoesNotHoldBackNodesAndCalls)
     Barrier(0x502);
 
     legend->HoldFetches(false);
-    for (const char* text : {"On holiday", "In a meeting"}) {
+    // Both reports follow in order; when the second comes before the window took the first, the
+    // two wait merged and only the latest state arrives.
+    std::vector<std::string> seen;
+    while (seen.empty() || seen.back() != "In a meeting") {
         auto presence = Next<UpdateBLFUserInfosParams>(blf::kMsgUpdateUserInfos);
         ASSERT_NE(presence, nullptr);
-        EXPECT_EQ(presence->users[0].GetPresenceText(), text);
+        seen.push_back(presence->users[0].GetPresenceText());
+        ASSERT_LE(seen.size(), 2u);
     }
+    EXPECT_TRUE(seen.size() == 1 || seen.front() == "On holiday") << seen.front();
 }
 
 TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOldEndedCalls)

@@ -187,12 +187,13 @@ TEST_F(CallRecOptsFormTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked) {
     QString titleSeen;
     QString initialSeen;
     QString pick;
-    form_->SetFolderBrowser([&](QWidget* owner, const QString& title, const QString& initial, QString& folder) {
+    form_->SetFolderBrowser([&](QWidget* owner, const QString& title, const QString& initial,
+                                std::function<void(const QString&)> chosen) {
         EXPECT_EQ(owner, form_.get());
         titleSeen = title;
         initialSeen = initial;
-        folder = pick;
-        return !pick.isEmpty();
+        if (!pick.isEmpty())
+            chosen(pick);
     });
     form_->SetOpenedAfterError();
     Show();

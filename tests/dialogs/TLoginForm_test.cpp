@@ -27,6 +27,7 @@
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
+#include "tests/support/LogLines.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/SimulatedServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -141,6 +142,12 @@ protected:
         return QTest::qWaitFor([&] { return !form_->IsBusy() || !form_->isVisible(); }, kPatienceMs);
     }
 
+    // The server login runs beside the dialog: its handset choice opens once the login has come.
+    bool HandsetsChoiceOpens() const
+    {
+        return QTest::qWaitFor([&] { return form_->HandsetsForm() != nullptr; }, kPatienceMs);
+    }
+
     bool Usable() const
     {
         return form_->isVisible() && !form_->IsBusy() && Part<QPushButton>(*form_, "btnLogin")->isEnabled() &&
@@ -190,6 +197,7 @@ TEST_F(LoginFormTest, ChecksBeforeAnyRequestShowTheirMessageAndFocusTheFieldToCo
         Part<QLineEdit>(form, "edUsername")->setText(QString::fromLatin1(c.user));
         Part<QLineEdit>(form, "edPassword")->setText(QString::fromLatin1(c.password));
         ClickLogin();
+        ASSERT_TRUE(Settled());
         EXPECT_EQ(Message(), Shipped(c.message));
         EXPECT_EQ(FocusName(form), c.focus);
         EXPECT_TRUE(Usable());
@@ -230,8 +238,8 @@ TEST_F(LoginFormTest, LogsInWithTheChosenHandsetAndSavesWhatWasUsed)
     Snapshot(form, "login_ready");
 
     ClickLogin();
+    ASSERT_TRUE(HandsetsChoiceOpens()) << Message().toStdString();
     THandsetsDialog* choice = form.HandsetsForm();
-    ASSERT_NE(choice, nullptr) << Message().toStdString();
     EXPECT_TRUE(form.IsBusy());
     auto* list = Part<QListWidget>(*choice, "listHandsets");
     ASSERT_EQ(list->count(), static_cast<int>(kDeskPhones));
@@ -269,7 +277,7 @@ TEST_F(LoginFormTest, CancelInTheHandsetChoiceLeavesTheDialogUsableWithoutAMessa
     Store(site_.users[0].name, site_.users[0].password, server_->Address());
     TLoginForm& form = Open();
     ClickLogin();
-    ASSERT_NE(form.HandsetsForm(), nullptr) << Message().toStdString();
+    ASSERT_TRUE(HandsetsChoiceOpens()) << Message().toStdString();
     EXPECT_EQ(Part<QListWidget>(*form.HandsetsForm(), "listHandsets")->currentRow(), -1) << "no saved handset";
     QTest::mouseClick(Part<QPushButton>(*form.HandsetsForm(), "btnCancel"), Qt::LeftButton);
     ASSERT_TRUE(Settled());
@@ -335,6 +343,8 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
             EXPECT_EQ(form.result(), QDialog::Accepted);
         }
     }
+    // Every attempt after the first logged in to the same server again: no error for that.
+    EXPECT_EQ(LogFileText(env_.Home().DataDir()).find("failed to register"), std::string::npos);
 }
 
 TEST_F(LoginFormTest, TooManyConnectionsIsRetriedOnceAfterTwoSeconds)
@@ -388,6 +398,33 @@ TEST_F(LoginFormTest, AResultForAnotherPhoneIsIgnored)
     // Cancel works while the phone is waited for.
     QTest::mouseClick(Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// A server that takes the request and never answers: the dialog stays busy but keeps working,
+// and Cancel ends it at once, with nothing stored and no later result applied.
+TEST_F(LoginFormTest, CancelAbandonsAStalledServerLoginAtOnce)
+{
+    StartSite();
+    server_->SetFault("download-stall");
+    const dvsim::User& user = site_.users[1];
+    Store(user.name, user.password, server_->Address());
+    TLoginForm& form = Open();
+    ClickLogin();
+    EXPECT_TRUE(form.IsBusy());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    Snapshot(form, "login_server_stalled");
+    QTest::mouseClick(Part<QPushButton>(form, "btnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.HandsetsForm(), nullptr) << "no late result applied";
+    EXPECT_TRUE(Message().isEmpty());
+    std::string name, password, server, mac, handset, key;
+    bool remote = false;
+    Saved().GetInfo(name, password, server, mac, handset, remote, key);
+    EXPECT_EQ(mac, "") << "nothing stored";
+    form_.reset();
 }
 
 }  // namespace

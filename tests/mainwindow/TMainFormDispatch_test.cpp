@@ -130,7 +130,7 @@ protected:
         form_->SetPhoneControlCBMgr(&reports_);
         form_->SetNoBlfSockReuse(true);
         form_->show();
-        if (!form_->IsActive())
+        if (!QTest::qWaitFor([&] { return !form_->IsStarting(); }, kPatienceMs) || !form_->IsActive())
             return nullptr;
         return form_.get();
     }

@@ -97,6 +97,8 @@ protected:
             form_->SetPhoneControlCBMgr(&site_.Callbacks());
         form_->SetNoBlfSockReuse(true);
         form_->show();
+        // The ACD status comes from the server while the window already shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form_->IsStarting(); }, MainWindowSite::kPatienceMs));
         return *form_;
     }
 
@@ -331,6 +333,7 @@ TEST_F(MainFormSimTest, TheProgramsOwnPanesStartTheWindowWhateverPanesExist)
     ASSERT_TRUE(site_.Login());
     std::unique_ptr<TMainForm> form = CreateMainForm(&site_.Callbacks(), true);
     form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->IsStarting(); }, MainWindowSite::kPatienceMs));
     EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("FatalErrorBox")), nullptr);
     EXPECT_TRUE(form->IsActive());
     EXPECT_GT(form->PhoneExts().Elements().size(), 0u) << "models are filled with or without their panes";

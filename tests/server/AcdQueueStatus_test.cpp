@@ -99,14 +99,22 @@ TEST_F(AcdQueueStatusTest, AWrongPasswordGetsNoStatus)
     EXPECT_FALSE(acdStatus_->GetFromServer());
 }
 
-TEST_F(AcdQueueStatusTest, ASecondLoginsRegistrationIsRefusedWithItsLogLine)
+TEST_F(AcdQueueStatusTest, ASecondLoginFindsTheRegistrationStandingAndLogsNoError)
 {
     ASSERT_EQ(LogInUser1().status, 0);
     ASSERT_EQ(LogInUser1().status, 0);
+    EXPECT_EQ(LogText().find("failed to register"), std::string::npos) << LogText();
+    EXPECT_TRUE(acdStatus_->GetFromServer()) << LogText();
+}
+
+TEST_F(AcdQueueStatusTest, AMethodNameTakenByAnotherIsStillAnError)
+{
+    ASSERT_EQ(WEB_rpcRegisterMethod(kAcdStatusMethod, nullptr, 0, kAcdStatusResults, 1), 0);
+    acdStatus_->Initialize(sim_.Address(), "user1", "pass1");
     EXPECT_EQ(CountLogged("AcdQStatus", "Error",
                           "ACDQueueStatus_impl::Initialize(): Initialize() failed to register ACDGetACDStatus method"),
               1);
-    EXPECT_TRUE(acdStatus_->GetFromServer()) << LogText();
+    WEB_rpcUnregisterMethod(kAcdStatusMethod);
 }
 
 TEST(AcdQueueStatusHandle, TheLastHandleTakesTheMethodOutOfTheRegistry)

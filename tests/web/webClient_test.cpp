@@ -2,6 +2,8 @@
 // POST, authorized POSTs with their 401 retry, and the failures on the way.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,6 +41,7 @@ protected:
     void TearDown() override {
         SRFS_shutdown();
         WEB_init();
+        WEB_setThreadBounds(0, 0, -1);
     }
 
     std::string Stored() {
@@ -125,6 +128,44 @@ TEST_F(WebClient, GetLogsAConnectionThatIsRefused) {
     EXPECT_EQ(WEB_httpGet(kHost, closedPort, "/p", nullptr, body_, 0, nullptr), -1);
     EXPECT_TRUE(log_.Contains("WEB_httpGet(): Could not connect to (127.0.0.40:" + std::to_string(closedPort) +
                               ") at 0x2800007F\n"));
+}
+
+// A worker's own bounds: its reads end long before the module-wide time-out, and its cancel
+// descriptor ends any wait at once; other threads keep the module-wide setting.
+TEST_F(WebClient, AThreadsBoundsEndAWithheldAnswerEarly) {
+    server_.Script({ScriptedHttpServer::kWithhold});
+    EXPECT_EQ(WEB_setThreadBounds(-1, 1, -1), -1);
+    EXPECT_EQ(WEB_setThreadBounds(10, -1, -1), -1);
+    ASSERT_EQ(WEB_setThreadBounds(10, 1, -1), 0);
+    EXPECT_EQ(Get("/p"), -1) << "the thread's one-second read bound, not the module's 600 s";
+}
+
+TEST_F(WebClient, AThreadsCancelDescriptorEndsItsRequestsAtOnce) {
+    server_.Script({ScriptedHttpServer::kWithhold});
+    int cancel[2];
+    ASSERT_EQ(pipe(cancel), 0);
+    ASSERT_EQ(write(cancel[1], "x", 1), 1);
+    ASSERT_EQ(WEB_setThreadBounds(10, 0, cancel[0]), 0);
+    EXPECT_EQ(Get("/p"), -1);
+    EXPECT_TRUE(log_.Contains("WEB Client: request abandoned\n"));
+    close(cancel[0]);
+    close(cancel[1]);
+}
+
+TEST_F(WebClient, BoundedAndUnboundedConnectsServeAndRefuseAlike) {
+    int closedPort;
+    {
+        ScriptedHttpServer gone(kHost);
+        closedPort = gone.Port();
+    }
+    server_.Script({HttpReply(200, "", "hello"), HttpReply(200, "", "hello")});
+    for (const int connectSeconds : {0, 10}) {
+        SCOPED_TRACE(connectSeconds);
+        ASSERT_EQ(WEB_setThreadBounds(connectSeconds, 5, -1), 0);
+        EXPECT_EQ(WEB_httpGet(kHost, closedPort, "/p", nullptr, body_, 0, nullptr), -1);
+        EXPECT_EQ(Get("/p"), 0);
+        EXPECT_EQ(Stored(), "hello");
+    }
 }
 
 TEST_F(WebClient, GetRefusesAPathThatWouldBreakTheRequestLine) {

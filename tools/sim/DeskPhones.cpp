@@ -1,8 +1,12 @@
 #include "tools/sim/DeskPhones.h"
 
+#include <atomic>
+
 #include "tools/sim/DialPlan.h"
+#include "tools/sim/Faults.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
+#include "tools/sim/PhoneFaults.h"
 #include "tools/sim/PhoneRecording.h"
 #include "tools/sim/PhoneSimulator.h"
 #include "tools/sim/SwitchboardLink.h"
@@ -15,7 +19,11 @@ class DeskPhones::DeskPhone {
  public:
   DeskPhone(const Site& site, const Handset& handset, BlfServer* blf)
       : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), plan_(site, handset.nodeId), phone_(handset) {
-    auth_.OnWelcome([this](PhoneSession& session) { calls_.Attach(session); });
+    auth_.OnWelcome([this](PhoneSession& session) {
+      calls_.Attach(session);
+      // The welcome still goes out: only what the phone reads after it goes unanswered.
+      if (silentAfterLogin_) phone_.SetMode(PhoneMode::Silent);
+    });
     phone_.AddBehaviour(auth_.Factory());
     phone_.AddBehaviour(recording_.Factory());
     if (blf != nullptr) {
@@ -29,6 +37,11 @@ class DeskPhones::DeskPhone {
   }
 
   void Start() { phone_.Start(); }
+  void SetFaults(const DeskPhoneFaults& faults) {
+    silentAfterLogin_ = faults.silentAfterLogin;
+    phone_.SetMode(faults.silent ? PhoneMode::Silent : PhoneMode::Normal);
+    auth_.SetOutcome(faults.refuseAuthentication ? PhoneAuthOutcome::Refuse : PhoneAuthOutcome::Welcome);
+  }
   NodeId Node() const { return handset_.nodeId; }
   SwitchboardLink* Link() const { return link_.get(); }
   const PhoneRecording& Recording() const { return recording_; }
@@ -38,6 +51,7 @@ class DeskPhones::DeskPhone {
 
  private:
   const Handset handset_;
+  std::atomic<bool> silentAfterLogin_{false};
   PhoneAuth auth_;
   DialPlan plan_;
   PhoneCalls calls_;
@@ -45,6 +59,10 @@ class DeskPhones::DeskPhone {
   std::unique_ptr<SwitchboardLink> link_;
   PhoneSimulator phone_;
 };
+
+void DeskPhones::SetFaults(const DeskPhoneFaults& faults) {
+  for (const auto& phone : phones_) phone->SetFaults(faults);
+}
 
 DeskPhones::DeskPhones(const Site& site, BlfServer* blf) {
   for (const Handset& handset : site.handsets) {

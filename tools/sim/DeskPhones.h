@@ -13,6 +13,7 @@
 
 namespace dvsim {
 
+struct DeskPhoneFaults;
 class BlfServer;
 class PhoneRecording;
 class SwitchboardLink;
@@ -28,6 +29,8 @@ class DeskPhones {
 
   // Starts every phone; throws std::system_error when one cannot be bound.
   void Start();
+  // Turns the faults on (or off) for every phone; any thread.
+  void SetFaults(const DeskPhoneFaults& faults);
 
   struct Listening {
     std::string handset;  // the handset's name

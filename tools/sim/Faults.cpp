@@ -57,7 +57,7 @@ struct FaultName {
   void (*apply)(Faults&, int);
 };
 
-constexpr std::array<FaultName, 17> kFaultNames = {{
+constexpr std::array<FaultName, 20> kFaultNames = {{
     {"status", true, "ConfigResultStatus N instead of 0",
      [](Faults& f, int n) { f.config.resultStatus = n; }},
     {"no-status", false, "configuration without ConfigResultStatus",
@@ -91,6 +91,12 @@ constexpr std::array<FaultName, 17> kFaultNames = {{
      [](Faults& f, int) { f.rpcReply.malformedText = true; }},
     {"short-agent-arrays", false, "ACD agent arrays one item shorter than the agent names",
      [](Faults& f, int) { f.rpcReply.shortAgentArrays = true; }},
+    {"phone-silent", false, "desk phones take the connection and never answer, not even the login",
+     [](Faults& f, int) { f.phone.silent = true; }},
+    {"phone-silent-after-login", false, "desk phones welcome the PC, then answer nothing (pings included)",
+     [](Faults& f, int) { f.phone.silentAfterLogin = true; }},
+    {"phone-refuse-auth", false, "desk phones end every login with reason 1 (not authenticated)",
+     [](Faults& f, int) { f.phone.refuseAuthentication = true; }},
 }};
 
 }  // namespace

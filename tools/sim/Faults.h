@@ -37,11 +37,19 @@ struct RpcFaults {
   bool shortAgentArrays = false;  // each queue's per-agent arrays lack their last item
 };
 
+// How the desk phones misbehave.
+struct DeskPhoneFaults {
+  bool silent = false;             // accepts the connection and answers nothing, not even the login
+  bool silentAfterLogin = false;   // welcomes the PC, then answers nothing more (pings included)
+  bool refuseAuthentication = false;  // ends every login with reason 1 (not authenticated)
+};
+
 struct Faults {
   ConfigFaults config;
   TransportFaults download;  // configuration download, both modes
   TransportFaults rpc;
   RpcFaults rpcReply;
+  DeskPhoneFaults phone;
 };
 
 enum class Channel { Download, Rpc };
@@ -66,7 +74,8 @@ HttpResponse WithTransportFaults(HttpResponse response, const TransportFaults& f
 // Turns one fault by name on: "status=N", "no-status", "zero-version", "zero-port",
 // "bad-key-lengths", "download-404=N", "rpc-404=N", "download-drop", "rpc-drop",
 // "download-no-length", "rpc-no-length", "download-stall", "rpc-stall", "rpc-401=N",
-// "malformed-rpc", "short-agent-arrays". Returns why a name was refused.
+// "malformed-rpc", "short-agent-arrays", "phone-silent", "phone-silent-after-login",
+// "phone-refuse-auth". Returns why a name was refused.
 std::optional<std::string> ApplyFaultName(Faults& faults, std::string_view spec);
 
 // One line per fault name with what it does, for --help.

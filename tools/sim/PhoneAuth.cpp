@@ -76,6 +76,12 @@ class PhoneAuth::Conduct : public PhoneBehaviour {
     }
     const PhoneTag* answer = frame.Find(phonetag::kAuthData);
     const int constant = answer != nullptr ? auth_.Check(answer->data, nonce_) : 0;
+    if (outcome == PhoneAuthOutcome::Refuse) {
+      SimLog("phone %s: authentication refused\n", session.Phone().name.c_str());
+      session.Send(ErrorTermination(kPhoneReasonNotAuthenticated));
+      session.Close();
+      return;
+    }
     if (constant == 0) {
       SimLog("phone %s: wrong authentication answer\n", session.Phone().name.c_str());
       auth_.Count([](PhoneAuth& a) { ++a.wrongAnswers_; });

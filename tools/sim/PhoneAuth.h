@@ -30,6 +30,7 @@ enum class PhoneAuthOutcome : std::uint8_t {
   NoWelcome,             // challenges, then ignores the answer
   WelcomeWithoutConfig,  // a right answer gets a welcome without the station configuration
   ResetOnAnswer,         // the connection is reset when the answer arrives
+  Refuse,                // every answer, right or wrong, ends with reason 1 (not authenticated)
 };
 
 struct PhoneAuthSettings {

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     dvsim::BlfServer blf(dvsim::IdleNodeStates(site), blfOptions);
     // The phones' calls show on the busy-lamp server, which is made first and goes last.
     dvsim::DeskPhones phones(site, &blf);
+    phones.SetFaults(scenario.faults.phone);
     server.Start();
     phones.Start();
     blf.Start();

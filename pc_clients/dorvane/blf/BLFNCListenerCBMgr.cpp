@@ -1,11 +1,14 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 
 namespace {
 
 constexpr const char* kLogSource = "Blf";
 constexpr const char* kOwner = "BLFNCListenerCBMgr";
+constexpr std::chrono::seconds kMergeLinePause{1};
 
 }  // namespace
 
@@ -18,31 +21,67 @@ BLFNCListenerCBMgr::BLFNCListenerCBMgr(platform::WindowHandle window, std::uint3
 
 void BLFNCListenerCBMgr::UpdateBLFNodes(std::vector<BLFNodeInfo> nodes)
 {
-    nodes_.Report(blf::kMsgUpdateNodes, std::make_unique<UpdateBLFNodesParams>(UpdateBLFNodesParams{std::move(nodes)}));
+    if (waitingNodes_.Add(std::move(nodes)))
+        nodes_.Report(blf::kMsgUpdateNodes, std::make_unique<UpdateBLFNodesParams>());
 }
 
 void BLFNCListenerCBMgr::UpdateBLFCalls(std::vector<BLFCallInfo> calls)
 {
-    calls_.Report(blf::kMsgUpdateCalls, std::make_unique<UpdateBLFCallsParams>(UpdateBLFCallsParams{std::move(calls)}));
+    if (waitingCalls_.Add(std::move(calls)))
+        calls_.Report(blf::kMsgUpdateCalls, std::make_unique<UpdateBLFCallsParams>());
 }
 
 void BLFNCListenerCBMgr::UpdateBLFUserInfos(std::vector<BLFDecUserInfo> users)
 {
-    users_.Report(blf::kMsgUpdateUserInfos,
-                  std::make_unique<UpdateBLFUserInfosParams>(UpdateBLFUserInfosParams{std::move(users)}));
+    if (waitingUsers_.Add(std::move(users)))
+        users_.Report(blf::kMsgUpdateUserInfos, std::make_unique<UpdateBLFUserInfosParams>());
 }
 
+// The message's record is only the ticket: what waits when it is taken travels with it.
 std::unique_ptr<UpdateBLFNodesParams> BLFNCListenerCBMgr::GetUpdateBLFNodesParams(std::uint32_t id)
 {
-    return nodes_.Take(id);
+    std::unique_ptr<UpdateBLFNodesParams> params = nodes_.Take(id);
+    if (params) {
+        std::size_t merged = 0;
+        params->nodes = waitingNodes_.Take(merged);
+        noteMerged(merged, "node");
+    }
+    return params;
 }
 
 std::unique_ptr<UpdateBLFCallsParams> BLFNCListenerCBMgr::GetUpdateBLFCallsParams(std::uint32_t id)
 {
-    return calls_.Take(id);
+    std::unique_ptr<UpdateBLFCallsParams> params = calls_.Take(id);
+    if (params) {
+        std::size_t merged = 0;
+        params->calls = waitingCalls_.Take(merged);
+        noteMerged(merged, "call");
+    }
+    return params;
 }
 
 std::unique_ptr<UpdateBLFUserInfosParams> BLFNCListenerCBMgr::GetUpdateBLFUserInfosParams(std::uint32_t id)
 {
-    return users_.Take(id);
+    std::unique_ptr<UpdateBLFUserInfosParams> params = users_.Take(id);
+    if (params) {
+        std::size_t merged = 0;
+        params->users = waitingUsers_.Take(merged);
+        noteMerged(merged, "user");
+    }
+    return params;
+}
+
+void BLFNCListenerCBMgr::noteMerged(std::size_t merged, const char* what)
+{
+    mergedUnlogged_ += merged;
+    if (mergedUnlogged_ == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastMergeLine_ != std::chrono::steady_clock::time_point{} && now - lastMergeLine_ < kMergeLinePause)
+        return;
+    lastMergeLine_ = now;
+    const std::size_t count = std::exchange(mergedUnlogged_, 0);
+    LogSafely([&](AppLogger& log) {
+        log.Info(kLogSource, "BLFNCListenerCBMgr: %zu intermediate busy-lamp states merged (last: %s)\n", count, what);
+    });
 }

@@ -1,10 +1,14 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc_clients/common/utilities/WindowMsgPoster.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
+#include "pc_clients/dorvane/blf/BLFReportMerge.h"
 #include "platform/WindowMessages.h"
 
 // The reports the main window takes back with the take operations below; it owns them from then on.
@@ -21,6 +25,12 @@ struct UpdateBLFUserInfosParams {
 // Carries the busy-lamp client's reports to the main window as 0x8060 (nodes), 0x8062 (calls)
 // and 0x8063 (presence). Each kind has its own store and id counter, so equal ids of different
 // kinds are told apart by the message number.
+//
+// Reports that arrive while the window has not yet taken the last message of their kind are
+// merged into what waits (the latest state of each node, call or user wins) rather than posted
+// one by one, so that a flood of datagrams costs the window one message per turn of its loop and
+// never more memory than the nodes take. When states were merged, a line says how many (at most
+// one line a second).
 //
 // Threads: the reports come from "BLFListener", "BLFNCListener Timer" and "BLFUserInfoDecoder";
 // the take operations run on the GUI thread. Each store step is atomic; nothing is held while a
@@ -41,6 +51,17 @@ public:
     std::unique_ptr<UpdateBLFUserInfosParams> GetUpdateBLFUserInfosParams(std::uint32_t id);
 
 private:
+    static std::uint32_t nodeKey(const BLFNodeInfo& node) { return node.GetNodeId(); }
+    static std::uint32_t callKey(const BLFCallInfo& call) { return call.GetCallId(); }
+    static std::string userKey(const BLFDecUserInfo& user) { return user.GetSystemUserName(); }
+    void noteMerged(std::size_t merged, const char* what);
+
+    blf::BLFReportMerge<BLFNodeInfo, std::uint32_t, nodeKey> waitingNodes_;
+    blf::BLFReportMerge<BLFCallInfo, std::uint32_t, callKey> waitingCalls_;
+    blf::BLFReportMerge<BLFDecUserInfo, std::string, userKey> waitingUsers_;
+    // GUI thread: the merged states not yet logged, and when the last line was written.
+    std::size_t mergedUnlogged_ = 0;
+    std::chrono::steady_clock::time_point lastMergeLine_{};
     WindowMsgPoster<UpdateBLFNodesParams> nodes_;
     WindowMsgPoster<UpdateBLFCallsParams> calls_;
     WindowMsgPoster<UpdateBLFUserInfosParams> users_;

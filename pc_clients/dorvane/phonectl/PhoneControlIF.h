@@ -13,8 +13,9 @@ inline constexpr std::uint32_t kPcpInvalidCallId = 0x7fffffff;
 // command returns a command-result byte (PCPCommandResult) and blocks its caller until the phone
 // has answered, at most the command wait (15000 ms).
 //
-// Threads: the commands, ConnectToStation and Disconnect on the GUI thread; NewCallId on any
-// thread; SetCallIdMode once at start-up, before any call exists.
+// Threads: the commands and Disconnect on the GUI thread; ConnectToStation on the login's worker
+// (its TCP connect must not hold the GUI thread), one at a time; NewCallId on any thread;
+// SetCallIdMode once at start-up, before any call exists.
 class PhoneControlIF {
 public:
     virtual ~PhoneControlIF() = default;

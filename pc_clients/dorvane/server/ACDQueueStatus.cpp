@@ -71,11 +71,16 @@ bool ACDQueueStatus_impl::Initialize(const std::string& serverAddress, const std
     serverAddress_ = serverAddress;
     userName_ = userName;
     password_ = password;
+    // A second login in the same run finds both registrations standing: that is no failure.
+    if (!methodRegistered_)
+        methodRegistered_ = WEB_rpcRegisterMethod(kAcdStatusMethod, nullptr, 0, kAcdStatusResults, 1) == 0;
+    if (methodRegistered_ && !dovRegistered_)
+        dovRegistered_ = WEB_rpcRegisterDov(&kAcdStatusDovDescriptor) == 0;
     AppLogger log;
-    if (WEB_rpcRegisterMethod(kAcdStatusMethod, nullptr, 0, kAcdStatusResults, 1) != 0) {
+    if (!methodRegistered_) {
         log.Error(kLogSource,
                   "ACDQueueStatus_impl::Initialize(): Initialize() failed to register ACDGetACDStatus method\n");
-    } else if (WEB_rpcRegisterDov(&kAcdStatusDovDescriptor) != 0) {
+    } else if (!dovRegistered_) {
         log.Error(kLogSource,
                   "ACDQueueStatus_impl::Initialize(): Initialize() failed to register ACDStatusDov descript\n");
     }

@@ -40,8 +40,8 @@ public:
     ACDQueueStatus_impl(const ACDQueueStatus_impl&) = delete;
     ACDQueueStatus_impl& operator=(const ACDQueueStatus_impl&) = delete;
 
-    // Keeps the server and credentials and registers the method; true in every case (a refused
-    // registration is logged).
+    // Keeps the server and credentials and registers the method, once: a later login finds it
+    // standing. True in every case (a refused registration is logged).
     bool Initialize(const std::string& serverAddress, const std::string& userName, const std::string& password);
     // Fetches the status; false (and an empty list) when no usable status came.
     bool GetFromServer();
@@ -51,6 +51,8 @@ public:
 
 private:
     bool valid_ = false;
+    bool methodRegistered_ = false;
+    bool dovRegistered_ = false;
     std::string serverAddress_;
     std::string userName_;
     std::string password_;

@@ -33,6 +33,7 @@
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
+#include "pc_clients/dorvane/server/ServerJob.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 namespace {
@@ -67,6 +68,15 @@ struct HeldServices {
     std::unique_ptr<InstanceListener> listener;
 };
 
+// Joins the threads of server jobs a closed window abandoned, before the services they may still
+// use are released.
+struct AbandonedJobsJoin {
+    AbandonedJobsJoin() = default;
+    AbandonedJobsJoin(const AbandonedJobsJoin&) = delete;
+    AbandonedJobsJoin& operator=(const AbandonedJobsJoin&) = delete;
+    ~AbandonedJobsJoin() { ServerJob::JoinAbandoned(); }
+};
+
 // Another instance of this user runs: bring it forward. True when this instance is to end.
 bool forwardedToRunningInstance(const SingleAppInstance& instance, const ProgramFlags& flags)
 {
@@ -90,6 +100,7 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     tail.timeDiffUp = true;
 
     HeldServices held;
+    const AbandonedJobsJoin abandonedJobsJoin;
     held.logger.emplace();
     const ProgramFlags flags = ParseCommandLine(commandLine);
     held.instance.emplace(kProductName);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Ctrl-C, a service stop, and the hang-up a desktop log-out sends.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // The handler may only write to a descriptor; the GUI thread reads the other end.
 int signalPipe[2] = {-1, -1};
 
@@ -31,14 +34,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kEndingSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kEndingSignals)
+        std::signal(signal, SIG_DFL);
     delete notifier_;
     for (int& fd : signalPipe) {
         if (fd >= 0)

@@ -1,7 +1,7 @@
 #pragma once
-// SIGINT and SIGTERM close the program's windows as a click on their close box would, so that
-// Ctrl-C in a terminal or a service stop ends the program through its normal shut-down order
-// (threads joined, settings saved) instead of killing it half-way.
+// SIGINT, SIGTERM and SIGHUP close the program's windows as a click on their close box would, so
+// that Ctrl-C in a terminal, a service stop or a desktop log-out ends the program through its
+// normal shut-down order (threads joined, settings saved) instead of killing it half-way.
 //
 // GUI thread: made after the QApplication, destroyed before it; one at a time.
 #include <QObject>

@@ -12,12 +12,18 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialogParts.h"
 #include "pc_clients/dorvane/presentation/gui/BrowseForFolder.h"
 
-TCallRecOptsForm::TCallRecOptsForm(QWidget* owner) : QDialog(owner), browseForFolder_(BrowseForFolder) {
+TCallRecOptsForm::TCallRecOptsForm(QWidget* owner)
+    : QDialog(owner),
+      browseForFolder_([](QWidget* browserOwner, const QString& title, const QString& initialFolder,
+                          std::function<void(const QString& folder)> chosen) {
+          BrowseForFolder(browserOwner, title, initialFolder, std::move(chosen));
+      }) {
     ApplyDialogLook(*this, kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("#Call Recording Options"));
 
@@ -135,10 +141,10 @@ void TCallRecOptsForm::setDisplayTexts() {
 
 void TCallRecOptsForm::btnBrowseClick() {
     lbErrorMsg_->clear();
-    QString folder;
-    if (browseForFolder_(this, dialogText("CALLRECOPTS_ChooseFolderTitle"), edAudioFileFolder_->text(), folder)) {
-        edAudioFileFolder_->setText(folder);
-    }
+    // The browser is this dialog's child: when the window's close takes the dialog, the browser
+    // and this report go with it.
+    browseForFolder_(this, dialogText("CALLRECOPTS_ChooseFolderTitle"), edAudioFileFolder_->text(),
+                     [this](const QString& folder) { edAudioFileFolder_->setText(folder); });
 }
 
 void TCallRecOptsForm::btnOKClick() {

@@ -28,10 +28,10 @@ public:
     // it by one, Home and End to the ends.
     static constexpr int kKeyStep = 2;
 
-    // Opens the folder browser owned by the window, with the title and the initial folder; true
-    // and the chosen folder when the user picks one.
-    using FolderBrowser =
-        std::function<bool(QWidget* owner, const QString& title, const QString& initialFolder, QString& folder)>;
+    // Opens the folder browser owned by the window, with the title and the initial folder, without
+    // waiting for it; the chosen folder comes to the last argument when the user picks one.
+    using FolderBrowser = std::function<void(QWidget* owner, const QString& title, const QString& initialFolder,
+                                             std::function<void(const QString& folder)> chosen)>;
 
     // Throws AppError when the settings cannot be reached.
     explicit TCallRecOptsForm(QWidget* owner);

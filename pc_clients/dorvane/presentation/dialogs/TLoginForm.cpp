@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <span>
+#include <utility>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -134,6 +134,7 @@ TLoginForm::TLoginForm(QWidget* owner, PhoneControlCBMgr* callbacks, bool noReus
 
 TLoginForm::~TLoginForm()
 {
+    abandonJob();
     messages_.Unregister();
     active_ = false;
     loginInfo_.reset();
@@ -144,12 +145,14 @@ TLoginForm::~TLoginForm()
 
 platform::WindowHandle TLoginForm::Handle() const { return messages_.Handle(); }
 
-void TLoginForm::wipeCredential()
+void TLoginForm::wipeCredential() { wipeBytes(credential_); }
+
+void TLoginForm::wipeBytes(std::array<std::uint8_t, kCredentialBytes>& bytes)
 {
     // volatile writes, so the wipe is not dropped as a store nobody reads.
-    volatile std::uint8_t* bytes = credential_.data();
-    for (std::size_t i = 0; i < credential_.size(); ++i)
-        bytes[i] = 0;
+    volatile std::uint8_t* data = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        data[i] = 0;
 }
 
 void TLoginForm::showEvent(QShowEvent* event)
@@ -180,7 +183,7 @@ void TLoginForm::FormActivate()
 
     std::string folder;
     AppDataDir::Get().GetPath(folder);
-    loginInfo_ = std::make_unique<LoginInfo>(folder);
+    loginInfo_ = std::make_shared<LoginInfo>(folder);
     loadLoginInfo();
     edUsername_->setFocus();
     timerRetryLogon_->Stop();
@@ -242,6 +245,7 @@ bool TLoginForm::eventFilter(QObject* watched, QEvent* event)
 
 void TLoginForm::reject()
 {
+    abandonJob();
     lbErrorMessage_->clear();
     timerRetryLogon_->Stop();
     retryPending_ = false;
@@ -305,12 +309,15 @@ void TLoginForm::btnLoginClick()
     phoneAddress_.clear();
     credential_.fill(0xFF);
     phonePort_ = 0;
+    loginToServer();
+}
 
-    UserHandsetVec handsets;
-    if (!loginToServer(handsets)) {
-        setBusy(false);
+void TLoginForm::serverLoginDone(ServerLogin& login)
+{
+    credential_ = login.credential;
+    if (!serverLoginSucceeded(login.status))
         return;
-    }
+    const UserHandsetVec& handsets = login.handsets;
     if (handsets.empty()) {
         handsetMac_.clear();
         handsetName_.clear();
@@ -358,23 +365,31 @@ void TLoginForm::takeHandset(const CfgLoggedOnUserHandset& handset)
 void TLoginForm::connectToHandset()
 {
     // On success the busy state holds until the phone's result arrives.
-    if (LogonToPhone())
-        return;
-    showMessage("LGN_InputError_Msg", nullptr);
-    setBusy(false);
+    LogonToPhone();
 }
 
-bool TLoginForm::loginToServer(UserHandsetVec& handsets)
+void TLoginForm::loginToServer()
 {
     wipeCredential();
-    handsets.clear();
-    std::uint8_t status = kServerLoginLoadFail;
-    if (loginInfo_) {
-        std::string unused;
-        status = loginInfo_->GetServerInfo(edUsername_->text().toStdString(), edPassword_->text().toStdString(),
-                                           serverAddress_, remote_, pnpKey_, credential_.data(),
-                                           credential_.size(), handsets, unused);
-    }
+    auto login = std::make_shared<ServerLogin>();
+    // The job works on copies: what the user does meanwhile cannot reach it.
+    startJob(
+        "server login",
+        [login, info = loginInfo_, user = edUsername_->text().toStdString(),
+         password = edPassword_->text().toStdString(), address = serverAddress_, remote = remote_,
+         key = pnpKey_] {
+            login->status = kServerLoginLoadFail;
+            if (!info)
+                return;
+            std::string unused;
+            login->status = info->GetServerInfo(user, password, address, remote, key, login->credential.data(),
+                                                login->credential.size(), login->handsets, unused);
+        },
+        [this, login] { serverLoginDone(*login); });
+}
+
+bool TLoginForm::serverLoginSucceeded(std::uint8_t status)
+{
     if (status != kServerLoginOk)
         setBusy(false);
     switch (status) {
@@ -396,9 +411,8 @@ bool TLoginForm::loginToServer(UserHandsetVec& handsets)
     return false;
 }
 
-bool TLoginForm::LogonToPhone()
+void TLoginForm::LogonToPhone()
 {
-    PhoneControl control;
     // The credential is answered only to the phone whose MAC the server gave for the handset.
     const std::optional<std::vector<std::uint8_t>> mac = macBytes(handsetMac_);
     if (!mac) {
@@ -407,14 +421,57 @@ bool TLoginForm::LogonToPhone()
                   handsetMac_.c_str());
     }
     attemptAddress_ = phoneAddress_;
-    const bool connected = control->ConnectToStation(
-        phoneAddress_.c_str(), phonePort_, credential_.data(), static_cast<std::uint32_t>(credential_.size()), true,
-        nullptr, mac ? std::span<const std::uint8_t>(*mac) : std::span<const std::uint8_t>());
-    if (!connected) {
-        AppLogger log;
-        log.Debug(kLogSource, "TLoginForm::LogonToPhone() FAILED --  parameters error in calling pcp library\n");
+    auto connected = std::make_shared<bool>(false);
+    startJob(
+        "phone connect",
+        [connected, address = phoneAddress_, port = phonePort_, credential = credential_,
+         expectedMac = mac.value_or(std::vector<std::uint8_t>())]() mutable {
+            PhoneControl control;
+            *connected = control->ConnectToStation(address.c_str(), port, credential.data(),
+                                                   static_cast<std::uint32_t>(credential.size()), true, nullptr,
+                                                   expectedMac);
+            credential.fill(0);
+        },
+        [this, connected] {
+            if (*connected)
+                return;
+            AppLogger log;
+            log.Debug(kLogSource, "TLoginForm::LogonToPhone() FAILED --  parameters error in calling pcp library\n");
+            // A connect that fails ends the attempt here: no result would come to end it.
+            showMessage("LGN_InputError_Msg", nullptr);
+            setBusy(false);
+        });
+}
+
+void TLoginForm::startJob(const char* name, std::function<void()> work, std::function<void()> done)
+{
+    abandonJob();
+    jobDone_ = std::move(done);
+    job_ = std::make_unique<ServerJob>(name, Handle(), kMsgServerJobEnded, ++jobTickets_, std::move(work));
+}
+
+void TLoginForm::jobEnded(std::uint32_t ticket)
+{
+    // The end of an abandoned job comes with an old ticket.
+    if (!job_ || job_->Ticket() != ticket)
+        return;
+    job_.reset();
+    std::function<void()> done = std::move(jobDone_);
+    jobDone_ = nullptr;
+    done();
+    for (const std::uint32_t id : std::exchange(deferredAuthResults_, {}))
+        PCPAuthResults(id);
+}
+
+void TLoginForm::abandonJob()
+{
+    jobDone_ = nullptr;
+    job_.reset();
+    // The results of an abandoned attempt are taken, and so freed, unread.
+    for (const std::uint32_t id : std::exchange(deferredAuthResults_, {})) {
+        if (callbacks_ != nullptr)
+            callbacks_->TakeMsg<PCPAuthResParams>(id);
     }
-    return connected;
 }
 
 void TLoginForm::timerRetryLogonTimer()
@@ -423,17 +480,21 @@ void TLoginForm::timerRetryLogonTimer()
     if (!retryPending_)
         return;
     retryPending_ = false;
-    // A retry that cannot even connect ends the attempt here: no result would come to end it.
-    if (!LogonToPhone()) {
-        showMessage("LGN_InputError_Msg", nullptr);
-        setBusy(false);
-    }
+    LogonToPhone();
 }
 
 platform::LRESULT TLoginForm::Dispatch(std::uint32_t msg, platform::WPARAM, platform::LPARAM lParam)
 {
-    if (msg == pccbMessageNumber(PCCBMessage::AuthResults))
-        PCPAuthResults(static_cast<std::uint32_t>(lParam));
+    if (msg == pccbMessageNumber(PCCBMessage::AuthResults)) {
+        // A phone that answers before its connect's job has ended is heard after that end, in
+        // the order the steps were taken.
+        if (job_)
+            deferredAuthResults_.push_back(static_cast<std::uint32_t>(lParam));
+        else
+            PCPAuthResults(static_cast<std::uint32_t>(lParam));
+    }
+    else if (msg == kMsgServerJobEnded)
+        jobEnded(static_cast<std::uint32_t>(lParam));
     return 0;
 }
 

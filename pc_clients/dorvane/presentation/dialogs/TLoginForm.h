@@ -9,13 +9,20 @@
 // from the server login to the end of the attempt: it is kept for the one retry after result 3
 // and wiped after success and when the dialog closes.
 //
-// Threads: GUI thread only; the phone link's result arrives as a posted message.
+// The server login and the connect to the phone run as server jobs, never on the GUI thread: the
+// dialog shows its busy state and keeps painting, and each job's end arrives as a posted message
+// that continues the attempt in the same order. Cancel abandons a job at once; its result is
+// never applied.
+//
+// Threads: GUI thread only; the jobs' ends and the phone link's result arrive as posted messages.
 #include <QDialog>
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/dialogs/THandsetsDialog.h"
@@ -23,6 +30,7 @@
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "pc_clients/dorvane/server/ServerJob.h"
 #include "platform/WindowMessages.h"
 
 class LoginInfo;
@@ -65,11 +73,33 @@ private:
     void handsetsFinished(int result);
     void timerRetryLogonTimer();
 
+    // What a server login left for the dialog, written by the job and read after its end; the
+    // credential is wiped when it goes, also after an abandoned attempt.
+    struct ServerLogin {
+        ServerLogin() = default;
+        ServerLogin(const ServerLogin&) = delete;
+        ServerLogin& operator=(const ServerLogin&) = delete;
+        ~ServerLogin() { wipeBytes(credential); }
+
+        std::uint8_t status = 0;
+        std::array<std::uint8_t, kCredentialBytes> credential{};
+        UserHandsetVec handsets;
+    };
+    static void wipeBytes(std::array<std::uint8_t, kCredentialBytes>& bytes);
+
     bool validateInput();
-    bool loginToServer(UserHandsetVec& handsets);
+    void loginToServer();
+    void serverLoginDone(ServerLogin& login);
+    // Shows the message of a failed server login; true when the status is success.
+    bool serverLoginSucceeded(std::uint8_t status);
     void takeHandset(const CfgLoggedOnUserHandset& handset);
     void connectToHandset();
-    bool LogonToPhone();
+    // Starts the connect to the phone; a connect that fails ends the attempt with its message.
+    void LogonToPhone();
+    // Runs the work as the dialog's one job, and `done` on the GUI thread once it has run.
+    void startJob(const char* name, std::function<void()> work, std::function<void()> done);
+    void jobEnded(std::uint32_t ticket);
+    void abandonJob();
     void setBusy(bool busy);
     void showServerIP();
     void loadLoginInfo();
@@ -83,7 +113,8 @@ private:
     ServerConfig config_;
     PhoneControlCBMgr* const callbacks_;
     const bool noReuse_;
-    std::unique_ptr<LoginInfo> loginInfo_;
+    // Shared with a server login in progress, which may outlive an abandoned attempt.
+    std::shared_ptr<LoginInfo> loginInfo_;
     std::string serverAddress_;
     bool remote_ = false;
     std::string pnpKey_;
@@ -112,6 +143,10 @@ private:
     std::unique_ptr<DialogTimer> timerRetryLogon_;
     QPointer<TSetupServerForm> setup_;
     QPointer<THandsetsDialog> handsetsDialog_;
+    std::uint32_t jobTickets_ = 0;
+    std::unique_ptr<ServerJob> job_;
+    std::function<void()> jobDone_;
+    std::vector<std::uint32_t> deferredAuthResults_;
     WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
         return Dispatch(msg, w, l);
     }};

@@ -262,8 +262,7 @@ bool TMyCallsFrame::startRowDrag(ListRow& row)
 {
     // The press selected the row: the dragged call is the commander's parameter, and a drop on
     // another pane's row adds the transfer and its destination.
-    QDrag* drag = MakeCallDrag(static_cast<MyCallsDispElem&>(row));
-    drag->exec(Qt::MoveAction);
+    MyCallsDragObj::Run(MakeCallDrag(static_cast<MyCallsDispElem&>(row)));
     return true;
 }
 

@@ -2,17 +2,20 @@
 
 #include <QFileDialog>
 
-bool BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder, QString& folder)
+QFileDialog* BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder,
+                             std::function<void(const QString& folder)> chosen)
 {
-    folder.clear();
     // Qt's own browser rather than the desktop's, so that it looks and behaves alike everywhere.
-    QFileDialog browser(owner, title, initialFolder);
-    browser.setFileMode(QFileDialog::Directory);
-    browser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    browser.setAcceptMode(QFileDialog::AcceptOpen);
-    if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty()) {
-        return false;
-    }
-    folder = browser.selectedFiles().constFirst();
-    return true;
+    auto* browser = new QFileDialog(owner, title, initialFolder);
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setFileMode(QFileDialog::Directory);
+    browser->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    browser->setAcceptMode(QFileDialog::AcceptOpen);
+    // The browser is the connection's context: once it is gone (with its owner, say), no report.
+    QObject::connect(browser, &QDialog::finished, browser, [browser, chosen = std::move(chosen)](int result) {
+        if (result == QDialog::Accepted && !browser->selectedFiles().isEmpty() && chosen)
+            chosen(browser->selectedFiles().constFirst());
+    });
+    browser->open();
+    return browser;
 }

@@ -1,10 +1,14 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class QFileDialog;
 class QWidget;
 
-// Lets the user choose a folder in a modal folder browser owned by the window, opened on the
-// initial folder, with an edit box for typing a path. True and the chosen folder's path when the
-// user chooses one; false and an empty text when the user cancels. GUI thread; runs a modal loop,
-// so call it from a user action, never from a message handler.
-bool BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder, QString& folder);
+// Opens a folder browser owned by the window, on the initial folder, with an edit box for typing a
+// path, and returns at once: no nested loop runs, so the owner may be closed and deleted while the
+// browser is open (the browser goes with it, and nothing is reported). When the user chooses a
+// folder, `chosen` gets its path; when the user cancels, nothing happens. The browser deletes
+// itself when it closes. GUI thread.
+QFileDialog* BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder,
+                             std::function<void(const QString& folder)> chosen);

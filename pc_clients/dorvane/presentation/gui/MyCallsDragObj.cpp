@@ -3,7 +3,23 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct AfterDrag {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+// What the GUI thread knows of the one drag that can run at a time.
+bool dragInFlight = false;
+std::vector<AfterDrag> afterDrag;
+
+}  // namespace
 
 QDrag* MyCallsDragObj::Create(QObject* source, std::uint32_t callId, bool transferable)
 {
@@ -14,6 +30,30 @@ QDrag* MyCallsDragObj::Create(QObject* source, std::uint32_t callId, bool transf
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
     return drag;
+}
+
+void MyCallsDragObj::Run(QDrag* drag)
+{
+    dragInFlight = true;
+    drag->exec(Qt::MoveAction);
+    dragInFlight = false;
+    // Queued, so that they run after the handler that started the drag has returned.
+    for (AfterDrag& pending : std::exchange(afterDrag, {})) {
+        if (pending.context)
+            QMetaObject::invokeMethod(pending.context.data(), std::move(pending.then), Qt::QueuedConnection);
+    }
+}
+
+bool MyCallsDragObj::InFlight() { return dragInFlight; }
+
+void MyCallsDragObj::CancelThen(QObject* context, std::function<void()> then)
+{
+    if (!dragInFlight) {
+        then();
+        return;
+    }
+    afterDrag.push_back({context, std::move(then)});
+    QDrag::cancel();
 }
 
 bool MyCallsDragObj::IsMyCallsDrag(const QDropEvent& event) { return DraggedCallId(event).has_value(); }

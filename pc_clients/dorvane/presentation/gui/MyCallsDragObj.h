@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QDrag;
@@ -17,11 +18,21 @@ class MyCallsDragObj {
 public:
     static constexpr const char* kMimeType = "application/x-dorvane-mycall";
 
-    // The drag of the call, from the row widget that starts it; the caller runs QDrag::exec, and
+    // The drag of the call, from the row widget that starts it; the caller runs it with Run, and
     // Qt deletes the drag when it ends. A call that cannot be transferred (a ringing one, say) is
     // dragged without the call: every drop target refuses it at the cursor, so the user sees at
     // once that the drop will not work instead of a transfer that fails after it.
     static QDrag* Create(QObject* source, std::uint32_t callId, bool transferable = true);
+
+    // Runs the drag to its end. QDrag::exec is a nested loop: window messages are handled inside
+    // it, and one of them may close the window whose pane started the drag.
+    static void Run(QDrag* drag);
+    // True while a drag runs.
+    static bool InFlight();
+    // Ends the drag that runs and, once its loop has returned (so that the pane that started it
+    // is no longer on the stack), runs `then` from the event loop, unless the context is gone.
+    // Without a drag in flight, `then` runs at once.
+    static void CancelThen(QObject* context, std::function<void()> then);
 
     // True when the event is a call drag of this program: a drop target's drag-enter and
     // drag-move handlers accept exactly these.

@@ -12,6 +12,7 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -26,6 +27,7 @@
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
+#include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/gui/WindowPlacement.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
@@ -115,11 +117,22 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormShow()
 {
+    runStartStep([this](std::string&, std::string&) {
+        checkCallRecFolder();
+        setDisplayTexts();
+        buildPageMenu();
+        buildDialMenu();
+        fetchAcdStatus();
+    });
+}
+
+void TMainForm::runStartStep(const std::function<void(std::string& errorText, std::string& errorCaption)>& step)
+{
     std::string errorText = DisplayText().GetText("MNFRM_FatalError");
     std::string errorCaption = DisplayText().GetText("MNFRM_ErrorCaption");
     std::string what;
     try {
-        runStartSteps(errorText, errorCaption);
+        step(errorText, errorCaption);
         return;
     } catch (const AppError& error) {
         error.GetFullText(what);
@@ -136,19 +149,35 @@ void TMainForm::FormShow()
     failStart(errorText, errorCaption);
 }
 
-void TMainForm::runStartSteps(std::string& errorText, std::string& errorCaption)
+void TMainForm::fetchAcdStatus()
 {
-    checkCallRecFolder();
-    setDisplayTexts();
-    buildPageMenu();
-    buildDialMenu();
+    auto fetched = std::make_shared<bool>(false);
+    acdStatusFetched_ = fetched;
+    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_, [fetched] {
+        ACDQueueStatus acdStatus;
+        *fetched = acdStatus->GetFromServer();
+    });
+}
 
-    ACDQueueStatus acdStatus;
-    if (!acdStatus->GetFromServer()) {
-        errorCaption = kAcdErrorCaption;
-        errorText = kAcdErrorText;
-        THROW_APP_ERROR(kAcdErrorText);
-    }
+void TMainForm::acdStatusJobEnded(std::uint32_t ticket)
+{
+    // The end of a job the close abandoned comes with an old ticket.
+    if (!acdStatusJob_ || acdStatusJob_->Ticket() != ticket)
+        return;
+    acdStatusJob_.reset();
+    const bool fetched = *acdStatusFetched_;
+    runStartStep([this, fetched](std::string& errorText, std::string& errorCaption) {
+        if (!fetched) {
+            errorCaption = kAcdErrorCaption;
+            errorText = kAcdErrorText;
+            THROW_APP_ERROR(kAcdErrorText);
+        }
+        runStartSteps();
+    });
+}
+
+void TMainForm::runStartSteps()
+{
     active_ = true;
 
     cmdrCallbacks_ = std::make_unique<PhoneCtrlCmdrCBMgr>(Handle());
@@ -194,13 +223,13 @@ void TMainForm::runStartSteps(std::string& errorText, std::string& errorCaption)
     showDialNumber({});
     recordAllowed_ = ServerConfig()->GetRecordAllowed();
     legend_ = new TLegendForm(this);
+    started_ = true;
 }
 
 void TMainForm::failStart(const std::string& text, const std::string& caption)
 {
     // The window is done for: everything it built goes at once, so that no worker report reaches
     // a half-built window while the message waits, and the half-built layout is not saved.
-    startFailed_ = true;
     FormClose();
     auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
                                 QMessageBox::Ok, this);
@@ -215,7 +244,18 @@ void TMainForm::FormClose()
 {
     if (closed_)
         return;
+    // A call drag runs a nested loop with the my-calls pane on the stack: the drag ends first, and
+    // the window comes down once that loop has returned. Meanwhile no report is acted on.
+    if (MyCallsDragObj::InFlight()) {
+        active_ = false;
+        LogSafely([](AppLogger& log) {
+            log.Debug(kLogSource, "TMainForm::FormClose(): a call drag is in flight -- it ends first\n");
+        });
+        MyCallsDragObj::CancelThen(this, [this] { FormClose(); });
+        return;
+    }
     closed_ = true;
+    acdStatusJob_.reset();
     // Nothing the window opened may outlive what it is about to take down.
     if (dialPad_.close)
         dialPad_.close();
@@ -248,7 +288,8 @@ void TMainForm::FormClose()
     dialPad_ = {};
     clearDialMenuApps();
     clearPagingZones();
-    if (shown_ && !startFailed_) {
+    // Only a window that finished its start has a layout worth keeping.
+    if (started_) {
         saveLayoutSettings();
         saveWindowState();
     }
@@ -268,10 +309,13 @@ void TMainForm::openChild(QDialog* dialog, std::function<void(int result)> finis
 
 void TMainForm::closeChildDialogs()
 {
+    // Rejected now, deleted later: a handler of the dialog (or a browser it opened) may be on the
+    // stack below this close.
     for (QPointer<QDialog>& dialog : childDialogs_) {
         if (dialog) {
             dialog->disconnect(this);
-            delete dialog.data();
+            dialog->reject();
+            dialog->deleteLater();
         }
     }
     childDialogs_.clear();

@@ -4,8 +4,9 @@
 // pad manager, the panes and the legend window.
 //
 // Life cycle: constructed after a successful login (CreateMainForm); FormShow at the first show
-// fetches the ACD status, registers for every worker report, builds the panes, starts the
-// busy-lamp client and fills the models; FormClose (the close event, once) takes it all down
+// fetches the ACD status as a server job (the window paints and closes meanwhile), and when it
+// has come registers for every worker report, builds the panes, starts the busy-lamp client and
+// fills the models; FormClose (the close event, once) takes it all down
 // again in order. A failure in FormShow shows its message and closes the window, which ends the
 // program.
 //
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +43,7 @@
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
 #include "pc_clients/dorvane/presentation/mainwindow/ToolbarRules.h"
+#include "pc_clients/dorvane/server/ServerJob.h"
 #include "platform/WindowMessages.h"
 
 class BLFNCListener;
@@ -79,6 +82,8 @@ public:
 
     platform::WindowHandle Handle() const { return messages_.Handle(); }
     bool IsActive() const { return active_; }
+    // True from the first show until the ACD status has come (or the window has closed).
+    bool IsStarting() const { return acdStatusJob_ != nullptr; }
     bool HasOutsideLines() const { return hasOutsideLines_; }
 
     // The models, for the panes' makers (and the tests).
@@ -181,7 +186,11 @@ private:
     // Life cycle.
     void FormShow();
     void FormClose();
-    void runStartSteps(std::string& errorText, std::string& errorCaption);
+    // Runs a start step; a step that throws shows the message it chose and closes the window.
+    void runStartStep(const std::function<void(std::string& errorText, std::string& errorCaption)>& step);
+    void fetchAcdStatus();
+    void acdStatusJobEnded(std::uint32_t ticket);
+    void runStartSteps();
     void failStart(const std::string& text, const std::string& caption);
     // Saves the settings; when the disk refuses them, tells the user (true) and closes the
     // window once the message is read.
@@ -277,8 +286,12 @@ private:
     bool noBlfSockReuse_ = false;
     bool shown_ = false;
     bool closed_ = false;
-    bool startFailed_ = false;
     bool settingsFailureTold_ = false;
+    bool started_ = false;
+    std::uint32_t jobTickets_ = 0;
+    std::unique_ptr<ServerJob> acdStatusJob_;
+    // Written by the ACD status job, read after its end.
+    std::shared_ptr<bool> acdStatusFetched_;
 
     // Components.
     TPageCtlFrame* frameSwitchboard_;

@@ -87,6 +87,7 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     case kCmdrMsgDeletedXfrCmd: CmdrDeletedXfrCmd(); return 0;
     case kCmdrMsgClearedDialNumber: showDialNumber({}); return 0;
     case kMsgBringToFront: BringToFront(); return 0;
+    case kMsgServerJobEnded: acdStatusJobEnded(id); return 0;
     default: break;
     }
     if (!active_) {
