@@ -250,9 +250,11 @@ void TMainForm::FormClose()
     setHandCursor(false);
 }
 
+void TMainForm::adoptChild(QDialog* dialog) { childDialogs_.emplace_back(dialog); }
+
 void TMainForm::openChild(QDialog* dialog, std::function<void(int result)> finished)
 {
-    childDialogs_.emplace_back(dialog);
+    adoptChild(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [finished = std::move(finished)](int result) {
         if (finished)

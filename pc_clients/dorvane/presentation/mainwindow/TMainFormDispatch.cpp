@@ -34,9 +34,6 @@ namespace {
 
 constexpr const char* kLogSource = "Main";
 
-// Shown once per run of the program, whichever window asked.
-bool timeWarningShown = false;
-
 const char* orUnknown(const std::string& text, const char* unknown) { return text.empty() ? unknown : text.c_str(); }
 
 std::string callerText(const std::string& name, const std::string& number)
@@ -57,13 +54,10 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
 {
     if (DialPadParams::IsDialPadMessage(msg)) {
         // The record is the pane's heap object: taken whatever the window's state.
-        auto params = DialPadParams::Take(lParam);
-        if (active_ && params && dialPad_.manager != nullptr) {
-            if (msg == DialPadParams::kCallRemoved)
-                dialPad_.manager->OnCallRemoved(params->callId);
-            else
-                dialPad_.manager->OnCallChanged(params->callId, params->dialing != 0);
-        }
+        if (dialPad_.manager != nullptr)
+            dialPad_.manager->HandleMessage(msg, lParam, active_);
+        else
+            DialPadParams::Take(lParam);
         return 0;
     }
     const auto id = static_cast<std::uint32_t>(lParam);
@@ -242,13 +236,9 @@ void TMainForm::PCPTimeUpdate(std::uint32_t id)
         ServerTimeDiff::Instance().SetServerTime(params->time);
         return;
     }
-    if (timeWarningShown)
-        return;
-    timeWarningShown = true;
-    openChild(new TTimeWarningForm(this));
+    if (TTimeWarningForm* warning = TTimeWarningForm::OpenOnce(this))
+        adoptChild(warning);
 }
-
-bool TMainForm::TimeWarningShown() { return timeWarningShown; }
 
 void TMainForm::UpdateBLFNodes(std::uint32_t id)
 {
@@ -362,5 +352,5 @@ void TMainForm::RecCallHasEnded(std::uint32_t id)
     if (params->result == 1)
         return;
     PhoneCtrlCmdr()->AddCommand(kCmdrStopRecordCall);
-    openChild(new TCallRecErrForm(this, params->result, params->callText, params->filePath));
+    adoptChild(TCallRecErrForm::Open(this, params->result, params->callText, params->filePath));
 }
