@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -23,6 +24,16 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 
 namespace {
+
+// The password field's echo: '*' for each character, not the style's dot.
+class StarEchoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        return hint == SH_LineEdit_PasswordCharacter ? '*' : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 constexpr const char* kLogSource = "Login";
 
@@ -97,6 +108,10 @@ TLoginForm::TLoginForm(QWidget* owner, PhoneControlCBMgr* callbacks, bool noReus
     QFont underlined = dialogFont(11);
     underlined.setUnderline(true);
     lbServerIP_->setFont(underlined);
+    // The echo takes its character from the style when it is set.
+    auto* starEcho = new StarEchoStyle;
+    starEcho->setParent(edPassword_);
+    edPassword_->setStyle(starEcho);
     edPassword_->setEchoMode(QLineEdit::Password);
     edUsername_->installEventFilter(this);
     edPassword_->installEventFilter(this);
@@ -358,10 +373,10 @@ void TLoginForm::takeHandset(const CfgLoggedOnUserHandset& handset)
 void TLoginForm::connectToHandset()
 {
     // On success the busy state holds until the phone's result arrives.
-    if (LogonToPhone())
-        return;
-    showMessage("LGN_InputError_Msg", nullptr);
-    setBusy(false);
+    if (const char* failure = LogonToPhone()) {
+        showMessage(failure, nullptr);
+        setBusy(false);
+    }
 }
 
 bool TLoginForm::loginToServer(UserHandsetVec& handsets)
@@ -396,15 +411,18 @@ bool TLoginForm::loginToServer(UserHandsetVec& handsets)
     return false;
 }
 
-bool TLoginForm::LogonToPhone()
+const char* TLoginForm::LogonToPhone()
 {
     PhoneControl control;
-    // The credential is answered only to the phone whose MAC the server gave for the handset.
+    // The credential is answered only to the phone whose MAC the server gave for the handset; a
+    // server that gives none leaves the check out, but a MAC it gives wrongly is never ignored.
     const std::optional<std::vector<std::uint8_t>> mac = macBytes(handsetMac_);
-    if (!mac) {
-        AppLogger log;
-        log.Debug(kLogSource, "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC -- phone MAC not checked\n",
-                  handsetMac_.c_str());
+    if (handsetMac_.empty()) {
+        AppLogger().Warn(kLogSource, "TLoginForm::LogonToPhone() the server gives no handset MAC -- phone MAC not checked\n");
+    } else if (!mac) {
+        AppLogger().Error(kLogSource, "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC address -- log-on refused\n",
+                          handsetMac_.c_str());
+        return "LGN_BadHandsetMac_Msg";
     }
     attemptAddress_ = phoneAddress_;
     const bool connected = control->ConnectToStation(
@@ -413,8 +431,9 @@ bool TLoginForm::LogonToPhone()
     if (!connected) {
         AppLogger log;
         log.Debug(kLogSource, "TLoginForm::LogonToPhone() FAILED --  parameters error in calling pcp library\n");
+        return "LGN_InputError_Msg";
     }
-    return connected;
+    return nullptr;
 }
 
 void TLoginForm::timerRetryLogonTimer()
@@ -424,8 +443,8 @@ void TLoginForm::timerRetryLogonTimer()
         return;
     retryPending_ = false;
     // A retry that cannot even connect ends the attempt here: no result would come to end it.
-    if (!LogonToPhone()) {
-        showMessage("LGN_InputError_Msg", nullptr);
+    if (const char* failure = LogonToPhone()) {
+        showMessage(failure, nullptr);
         setBusy(false);
     }
 }

@@ -69,7 +69,9 @@ private:
     bool loginToServer(UserHandsetVec& handsets);
     void takeHandset(const CfgLoggedOnUserHandset& handset);
     void connectToHandset();
-    bool LogonToPhone();
+    // Starts the log-on to the handset's phone: null when it started, else the key of the
+    // message that tells the user why not.
+    const char* LogonToPhone();
     void setBusy(bool busy);
     void showServerIP();
     void loadLoginInfo();
