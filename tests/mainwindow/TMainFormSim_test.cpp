@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/mainwindow/MainWindowSite.h"
@@ -178,6 +181,44 @@ TEST_F(MainFormSimTest, StartUpFillsEveryPaneFromTheSite)
     EXPECT_FALSE(form.Button("barbtnAnswer")->isEnabled());
     EXPECT_TRUE(HasThread("BLFListener"));
     EXPECT_FALSE(SaveArtefact(form, QStringLiteral("main_window_populated")).isEmpty());
+}
+
+TEST_F(MainFormSimTest, BothToolbarsFitInRowZeroAtTheDefaultWidthInTheBarFont)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr);
+    form.resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+    QApplication::processEvents();
+    ASSERT_EQ(form.width(), TMainForm::kClientWidth);
+
+    auto* general = form.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    auto* dialing = form.findChild<QToolBar*>(QStringLiteral("DialingToolbar"));
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(dialing, nullptr);
+    for (QToolBar* bar : {general, dialing}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        EXPECT_EQ(form.toolBarArea(bar), Qt::TopToolBarArea);
+        EXPECT_FALSE(form.toolBarBreak(bar));
+        EXPECT_EQ(bar->y(), general->y()) << "one row";
+        EXPECT_EQ(bar->font().pixelSize(), 11);
+        EXPECT_EQ(bar->font().family(), look::BarFont().family());
+        // Nothing sits behind an overflow button.
+        for (auto* extension : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(extension->isVisible());
+        for (QAction* action : bar->actions()) {
+            if (!action->isSeparator())
+                EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+        }
+    }
+    const QWidget* answer = general->widgetForAction(form.Button("barbtnAnswer"));
+    EXPECT_EQ(answer->font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(answer->font()).pixelSize(), 11);
+    EXPECT_TRUE(form.DialNumberItem()->isVisible()) << "the receptionist sees the number Dial dials";
+    EXPECT_TRUE(dialing->widgetForAction(form.Button("barbtnClearDialNum"))->isVisible());
+    EXPECT_LE(dialing->geometry().right(), form.width() - 1);
+    EXPECT_FALSE(SaveArtefact(form, QStringLiteral("main_window_toolbars_1016")).isEmpty());
 }
 
 TEST_F(MainFormSimTest, CloseTakesEverythingDownInOrderAndSavesTheLayout)

@@ -77,7 +77,8 @@ TMainForm::TMainForm(QWidget* owner, MainFormPanes panes)
     statusPanel_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(statusPanel_, 1);
 
-    resize(kClientWidth, kClientHeight + 60);
+    // The client size holds the toolbars and the status bar.
+    resize(kClientWidth, kClientHeight);
 }
 
 TMainForm::~TMainForm()

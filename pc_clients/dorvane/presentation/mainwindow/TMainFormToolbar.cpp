@@ -21,6 +21,7 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/dialogs/TAboutForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
@@ -159,7 +160,13 @@ void TMainForm::buildToolbars()
     dialingToolbar_->addWidget(barlbDialNumber_);
     addButton(dialingToolbar_, "barbtnClearDialNum", &TMainForm::barbtnClearDialNumClick);
 
+    for (QMenu* menu : {barPopupMenuPage_, barPopupMenuDial_, barPopupMenuHelp_, barPopupMenuOpts_})
+        menu->setFont(look::BarFont());
     for (QToolBar* toolbar : {generalToolbar_, dialingToolbar_}) {
+        toolbar->setFont(look::BarFont());
+        // The bar manager's narrow buttons: with the style's wider padding both bars would not
+        // share one row at the window's default width.
+        toolbar->setStyleSheet(QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"));
         toolbar->setMovable(false);
         toolbar->setFloatable(false);
         toolbar->toggleViewAction()->setEnabled(false);
