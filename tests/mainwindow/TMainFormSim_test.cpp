@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -219,6 +220,31 @@ TEST_F(MainFormSimTest, BothToolbarsFitInRowZeroAtTheDefaultWidthInTheBarFont)
     EXPECT_TRUE(dialing->widgetForAction(form.Button("barbtnClearDialNum"))->isVisible());
     EXPECT_LE(dialing->geometry().right(), form.width() - 1);
     EXPECT_FALSE(SaveArtefact(form, QStringLiteral("main_window_toolbars_1016")).isEmpty());
+}
+
+TEST_F(MainFormSimTest, EscapeFoldsAnUnfoldedToolbarOverflowBack)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.resize(420, TMainForm::kClientHeight);
+    QApplication::processEvents();
+    auto* bar = form.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_TRUE(overflow->isVisible()) << "the bar is too narrow for its buttons";
+
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    ASSERT_TRUE(overflow->isChecked()) << "unfolded";
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(overflow->isChecked()) << "folded back";
+    // Folded, Escape unfolds nothing.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(overflow->isChecked());
 }
 
 TEST_F(MainFormSimTest, CloseTakesEverythingDownInOrderAndSavesTheLayout)

@@ -191,6 +191,7 @@ private:
 
     // Layout and texts.
     void buildToolbars();
+    void foldOverflowOnEscape();
     QAction* addButton(QToolBar* bar, const char* name, void (TMainForm::*handler)());
     QToolButton* addMenuButton(QToolBar* bar, QAction* action, QMenu* menu);
     void setDisplayTexts();

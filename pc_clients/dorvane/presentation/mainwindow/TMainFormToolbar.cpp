@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppExeFileInfo.h"
@@ -173,10 +175,35 @@ void TMainForm::buildToolbars()
         toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
         addToolBar(Qt::TopToolBarArea, toolbar);
     }
+    foldOverflowOnEscape();
     // Nothing is available before the commander's first report.
     for (const char* name : kMaskButtonNames)
         Button(name)->setEnabled(false);
     Button("barbtnClearDialNum")->setEnabled(false);
+}
+
+void TMainForm::foldOverflowOnEscape()
+{
+    // A bar too narrow for its buttons shows the rest through its overflow button, which unfolds
+    // them over the window until the pointer leaves; Escape folds them back, as it closes any
+    // popup. The key is taken only while a bar is unfolded.
+    auto* fold = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    fold->setEnabled(false);
+    std::vector<QToolButton*> overflows;
+    for (QToolBar* toolbar : {generalToolbar_, dialingToolbar_}) {
+        if (auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            overflows.push_back(overflow);
+    }
+    for (QToolButton* overflow : overflows) {
+        connect(overflow, &QToolButton::toggled, fold, [fold, overflows] {
+            fold->setEnabled(std::any_of(overflows.begin(), overflows.end(),
+                                         [](const QToolButton* button) { return button->isChecked(); }));
+        });
+        connect(fold, &QShortcut::activated, overflow, [overflow] {
+            if (overflow->isChecked())
+                overflow->click();
+        });
+    }
 }
 
 void TMainForm::setDisplayTexts()
