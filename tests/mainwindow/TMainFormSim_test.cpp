@@ -329,6 +329,21 @@ TEST_F(MainFormSimTest, AServerWithoutACDStatusShowsItsMessageAndBuildsNothing)
     EXPECT_TRUE(LoggedStartingWith(site_.Env().Home().DataDir(), "Main", "Error",
                                    "TMainForm::FormShow(): caught exception ([ID: 1234"));
     SaveArtefact(*box, QStringLiteral("main_window_acd_failure"));
+}
+
+TEST_F(MainFormSimTest, AServerGoneAtTheACDStatusIsToldAsNotReachable)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    site_.Server()->Stop();
+    TMainForm& form = Open();
+    QMessageBox* box = FatalBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("The server could not be reached for its ACD information."));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Server not reachable"));
+    EXPECT_TRUE(journal_.empty()) << "no pane was made";
+    EXPECT_FALSE(form.IsActive());
+    SaveArtefact(*box, QStringLiteral("main_window_acd_unreachable"));
     box->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000)) << "the window closes";
     EXPECT_EQ(ConfigText(site_).find("MyCallsWidth"), std::string::npos) << "a failed start saves no layout";

@@ -37,6 +37,9 @@ namespace {
 constexpr const char* kLogSource = "Main";
 constexpr const char* kAcdErrorCaption = "Incompatible server version";
 constexpr const char* kAcdErrorText = "Not able to obtain ACD information from this server.";
+// A server that went away is no question of its version.
+constexpr const char* kAcdUnreachableCaption = "Server not reachable";
+constexpr const char* kAcdUnreachableText = "The server could not be reached for its ACD information.";
 
 // A populate step or another start-up step that failed: its message is the AppError's.
 void require(bool succeeded, const char* message)
@@ -142,9 +145,10 @@ void TMainForm::runStartSteps(std::string& errorText, std::string& errorCaption)
 
     ACDQueueStatus acdStatus;
     if (!acdStatus->GetFromServer()) {
-        errorCaption = kAcdErrorCaption;
-        errorText = kAcdErrorText;
-        THROW_APP_ERROR(kAcdErrorText);
+        const bool unreachable = acdStatus->LastFetchUnreachable();
+        errorCaption = unreachable ? kAcdUnreachableCaption : kAcdErrorCaption;
+        errorText = unreachable ? kAcdUnreachableText : kAcdErrorText;
+        THROW_APP_ERROR(errorText.c_str());
     }
     active_ = true;
 
