@@ -33,8 +33,9 @@ TEST(HandsetMacText, TwelveHexDigitsInAnyCaseAndAnySpellingAreAMac)
         SCOPED_TRACE(c.text);
         const auto bytes = macBytes(c.text);
         ASSERT_EQ(bytes.has_value(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(*bytes, mac);
+        }
     }
 }
 

@@ -330,8 +330,9 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
             << Message().toStdString();
         ASSERT_TRUE(Settled());
         EXPECT_TRUE(Usable());
-        if (c.focus != nullptr)
+        if (c.focus != nullptr) {
             EXPECT_EQ(FocusName(form), c.focus);
+        }
         std::string artefact = std::string("login_failure_") + c.name;
         std::replace(artefact.begin(), artefact.end(), ' ', '_');
         Snapshot(form, artefact.c_str());

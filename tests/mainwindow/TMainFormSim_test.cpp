@@ -209,8 +209,9 @@ TEST_F(MainFormSimTest, BothToolbarsFitInRowZeroAtTheDefaultWidthInTheBarFont)
         for (auto* extension : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
             EXPECT_FALSE(extension->isVisible());
         for (QAction* action : bar->actions()) {
-            if (!action->isSeparator())
+            if (!action->isSeparator()) {
                 EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+            }
         }
     }
     const QWidget* answer = general->widgetForAction(form.Button("barbtnAnswer"));
