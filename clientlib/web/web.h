@@ -21,6 +21,12 @@ extern "C" {
 
 enum { WEB_DEFAULT_READ_TIMEOUT = 600, WEB_RPC_BODY_KEY_LEN = 32 };
 
+/* Whether a request of the calling thread failed on the way since the last clear: the host could
+ * not be resolved or connected, or a send or read failed or timed out. An answer the server gave,
+ * whatever its status, is no such failure. */
+void WEB_clearTransportFailure(void);
+int WEB_transportFailed(void);
+
 /* Sets the read time-out to its default; 0. */
 int WEB_init(void);
 /* Nothing to release; 0. */

@@ -14,6 +14,18 @@
 #include "clientlib/web/webLog.h"
 
 static _Atomic int readTimeoutSeconds = WEB_DEFAULT_READ_TIMEOUT;
+/* Per thread, since each caller asks about its own calls. */
+static _Thread_local int transportFailed = 0;
+
+void WEB_clearTransportFailure(void)
+{
+    transportFailed = 0;
+}
+
+int WEB_transportFailed(void)
+{
+    return transportFailed;
+}
 
 /* The calling thread's own bounds (WEB_setThreadBounds); zeros and -1: none. */
 static _Thread_local int threadConnectSeconds = 0;
@@ -113,12 +125,16 @@ static int readCallback(void *context, void *bytes, int length)
 {
     int sock = socketOf(context);
     int seconds = threadReadSeconds > 0 ? threadReadSeconds : atomic_load(&readTimeoutSeconds);
-    if (waitForSocket(sock, POLLIN, secondsToMs(seconds)) != 1)
+    if (waitForSocket(sock, POLLIN, secondsToMs(seconds)) != 1) {
+        transportFailed = 1;
         return -1;
+    }
     ssize_t got;
     do {
         got = recv(sock, bytes, (size_t)length, 0);
     } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        transportFailed = 1;
     return (int)got;
 }
 
@@ -128,6 +144,8 @@ static int writeCallback(void *context, void *bytes, int length)
     do {
         sent = send(socketOf(context), bytes, (size_t)length, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
+    if (sent < 0)
+        transportFailed = 1;
     return (int)sent;
 }
 
@@ -178,11 +196,13 @@ int webConnectHost(WebConn *conn, const char *host, int port, WebConnectLog logA
 {
     uint32_t address = 0;
     if (utilResolveHost(host, &address) != 0) {
+        transportFailed = 1;
         if (logAs != WEB_CONNECT_QUIET)
             webLogError("WEB_httpGet(): Could not resolve specifed name (%s)\n", host);
         return -1;
     }
     if (webOpenConn(conn, address, port) != 0) {
+        transportFailed = 1;
         if (logAs == WEB_CONNECT_FOR_GET)
             webLogError("WEB_httpGet(): Could not connect to (%s:%d) at 0x%08X\n", host, port,
                         (unsigned)address);

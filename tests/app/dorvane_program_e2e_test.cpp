@@ -53,6 +53,35 @@ TEST_F(DorvaneProgramTest, ASecondStartBringsTheFirstForwardAndEndsWhileOneWithT
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(first, kPatience), 0);
 }
 
+TEST_F(DorvaneProgramTest, APlainStartAfterAnInstanceBesideHasEndedStillBringsTheFirstForward)
+{
+    const auto count = [this](const std::string& text) {
+        const std::string log = x_.Log();
+        int found = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    SimulatedSite site;
+    const pid_t first = StartAndLogIn(site);
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+
+    // Both main windows have the same handle; the one beside must not take the first one's channel.
+    const pid_t beside = StartAndLogIn(site, {"/allowMultAppInst"});
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return count("main window shown, handle") == 2; }, kPatience))
+        << x_.Log();
+    EXPECT_TRUE(x_.Screenshot("program_two_instances"));
+    kill(beside, SIGTERM);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(beside, kPatience), 0);
+
+    const pid_t plain = x_.Start();
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(plain, kPatience), 0);
+    EXPECT_TRUE(ProgramUnderXvfb::WaitFor([&] { return count("Bringing Dorvane window to front") == 1; }, kPatience))
+        << x_.Log();
+
+    kill(first, SIGTERM);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(first, kPatience), 0);
+}
+
 TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
 {
     SimulatedSite site;

@@ -10,8 +10,8 @@
 namespace {
 
 // Points of the main window: the Help button's arrow and its menu's Legend entry.
-constexpr ScreenPoint kHelpArrow{822, 14};
-constexpr ScreenPoint kLegendEntry{826, 56};
+constexpr ScreenPoint kHelpArrow{786, 14};
+constexpr ScreenPoint kLegendEntry{790, 56};
 
 class LegendKeyboardTest : public DorvaneProgramTest {
 protected:

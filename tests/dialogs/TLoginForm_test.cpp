@@ -235,6 +235,8 @@ TEST_F(LoginFormTest, LogsInWithTheChosenHandsetAndSavesWhatWasUsed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SetupForm() == nullptr; }, kPatienceMs));
     EXPECT_EQ(LabelText(form, "lbServerIP").toStdString(), server_->Address());
     EXPECT_EQ(Part<QLineEdit>(form, "edPassword")->text().toStdString(), user.password) << "typed text survives";
+    EXPECT_EQ(Part<QLineEdit>(form, "edPassword")->displayText(), QString(static_cast<qsizetype>(user.password.size()), '*'))
+        << "the password echoes as stars";
     Snapshot(form, "login_ready");
 
     ClickLogin();
@@ -312,6 +314,13 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
          [](dvsim::Site& site) { site.handsets[1].mac = "02:00:00:00:00:99"; }, "LGN_PhoneAuth_Msg", "btnCancel"},
         {"phone not answering", "", nullptr, [deadPort](dvsim::Site& site) { site.handsets[1].phonePort = deadPort; },
          "LGN_PhoneComm_Msg", "btnCancel"},
+        // However the server spells the MAC, the phone's is checked against it.
+        {"another phone, its MAC spelt without marks", "", nullptr,
+         [](dvsim::Site& site) { site.handsets[1].mac = "020000000099"; }, "LGN_PhoneAuth_Msg", "btnCancel"},
+        {"another phone, its MAC spelt in dotted groups", "", nullptr,
+         [](dvsim::Site& site) { site.handsets[1].mac = "0200.0000.0099"; }, "LGN_PhoneAuth_Msg", "btnCancel"},
+        {"a handset MAC that is no MAC", "", nullptr, [](dvsim::Site& site) { site.handsets[1].mac = "02:00:00:00:00:0G"; },
+         "LGN_BadHandsetMac_Msg", nullptr},
     };
     const dvsim::User& user = site_.users[1];  // owns the second desk phone only
     for (const FailureCase& c : cases) {
@@ -329,7 +338,9 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
             << Message().toStdString();
         ASSERT_TRUE(Settled());
         EXPECT_TRUE(Usable());
-        EXPECT_EQ(FocusName(form), c.focus);
+        if (c.focus != nullptr) {
+            EXPECT_EQ(FocusName(form), c.focus);
+        }
         std::string artefact = std::string("login_failure_") + c.name;
         std::replace(artefact.begin(), artefact.end(), ' ', '_');
         Snapshot(form, artefact.c_str());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +34,21 @@ protected:
 
     LoginDialogsEnv env_;
 };
+
+TEST_F(SetupServerTest, OpensAtItsClientSizeWithEveryPartInside)
+{
+    const auto form = Open("10.0.0.2", true, "key");
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(TSetupServerForm::kClientWidth, TSetupServerForm::kClientHeight));
+    EXPECT_LE(form->layout()->minimumSize().height(), TSetupServerForm::kClientHeight);
+    for (const char* name : {"grpServerIP", "grpRemote", "lbError", "btnOk", "btnCancel"}) {
+        SCOPED_TRACE(name);
+        const QWidget* part = Part<QWidget>(*form, name);
+        const QRect inForm(part->mapTo(form.get(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(form->rect().contains(inForm)) << inForm.y() << "+" << inForm.height();
+    }
+    Snapshot(*form, "setup_server_client_size");
+}
 
 struct OkCase {
     const char* name;

@@ -196,6 +196,20 @@ TEST_F(ACDAgentTest, DurationCountsOnTheServersClockUntilTheBusyLampTakesOver)
     EXPECT_EQ(agent->GetDurationText(1), "") << "not logged in to queue 1";
 }
 
+TEST_F(ACDAgentTest, AStateChangeStampedAheadOfTheServersTimeShowsNoTimeYet)
+{
+    const struct {
+        std::int64_t ahead;
+        const char* text;
+    } cases[] = {{1, "0:00"}, {5, "0:00"}, {3600, "0:00"}, {0, "0:00"}, {-5, "0:05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        const ACDAgent agent("301", "Ann", std::to_string(kNode), 2, static_cast<std::uint32_t>(ServerNow() + c.ahead),
+                             0, -1, Clock());
+        EXPECT_EQ(agent.GetDurationText(0), c.text);
+    }
+}
+
 TEST_F(ACDAgentTest, ComparatorsOrderByNameStateTimeAndActiveQueues)
 {
     ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2, Clock());   // active in queue 2, mask 4

@@ -101,14 +101,17 @@ TEST_F(ACDAgentsMasterTest, PopulateMakesOneAgentPerExtensionAcrossTheQueues)
 
     EXPECT_EQ(master_.Find("302")->GetState(), ACDAgent::kWrapUp);
 
-    // Populating again rebuilds from the new status; a status without agents tells nobody.
+    // Populating again rebuilds from the new status. A status without agents takes the deleted
+    // agents back from the viewers with an empty list, once.
     status_.pop_back();
     master_.Populate(Status());
     EXPECT_EQ(viewer_.Take(), Events{"list:30,301,4,"});
     status_ = {AcdQueue(0, 610, {})};
     master_.Populate(Status());
-    EXPECT_EQ(viewer_.Take(), Events{});
+    EXPECT_EQ(viewer_.Take(), Events{"list:"});
     EXPECT_EQ(master_.Find("301"), nullptr);
+    master_.Populate(Status());
+    EXPECT_EQ(viewer_.Take(), Events{});
 }
 
 TEST_F(ACDAgentsMasterTest, BusyLampRecordsReachTheViewersOnlyWhenAnAgentChanged)

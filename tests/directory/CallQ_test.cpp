@@ -116,12 +116,16 @@ TEST_F(CallQTest, WaitingCountAndLongestWaitFollowTheRecords)
         {"state 0 again is no change", 10, true, 0, 0, 0, false, 0, ""},
         {"calls again: a fresh count from 0:00", 10, true, 2, 50, 1, true, 1, "0:00"},
         {"a stamp with no call shows no wait", 20, true, 2, 70, 0, true, 0, ""},
+        {"calls without a stamp show no wait", 20, true, 2, -1, 2, true, 2, ""},
+        {"and no wait as time goes on", 600, false, 0, 0, 0, false, 2, ""},
+        {"the stamp arrives: the wait starts at 0:00", 0, true, 2, 30, 2, true, 2, "0:00"},
     };
     for (const WaitStep& step : steps) {
         SCOPED_TRACE(step.what);
         now_ += step.advance;
         if (step.record) {
-            const std::int64_t stamp = step.state == 2 ? ServerNow() - step.stampBehind : 0;
+            // A negative distance stands for the stamp 0.
+            const std::int64_t stamp = step.state == 2 && step.stampBehind >= 0 ? ServerNow() - step.stampBehind : 0;
             EXPECT_EQ(queue_.UpdateBLF(Waiting(stamp, step.count, step.state)), step.changed);
         }
         EXPECT_EQ(queue_.GetWaitingCount(), step.waitingCount);

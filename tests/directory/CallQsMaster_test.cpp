@@ -84,15 +84,22 @@ TEST_F(CallQsMasterTest, PopulateListsTheQueuesByNodeIdKeepingTheFirstOfAnId)
     EXPECT_EQ(viewer_.Take(), Events{"list:Sales,Support,Billing,"});
     ASSERT_NE(master_.Find(620), nullptr);
     EXPECT_EQ(master_.Find(620)->GetNumber(), "620");
+    // Each queue knows where it stands in the configured list, which the ids do not tell.
+    EXPECT_EQ(master_.Find(620)->GetConfigPosition(), 0);
+    EXPECT_EQ(master_.Find(610)->GetConfigPosition(), 1);
+    EXPECT_EQ(master_.Find(630)->GetConfigPosition(), 3);
 
-    // Populating again rebuilds; an empty configuration leaves nothing and tells nobody.
+    // Populating again rebuilds. An empty configuration takes the deleted queues back from the
+    // viewers with an empty list, once.
     config_.resize(1);
     master_.Populate(Records());
     EXPECT_EQ(viewer_.Take(), Events{"list:Support,"});
     config_.clear();
     master_.Populate(Records());
-    EXPECT_EQ(viewer_.Take(), Events{});
+    EXPECT_EQ(viewer_.Take(), Events{"list:"});
     EXPECT_EQ(master_.Find(620), nullptr);
+    master_.Populate(Records());
+    EXPECT_EQ(viewer_.Take(), Events{});
 }
 
 TEST_F(CallQsMasterTest, QueueStatusSetsIdsAndDistributionOfTheQueuesItNames)

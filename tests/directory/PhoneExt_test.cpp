@@ -274,6 +274,12 @@ TEST_F(PhoneExtTest, ComparatorsSortByExtensionLengthThenText)
               (std::vector<std::string>{"Amy", "annex", "bob", "Lee", "Lobby", "Mia", "Zed"}));
     EXPECT_EQ(sorted(PhoneExt::GreaterByName),
               (std::vector<std::string>{"Zed", "Mia", "Lobby", "Lee", "bob", "annex", "Amy"}));
+
+    // Names compare as every other list compares them: a mark between the upper- and lower-case
+    // letters comes after every letter.
+    PhoneExt desk(57, "_Desk", "", false, "", false);
+    EXPECT_TRUE(PhoneExt::LessByName(&e100, &desk));
+    EXPECT_TRUE(PhoneExt::GreaterByName(&desk, &e100));
 }
 
 // Without a connected phone every dial is refused ("not authenticated"), which shows what was tried.

@@ -181,9 +181,14 @@ TEST_F(PhoneExtsMasterTest, HotDeskTransitions)
           {{Lamp(101, -1)}, {"list: 101:201 Ann/ann, 202 Bob/bob"}},
           {{Lamp(102, 202)}, {"list: 101:201 Ann/ann, 102:202* Bob/bob"}}},
          "101:201 Ann/ann, 102:202* Bob/bob"},
-        {"an extension the configuration does not know",
-         {{{Lamp(101, 404)}, {"list: 101:404* /, 202 Bob/bob, 201 Ann/ann"}}},
-         "101:404* /, 202 Bob/bob, 201 Ann/ann"},
+        {"an extension the configuration does not know leaves no row when it logs off",
+         {{{Lamp(101, 404)}, {"list: 101:404* /, 202 Bob/bob, 201 Ann/ann"}},
+          {{Lamp(101, -1)}, {"list: 101:201 Ann/ann, 202 Bob/bob"}}},
+         kStart},
+        {"nor when its handset logs on to another extension",
+         {{{Lamp(101, 404)}, {"list: 101:404* /, 202 Bob/bob, 201 Ann/ann"}},
+          {{Lamp(101, 202)}, {"list: 101:202* Bob/bob, 201 Ann/ann"}}},
+         "101:202* Bob/bob, 201 Ann/ann"},
         {"nothing new tells nobody; a state change tells the element only",
          {{{Lamp(101, 201)}, {}},
           {{Lamp(101, -1)}, {}},
@@ -270,7 +275,7 @@ TEST_F(PhoneExtsMasterTest, HotDeskRefreshesPresenceForTheNewUser)
     model_.UpdateBLFNodes({Lamp(101, 404)});
     EXPECT_EQ(viewer_.Take(), Notes{"list: 101:404* /, 201 Ann/ann [In], 202 Bob/bob [Lunch]"});
     model_.UpdateBLFNodes({Lamp(101, -1)});
-    EXPECT_EQ(viewer_.Take(), Notes{"list: 101:201 Ann/ann [In], 404 /, 202 Bob/bob [Lunch]"});
+    EXPECT_EQ(viewer_.Take(), Notes{"list: 101:201 Ann/ann [In], 202 Bob/bob [Lunch]"});
 }
 
 TEST_F(PhoneExtsMasterTest, UpdatesToAnEmptyModelAreDropped)

@@ -60,11 +60,13 @@ protected:
         return [this] { return now_; };
     }
 
-    // A queue with its ACD id and distribution, and calls waiting since `waited` seconds ago.
+    // The next queue of the configured list, with its ACD id and distribution, and `waiting` calls
+    // waiting since now.
     CallQ* AddQueue(const std::string& name, std::int32_t acdId, std::uint8_t distribution, int waiting = 0)
     {
         auto queue = std::make_unique<CallQ>(name, "*6" + std::to_string(400 + queues_.size()),
                                              std::to_string(400 + queues_.size()));
+        queue->SetConfigPosition(static_cast<std::int32_t>(queues_.size()));
         queue->SetACDQueueID(acdId);
         queue->SetDistributionType(distribution);
         SetWaiting(*queue, waiting);

@@ -42,7 +42,7 @@ protected:
         auto frame = std::make_unique<TACDAgentsFrame>(nullptr);
         frame->resize(460, 200);
         frame->Start();
-        frame->SetQueueNames({"Sales", "Support", "Billing"});
+        frame->SetQueueNames({{0, {"Sales", 0}}, {1, {"Support", 1}}, {2, {"Billing", 2}}});
         frame->ACDAgentsChanged(Agents());
         return frame;
     }
@@ -90,6 +90,55 @@ TEST_F(TACDAgentsFrameTest, OnlyASupervisedQueueThatDoesNotRingAllShowsItsAgents
         // A new agents list takes the same check: an unsupervised queue stays without agents.
         frame->ACDAgentsChanged(Agents());
         EXPECT_EQ(Listed(*frame), c.listed);
+    }
+}
+
+TEST_F(TACDAgentsFrameTest, ASingleSupervisorFlagStandsForTheFirstTenConfiguredQueues)
+{
+    LoadConfig({{"CallQueueSupervisor", "1"}});
+    TACDAgentsFrame frame(nullptr);
+    frame.Start();
+    // Ids from 1 up, listed against the configuration order.
+    AcdQueueNames names;
+    for (std::int32_t position = 0; position < 11; ++position) {
+        names[11 - position] = {"Q" + std::to_string(position), position};
+    }
+    frame.SetQueueNames(names);
+    const struct {
+        std::int32_t queue;
+        std::string title;
+    } cases[] = {
+        {11, "Q0 agents"},
+        {2, "Q9 agents"},
+        {1, "You do not supervise the queue Q10"},
+        {0, "You do not supervise the queue "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        frame.QueueSelected(c.queue, false);
+        EXPECT_EQ(frame.GetTitleText().toStdString(), c.title);
+    }
+}
+
+TEST(ACDAgentsDispElemText, ActiveQueuesAreNamedInIdOrderAndAnIdOf32OrMoreHasNoBit)
+{
+    const AcdQueueNames names = {{1, {"Sales", 2}}, {3, {"Support", 0}}, {31, {"Top", 1}},
+                                 {32, {"Beyond", 3}}, {33, {"Far", 4}}};
+    const struct {
+        std::uint32_t mask;
+        const char* text;
+    } cases[] = {
+        {0, ""},
+        {1u << 1, "Sales"},
+        {(1u << 3) | (1u << 1), "Sales, Support"},
+        {1u << 31, "Top"},
+        // Bits 0 and 1 must not stand for the queues with ids 32 and 33.
+        {1u << 0, ""},
+        {0xFFFFFFFFu, "Sales, Support, Top"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(ACDAgentsDispElem::GetActiveQueuesText(c.mask, names), c.text);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDrag>
+#include <QImage>
 #include <QMimeData>
 #include <QObject>
 #include <memory>
@@ -54,6 +55,23 @@ TEST_F(AutoAttsFrameTest, ListsEveryAttendantWithNumberAndName)
     EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 150, 130}));
     frame_.show();
     SaveArtefact(frame_, "autoatts_three");
+}
+
+TEST_F(AutoAttsFrameTest, ACaptionTooLongForItsColumnEndsInAShorteningMark)
+{
+    frame_.AutoAttsChanged(All());
+    frame_.show();
+    QWidget* header = frame_.GetHeader().GetPaintBox();
+    const QImage image = header->grab().toImage();
+    // "Number" does not fit the 40-pixel column: the caption ends in "...", whose dots sit on the
+    // base line, not in a cut letter that reaches the caption's right edge at full height.
+    const int captionRight = frame_.GetColumnWidths()[0] - 1 - 4;
+    const int captionTop = 2;
+    const int upperHalf = header->height() / 2;
+    for (int x = captionRight - 2; x <= captionRight; ++x) {
+        for (int y = captionTop; y < upperHalf; ++y)
+            EXPECT_GT(qGray(image.pixel(x, y)), 128) << "x " << x << " y " << y;
+    }
 }
 
 TEST_F(AutoAttsFrameTest, AnEmptyConfigurationShowsNoRows)

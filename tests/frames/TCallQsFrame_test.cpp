@@ -232,15 +232,51 @@ TEST_F(TCallQsFrameTest, AQueuesChangeMovesItOnlyWhenSortedByWaitOrCount)
     }
 }
 
-TEST_F(TCallQsFrameTest, QueueNamesAreIndexedByAcdQueueId)
+TEST_F(TCallQsFrameTest, QueueNamesGoByAcdQueueIdOfAnyValueWithTheConfigurationPosition)
 {
     CallQ* a = AddQueue("A", 1, CallQ::kLinearPriority);
     CallQ* b = AddQueue("B", 0, CallQ::kLinearPriority);
     CallQ* c = AddQueue("C", 1, CallQ::kLinearPriority);   // a second queue with id 1: the first wins
-    CallQ* d = AddQueue("D", 9, CallQ::kLinearPriority);   // beyond the list
+    CallQ* d = AddQueue("D", 40, CallQ::kLinearPriority);  // beyond the number of queues
     CallQ* e = AddQueue("E", CallQ::kUnknownAcdQueueId, CallQ::kUnknownDistribution);
-    EXPECT_EQ(TCallQsFrame::makeQueueNames({a, b, c, d, e}), (Strings{"B", "A", "", "", ""}));
+    EXPECT_EQ(TCallQsFrame::makeQueueNames({a, b, c, d, e}),
+              (AcdQueueNames{{0, {"B", 1}}, {1, {"A", 0}}, {40, {"D", 3}}}));
     EXPECT_TRUE(TCallQsFrame::makeQueueNames({}).empty());
+}
+
+TEST_F(TCallQsFrameTest, SupervisorFlagsGoByConfigurationPositionWhateverTheAcdQueueIds)
+{
+    // Ids from 1 up and in another order than the configuration: Sales and Support are supervised.
+    LoadConfig({{"CallQueueSupervisor", "1;1;0"}});
+    AddQueue("Sales", 3, CallQ::kLinearPriority);
+    AddQueue("Support", 2, CallQ::kRoundRobin);
+    AddQueue("Billing", 1, CallQ::kLinearPriority);
+    AddAgent("301", "Ann", 3);
+    AddAgent("302", "Bob", 2);
+    AddAgent("303", "Cy", 1);
+
+    TACDAgentsFrame agents(nullptr);
+    auto frame = StartedFrame(480, 360, &agents);
+    agents.ACDAgentsChanged(Agents());
+    frame->CallQsChanged(Queues());
+    const struct {
+        const char* queue;
+        Strings listed;
+        std::string title;
+    } cases[] = {
+        {"Sales", {"Ann"}, "Sales agents"},
+        {"Support", {"Bob"}, "Support agents"},
+        {"Billing", {}, "You do not supervise the queue Billing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        int index = 0;
+        while (ShownNames(*frame).at(static_cast<std::size_t>(index)) != c.queue) ++index;
+        QTest::mouseClick(frame->GetCanvas(), Qt::LeftButton, {}, frame->Row(index).GetRect().center());
+        DeliverRemovals(*frame);
+        EXPECT_EQ(ListedAgents(agents), c.listed);
+        EXPECT_EQ(agents.GetTitleText().toStdString(), c.title);
+    }
 }
 
 TEST_F(TCallQsFrameTest, SelectingAQueueShowsExactlyItsAgentsForItsSupervisor)
@@ -259,7 +295,7 @@ TEST_F(TCallQsFrameTest, SelectingAQueueShowsExactlyItsAgentsForItsSupervisor)
     auto frame = StartedFrame(480, 360, &agents);
     agents.ACDAgentsChanged(Agents());
     frame->CallQsChanged(Queues());
-    EXPECT_EQ(agents.GetQueueNames(), (Strings{"Sales", "Support", "Billing"}));
+    EXPECT_EQ(agents.GetQueueNames(), (AcdQueueNames{{0, {"Sales", 0}}, {1, {"Support", 1}}, {2, {"Billing", 2}}}));
     EXPECT_TRUE(ListedAgents(agents).empty());
     EXPECT_EQ(agents.GetTitleText(), "Select a call queue to see its agents");
 

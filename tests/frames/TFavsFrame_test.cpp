@@ -151,6 +151,15 @@ TEST_F(TFavsFrameTest, KindsMixInOneListSortedCaseInsensitivelyByTheChosenColumn
     EXPECT_EQ(again.GetSortOrder(), 2);
 }
 
+TEST_F(TFavsFrameTest, NamesCompareAsInEveryOtherList)
+{
+    // A mark between the upper- and lower-case letters comes after every letter, whatever the case.
+    PhoneExt zed("zed", "z", "100");
+    PhoneExt desk(57, "_Desk", "", false, "", false);
+    EXPECT_TRUE(TFavsFrame::LessByName(&zed, &desk));
+    EXPECT_TRUE(TFavsFrame::GreaterByName(&desk, &zed));
+}
+
 TEST_F(TFavsFrameTest, TheColumnWidthsAreTheExtensionsPanesOwn)
 {
     Store("PhoneExtsHSWidthExt", 60);

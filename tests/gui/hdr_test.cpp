@@ -97,9 +97,12 @@ TEST_F(HdrTest, HitTestFindsEdgesWithinFivePixelsAndSectionsElsewhere)
 {
     const HitCase cases[] = {
         {true, 35, -1, 0},  {true, 40, -1, 0},  {true, 45, -1, 0},  {true, 34, 0, -1},  {true, 46, 1, -1},
-        {true, 142, -1, 1}, {true, 147, -1, 1}, {true, 152, -1, 1}, {true, 20, 0, -1},  {true, 0, 0, -1},
+        {true, 142, -1, 1}, {true, 147, -1, 1}, {true, 152, -1, 1}, {true, 20, 0, -1},  {true, 1, 0, -1},
         {true, 100, 1, -1}, {true, 160, -1, -1}, {false, 38, -1, -1}, {false, 41, 1, -1}, {false, 20, 0, -1},
         {false, 145, -1, -1}, {false, 160, -1, -1},
+        // A section's range starts one pixel right of the edge before it, the first one's at 1: the
+        // header's first pixel column hits no section.
+        {true, 0, -1, -1},  {false, 0, -1, -1},   {false, 1, 0, -1},
     };
     for (const HitCase& c : cases) {
         header_.SetSizable(c.sizable);

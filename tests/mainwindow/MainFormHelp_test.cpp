@@ -61,6 +61,27 @@ TEST(MainFormHelp, TheHelpDocumentBesideTheProgramIsARealPdf)
     EXPECT_NE(output.find("Pages:"), std::string::npos) << output;
 }
 
+TEST(MainFormHelp, TheDocumentSaysTheNumberFieldShowsTheSelectedNumberAndTakesNoTyping)
+{
+    const std::string command = "pdftotext -layout '" + TMainForm::HelpFilePath() + "' - 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << text;
+    // Lines break anywhere in the layout, and the typesetter joins "fi" into one glyph: compare
+    // with single blanks and phrases without it.
+    std::string words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words += (words.empty() ? "" : " ") + word;
+    EXPECT_EQ(words.find("type digits into"), std::string::npos);
+    EXPECT_NE(words.find("its number shows in the number"), std::string::npos) << words;
+    EXPECT_NE(words.find("it takes no typing"), std::string::npos) << words;
+}
+
 // Without a viewer (no opener at all, or one that fails) the user is told, with the document's
 // place, so that it can still be opened by hand.
 TEST(MainFormHelp, BothHelpButtonsOpenTheDocumentAndAFailedOpenIsLoggedAndTold)

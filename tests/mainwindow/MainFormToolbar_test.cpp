@@ -65,6 +65,13 @@ TEST(MainFormToolbar, EachMaskEnablesItsButtonsAndNoOthers)
     }
 }
 
+TEST(MainFormToolbar, TheWindowOpensAtItsClientSizeWithTheBarsInside)
+{
+    ScopedDataHome home;
+    const TMainForm form;
+    EXPECT_EQ(form.size(), QSize(TMainForm::kClientWidth, TMainForm::kClientHeight));
+}
+
 CallAppearanceDesc Appearance(const char* id, const char* label)
 {
     CallAppearanceDesc desc;

@@ -300,8 +300,8 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     ASSERT_NE(form, nullptr);
     constexpr std::int64_t kPcNow = 1700000500;
     ServerTimeDiff::Instance().SetClock([] { return kPcNow; });
-    // The warning is once per run of the program: only this test reports time 0.
-    const bool warnedBefore = TMainForm::TimeWarningShown();
+    // The warning is once per run of the program: the first test that reports time 0 shows it.
+    const bool warnedBefore = TTimeWarningForm::WasShown();
 
     reports_.TimeUpdate(0);
     reports_.TimeUpdate(0);
@@ -309,7 +309,7 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
                                 kPatienceMs));
     const auto warnings = form->findChildren<TTimeWarningForm*>();
     EXPECT_EQ(warnings.size(), warnedBefore ? 0 : 1) << "shown once, whatever the number of reports";
-    EXPECT_TRUE(TMainForm::TimeWarningShown());
+    EXPECT_TRUE(TTimeWarningForm::WasShown());
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 0) << "time 0 is no time";
     for (TTimeWarningForm* warning : warnings) {
         EXPECT_TRUE(warning->isVisible());
@@ -326,6 +326,19 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
                                 kPatienceMs));
     EXPECT_EQ(form->findChildren<TTimeWarningForm*>().size(), 0);
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
+}
+
+TEST_F(MainFormDispatchTest, TheWindowAndTheWarningsOwnEntryShareTheOneShownNote)
+{
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    reports_.TimeUpdate(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 1; },
+                                kPatienceMs));
+    ASSERT_TRUE(TTimeWarningForm::WasShown());
+    // Whoever showed it first, the form's own entry shows it no more.
+    EXPECT_EQ(TTimeWarningForm::OpenOnce(form), nullptr);
+    for (TTimeWarningForm* warning : form->findChildren<TTimeWarningForm*>()) warning->accept();
 }
 
 // The log says how the link ended; the user's message is the same whatever ended it.

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -24,6 +27,7 @@
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/mainwindow/MainWindowSite.h"
@@ -182,6 +186,70 @@ TEST_F(MainFormSimTest, StartUpFillsEveryPaneFromTheSite)
     EXPECT_FALSE(SaveArtefact(form, QStringLiteral("main_window_populated")).isEmpty());
 }
 
+TEST_F(MainFormSimTest, BothToolbarsFitInRowZeroAtTheDefaultWidthInTheBarFont)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr);
+    form.resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+    QApplication::processEvents();
+    ASSERT_EQ(form.width(), TMainForm::kClientWidth);
+
+    auto* general = form.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    auto* dialing = form.findChild<QToolBar*>(QStringLiteral("DialingToolbar"));
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(dialing, nullptr);
+    for (QToolBar* bar : {general, dialing}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        EXPECT_EQ(form.toolBarArea(bar), Qt::TopToolBarArea);
+        EXPECT_FALSE(form.toolBarBreak(bar));
+        EXPECT_EQ(bar->y(), general->y()) << "one row";
+        EXPECT_EQ(bar->font().pixelSize(), 11);
+        EXPECT_EQ(bar->font().family(), look::BarFont().family());
+        // Nothing sits behind an overflow button.
+        for (auto* extension : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            EXPECT_FALSE(extension->isVisible());
+        for (QAction* action : bar->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(bar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+            }
+        }
+    }
+    const QWidget* answer = general->widgetForAction(form.Button("barbtnAnswer"));
+    EXPECT_EQ(answer->font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(answer->font()).pixelSize(), 11);
+    EXPECT_TRUE(form.DialNumberItem()->isVisible()) << "the receptionist sees the number Dial dials";
+    EXPECT_TRUE(dialing->widgetForAction(form.Button("barbtnClearDialNum"))->isVisible());
+    EXPECT_LE(dialing->geometry().right(), form.width() - 1);
+    EXPECT_FALSE(SaveArtefact(form, QStringLiteral("main_window_toolbars_1016")).isEmpty());
+}
+
+TEST_F(MainFormSimTest, EscapeFoldsAnUnfoldedToolbarOverflowBack)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    TMainForm& form = Open();
+    ASSERT_EQ(FatalBox(), nullptr);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.resize(420, TMainForm::kClientHeight);
+    QApplication::processEvents();
+    auto* bar = form.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    ASSERT_NE(bar, nullptr);
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_TRUE(overflow->isVisible()) << "the bar is too narrow for its buttons";
+
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    ASSERT_TRUE(overflow->isChecked()) << "unfolded";
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(overflow->isChecked()) << "folded back";
+    // Folded, Escape unfolds nothing.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(overflow->isChecked());
+}
+
 TEST_F(MainFormSimTest, CloseTakesEverythingDownInOrderAndSavesTheLayout)
 {
     site_.Start(SmallSite());
@@ -264,6 +332,21 @@ TEST_F(MainFormSimTest, AServerWithoutACDStatusShowsItsMessageAndBuildsNothing)
     EXPECT_TRUE(LoggedStartingWith(site_.Env().Home().DataDir(), "Main", "Error",
                                    "TMainForm::FormShow(): caught exception ([ID: 1234"));
     SaveArtefact(*box, QStringLiteral("main_window_acd_failure"));
+}
+
+TEST_F(MainFormSimTest, AServerGoneAtTheACDStatusIsToldAsNotReachable)
+{
+    site_.Start(SmallSite());
+    ASSERT_TRUE(site_.Login());
+    site_.Server()->Stop();
+    TMainForm& form = Open();
+    QMessageBox* box = FatalBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("The server could not be reached for its ACD information."));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Server not reachable"));
+    EXPECT_TRUE(journal_.empty()) << "no pane was made";
+    EXPECT_FALSE(form.IsActive());
+    SaveArtefact(*box, QStringLiteral("main_window_acd_unreachable"));
     box->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000)) << "the window closes";
     EXPECT_EQ(ConfigText(site_).find("MyCallsWidth"), std::string::npos) << "a failed start saves no layout";

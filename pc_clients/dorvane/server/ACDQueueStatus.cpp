@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clientlib/web/web.h"
 #include "clientlib/web/webRpc.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
@@ -91,8 +92,10 @@ bool ACDQueueStatus_impl::GetFromServer()
 {
     AutoLock lock(*this);
     Clear();
+    WEB_clearTransportFailure();
     AcdStatusCall call(serverAddress_, userName_, password_);
     const RpcArray* wireQueues = call.Run();
+    unreachable_ = wireQueues == nullptr && WEB_transportFailed() != 0;
     if (wireQueues == nullptr)
         return false;
     for (int i = 0; i < wireQueues->count; ++i) {

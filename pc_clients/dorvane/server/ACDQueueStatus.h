@@ -45,6 +45,9 @@ public:
     bool Initialize(const std::string& serverAddress, const std::string& userName, const std::string& password);
     // Fetches the status; false (and an empty list) when no usable status came.
     bool GetFromServer();
+    // After a failed fetch: true when the server was not reached (no connection, or the exchange
+    // broke off), false when it answered but gave no usable status.
+    bool LastFetchUnreachable() const { return unreachable_; }
     // The records of the last fetch; false while it did not succeed.
     bool GetQueueStatus(std::vector<const AqsQueueStatus*>& out);
     void Clear();
@@ -53,6 +56,7 @@ private:
     bool valid_ = false;
     bool methodRegistered_ = false;
     bool dovRegistered_ = false;
+    bool unreachable_ = false;
     std::string serverAddress_;
     std::string userName_;
     std::string password_;

@@ -1,13 +1,12 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCall.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <ctime>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/NameOrder.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
@@ -20,8 +19,6 @@ constexpr std::size_t kTimeTextBuffer = 30;
 std::string TextOf(const char* key) { return DisplayText().GetText(key); }
 
 std::string OrUnknown(const std::string& text) { return text.empty() ? TextOf("HISTCALL_CIDUnknown") : text; }
-
-int CompareIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
 
 // Below 0 when a's number comes first: the shorter one, or for equal lengths the smaller.
 int CompareNumbers(const std::string& a, const std::string& b)

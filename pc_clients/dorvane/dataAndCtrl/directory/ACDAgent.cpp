@@ -1,5 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <ctime>
 #include <utility>
@@ -156,7 +158,8 @@ std::string ACDAgent::GetDurationText(std::int32_t queueId) const
     }
     const std::int64_t seconds = stateTimeIsServerTime_ ? ServerTimeDiff::Instance().SecondsSinceUnclipped(stateTime_)
                                                         : clock_() - stateTime_;
-    return FormatCallDuration(seconds);
+    // A change stamped a little ahead of this PC's idea of the server's time has only just happened.
+    return FormatCallDuration(std::max<std::int64_t>(seconds, 0));
 }
 
 bool ACDAgent::LessByActiveQueues(const ACDAgent* a, const ACDAgent* b)

@@ -63,7 +63,9 @@ ACDAgent* ACDAgentsMaster::Find(const std::string& agentKey) const
 void ACDAgentsMaster::SortAndNotify()
 {
     const std::vector<ACDAgent*> agents = RawPointers(agents_);
-    if (agents.empty()) return;
+    // An empty list is sent only to take back the agents the viewers were shown before.
+    if (agents.empty() && !viewersHoldAgents_) return;
+    viewersHoldAgents_ = !agents.empty();
     // A viewer may leave while it is told.
     const std::vector<ACDAgentsViewer*> viewers = viewers_;
     for (ACDAgentsViewer* viewer : viewers) {

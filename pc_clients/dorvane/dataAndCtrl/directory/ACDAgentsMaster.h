@@ -43,4 +43,6 @@ private:
     // Byte by byte, a key before a longer one that begins with it.
     std::map<std::string, std::unique_ptr<ACDAgent>> agents_;
     std::vector<ACDAgentsViewer*> viewers_;
+    // Whether the viewers were last told a non-empty list.
+    bool viewersHoldAgents_ = false;
 };

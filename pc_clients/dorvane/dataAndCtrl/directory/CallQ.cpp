@@ -101,7 +101,8 @@ bool CallQ::UpdateBLF(CallQBLF record)
 
 std::string CallQ::GetLongestWaitText() const
 {
-    if (waitingCount_ == 0) {
+    // Without a stamp there is no start to count from (the stamp 0 would count from 1970).
+    if (waitingCount_ == 0 || waitStamp_ == 0) {
         return {};
     }
     const std::int64_t since = static_cast<std::int64_t>(waitStamp_) + waitCorrection_;

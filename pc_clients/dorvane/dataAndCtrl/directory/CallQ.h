@@ -19,6 +19,8 @@ public:
     // The ACD queue id and distribution type of a queue that no ACD status names.
     static constexpr std::int32_t kUnknownAcdQueueId = -1;
     static constexpr std::uint8_t kUnknownDistribution = 0xFF;
+    // The configuration position of a queue made outside a configured list.
+    static constexpr std::int32_t kUnknownConfigPosition = -1;
     // Distribution types of the ACD status.
     static constexpr std::uint8_t kRingAll = 0;
     static constexpr std::uint8_t kLinearPriority = 1;
@@ -57,6 +59,10 @@ public:
     void SetACDQueueID(std::int32_t id) { acdQueueId_ = id; }
     void SetDistributionType(std::uint8_t type) { distributionType_ = type; }
     std::int32_t GetACDQueueID() const { return acdQueueId_; }
+    // Where the queue stands in the configured queue list: the server's per-queue settings, such
+    // as the supervisor flags, go by this position, not by the ACD queue id.
+    void SetConfigPosition(std::int32_t position) { configPosition_ = position; }
+    std::int32_t GetConfigPosition() const { return configPosition_; }
     std::uint8_t GetDistributionType() const { return distributionType_; }
     std::string GetDistributionTypeText() const;
     // True only for a queue the ACD status says rings all its agents at once.
@@ -89,6 +95,7 @@ private:
     std::int32_t waitCorrection_ = 0;  // seconds the stamp lay behind the server's clock when first seen
     std::int32_t waitingCount_ = 0;
     std::int32_t acdQueueId_ = kUnknownAcdQueueId;
+    std::int32_t configPosition_ = kUnknownConfigPosition;
     std::uint8_t distributionType_ = kUnknownDistribution;
     StationCallApp ownAppearance_;
     std::string favInfo_;

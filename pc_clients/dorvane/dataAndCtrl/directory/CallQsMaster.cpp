@@ -16,9 +16,12 @@ CallQsMaster::~CallQsMaster()
 void CallQsMaster::Populate(const std::vector<const CfgCallQueue*>& records)
 {
     Clear();
-    for (const CfgCallQueue* record : records) {
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const CfgCallQueue* record = records[position];
         if (record != nullptr && queues_.find(record->id) == queues_.end()) {
-            queues_.emplace(record->id, std::make_unique<CallQ>(record->name, record->answerDialString, record->number));
+            auto queue = std::make_unique<CallQ>(record->name, record->answerDialString, record->number);
+            queue->SetConfigPosition(static_cast<std::int32_t>(position));
+            queues_.emplace(record->id, std::move(queue));
         }
     }
     NotifyCallQsChanged();
@@ -64,7 +67,9 @@ CallQ* CallQsMaster::Find(std::uint32_t nodeId) const
 void CallQsMaster::NotifyCallQsChanged()
 {
     const std::vector<CallQ*> queues = RawPointers(queues_);
-    if (queues.empty()) return;
+    // An empty list is sent only to take back the queues the viewers were shown before.
+    if (queues.empty() && !viewersHoldQueues_) return;
+    viewersHoldQueues_ = !queues.empty();
     // A viewer may leave while it is told.
     const std::vector<CallQsViewer*> viewers = viewers_;
     for (CallQsViewer* viewer : viewers) {

@@ -23,7 +23,8 @@ public:
     CallQsMaster(const CallQsMaster&) = delete;
     CallQsMaster& operator=(const CallQsMaster&) = delete;
 
-    // Rebuilds the queues in the records' order; a second record with the same id is dropped.
+    // Rebuilds the queues in the records' order, each knowing its position in the records; a second
+    // record with the same id is dropped.
     void Populate(const std::vector<const CfgCallQueue*>& records);
     // Gives each queue named by a status record its ACD id and distribution type, then hands the
     // whole list to the viewers again. The records stay the status's.
@@ -44,4 +45,6 @@ private:
 
     std::map<std::uint32_t, std::unique_ptr<CallQ>> queues_;
     std::vector<CallQsViewer*> viewers_;
+    // Whether the viewers were last told a non-empty list.
+    bool viewersHoldQueues_ = false;
 };

@@ -2,18 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "pc_clients/dorvane/dataAndCtrl/calls/NameOrder.h"
+
 class CommandParam;
 class PhoneControl;
 
-// What the directory's elements share: the compare of names that ignores case, the dial on one
+// What the directory's elements share: the name order (NameOrder.h), the dial on one
 // of the own phone's call appearances, and the failure line of an operation. GUI thread (the dial
 // blocks it until the phone answers).
-
-// Both texts in upper case, compared as unsigned bytes; a text that begins the other comes first.
-// Negative, zero or positive as a comes before, with or after b.
-int CompareIgnoringCase(const std::string& a, const std::string& b);
-// Byte by byte, case-sensitively, a text that begins the other first.
-int CompareBytes(const std::string& a, const std::string& b);
 
 // Dials the digits on the appearance with a new own call id, no caller name and no physical key;
 // the phone's command result (0 success).

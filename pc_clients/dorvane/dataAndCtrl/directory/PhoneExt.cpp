@@ -1,10 +1,9 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 
-#include <strings.h>
-
 #include <utility>
 
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/NameOrder.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
@@ -12,8 +11,6 @@
 namespace {
 
 constexpr const char* kLogSource = "PhoneExt";
-
-int CompareIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
 
 // Below 0 when a's extension comes first: the shorter one, or for equal lengths the smaller.
 int CompareExtensions(const std::string& a, const std::string& b)

@@ -172,13 +172,16 @@ void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const PhoneExt* ha
     }
     if (oldExtension.empty())
         return;
+    const bool keepOld = IsConfiguredExtension(oldExtension);
     const auto free = FindFree(handsetTemplate->GetExtensionText());
-    if (free == free_.end())
-        addExtension(oldName, oldUserName, oldExtension);
-    else if (!shownElsewhere)
+    if (free == free_.end()) {
+        if (keepOld)
+            addExtension(oldName, oldUserName, oldExtension);
+    } else if (!shownElsewhere && keepOld) {
         TakeExtension(**free, oldExtension, oldName, oldUserName, false);
-    else
+    } else {
         free_.erase(free);
+    }
 }
 
 void PhoneExtsMaster::bindToExtension(PhoneExt* element, const std::string& extension)
@@ -190,8 +193,10 @@ void PhoneExtsMaster::bindToExtension(PhoneExt* element, const std::string& exte
 
     TakeExtension(*element, extension, true);
 
-    // The extension the handset showed before becomes a free one, unless another handset shows it.
-    if (hadExtension && FindShownWithExtension(oldExtension, element) == nullptr) {
+    // The extension the handset showed before becomes a free one, unless another handset shows it
+    // or the configuration does not know it.
+    if (hadExtension && IsConfiguredExtension(oldExtension) &&
+        FindShownWithExtension(oldExtension, element) == nullptr) {
         const auto free = FindFree(extension);
         if (free == free_.end())
             addExtension(oldName, oldUserName, oldExtension);
@@ -283,6 +288,13 @@ void PhoneExtsMaster::NotifyPhoneExtChanged(PhoneExt* element)
     const std::vector<PhoneExtsViewer*> viewers = viewers_;
     for (PhoneExtsViewer* viewer : viewers)
         viewer->PhoneExtChanged(element);
+}
+
+bool PhoneExtsMaster::IsConfiguredExtension(const std::string& extension) const
+{
+    // A number the configuration does not list was shown only while a handset was logged on to
+    // it: once it leaves the handset there is nothing to dial it by name, so it leaves no row.
+    return extensionTable_.count(extension) != 0;
 }
 
 void PhoneExtsMaster::TakeExtension(PhoneExt& element, const std::string& extension, bool hotDesk)

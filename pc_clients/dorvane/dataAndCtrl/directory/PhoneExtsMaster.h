@@ -71,6 +71,8 @@ private:
     void NotifyPhoneExtsChanged();
     void NotifyPhoneExtChanged(PhoneExt* element);
 
+    // Whether the extension table (the configured extensions, handsets and speed dials) has it.
+    bool IsConfiguredExtension(const std::string& extension) const;
     // The element takes the extension, with the extension table's name and user name (empty for
     // an extension the table lacks) and that user's last presence.
     void TakeExtension(PhoneExt& element, const std::string& extension, bool hotDesk);

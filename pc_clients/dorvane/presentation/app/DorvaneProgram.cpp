@@ -82,10 +82,10 @@ bool forwardedToRunningInstance(const SingleAppInstance& instance, const Program
 {
     if (flags.allowMultAppInst || !instance.IsAnotherRunning())
         return false;
-    const platform::WindowHandle handle = getStoredWinHandle();
-    if (handle == 0)
+    const StoredWindow running = getStoredWindow();
+    if (running.handle == 0)
         return false;
-    SendToInstance(handle, TMainForm::kMsgBringToFront);
+    SendToInstance(running.handle, running.token, TMainForm::kMsgBringToFront);
     return true;
 }
 
@@ -139,8 +139,11 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     if (!RunLoginDialog(tail.pcCallbacks.get(), flags.noBlfSockReuse))
         return;
     held.mainForm = CreateMainForm(tail.pcCallbacks.get(), flags.noBlfSockReuse);
-    storeWinHandle(held.mainForm->Handle());
-    held.listener = std::make_unique<InstanceListener>(held.mainForm->Handle());
+    held.listener = std::make_unique<InstanceListener>(held.mainForm->Handle(), NewInstanceToken());
+    // An instance beside the one holding the lock leaves the file naming that one, which a plain
+    // start is to bring forward.
+    if (!held.instance->IsAnotherRunning())
+        storeWinHandle(held.mainForm->Handle(), held.listener->Token());
     held.mainForm->show();
     held.logger->Info("Main", "WinMain(): main window shown, handle %u, active[%s]\n",
                       static_cast<unsigned>(held.mainForm->Handle()), held.mainForm->IsActive() ? "yes" : "no");

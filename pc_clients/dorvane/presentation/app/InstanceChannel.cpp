@@ -7,6 +7,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+#include <utility>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr const char* kLogSource = "Main";
 constexpr char kHandled = 1;
+constexpr int kProbeMs = 200;
 
 QByteArray encode(std::uint32_t value)
 {
@@ -43,23 +48,49 @@ bool fromSameUser(const QLocalSocket& peer)
     return credentials.uid == geteuid();
 }
 
+// A socket at the path still served by a process: a local connect is answered at once, a file
+// left by an ended run refuses at once.
+bool acceptsConnections(const QString& path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool served = probe.waitForConnected(kProbeMs);
+    probe.abort();
+    return served;
+}
+
 }  // namespace
 
-std::string InstanceChannelPath(platform::WindowHandle handle)
+std::string InstanceChannelPath(platform::WindowHandle handle, const std::string& token)
 {
     std::string folder;
     if (!platform::RuntimeDir(folder)) {
         AppDataDir::Get().GetPath(folder);
         makeDirPath(folder);
     }
-    return folder + "/Dorvane.Window." + std::to_string(handle);
+    std::string path = folder + "/Dorvane.Window." + std::to_string(handle);
+    return token.empty() ? path : path + "." + token;
 }
 
-InstanceListener::InstanceListener(platform::WindowHandle window, QObject* parent)
-    : QObject(parent), window_(window), server_(new QLocalServer(this))
+std::string NewInstanceToken()
 {
-    const QString path = QString::fromStdString(InstanceChannelPath(window));
+    std::random_device source;
+    const std::uint64_t value = static_cast<std::uint64_t>(source()) << 32 | source();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+InstanceListener::InstanceListener(platform::WindowHandle window, std::string token, QObject* parent)
+    : QObject(parent), window_(window), token_(std::move(token)), server_(new QLocalServer(this))
+{
+    const QString path = QString::fromStdString(InstanceChannelPath(window, token_));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (acceptsConnections(path)) {
+        AppLogger().Error(kLogSource, "InstanceListener: another instance already listens at %s\n",
+                          path.toUtf8().constData());
+        return;
+    }
     QLocalServer::removeServer(path);
     if (!server_->listen(path)) {
         AppLogger().Error(kLogSource, "InstanceListener: unable to listen at %s (%s)\n", path.toUtf8().constData(),
@@ -71,11 +102,9 @@ InstanceListener::InstanceListener(platform::WindowHandle window, QObject* paren
 
 InstanceListener::~InstanceListener()
 {
-    if (server_->isListening()) {
-        const QString path = server_->fullServerName();
+    // Only a listening server owns its path; closing removes the socket file.
+    if (server_->isListening())
         server_->close();
-        QLocalServer::removeServer(path);
-    }
 }
 
 bool InstanceListener::Listening() const { return server_->isListening(); }
@@ -111,10 +140,10 @@ void InstanceListener::read(QLocalSocket* peer)
     peer->disconnectFromServer();
 }
 
-bool SendToInstance(platform::WindowHandle window, std::uint32_t msg, int timeoutMs)
+bool SendToInstance(platform::WindowHandle window, const std::string& token, std::uint32_t msg, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(InstanceChannelPath(window)));
+    socket.connectToServer(QString::fromStdString(InstanceChannelPath(window, token)));
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(encode(msg));

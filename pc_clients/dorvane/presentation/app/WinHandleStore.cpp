@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kLogSource = "Main";
+constexpr std::size_t kMaxTokenLength = 64;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ std::string winHandleStorePath()
     return folder + "/" + kWinHandleStoreFile;
 }
 
-void storeWinHandle(platform::WindowHandle handle)
+void storeWinHandle(platform::WindowHandle handle, const std::string& token)
 {
     const std::string path = winHandleStorePath();
     makeDirPath(path.substr(0, path.rfind('/')));
@@ -32,22 +33,35 @@ void storeWinHandle(platform::WindowHandle handle)
     }
     const std::array<char, 4> bytes = {static_cast<char>(handle & 0xFF), static_cast<char>((handle >> 8) & 0xFF),
                                        static_cast<char>((handle >> 16) & 0xFF), static_cast<char>((handle >> 24) & 0xFF)};
-    if (!out.write(bytes.data(), bytes.size()).flush())
+    if (!out.write(bytes.data(), bytes.size()).write(token.data(), static_cast<std::streamsize>(token.size())).flush())
         AppLogger().Error(kLogSource, "storeWinHandle() unable to write file\n");
 }
 
-platform::WindowHandle getStoredWinHandle()
+StoredWindow getStoredWindow()
 {
     std::ifstream in(winHandleStorePath(), std::ios::binary);
     if (!in) {
         AppLogger().Warn(kLogSource, "getStoredWinHandle() unable to open file for reading\n");
-        return 0;
+        return {};
     }
     std::array<unsigned char, 4> bytes{};
     if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
         AppLogger().Error(kLogSource, "getStoredWinHandle() unable to read file\n");
-        return 0;
+        return {};
     }
-    return static_cast<platform::WindowHandle>(bytes[0]) | static_cast<platform::WindowHandle>(bytes[1]) << 8 |
-           static_cast<platform::WindowHandle>(bytes[2]) << 16 | static_cast<platform::WindowHandle>(bytes[3]) << 24;
+    StoredWindow stored;
+    stored.handle = static_cast<platform::WindowHandle>(bytes[0]) | static_cast<platform::WindowHandle>(bytes[1]) << 8 |
+                    static_cast<platform::WindowHandle>(bytes[2]) << 16 |
+                    static_cast<platform::WindowHandle>(bytes[3]) << 24;
+    // The token is ours: hexadecimal digits, never more than a line's worth; anything else names
+    // no channel.
+    std::string token(kMaxTokenLength + 1, '\0');
+    in.read(token.data(), static_cast<std::streamsize>(token.size()));
+    token.resize(static_cast<std::size_t>(in.gcount()));
+    if (token.size() > kMaxTokenLength || token.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        AppLogger().Error(kLogSource, "getStoredWinHandle() the stored channel token is not valid\n");
+        token.clear();
+    }
+    stored.token = token;
+    return stored;
 }

@@ -21,19 +21,21 @@ std::string addressText(std::uint32_t networkOrder)
 
 std::optional<std::vector<std::uint8_t>> macBytes(const std::string& text)
 {
-    constexpr std::size_t kBytes = 6;
-    // "xx:xx:xx:xx:xx:xx": two hex digits per byte and one separator between bytes.
-    if (text.size() != kBytes * 3 - 1)
+    constexpr std::size_t kDigits = 12;
+    // Servers spell a MAC in several ways ("00:1a:..", "00-1A-..", "001A.2B3C.4D5E", "001a2b3c4d5e"):
+    // only the twelve hex digits count, the marks between them do not.
+    std::string digits;
+    for (const char c : text) {
+        if (c == ':' || c == '-' || c == '.' || c == ' ')
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || digits.size() == kDigits)
+            return std::nullopt;
+        digits += c;
+    }
+    if (digits.size() != kDigits)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < kBytes; ++i) {
-        const std::size_t at = i * 3;
-        if (i > 0 && text[at - 1] != ':' && text[at - 1] != '-')
-            return std::nullopt;
-        if (!std::isxdigit(static_cast<unsigned char>(text[at])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[at + 1])))
-            return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(at, 2), nullptr, 16)));
-    }
+    for (std::size_t at = 0; at < kDigits; at += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits.substr(at, 2), nullptr, 16)));
     return bytes;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The address texts the login dialogs accept: a server address is four decimal quads of 0 to
 // 255 with no leading zeros (a leading zero would read as octal elsewhere), and never the
-// all-ones broadcast address. A handset's MAC text is six hex pairs split by ':' or '-'.
+// all-ones broadcast address. A handset's MAC text is twelve hex digits in either case, which ':',
+// '-', '.' and blanks may split anywhere.
 //
 // Threads: pure functions, any thread.
 #include <cstdint>

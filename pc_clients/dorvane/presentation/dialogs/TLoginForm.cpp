@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -23,6 +24,16 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 
 namespace {
+
+// The password field's echo: '*' for each character, not the style's dot.
+class StarEchoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        return hint == SH_LineEdit_PasswordCharacter ? '*' : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 constexpr const char* kLogSource = "Login";
 
@@ -97,6 +108,10 @@ TLoginForm::TLoginForm(QWidget* owner, PhoneControlCBMgr* callbacks, bool noReus
     QFont underlined = dialogFont(11);
     underlined.setUnderline(true);
     lbServerIP_->setFont(underlined);
+    // The echo takes its character from the style when it is set.
+    auto* starEcho = new StarEchoStyle;
+    starEcho->setParent(edPassword_);
+    edPassword_->setStyle(starEcho);
     edPassword_->setEchoMode(QLineEdit::Password);
     edUsername_->installEventFilter(this);
     edPassword_->installEventFilter(this);
@@ -413,12 +428,17 @@ bool TLoginForm::serverLoginSucceeded(std::uint8_t status)
 
 void TLoginForm::LogonToPhone()
 {
-    // The credential is answered only to the phone whose MAC the server gave for the handset.
+    // The credential is answered only to the phone whose MAC the server gave for the handset; a
+    // server that gives none leaves the check out, but a MAC it gives wrongly is never ignored.
     const std::optional<std::vector<std::uint8_t>> mac = macBytes(handsetMac_);
-    if (!mac) {
-        AppLogger log;
-        log.Debug(kLogSource, "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC -- phone MAC not checked\n",
-                  handsetMac_.c_str());
+    if (handsetMac_.empty()) {
+        AppLogger().Warn(kLogSource, "TLoginForm::LogonToPhone() the server gives no handset MAC -- phone MAC not checked\n");
+    } else if (!mac) {
+        AppLogger().Error(kLogSource, "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC address -- log-on refused\n",
+                          handsetMac_.c_str());
+        showMessage("LGN_BadHandsetMac_Msg", nullptr);
+        setBusy(false);
+        return;
     }
     attemptAddress_ = phoneAddress_;
     auto connected = std::make_shared<bool>(false);

@@ -94,7 +94,8 @@ private:
     bool serverLoginSucceeded(std::uint8_t status);
     void takeHandset(const CfgLoggedOnUserHandset& handset);
     void connectToHandset();
-    // Starts the connect to the phone; a connect that fails ends the attempt with its message.
+    // Starts the connect to the phone; a handset MAC that is none, or a connect that fails, ends
+    // the attempt with its message.
     void LogonToPhone();
     // Runs the work as the dialog's one job, and `done` on the GUI thread once it has run.
     void startJob(const char* name, std::function<void()> work, std::function<void()> done);

@@ -18,6 +18,8 @@
 
 namespace {
 
+const QMargins kGroupMargins(9, 4, 9, 4);
+
 constexpr int kQuadWidth = 29;
 
 }  // namespace
@@ -44,6 +46,8 @@ TSetupServerForm::TSetupServerForm(QWidget* owner, bool noReuse, const std::stri
     auto* grpServerIP = new QGroupBox(this);
     grpServerIP->setObjectName(QStringLiteral("grpServerIP"));
     auto* quadRow = new QHBoxLayout(grpServerIP);
+    // Narrow group margins keep the form at its client height of 212 pixels.
+    quadRow->setContentsMargins(kGroupMargins);
     // One to three digits; the rest of the address rule is checked by OK.
     const QRegularExpression quadMask(QStringLiteral("\\d{0,3}"));
     for (std::size_t i = 0; i < quads_.size(); ++i) {
@@ -68,6 +72,8 @@ TSetupServerForm::TSetupServerForm(QWidget* owner, bool noReuse, const std::stri
     auto* grpRemote = new QGroupBox(this);
     grpRemote->setObjectName(QStringLiteral("grpRemote"));
     auto* remoteGrid = new QGridLayout(grpRemote);
+    remoteGrid->setContentsMargins(kGroupMargins);
+    remoteGrid->setVerticalSpacing(4);
     ckRemote_->setObjectName(QStringLiteral("ckRemote"));
     lbPlugNPlay_->setObjectName(QStringLiteral("lbPlugNPlay"));
     edPlugNPlay_->setObjectName(QStringLiteral("edPlugNPlay"));
@@ -88,7 +94,8 @@ TSetupServerForm::TSetupServerForm(QWidget* owner, bool noReuse, const std::stri
     content->addWidget(grpRemote);
     content->addWidget(lbError_);
     content->addLayout(makeOkCancelRow(btnOk_, btnCancel_));
-    setMinimumSize(387, 212);
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
 
     connect(btnOk_, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -21,6 +21,9 @@ class QPushButton;
 class TSetupServerForm : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kClientWidth = 387;
+    static constexpr int kClientHeight = 212;
+
     TSetupServerForm(QWidget* owner, bool noReuse, const std::string& serverAddress, bool remote,
                      const std::string& pnpKey);
 

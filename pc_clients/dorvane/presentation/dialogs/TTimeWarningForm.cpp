@@ -21,6 +21,8 @@ TTimeWarningForm* TTimeWarningForm::OpenOnce(QWidget* owner) {
     return form;
 }
 
+bool TTimeWarningForm::WasShown() { return warningShown; }
+
 void TTimeWarningForm::setDisplayTexts() {
     setWindowTitle(dialogText("TIMEWARN_Caption"));
     WarningLabel()->setText(dialogText("TIMEWARN_WarningMsg"));

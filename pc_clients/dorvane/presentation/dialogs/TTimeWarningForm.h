@@ -11,6 +11,8 @@ public:
     // deletes it when it closes. The warning counts as shown from the moment it opens, so a second
     // report while it is still open shows nothing more. The form, or null when it was not opened.
     static TTimeWarningForm* OpenOnce(QWidget* owner);
+    // Whether the warning was opened in this run of the program (once per process).
+    static bool WasShown();
 
 protected:
     void setDisplayTexts() override;

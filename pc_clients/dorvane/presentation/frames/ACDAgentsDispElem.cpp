@@ -50,14 +50,13 @@ void ACDAgentsDispElem::UpdateDuration()
     Repaint();
 }
 
-std::string ACDAgentsDispElem::GetActiveQueuesText(std::uint32_t mask, const std::vector<std::string>& names)
+std::string ACDAgentsDispElem::GetActiveQueuesText(std::uint32_t mask, const AcdQueueNames& names)
 {
     std::string text;
-    for (std::size_t id = 0; id < names.size(); ++id) {
-        if ((mask & AcdQueueBit(static_cast<std::int32_t>(id % 32))) == 0) {
-            continue;
+    for (const auto& [id, queue] : names) {
+        if ((mask & AcdQueueBit(id)) != 0) {
+            text += text.empty() ? queue.name : ", " + queue.name;
         }
-        text += text.empty() ? names[id] : ", " + names[id];
     }
     return text;
 }

@@ -233,7 +233,8 @@ protected:
         bool rightLine = false;
         QColor captionColour = Qt::black;
         int captionWidthAdjust = 0;
-        bool captionEllipsis = false;
+        // A caption too long for its section ends in "..." rather than in a cut letter.
+        bool captionEllipsis = true;
     };
     void paintSection(HdrSection& section, QPainter& painter, QRect rect, const SectionLook& sectionLook) const;
     // The index of the section among the main header's, -1 when it is not one of them.

@@ -141,18 +141,27 @@ void TACDAgentsFrame::Stop()
     timerUpdateDuration_.stop();
 }
 
-void TACDAgentsFrame::SetQueueNames(std::vector<std::string> names)
+void TACDAgentsFrame::SetQueueNames(AcdQueueNames names)
 {
     shown_.queueNames = std::move(names);
     showSelectedQueue();
 }
 
+const AcdQueueName* TACDAgentsFrame::findQueue(std::int32_t queueId) const
+{
+    const auto found = shown_.queueNames.find(queueId);
+    return found == shown_.queueNames.end() ? nullptr : &found->second;
+}
+
 bool TACDAgentsFrame::supervises(std::int32_t queueId) const
 {
-    // Looked up by ACD queue id in both lists: an id beyond either names no queue the user sees.
-    return queueId >= 0 && static_cast<std::size_t>(queueId) < supervisorFlags_.size() &&
-           supervisorFlags_[static_cast<std::size_t>(queueId)] &&
-           static_cast<std::size_t>(queueId) < shown_.queueNames.size();
+    // The flags stand in the configured queue order, which need not be the order of the ids.
+    const AcdQueueName* queue = findQueue(queueId);
+    if (queue == nullptr || queue->configPosition < 0) {
+        return false;
+    }
+    const auto position = static_cast<std::size_t>(queue->configPosition);
+    return position < supervisorFlags_.size() && supervisorFlags_[position];
 }
 
 bool TACDAgentsFrame::ShowsAgents() const { return supervises(shown_.queueId) && !ringAll_; }
@@ -213,9 +222,8 @@ QString TACDAgentsFrame::GetTitleText() const
     if (queueId < 0) {
         return Text("ACDAGENT_NoSelectedQTitle");
     }
-    const QString name = static_cast<std::size_t>(queueId) < shown_.queueNames.size()
-                             ? QString::fromStdString(shown_.queueNames[static_cast<std::size_t>(queueId)])
-                             : QString();
+    const AcdQueueName* queue = findQueue(queueId);
+    const QString name = queue != nullptr ? QString::fromStdString(queue->name) : QString();
     if (!supervises(queueId)) {
         return Text("ACDAGENT_NoSupervisorPermissionTitle") + name;
     }

@@ -48,8 +48,9 @@ private:
 // with their state and time in it and the queues they are servicing. The call-queues tab places,
 // starts and stops it, gives it the queue names and tells it the selected queue; the model tells it
 // the agents. Agents are shown only for a queue the user supervises that does not ring all: every
-// path checks that one condition (ShowsAgents), and a queue id outside the supervisor flags or the
-// queue names shows none. While agents are listed their durations advance once a second.
+// path checks that one condition (ShowsAgents). A queue's supervisor flag is the one at the queue's
+// position in the configured queue list; an id that names no queue, or a position beyond the
+// flags, shows none. While agents are listed their durations advance once a second.
 // GUI thread only.
 class TACDAgentsFrame : public QWidget, public ACDAgentsViewer {
 public:
@@ -61,8 +62,8 @@ public:
     void Start();
     void Stop();
     bool IsStarted() const { return started_; }
-    // The queue names by ACD queue id (TCallQsFrame::makeQueueNames); taken in any state.
-    void SetQueueNames(std::vector<std::string> names);
+    // The queues by ACD queue id (TCallQsFrame::makeQueueNames); taken in any state.
+    void SetQueueNames(AcdQueueNames names);
 
     void ACDAgentsChanged(const std::vector<ACDAgent*>& agents) override;
     void ACDAgentChanged(ACDAgent* agent) override;
@@ -72,7 +73,7 @@ public:
     // The selected queue is supervised by the user, is named, and does not ring all.
     bool ShowsAgents() const;
     std::int32_t GetSelectedQueue() const { return shown_.queueId; }
-    const std::vector<std::string>& GetQueueNames() const { return shown_.queueNames; }
+    const AcdQueueNames& GetQueueNames() const { return shown_.queueNames; }
     QString GetTitleText() const;
     bool IsTitleBold() const;
     ACDAgentsList& GetList() { return *list_; }
@@ -85,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The queue of the id, or null.
+    const AcdQueueName* findQueue(std::int32_t queueId) const;
     bool supervises(std::int32_t queueId) const;
     // Lists the agents of the selected queue (none unless ShowsAgents) and brings the title, the
     // header's captions and the timer up to date.

@@ -93,15 +93,13 @@ void TCallQsFrame::CallQChanged(CallQ* queue)
     }
 }
 
-std::vector<std::string> TCallQsFrame::makeQueueNames(const std::vector<CallQ*>& queues)
+AcdQueueNames TCallQsFrame::makeQueueNames(const std::vector<CallQ*>& queues)
 {
-    std::vector<std::string> names(queues.size());
-    std::vector<bool> named(queues.size(), false);
+    AcdQueueNames names;
     for (const CallQ* queue : queues) {
-        const std::int32_t id = queue->GetACDQueueID();
-        if (id >= 0 && static_cast<std::size_t>(id) < names.size() && !named[static_cast<std::size_t>(id)]) {
-            names[static_cast<std::size_t>(id)] = queue->GetName();
-            named[static_cast<std::size_t>(id)] = true;
+        // A negative id is no queue of the ACD status; for an id given twice the first queue wins.
+        if (queue->GetACDQueueID() >= 0) {
+            names.emplace(queue->GetACDQueueID(), AcdQueueName{queue->GetName(), queue->GetConfigPosition()});
         }
     }
     return names;

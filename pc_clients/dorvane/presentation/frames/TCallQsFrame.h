@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQsViewer.h"
+#include "pc_clients/dorvane/presentation/frames/ACDAgentsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/CallQsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/FilledListFrame.h"
 
@@ -45,9 +46,9 @@ public:
     void CallQsChanged(const std::vector<CallQ*>& queues) override;
     void CallQChanged(CallQ* queue) override;
 
-    // Entry i: the name of the first queue whose ACD queue id is i, else empty; n entries for n
-    // queues.
-    static std::vector<std::string> makeQueueNames(const std::vector<CallQ*>& queues);
+    // Every queue with an ACD queue id, by that id (the first queue of an id), with its name and
+    // its position in the configured queue list.
+    static AcdQueueNames makeQueueNames(const std::vector<CallQ*>& queues);
 
     std::int32_t GetMaxCallsInQueue() const { return maxCallsInQueue_; }
     CallQsDispElem& Row(int index) { return static_cast<CallQsDispElem&>(GetRow(index)); }

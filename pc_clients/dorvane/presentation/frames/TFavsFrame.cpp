@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 
-#include <strings.h>
-
+#include "pc_clients/dorvane/dataAndCtrl/calls/NameOrder.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AutoAtt.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
@@ -27,8 +26,6 @@ ListFrameSetup Setup()
     setup.rowMargin = 1;
     return setup;
 }
-
-int CompareNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
 
 // The favourites are appended kind by kind in the reverse of the model's order, as the pane has
 // always ordered favourites whose texts compare equal.
@@ -191,10 +188,10 @@ std::int8_t TFavsFrame::dropOwnerKind(const ListRow& row) const
 
 // --- Sorting ------------------------------------------------------------------------------------
 
-bool TFavsFrame::LessByInfo(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavInfo(), b->GetFavInfo()) < 0; }
-bool TFavsFrame::GreaterByInfo(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavInfo(), b->GetFavInfo()) > 0; }
-bool TFavsFrame::LessByName(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavName(), b->GetFavName()) < 0; }
-bool TFavsFrame::GreaterByName(const Fav* a, const Fav* b) { return CompareNoCase(a->GetFavName(), b->GetFavName()) > 0; }
+bool TFavsFrame::LessByInfo(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) < 0; }
+bool TFavsFrame::GreaterByInfo(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) > 0; }
+bool TFavsFrame::LessByName(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) < 0; }
+bool TFavsFrame::GreaterByName(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) > 0; }
 
 ElementLess TFavsFrame::getComparator(int column, int order) const
 {

@@ -221,7 +221,6 @@ void TMyCallsFrame::PaintSection(Hdr&, HdrSection& section, QPainter& painter, Q
 {
     SectionLook sectionLook;
     sectionLook.leftLine = mainSectionIndex(section) != 0;
-    sectionLook.captionEllipsis = true;
     paintSection(section, painter, rect, sectionLook);
 }
 

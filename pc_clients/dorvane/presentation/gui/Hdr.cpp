@@ -166,7 +166,7 @@ void Hdr::hitTest(int x)
                 edgeX_ = edge;
                 edgeDistance = distance;
             }
-        } else if (!edgeHit_ && x >= (i == 0 ? 0 : sectionLeft) && x <= edge) {
+        } else if (!edgeHit_ && x >= sectionLeft && x <= edge) {
             hitSection_ = i;
             break;
         }

@@ -18,6 +18,15 @@ QFont Font(int pixelHeight, int styleFlags)
     return WithStyle(font, styleFlags);
 }
 
+QFont BarFont()
+{
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma") : FontFamily();
+    QFont font(family);
+    font.setPixelSize(kTextPixelHeight);
+    return font;
+}
+
 QFont WithStyle(QFont font, int styleFlags)
 {
     font.setBold((styleFlags & kStyleBold) != 0);

@@ -40,6 +40,10 @@ QString FontFamily();
 // The program's font at a character height in pixels, styled by the flags.
 QFont Font(int pixelHeight = kTextPixelHeight, int styleFlags = 0);
 
+// The font of the main window's toolbars and their menus: Tahoma where it is installed, else the
+// program's family, at the text's pixel height.
+QFont BarFont();
+
 // The font with exactly the flags' styles: each of bold, italic and underline is set when its flag
 // is and cleared when it is not.
 QFont WithStyle(QFont font, int styleFlags);

@@ -39,6 +39,9 @@ namespace {
 constexpr const char* kLogSource = "Main";
 constexpr const char* kAcdErrorCaption = "Incompatible server version";
 constexpr const char* kAcdErrorText = "Not able to obtain ACD information from this server.";
+// A server that went away is no question of its version.
+constexpr const char* kAcdUnreachableCaption = "Server not reachable";
+constexpr const char* kAcdUnreachableText = "The server could not be reached for its ACD information.";
 
 // A populate step or another start-up step that failed: its message is the AppError's.
 void require(bool succeeded, const char* message)
@@ -79,7 +82,8 @@ TMainForm::TMainForm(QWidget* owner, MainFormPanes panes)
     statusPanel_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(statusPanel_, 1);
 
-    resize(kClientWidth, kClientHeight + 60);
+    // The client size holds the toolbars and the status bar.
+    resize(kClientWidth, kClientHeight);
 }
 
 TMainForm::~TMainForm()
@@ -151,11 +155,12 @@ void TMainForm::runStartStep(const std::function<void(std::string& errorText, st
 
 void TMainForm::fetchAcdStatus()
 {
-    auto fetched = std::make_shared<bool>(false);
-    acdStatusFetched_ = fetched;
-    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_, [fetched] {
+    auto outcome = std::make_shared<AcdStatusOutcome>();
+    acdStatusOutcome_ = outcome;
+    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_, [outcome] {
         ACDQueueStatus acdStatus;
-        *fetched = acdStatus->GetFromServer();
+        outcome->fetched = acdStatus->GetFromServer();
+        outcome->unreachable = !outcome->fetched && acdStatus->LastFetchUnreachable();
     });
 }
 
@@ -165,12 +170,12 @@ void TMainForm::acdStatusJobEnded(std::uint32_t ticket)
     if (!acdStatusJob_ || acdStatusJob_->Ticket() != ticket)
         return;
     acdStatusJob_.reset();
-    const bool fetched = *acdStatusFetched_;
-    runStartStep([this, fetched](std::string& errorText, std::string& errorCaption) {
-        if (!fetched) {
-            errorCaption = kAcdErrorCaption;
-            errorText = kAcdErrorText;
-            THROW_APP_ERROR(kAcdErrorText);
+    const AcdStatusOutcome outcome = *acdStatusOutcome_;
+    runStartStep([this, outcome](std::string& errorText, std::string& errorCaption) {
+        if (!outcome.fetched) {
+            errorCaption = outcome.unreachable ? kAcdUnreachableCaption : kAcdErrorCaption;
+            errorText = outcome.unreachable ? kAcdUnreachableText : kAcdErrorText;
+            THROW_APP_ERROR(errorText.c_str());
         }
         runStartSteps();
     });
@@ -296,9 +301,11 @@ void TMainForm::FormClose()
     setHandCursor(false);
 }
 
+void TMainForm::adoptChild(QDialog* dialog) { childDialogs_.emplace_back(dialog); }
+
 void TMainForm::openChild(QDialog* dialog, std::function<void(int result)> finished)
 {
-    childDialogs_.emplace_back(dialog);
+    adoptChild(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [finished = std::move(finished)](int result) {
         if (finished)

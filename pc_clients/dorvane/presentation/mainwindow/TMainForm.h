@@ -121,8 +121,6 @@ public:
     platform::LRESULT DispatchWorkerMessage(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam);
     // Sent by a second instance of the program: the window comes to the front.
     static constexpr std::uint32_t kMsgBringToFront = 0x8091;
-    // Whether the phone's missing time was told in this run of the program (once per process).
-    static bool TimeWarningShown();
 
     // Toolbar (also the commander's reports through the dispatch).
     void UpdatedValidCmds(std::uint32_t mask);
@@ -201,9 +199,13 @@ private:
     // Opens a child dialog without a nested loop; it is deleted when it finishes, and closed
     // first when the window closes.
     void openChild(QDialog* dialog, std::function<void(int result)> finished = {});
+    // Takes a dialog that opened itself (deleted when it closes) as a child dialog, so that it is
+    // closed when the window closes.
+    void adoptChild(QDialog* dialog);
 
     // Layout and texts.
     void buildToolbars();
+    void foldOverflowOnEscape();
     QAction* addButton(QToolBar* bar, const char* name, void (TMainForm::*handler)());
     QToolButton* addMenuButton(QToolBar* bar, QAction* action, QMenu* menu);
     void setDisplayTexts();
@@ -291,7 +293,12 @@ private:
     std::uint32_t jobTickets_ = 0;
     std::unique_ptr<ServerJob> acdStatusJob_;
     // Written by the ACD status job, read after its end.
-    std::shared_ptr<bool> acdStatusFetched_;
+    struct AcdStatusOutcome {
+        bool fetched = false;
+        // Not fetched because the server was not reached, rather than refused.
+        bool unreachable = false;
+    };
+    std::shared_ptr<AcdStatusOutcome> acdStatusOutcome_;
 
     // Components.
     TPageCtlFrame* frameSwitchboard_;

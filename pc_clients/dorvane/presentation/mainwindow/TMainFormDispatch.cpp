@@ -36,9 +36,6 @@ namespace {
 constexpr const char* kLogSource = "Main";
 constexpr int kHistSaveRetryMs = 30000;
 
-// Shown once per run of the program, whichever window asked.
-bool timeWarningShown = false;
-
 // What ended the phone link, by the shutdown source, for the log: a phone that vanishes (its
 // process killed, its network gone) ends the link from its side without any goodbye, so "normal"
 // would mislead whoever reads the log.
@@ -73,13 +70,10 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
 {
     if (DialPadParams::IsDialPadMessage(msg)) {
         // The record is the pane's heap object: taken whatever the window's state.
-        auto params = DialPadParams::Take(lParam);
-        if (active_ && params && dialPad_.manager != nullptr) {
-            if (msg == DialPadParams::kCallRemoved)
-                dialPad_.manager->OnCallRemoved(params->callId);
-            else
-                dialPad_.manager->OnCallChanged(params->callId, params->dialing != 0);
-        }
+        if (dialPad_.manager != nullptr)
+            dialPad_.manager->HandleMessage(msg, lParam, active_);
+        else
+            DialPadParams::Take(lParam);
         return 0;
     }
     const auto id = static_cast<std::uint32_t>(lParam);
@@ -261,13 +255,9 @@ void TMainForm::PCPTimeUpdate(std::uint32_t id)
         ServerTimeDiff::Instance().SetServerTime(params->time);
         return;
     }
-    if (timeWarningShown)
-        return;
-    timeWarningShown = true;
-    openChild(new TTimeWarningForm(this));
+    if (TTimeWarningForm* warning = TTimeWarningForm::OpenOnce(this))
+        adoptChild(warning);
 }
-
-bool TMainForm::TimeWarningShown() { return timeWarningShown; }
 
 void TMainForm::UpdateBLFNodes(std::uint32_t id)
 {
@@ -406,5 +396,5 @@ void TMainForm::RecCallHasEnded(std::uint32_t id)
     if (params->result == 1)
         return;
     PhoneCtrlCmdr()->AddCommand(kCmdrStopRecordCall);
-    openChild(new TCallRecErrForm(this, params->result, params->callText, params->filePath));
+    adoptChild(TCallRecErrForm::Open(this, params->result, params->callText, params->filePath));
 }

@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppExeFileInfo.h"
@@ -22,6 +24,7 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/dialogs/TAboutForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
@@ -160,17 +163,48 @@ void TMainForm::buildToolbars()
     dialingToolbar_->addWidget(barlbDialNumber_);
     addButton(dialingToolbar_, "barbtnClearDialNum", &TMainForm::barbtnClearDialNumClick);
 
+    for (QMenu* menu : {barPopupMenuPage_, barPopupMenuDial_, barPopupMenuHelp_, barPopupMenuOpts_})
+        menu->setFont(look::BarFont());
     for (QToolBar* toolbar : {generalToolbar_, dialingToolbar_}) {
+        toolbar->setFont(look::BarFont());
+        // The bar manager's narrow buttons: with the style's wider padding both bars would not
+        // share one row at the window's default width.
+        toolbar->setStyleSheet(QStringLiteral("QToolButton { padding-left: 1px; padding-right: 1px; }"));
         toolbar->setMovable(false);
         toolbar->setFloatable(false);
         toolbar->toggleViewAction()->setEnabled(false);
         toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
         addToolBar(Qt::TopToolBarArea, toolbar);
     }
+    foldOverflowOnEscape();
     // Nothing is available before the commander's first report.
     for (const char* name : kMaskButtonNames)
         Button(name)->setEnabled(false);
     Button("barbtnClearDialNum")->setEnabled(false);
+}
+
+void TMainForm::foldOverflowOnEscape()
+{
+    // A bar too narrow for its buttons shows the rest through its overflow button, which unfolds
+    // them over the window until the pointer leaves; Escape folds them back, as it closes any
+    // popup. The key is taken only while a bar is unfolded.
+    auto* fold = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    fold->setEnabled(false);
+    std::vector<QToolButton*> overflows;
+    for (QToolBar* toolbar : {generalToolbar_, dialingToolbar_}) {
+        if (auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            overflows.push_back(overflow);
+    }
+    for (QToolButton* overflow : overflows) {
+        connect(overflow, &QToolButton::toggled, fold, [fold, overflows] {
+            fold->setEnabled(std::any_of(overflows.begin(), overflows.end(),
+                                         [](const QToolButton* button) { return button->isChecked(); }));
+        });
+        connect(fold, &QShortcut::activated, overflow, [overflow] {
+            if (overflow->isChecked())
+                overflow->click();
+        });
+    }
 }
 
 void TMainForm::setDisplayTexts()
