@@ -46,6 +46,7 @@ struct PrecedenceCase {
     const char* expected;
     const char* logged;  // Error line, or empty
 };
+void PrintTo(const PrecedenceCase& c, std::ostream* out) { *out << c.what; }
 
 class Precedence : public CfgFixture, public ::testing::WithParamInterface<PrecedenceCase> {};
 

@@ -12,6 +12,7 @@ struct FitCase {
     int clientWidth;
     std::vector<int> expected;
 };
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.what; }
 
 class FillerFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -57,6 +58,7 @@ struct BaseCase {
     int clientWidth;
     std::vector<int> expected;
 };
+void PrintTo(const BaseCase& c, std::ostream* out) { *out << c.what; }
 
 class FitBase : public ::testing::TestWithParam<BaseCase> {};
 

@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FrameTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ struct SortCase {
     std::vector<int> clicks;
     std::vector<std::string> numbers;
 };
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << "clicks " << testnames::Joined(c.clicks) << ": " << testnames::Joined(c.numbers);
+}
 
 class AutoAttsSortTest : public AutoAttsFrameTest, public ::testing::WithParamInterface<SortCase> {};
 

@@ -13,6 +13,7 @@
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FrameTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ struct CountCase {
     int sortColumn;
     std::vector<std::string> after;
 };
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << "sorted by " << c.sortColumn << ": " << testnames::Joined(c.after);
+}
 
 class CallMonsCountTest : public CallMonsFrameTest, public ::testing::WithParamInterface<CountCase> {};
 
@@ -88,6 +93,10 @@ struct SortCase {
     std::vector<int> clicks;
     std::vector<std::string> names;
 };
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << "clicks " << testnames::Joined(c.clicks) << ": " << testnames::Joined(c.names);
+}
 
 class CallMonsSortTest : public CallMonsFrameTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -113,6 +122,7 @@ struct PopupCase {
     int waiting;
     std::vector<std::string> items;
 };
+void PrintTo(const PopupCase& c, std::ostream* out) { *out << c.waiting << " waiting: " << testnames::Joined(c.items); }
 
 class CallMonsPopupTest : public CallMonsFrameTest, public ::testing::WithParamInterface<PopupCase> {};
 

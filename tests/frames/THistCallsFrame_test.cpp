@@ -11,6 +11,7 @@
 #include "pc_clients/dorvane/presentation/frames/THistCallsFrame.h"
 #include "tests/frames/FrameTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ struct WidthCase {
     int frameWidth;
     std::vector<int> widths;
 };
+void PrintTo(const WidthCase& c, std::ostream* out) { *out << c.what; }
 
 class HistCallsWidthTest : public FrameTest, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -112,6 +114,10 @@ struct SortCase {
     std::vector<int> clicks;
     std::vector<std::string> names;
 };
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << "clicks " << testnames::Joined(c.clicks) << ": " << testnames::Joined(c.names);
+}
 
 class HistCallsSortTest : public HistCallsFrameTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -183,6 +189,10 @@ struct PopupCase {
     std::string number;
     std::vector<std::string> items;
 };
+void PrintTo(const PopupCase& c, std::ostream* out)
+{
+    *out << "number " << (c.number.empty() ? "none" : c.number) << ": " << testnames::Joined(c.items);
+}
 
 class HistCallsPopupTest : public HistCallsFrameTest, public ::testing::WithParamInterface<PopupCase> {};
 

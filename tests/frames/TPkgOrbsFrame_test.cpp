@@ -9,6 +9,7 @@
 #include "pc_clients/dorvane/presentation/frames/TPkgOrbsFrame.h"
 #include "tests/frames/FrameTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -128,6 +129,11 @@ struct SortCase {
     int order;
     std::vector<std::string> numbers;
 };
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << "clicks " << testnames::Joined(c.clicks) << ", column " << c.column << " order " << c.order << ": "
+         << testnames::Joined(c.numbers);
+}
 
 class PkgOrbsSortTest : public PkgOrbsFrameTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -165,6 +171,7 @@ struct WidthCase {
     int frameWidth;
     std::vector<int> widths;
 };
+void PrintTo(const WidthCase& c, std::ostream* out) { *out << c.what; }
 
 class PkgOrbsWidthTest : public FrameTest, public ::testing::WithParamInterface<WidthCase> {};
 

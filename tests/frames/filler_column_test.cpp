@@ -23,6 +23,7 @@ struct FillerCase {
     std::string prefix;
     std::vector<std::string> widthKeys;  // the keys config.ini should hold, in any order
 };
+void PrintTo(const FillerCase& c, std::ostream* out) { *out << c.name; }
 
 class FillerColumnTest : public FramesTest, public ::testing::WithParamInterface<FillerCase> {
 protected:

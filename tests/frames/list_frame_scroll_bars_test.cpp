@@ -90,6 +90,7 @@ struct ComeBackCase {
     const char* what;
     Before before;
 };
+void PrintTo(const ComeBackCase& c, std::ostream* out) { *out << c.what; }
 
 class ListFrameComesBackTest : public ListFrameScrollBarsTest, public ::testing::WithParamInterface<ComeBackCase> {};
 

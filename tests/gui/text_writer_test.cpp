@@ -42,6 +42,7 @@ struct FitCase {
     int extraWidth;  // the cell width relative to the width of the full text
     Fit expected;
 };
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 class FitTextTest : public testing::TestWithParam<FitCase> {};
 
@@ -98,6 +99,7 @@ struct AlignCase {
     bool ellipsis;
     int expectedOffset;
 };
+void PrintTo(const AlignCase& c, std::ostream* out) { *out << c.name; }
 
 class TextWriterAlignTest : public testing::TestWithParam<AlignCase> {};
 

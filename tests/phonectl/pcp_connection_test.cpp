@@ -118,6 +118,7 @@ struct PhoneEndRow {
     const char* level;
     std::string logLine;
 };
+void PrintTo(const PhoneEndRow& c, std::ostream* out) { *out << c.name; }
 
 class PcpConnectionEndTest : public PcpConnectionTest, public ::testing::WithParamInterface<PhoneEndRow> {};
 
@@ -371,6 +372,7 @@ struct FullQueueCloseRow {
     std::function<bool(PCPConnection&, HeldNetwork&, dvsim::PhoneSession&)> close;
     Ending ending;
 };
+void PrintTo(const FullQueueCloseRow& c, std::ostream* out) { *out << c.name; }
 
 class PcpFullQueueCloseTest : public PhoneLinkTest, public ::testing::WithParamInterface<FullQueueCloseRow> {};
 
@@ -453,6 +455,7 @@ struct PingFailureRow {
     Ending ending;
     const char* details;
 };
+void PrintTo(const PingFailureRow& c, std::ostream* out) { *out << c.name; }
 
 class PcpPingFailureTest : public PhoneLinkTest, public ::testing::WithParamInterface<PingFailureRow> {};
 
@@ -486,6 +489,7 @@ struct MalformedRow {
     dvsim::PhoneFault fault;
     Ending ending;
 };
+void PrintTo(const MalformedRow& c, std::ostream* out) { *out << dvsim::PhoneFaultName(c.fault); }
 
 class PcpMalformedInputTest : public PhoneLinkTest, public ::testing::WithParamInterface<MalformedRow> {};
 

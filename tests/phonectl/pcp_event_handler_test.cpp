@@ -64,6 +64,7 @@ struct EventRow {
     const char* level;  // of the log line below; null when nothing is logged
     const char* line;
 };
+void PrintTo(const EventRow& c, std::ostream* out) { *out << c.name; }
 
 class PcpEventDispatchTest : public PcpEventHandlerTest, public ::testing::WithParamInterface<EventRow> {};
 
@@ -332,6 +333,7 @@ struct CommandRow {
     std::function<std::vector<dvsim::PhoneFrame>(std::uint32_t)> answer;
     std::uint8_t result;
 };
+void PrintTo(const CommandRow& c, std::ostream* out) { *out << c.name; }
 
 class PcpCommandResultTest : public PcpCommandTest, public ::testing::WithParamInterface<CommandRow> {};
 

@@ -85,6 +85,7 @@ struct DialRow {
   std::optional<std::uint8_t> endReason;  // the phone ends the call
   std::optional<std::size_t> calledHandset;  // index into the site's handsets
 };
+void PrintTo(const DialRow& c, std::ostream* out) { *out << c.name; }
 
 class DialledNumberTest : public DialledCallsTest, public ::testing::WithParamInterface<DialRow> {};
 

@@ -67,6 +67,7 @@ struct ProgressRow {
   PhoneFrame command;
   std::vector<std::uint8_t> states;
 };
+void PrintTo(const ProgressRow& c, std::ostream* out) { *out << c.name; }
 
 class PhoneCallProgressTest : public PhoneCallsFixture, public ::testing::WithParamInterface<ProgressRow> {};
 

@@ -1,8 +1,10 @@
 #pragma once
-// Readable names for the cases of a parameterised suite, so that a failure names its case
-// instead of printing the case's bytes. Header only; any thread.
+// Readable names and printouts for the cases of a parameterised suite, so that a failure and the
+// test list name each case instead of printing its bytes. Header only; any thread.
 #include <cctype>
 #include <cstddef>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,38 @@ inline std::string CaseName(std::size_t index, std::string_view text)
         gap = false;
     }
     return std::to_string(index) + "_" + (words.empty() ? "empty" : words);
+}
+
+// The items of a list as one line, separated by single blanks, for a case's printer: "0 1 2";
+// "none" for an empty list.
+template <typename List>
+std::string Joined(const List& items)
+{
+    if (std::empty(items))
+        return "none";
+    std::ostringstream line;
+    const char* separator = "";
+    for (const auto& item : items) {
+        line << separator << item;
+        separator = " ";
+    }
+    return line.str();
+}
+
+// A text with its line ends shown as <CR> and <LF>, for a case's printer: test lists and CTest
+// names stay on one line.
+inline std::string OneLine(std::string_view text)
+{
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r')
+            line += "<CR>";
+        else if (c == '\n')
+            line += "<LF>";
+        else
+            line += c;
+    }
+    return line;
 }
 
 }  // namespace testnames

@@ -66,6 +66,7 @@ struct ChallengeCase {
     const char* opaque;
     int qopAuth;
 };
+void PrintTo(const ChallengeCase& c, std::ostream* out) { *out << "challenge [" << c.challenge << "]"; }
 
 class ChallengeParser : public ::testing::TestWithParam<ChallengeCase> {};
 

@@ -68,6 +68,7 @@ struct StatusCase {
     int result;
     int status;
 };
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << testnames::OneLine(c.bytes); }
 
 class StatusLine : public ::testing::TestWithParam<StatusCase> {};
 
@@ -192,6 +193,7 @@ struct LengthCase {
     std::string contentLength;
     int headResult;
 };
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << "Content-Length [" << c.contentLength << "]"; }
 
 class ContentLength : public ::testing::TestWithParam<LengthCase> {};
 

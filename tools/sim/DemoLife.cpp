@@ -21,6 +21,10 @@ constexpr std::array<std::array<const char*, 2>, 6> kCallers = {{{"5550142", "No
                                                                   {"5550111", "Sven Vik"}}};
 constexpr std::size_t kUserCallsAtOnce = 2;
 constexpr std::size_t kSiteCallsAtOnce = 4;
+// The demo user's callers wait about two minutes at the demo's pace, so that answering and
+// transferring by hand has time; then they hang up, answered or not.
+constexpr auto kCallerWaitSteps = static_cast<std::uint32_t>(std::chrono::minutes(2) / DemoLife::kStepInterval);
+constexpr std::size_t kCallerWaitSpread = 8;
 
 }  // namespace
 
@@ -70,9 +74,8 @@ void DemoLife::RingUser() {
   if (userLink_ == nullptr || userCallsEnding_.size() >= kUserCallsAtOnce) return;
   const auto& caller = kCallers[Pick(kCallers.size())];
   const std::uint32_t callId = nextUserCallId_++;
-  // The user has a while to answer; then the caller hangs up, answered or not.
   if (userLink_->Ring(callId, "ca1", caller[0], caller[1]))
-    userCallsEnding_[callId] = steps_ + 8 + static_cast<std::uint32_t>(Pick(8));
+    userCallsEnding_[callId] = steps_ + kCallerWaitSteps + static_cast<std::uint32_t>(Pick(kCallerWaitSpread));
 }
 
 void DemoLife::OtherExtensionsTalk(std::uint32_t serverTime) {

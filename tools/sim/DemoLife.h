@@ -1,8 +1,8 @@
 #pragma once
 // Life at the demo site, so that every pane of a client has something to show: now and then a
-// call rings at the demo user's own phone (and the caller hangs up after a while), other
-// extensions ring and talk to each other, calls arrive in and leave the call queues, and ACD
-// agents log in, take calls and log out. Each step makes one or two such changes, chosen by a
+// call rings at the demo user's own phone (and the caller hangs up after about two minutes),
+// other extensions ring and talk to each other, calls arrive in and leave the call queues, and
+// ACD agents log in, take calls and log out. Each step makes one or two such changes, chosen by a
 // seeded random generator, and sends what they change over the busy-lamp server.
 //
 // Threads: Start runs the steps on a thread of its own until Stop (or destruction); Step may be
@@ -31,6 +31,9 @@ class DemoLife {
   ~DemoLife();
   DemoLife(const DemoLife&) = delete;
   DemoLife& operator=(const DemoLife&) = delete;
+
+  // The demo's pace.
+  static constexpr std::chrono::seconds kStepInterval{3};
 
   void Start(std::chrono::milliseconds interval);
   void Stop();

@@ -35,8 +35,9 @@ void PrintHelp() {
       "                          options given after it override it\n"
       "  --verbose               log every request line to standard error\n"
       "  --demo-life             show life at the site: calls ring at the first user's phone\n"
-      "                          now and then, other extensions ring and talk, queues fill\n"
-      "                          and empty, agents log in and out (a step every 3 s)\n"
+      "                          now and then (the callers wait about two minutes), other\n"
+      "                          extensions ring and talk, queues fill and empty, agents log\n"
+      "                          in and out (a step every 3 s)\n"
       "\n"
       "Settings (option value, [name in a scenario file]):\n"
       "%s"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
       const dvsim::NodeId userHandset = site.users.front().handsets.front();
       life = std::make_unique<dvsim::DemoLife>(server, blf, phones.LinkOf(userHandset), userHandset,
                                                static_cast<std::uint32_t>(std::time(nullptr)));
-      life->Start(std::chrono::seconds(3));
+      life->Start(dvsim::DemoLife::kStepInterval);
     }
 
     // Everything listens before the first line appears.

@@ -23,7 +23,7 @@ public:
 
     PhoneExt& GetPhoneExt() const;
     void UpdateTexts() override;
-    void ResetShownTexts() override { shownInfo_ = "."; }
+    void ResetShownTexts() override { shownInfo_ = NothingShown(); }
     QColor BackgroundColour() const override;
     const std::vector<ListPopupItem>& PopupItems() const override;
     // The picture the row draws: 0 none, 1 handset, 2 hot desk.
@@ -36,7 +36,7 @@ protected:
 private:
     QPixmap handsetIcon_;
     QPixmap hotDeskIcon_;
-    std::string shownInfo_ = ".";
+    std::string shownInfo_ = NothingShown();
     bool handset_ = false;
     bool hotDesk_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CommandParam;
@@ -106,6 +107,10 @@ protected:
     void SetHint(const QString& hint) { hint_ = hint; }
     void Repaint() { host_.RepaintRow(GetRect()); }
     const QFont& Font() const { return host_.RowFont(); }
+    // The key text a fresh or reset row takes as shown: no element's key text is ".", so the next
+    // UpdateTexts sets every cell. Made afresh, since assigning the literal in place draws a false
+    // overlap warning from GCC's optimiser.
+    static std::string NothingShown() { return "."; }
 
 private:
     ListRowHost& host_;

@@ -25,7 +25,7 @@ public:
 
     void UpdateTexts() override;
     void SetWidths(int margin, const std::vector<int>& widths) override;
-    void ResetShownTexts() override { shownExtensionText_ = "."; }
+    void ResetShownTexts() override { shownExtensionText_ = NothingShown(); }
     void UpdateHint();
     // The hint of an extension, handset or speed dial: state, extension, name and presence lines.
     // The favourites pane's extension rows show the same.
@@ -46,7 +46,7 @@ private:
     QPixmap handsetIcon_;
     QPixmap hotDeskIcon_;
     TextWriter extensionCell_;
-    std::string shownExtensionText_ = ".";
+    std::string shownExtensionText_ = NothingShown();
     TextWriter nameCell_;
     bool handset_ = false;
     bool hotDesk_ = false;
