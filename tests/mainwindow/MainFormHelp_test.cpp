@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
@@ -18,6 +19,19 @@
 #include "tests/support/ScopedTempFolder.h"
 
 namespace {
+
+// What the command prints (both streams), and whether it exited with status 0.
+std::pair<std::string, bool> RunCommand(const std::string& command)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return {"popen failed", false};
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    return {output, pclose(pipe) == 0};
+}
 
 std::string ReadAll(const std::string& path)
 {
@@ -49,28 +63,16 @@ TEST(MainFormHelp, TheHelpDocumentBesideTheProgramIsARealPdf)
 {
     const std::string path = TMainForm::HelpFilePath();
     ASSERT_EQ(path.substr(path.rfind('/') + 1), "DorvaneHelp.pdf");
-    const std::string command = "pdfinfo '" + path + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    const auto [output, ok] = RunCommand("pdfinfo '" + path + "'");
+    EXPECT_TRUE(ok) << output;
     EXPECT_NE(output.find("Title:           Dorvane Help"), std::string::npos) << output;
     EXPECT_NE(output.find("Pages:"), std::string::npos) << output;
 }
 
 TEST(MainFormHelp, TheDocumentSaysTheNumberFieldShowsTheSelectedNumberAndTakesNoTyping)
 {
-    const std::string command = "pdftotext -layout '" + TMainForm::HelpFilePath() + "' - 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string text;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        text += buffer;
-    ASSERT_EQ(pclose(pipe), 0) << text;
+    const auto [text, ok] = RunCommand("pdftotext -layout '" + TMainForm::HelpFilePath() + "' -");
+    ASSERT_TRUE(ok) << text;
     // Lines break anywhere in the layout, and the typesetter joins "fi" into one glyph: compare
     // with single blanks and phrases without it.
     std::string words;

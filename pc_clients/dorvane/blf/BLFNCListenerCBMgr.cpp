@@ -38,37 +38,32 @@ void BLFNCListenerCBMgr::UpdateBLFUserInfos(std::vector<BLFDecUserInfo> users)
 }
 
 // The message's record is only the ticket: what waits when it is taken travels with it.
-std::unique_ptr<UpdateBLFNodesParams> BLFNCListenerCBMgr::GetUpdateBLFNodesParams(std::uint32_t id)
+template <class Params, class Poster, class Waiting, class Items>
+std::unique_ptr<Params> BLFNCListenerCBMgr::takeWithWaiting(Poster& poster, Waiting& waiting, Items Params::*items,
+                                                            std::uint32_t id, const char* what)
 {
-    std::unique_ptr<UpdateBLFNodesParams> params = nodes_.Take(id);
+    std::unique_ptr<Params> params = poster.Take(id);
     if (params) {
         std::size_t merged = 0;
-        params->nodes = waitingNodes_.Take(merged);
-        noteMerged(merged, "node");
+        (*params).*items = waiting.Take(merged);
+        noteMerged(merged, what);
     }
     return params;
+}
+
+std::unique_ptr<UpdateBLFNodesParams> BLFNCListenerCBMgr::GetUpdateBLFNodesParams(std::uint32_t id)
+{
+    return takeWithWaiting(nodes_, waitingNodes_, &UpdateBLFNodesParams::nodes, id, "node");
 }
 
 std::unique_ptr<UpdateBLFCallsParams> BLFNCListenerCBMgr::GetUpdateBLFCallsParams(std::uint32_t id)
 {
-    std::unique_ptr<UpdateBLFCallsParams> params = calls_.Take(id);
-    if (params) {
-        std::size_t merged = 0;
-        params->calls = waitingCalls_.Take(merged);
-        noteMerged(merged, "call");
-    }
-    return params;
+    return takeWithWaiting(calls_, waitingCalls_, &UpdateBLFCallsParams::calls, id, "call");
 }
 
 std::unique_ptr<UpdateBLFUserInfosParams> BLFNCListenerCBMgr::GetUpdateBLFUserInfosParams(std::uint32_t id)
 {
-    std::unique_ptr<UpdateBLFUserInfosParams> params = users_.Take(id);
-    if (params) {
-        std::size_t merged = 0;
-        params->users = waitingUsers_.Take(merged);
-        noteMerged(merged, "user");
-    }
-    return params;
+    return takeWithWaiting(users_, waitingUsers_, &UpdateBLFUserInfosParams::users, id, "user");
 }
 
 void BLFNCListenerCBMgr::noteMerged(std::size_t merged, const char* what)

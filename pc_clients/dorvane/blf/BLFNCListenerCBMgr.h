@@ -55,6 +55,10 @@ private:
     static std::uint32_t callKey(const BLFCallInfo& call) { return call.GetCallId(); }
     static std::string userKey(const BLFDecUserInfo& user) { return user.GetSystemUserName(); }
     void noteMerged(std::size_t merged, const char* what);
+    // The record under the id with every state waiting for it; null when the id holds none.
+    template <class Params, class Poster, class Waiting, class Items>
+    std::unique_ptr<Params> takeWithWaiting(Poster& poster, Waiting& waiting, Items Params::*items, std::uint32_t id,
+                                            const char* what);
 
     blf::BLFReportMerge<BLFNodeInfo, std::uint32_t, nodeKey> waitingNodes_;
     blf::BLFReportMerge<BLFCallInfo, std::uint32_t, callKey> waitingCalls_;
