@@ -56,7 +56,7 @@ protected:
     void DropThePhoneLinkAndConfirm(pid_t pid, const std::string& shot)
     {
         site_.StopPhones();
-        ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
+        ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost:", kPatience)) << x_.Log();
         EXPECT_TRUE(x_.Screenshot(shot));
         // The closed dialogs took the keyboard focus with them: the box's button is clicked.
         EXPECT_EQ(x_.ClickAt(kMessageBoxOk.x, kMessageBoxOk.y), 0);
@@ -91,7 +91,7 @@ TEST_F(CloseUnderOpenUiTest, APhoneLinkDroppingDuringACallDragEndsCleanly)
         x_.MoveTo(kMyCallsFirstRow.x + 40 * step, kMyCallsFirstRow.y + 5 * step);
     EXPECT_TRUE(x_.Screenshot("close_under_ui_call_dragged"));
     site_.StopPhones();
-    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- source[", kPatience)) << x_.Log();
+    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost:", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.WaitForLog("a call drag is in flight -- it ends first", kPatience)) << x_.Log();
     x_.MoveTo(kMyCallsFirstRow.x + 300, kMyCallsFirstRow.y + 60);
     x_.Release();
