@@ -475,10 +475,8 @@ void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
     painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
                      look::ListBackground());
     painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
-    for (const QLine& line : gridLines_) {
-        if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
-            painter.drawLine(line);
-        }
+    for (const QLine& line : listgeom::GridLinesIn(gridLines_, plan_, exposed)) {
+        painter.drawLine(line);
     }
     for (const int index : listgeom::IndexesIn(plan_, rowHeight_, GetRowCount(), exposed)) {
         try {
