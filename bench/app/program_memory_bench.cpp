@@ -1,5 +1,5 @@
 // The resident memory of the real program `dorvane`, on a private X server, logged in to a
-// simulated site of 5000 extensions with its main window populated: VmRSS once it has settled and
+// simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it has settled and
 // the peak VmHWM, from /proc/<pid>/status, as counters (bytes). One run; the time it reports is
 // the whole run's and means nothing. Memory figures mean something only in a build without
 // sanitizers.
@@ -23,15 +23,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kExtensions = 5000;
 // The first start of a Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
 
-// A site as large as a big office's: 5000 extensions, 50 users, 8 queues of 10 agents.
-dvsim::SiteShape LargeShape()
+// A site of the count of extensions, 50 users, 8 queues of 10 agents.
+dvsim::SiteShape LargeShape(std::size_t extensions)
 {
     dvsim::SiteShape shape;
-    shape.extensions = kExtensions;
+    shape.extensions = extensions;
     shape.users = 50;
     shape.callQueues = 8;
     shape.agentsPerQueue = 10;
@@ -84,15 +83,16 @@ std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
     return last;
 }
 
-void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
+void BM_ProgramResidentMemory(benchmark::State& state)
 {
+    const auto extensions = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         ProgramUnderXvfb x;
         if (!x.Installed() || !x.Ready()) {
             state.SkipWithError("no Xvfb taking connections");
             return;
         }
-        SimulatedSite site({}, LargeShape());
+        SimulatedSite site({}, LargeShape(extensions));
         if (!site.Running()) {
             state.SkipWithError("no free loopback address for the simulated site");
             return;
@@ -122,9 +122,15 @@ void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
         };
         state.counters["VmRSS"] = bytes(memory->residentKb);
         state.counters["VmHWM"] = bytes(memory->peakKb);
-        state.counters["extensions"] = static_cast<double>(kExtensions);
+        state.counters["extensions"] = static_cast<double>(extensions);
     }
 }
-BENCHMARK(BM_ProgramResidentMemoryWith5000Extensions)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramResidentMemory)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->ArgName("extensions")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
