@@ -1,11 +1,13 @@
 // The resident memory of the real program `dorvane`, on a private X server, logged in to a
-// simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it has settled and
-// the peak VmHWM, from /proc/<pid>/status, as counters (bytes). One run; the time it reports is
-// the whole run's and means nothing. Memory figures mean something only in a build without
-// sanitizers.
+// simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it
+// has settled and the peak VmHWM, from /proc/<pid>/status, as counters (bytes), and the CPU the
+// settled, quiet window then uses in a minute, from /proc/<pid>/stat over 20 seconds. One run;
+// the time it reports is the whole run's and means nothing. Memory figures mean something only in
+// a build without sanitizers.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -63,6 +65,39 @@ std::optional<Memory> ReadMemory(pid_t pid)
     return memory;
 }
 
+// The CPU the process has used so far (user and system), in seconds; nothing when unreadable.
+std::optional<double> CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name may hold blanks: the fields are counted from its closing parenthesis.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    // Fields 3 to 13 come before utime and stime.
+    std::string skipped;
+    for (int field = 3; field <= 13; ++field)
+        fields >> skipped;
+    long user = 0;
+    long system = 0;
+    if (!(fields >> user >> system))
+        return std::nullopt;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU a quiet window uses in a minute, from a watch of the given length.
+std::optional<double> IdleCpuPerMinute(pid_t pid, std::chrono::seconds watch)
+{
+    const std::optional<double> before = CpuSeconds(pid);
+    std::this_thread::sleep_for(watch);
+    const std::optional<double> after = CpuSeconds(pid);
+    if (!before || !after)
+        return std::nullopt;
+    return (*after - *before) * 60.0 / static_cast<double>(watch.count());
+}
+
 // The figures once the resident size has stayed within 1% over a second (the window painted,
 // the start-up's work done), or the last read when it does not settle within the patience.
 std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
@@ -109,6 +144,7 @@ void BM_ProgramResidentMemory(benchmark::State& state)
             return;
         }
         const std::optional<Memory> memory = SettledMemory(pid, 30s);
+        const std::optional<double> idleCpu = IdleCpuPerMinute(pid, 20s);
         x.Screenshot("app_bench_main_window");
         kill(pid, SIGTERM);
         ProgramUnderXvfb::WaitExit(pid, kPatience);
@@ -123,6 +159,8 @@ void BM_ProgramResidentMemory(benchmark::State& state)
         state.counters["VmRSS"] = bytes(memory->residentKb);
         state.counters["VmHWM"] = bytes(memory->peakKb);
         state.counters["extensions"] = static_cast<double>(extensions);
+        if (idleCpu)
+            state.counters["idle_cpu_s_per_min"] = *idleCpu;
     }
 }
 BENCHMARK(BM_ProgramResidentMemory)
