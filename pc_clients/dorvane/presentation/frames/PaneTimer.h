@@ -18,6 +18,7 @@ public:
     void RunWhile(bool wanted);
     void Stop() { RunWhile(false); }
     bool IsActive() const { return timer_.isActive(); }
+    const QTimer& Timer() const { return timer_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
