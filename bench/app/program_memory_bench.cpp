@@ -1,11 +1,13 @@
 // The resident memory of the real program `dorvane`, on a private X server, logged in to a
-// simulated site of 5000 extensions with its main window populated: VmRSS once it has settled and
-// the peak VmHWM, from /proc/<pid>/status, as counters (bytes). One run; the time it reports is
-// the whole run's and means nothing. Memory figures mean something only in a build without
-// sanitizers.
+// simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it
+// has settled and the peak VmHWM, from /proc/<pid>/status, as counters (bytes), and the CPU the
+// settled, quiet window then uses in a minute, from /proc/<pid>/stat over 20 seconds. One run;
+// the time it reports is the whole run's and means nothing. Memory figures mean something only in
+// a build without sanitizers.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -23,15 +25,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kExtensions = 5000;
 // The first start of a Qt program on a fresh X server builds font caches.
 constexpr auto kPatience = 120s;
 
-// A site as large as a big office's: 5000 extensions, 50 users, 8 queues of 10 agents.
-dvsim::SiteShape LargeShape()
+// A site of the count of extensions, 50 users, 8 queues of 10 agents.
+dvsim::SiteShape LargeShape(std::size_t extensions)
 {
     dvsim::SiteShape shape;
-    shape.extensions = kExtensions;
+    shape.extensions = extensions;
     shape.users = 50;
     shape.callQueues = 8;
     shape.agentsPerQueue = 10;
@@ -64,6 +65,39 @@ std::optional<Memory> ReadMemory(pid_t pid)
     return memory;
 }
 
+// The CPU the process has used so far (user and system), in seconds; nothing when unreadable.
+std::optional<double> CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name may hold blanks: the fields are counted from its closing parenthesis.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    // Fields 3 to 13 come before utime and stime.
+    std::string skipped;
+    for (int field = 3; field <= 13; ++field)
+        fields >> skipped;
+    long user = 0;
+    long system = 0;
+    if (!(fields >> user >> system))
+        return std::nullopt;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU a quiet window uses in a minute, from a watch of the given length.
+std::optional<double> IdleCpuPerMinute(pid_t pid, std::chrono::seconds watch)
+{
+    const std::optional<double> before = CpuSeconds(pid);
+    std::this_thread::sleep_for(watch);
+    const std::optional<double> after = CpuSeconds(pid);
+    if (!before || !after)
+        return std::nullopt;
+    return (*after - *before) * 60.0 / static_cast<double>(watch.count());
+}
+
 // The figures once the resident size has stayed within 1% over a second (the window painted,
 // the start-up's work done), or the last read when it does not settle within the patience.
 std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
@@ -84,15 +118,16 @@ std::optional<Memory> SettledMemory(pid_t pid, std::chrono::seconds patience)
     return last;
 }
 
-void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
+void BM_ProgramResidentMemory(benchmark::State& state)
 {
+    const auto extensions = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         ProgramUnderXvfb x;
         if (!x.Installed() || !x.Ready()) {
             state.SkipWithError("no Xvfb taking connections");
             return;
         }
-        SimulatedSite site({}, LargeShape());
+        SimulatedSite site({}, LargeShape(extensions));
         if (!site.Running()) {
             state.SkipWithError("no free loopback address for the simulated site");
             return;
@@ -109,6 +144,7 @@ void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
             return;
         }
         const std::optional<Memory> memory = SettledMemory(pid, 30s);
+        const std::optional<double> idleCpu = IdleCpuPerMinute(pid, 20s);
         x.Screenshot("app_bench_main_window");
         kill(pid, SIGTERM);
         ProgramUnderXvfb::WaitExit(pid, kPatience);
@@ -122,9 +158,17 @@ void BM_ProgramResidentMemoryWith5000Extensions(benchmark::State& state)
         };
         state.counters["VmRSS"] = bytes(memory->residentKb);
         state.counters["VmHWM"] = bytes(memory->peakKb);
-        state.counters["extensions"] = static_cast<double>(kExtensions);
+        state.counters["extensions"] = static_cast<double>(extensions);
+        if (idleCpu)
+            state.counters["idle_cpu_s_per_min"] = *idleCpu;
     }
 }
-BENCHMARK(BM_ProgramResidentMemoryWith5000Extensions)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramResidentMemory)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->ArgName("extensions")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -154,7 +154,52 @@ void BM_ApplyFullNodePacket(benchmark::State& state)
     state.counters["lists"] = static_cast<double>(viewer.lists);
 }
 
+// A site of the given count of extensions, every one with a handset showing it or none with one
+// (a site whose phones are all hot-desk or outside the system).
+class GeneratedSite {
+public:
+    GeneratedSite(std::size_t count, bool withHandsets)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(100000 + i);
+            const std::string user = "user" + std::to_string(i);
+            const std::string name = "Extension " + std::to_string(i);
+            extensionRecords_.push_back({number, user, name});
+            if (withHandsets)
+                handsetRecords_.push_back({static_cast<std::uint32_t>(i + 1), name, user, true, number});
+        }
+        for (const CfgExtension& record : extensionRecords_) extensions_.push_back(&record);
+        for (const CfgHandset& record : handsetRecords_) handsets_.push_back(&record);
+    }
+
+    void PopulateInto(PhoneExtsMaster& model) const { model.Populate(handsets_, {}, extensions_, {}); }
+
+private:
+    std::vector<CfgExtension> extensionRecords_;
+    std::vector<CfgHandset> handsetRecords_;
+    PhoneExtsMaster::HandsetList handsets_;
+    PhoneExtsMaster::ExtensionList extensions_;
+};
+
+// Arg 0: extensions; arg 1: 1 when each has its handset, 0 when none has.
+void BM_PopulateExtensions(benchmark::State& state)
+{
+    ScopedDataHome home;
+    const GeneratedSite site(static_cast<std::size_t>(state.range(0)), state.range(1) == 1);
+    for (auto _ : state) {
+        PhoneExtsMaster model;
+        CountingViewer viewer;
+        model.AddViewer(&viewer);
+        site.PopulateInto(model);
+        benchmark::DoNotOptimize(viewer.lists);
+    }
+}
+
 BENCHMARK(BM_PopulateFromConfiguration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopulateExtensions)
+    ->ArgsProduct({{20000, 50000}, {0, 1}})
+    ->ArgNames({"extensions", "handsets"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFullNodePacket)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The main window on a generated site of 5000 extensions served by the simulator, logged in once:
+// The main window on a generated site of 5000 extensions (or as many as DORVANE_BENCH_EXTENSIONS
+// names: 1000, 5000 and 20000 show how it grows) served by the simulator, logged in once:
 // - from a finished login to a populated main window: the window's start-up (the ACD status over
 //   RPC, the busy-lamp client, every model filled, the panes that exist built and listing) until
 //   the window is shown populated; the close that follows each start is not timed;
@@ -62,7 +63,12 @@
 
 namespace {
 
-constexpr std::size_t kExtensions = 5000;
+std::size_t SiteExtensions()
+{
+    bool given = false;
+    const int count = qEnvironmentVariableIntValue("DORVANE_BENCH_EXTENSIONS", &given);
+    return given && count > 0 ? static_cast<std::size_t>(count) : 5000;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,7 +86,7 @@ public:
         InitRpcLayer();
 
         dvsim::SiteShape shape;
-        shape.extensions = kExtensions;
+        shape.extensions = SiteExtensions();
         shape.users = 50;
         shape.callQueues = 8;
         shape.agentsPerQueue = 10;

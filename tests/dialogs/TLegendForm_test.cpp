@@ -39,7 +39,7 @@ TEST_F(LegendFormTest, ShowsEveryRowText) {
     EXPECT_FALSE(SaveArtefact(form_, "legend_form").isEmpty());
 }
 
-TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondShownOrHidden) {
+TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondWhileShown) {
     form_.show();
     QCoreApplication::processEvents();
     QLabel* hold = form_.HoldImage();
@@ -55,9 +55,31 @@ TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondShownOrHidden) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form_.RowLabel("LEGEND_MYCALLS_HOLD")->pos(), labelPlace);  // the row does not move
 
+    // Hidden with the picture blanked: it is whole again and nothing blinks until the next showing.
+    ASSERT_FALSE(hold->isVisibleTo(&form_));
     form_.hide();
-    clock_.Advance(500);
     EXPECT_TRUE(hold->isVisibleTo(&form_));
+    for (int hiddenMs : {500, 500, 1000}) {
+        clock_.Advance(hiddenMs);
+        EXPECT_TRUE(hold->isVisibleTo(&form_)) << "hidden, after " << hiddenMs;
+    }
+    form_.show();
+    const struct {
+        int advanceMs;
+        bool shown;
+    } again[] = {{499, true}, {1, false}, {500, true}};
+    for (const auto& step : again) {
+        clock_.Advance(step.advanceMs);
+        EXPECT_EQ(hold->isVisibleTo(&form_), step.shown) << "shown again, after " << step.advanceMs;
+    }
+}
+
+TEST_F(LegendFormTest, MadeHiddenItDoesNotBlink) {
+    QLabel* hold = form_.HoldImage();
+    for (int ms : {500, 500, 500}) {
+        clock_.Advance(ms);
+        EXPECT_TRUE(hold->isVisibleTo(&form_));
+    }
 }
 
 TEST_F(LegendFormTest, OkEscAndCloseHideTheSameForm) {

@@ -84,6 +84,12 @@ TEST_F(PhoneExtsMasterTest, PopulateCases)
     Configuration duplicates;
     duplicates.handsets.push_back({101, "Second", "x", true, "209"});
     duplicates.extensions.push_back({"202", "bob2", "Bobby"});
+    Configuration replacedInTheMiddle;
+    replacedInTheMiddle.extensions.push_back({"203", "cy", "Cy"});
+    replacedInTheMiddle.speedDials = {{"202", "Pizza", ""}, {"5551234", "Taxi", ""}, {"203", "Cab", ""}};
+    Configuration noHandsets;
+    noHandsets.handsets.clear();
+    noHandsets.extensions.push_back({"201", "ann2", "Annie"});
     Configuration emptyNumber;
     emptyNumber.extensions.push_back({"", "nobody", "Nobody"});
     emptyNumber.speedDials = {{"", "Blank", ""}};
@@ -96,6 +102,10 @@ TEST_F(PhoneExtsMasterTest, PopulateCases)
         {"HD records of the own extension, an unknown handset, an empty text", hdOwnExtension, kStart},
         {"a handset id twice: the first template stays, the name is replaced", duplicates,
          "101:201 Second/ann, 202 Bobby/bob2"},
+        {"a later record of a number takes the earlier one's element out of the order and goes last",
+         replacedInTheMiddle, "101:201 Ann/ann, 202 Pizza/, 5551234 Taxi/, 203 Cab/"},
+        {"no handsets: every extension is free, a repeated one where it came last", noHandsets,
+         "202 Bob/bob, 201 Annie/ann2"},
         {"records without a number make no element", emptyNumber, kStart},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDrag>
 #include <QScrollBar>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,28 @@ TEST_F(TFavsFrameTest, TheColumnWidthsAreTheExtensionsPanesOwn)
     EXPECT_EQ(Stored("PhoneExtsHSWidthExt"), 80);
     EXPECT_EQ(Stored("PhoneExtsHSWidthDesc"), 110);
     EXPECT_EQ(Stored("FavsHSWidthExt"), -1);
+}
+
+TEST_F(TFavsFrameTest, TheWaitTimerStopsWhileTheTabIsNotShownAndTheWaitIsRightWhenItShows)
+{
+    QWidget window;
+    frame_.setParent(&window);
+    window.show();
+    favs_.ShowIn(frame_);
+    CallQ& queue = *favs_.callQs[0];
+    queue.UpdateBLF(CallQBLF{1, 2, static_cast<int>(now_), 2});
+    frame_.FavCallQChanged(&queue);
+    EXPECT_TRUE(frame_.GetDurationTimer().isActive());
+
+    frame_.hide();
+    EXPECT_FALSE(frame_.GetDurationTimer().isActive());
+    const QString before = RowOf(&queue).GetHint();
+    now_ += 65;
+    frame_.show();
+    EXPECT_TRUE(frame_.GetDurationTimer().isActive());
+    EXPECT_NE(RowOf(&queue).GetHint(), before);
+    EXPECT_NE(RowOf(&queue).GetHint().indexOf(QString::fromStdString(queue.GetLongestWaitText())), -1);
+    frame_.setParent(nullptr);
 }
 
 TEST_F(TFavsFrameTest, AQueueRowTurnsGreenWhileCallsWaitAndItsLongestWaitGrowsWithTheTimer)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,3 +251,31 @@ TEST_F(PkgOrbsFrameTest, ReportsBeforeStartChangeNothing)
 }
 
 }  // namespace
+
+// A tab's pane is hidden and shown by its page control; its window can be hidden as a whole.
+TEST_F(PkgOrbsFrameTest, TheTimerRunsOnlyWhileThePaneIsShownAndTimesAreRightTheMomentItShows)
+{
+    QWidget window;
+    frame_.setParent(&window);
+    window.show();
+    frame_.hide();
+    AddOrbit("701", "Ann", 58);
+    frame_.PkgOrbsChanged(All());
+    EXPECT_FALSE(frame_.IsDurationTimerActive()) << "tab not shown";
+
+    now_ += 5;
+    frame_.show();
+    EXPECT_TRUE(frame_.IsDurationTimerActive());
+    EXPECT_EQ(Row(0).GetCell(2).GetText(), "1:03");
+
+    window.hide();
+    EXPECT_FALSE(frame_.IsDurationTimerActive()) << "window hidden";
+    now_ += 2;
+    window.show();
+    EXPECT_TRUE(frame_.IsDurationTimerActive());
+    EXPECT_EQ(Row(0).GetCell(2).GetText(), "1:05");
+
+    frame_.hide();
+    EXPECT_FALSE(frame_.IsDurationTimerActive());
+    frame_.setParent(nullptr);
+}

@@ -177,6 +177,31 @@ TEST_F(PhoneExtsFrameTest, AnElementChangeRepaintsItsRowButANewNameAloneWaitsFor
     EXPECT_EQ(Row(*frame, 0).GetNameCell().GetText(), "Robert") << "a pooled row sets every cell";
 }
 
+TEST_F(PhoneExtsFrameTest, AfterARelistAChangeFindsTheRowNowShowingItsElement)
+{
+    PhoneExt* gus = list_.AddHandset(11, "201", "Gus");
+    int number = 202;
+    for (const char* name : {"Fay", "Eli", "Dana", "Cy", "Bob", "Ann"}) list_.AddExtension(std::to_string(number++), name);
+    const std::vector<PhoneExt*> elements = list_.Pointers();  // by extension: 201 Gus first
+    auto frame = StartedFrame(600, 300, elements);
+    frame->show();
+    ASSERT_EQ(frame->RowOf(gus), &frame->GetRow(0));
+
+    // Sorted by name now: Gus goes last, and the row at the top shows Ann.
+    ClickHeader(frame->GetHeader().GetPaintBox(), QPoint(80, 8));
+    ASSERT_EQ(frame->RowOf(gus), &frame->GetRow(6));
+    gus->UpdateBLF(11, 201, 2, false);
+    frame->PhoneExtChanged(gus);
+    EXPECT_EQ(Row(*frame, 6).GetColour(), look::ExtensionInUse());
+    EXPECT_NE(Row(*frame, 0).GetColour(), look::ExtensionInUse());
+
+    // Listed no more: no row shows it, and its change touches none.
+    frame->PhoneExtsChanged({elements.begin() + 1, elements.end()});
+    EXPECT_EQ(frame->RowOf(gus), nullptr);
+    frame->PhoneExtChanged(gus);
+    EXPECT_EQ(frame->GetRowCount(), 6);
+}
+
 TEST_F(PhoneExtsFrameTest, AListChangeBeforeStartOrAfterStopShowsNothing)
 {
     const std::vector<PhoneExt*> elements = Seven();

@@ -179,6 +179,31 @@ bool AnyInkOutside(const QImage& image, const QRect& rect)
     return false;
 }
 
+// A row of a long list gets its texts and places set many times before it is first drawn, if ever.
+TEST(TextWriterTest, ChangesBeforeTheFirstDrawingDrawAsACellMadeWithTheLastOnes)
+{
+    const QFont font = look::Font();
+    const QString longText = QStringLiteral("Conference room on the third floor");
+    TextWriter changed(font, 0, 0, 100, true, TextWriter::kCentre, 0);
+    changed.SetText(QStringLiteral("Lobby"));
+    changed.SetBounds(2, 4, 40);
+    changed.SetText(longText);
+    changed.SetBounds(3, 5, 90);
+
+    TextWriter fresh(font, 3, 5, 90, true, TextWriter::kCentre, 0);
+    fresh.SetText(longText);
+    EXPECT_EQ(changed.GetShownText(), fresh.GetShownText());
+    EXPECT_EQ(changed.GetXOffset(), fresh.GetXOffset());
+    EXPECT_EQ(Render(font, [&](QPainter& p) { changed.Draw(p); }), Render(font, [&](QPainter& p) { fresh.Draw(p); }));
+
+    // Drawn once, then changed again: the next drawing follows.
+    changed.SetText(QStringLiteral("Lobby"));
+    TextWriter shortText(font, 3, 5, 90, true, TextWriter::kCentre, 0);
+    shortText.SetText(QStringLiteral("Lobby"));
+    EXPECT_EQ(Render(font, [&](QPainter& p) { changed.Draw(p); }), Render(font, [&](QPainter& p) { shortText.Draw(p); }));
+    EXPECT_GT(changed.GetXOffset(), 0);
+}
+
 TEST(TextWriterTest, ABoldCellDrawsBoldOnAnItalicCanvasAndLeavesTheCanvasItalic)
 {
     const QFont italic = look::Font(11, look::kStyleItalic);

@@ -24,10 +24,9 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
         if (handset != nullptr)
             addHandset(handset->id, handset->name, handset->number, handset->extension);
     }
-    // No shown element changes while the extensions and speed dials are added: a set of the shown
-    // extensions saves a scan of every shown handset per record.
+    populating_.emplace();
     for (const auto& [nodeId, element] : shown_)
-        populatingShown_.insert(element->GetExtensionText());
+        populating_->shown.insert(element->GetExtensionText());
     for (const CfgExtension* extension : extensions) {
         if (extension != nullptr)
             addExtension(extension->name, extension->number, extension->extension);
@@ -36,7 +35,9 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
         if (speedDial != nullptr)
             addExtension(speedDial->name, "", speedDial->number);
     }
-    populatingShown_.clear();
+    populating_.reset();
+    // The records a later one of the same number replaced left empty places.
+    std::erase_if(free_, [](const Element& element) { return !element; });
     for (const CfgHDHandset* hdHandset : hdHandsets) {
         if (hdHandset != nullptr)
             addHDHandset(hdHandset->id, hdHandset->text);
@@ -81,12 +82,13 @@ void PhoneExtsMaster::addExtension(const std::string& name, const std::string& u
     // A number of nothing dials nothing: no element, no table entry.
     if (number.empty())
         return;
-    const bool shown = populatingShown_.empty() ? FindShownWithExtension(number) != nullptr
-                                                : populatingShown_.count(number) != 0;
+    const bool shown = populating_ ? populating_->shown.count(number) != 0 : FindShownWithExtension(number) != nullptr;
     if (!shown) {
         DeleteFree(number);
         free_.push_back(std::make_unique<PhoneExt>(name, userName, number));
         free_.back()->SetPresence(PresenceOf(userName));
+        if (populating_)
+            populating_->free[number] = free_.size() - 1;
     }
     const auto [entry, added] = extensionTable_.try_emplace(number, CfgExtension{number, userName, name});
     if (!added)
@@ -348,6 +350,12 @@ std::vector<PhoneExtsMaster::Element>::iterator PhoneExtsMaster::FindFree(const 
 
 void PhoneExtsMaster::DeleteFree(const std::string& extension)
 {
+    if (populating_) {
+        // Erasing here would move every later element: the place is emptied and closed at the end.
+        if (const auto at = populating_->free.find(extension); at != populating_->free.end())
+            free_[at->second].reset();
+        return;
+    }
     const auto free = FindFree(extension);
     if (free != free_.end())
         free_.erase(free);

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
@@ -94,8 +96,14 @@ private:
     // The last presence of every user the busy-lamp field named, so that an element that takes
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
-    // The extensions the shown handsets have, only while Populate adds extensions and speed dials.
-    std::set<std::string> populatingShown_;
+    // Only while Populate adds extensions and speed dials, when no shown element changes: the
+    // extensions the shown handsets have, and where each free extension is among the free
+    // elements, so that each record costs a lookup instead of a scan.
+    struct PopulatingIndex {
+        std::unordered_set<std::string> shown;
+        std::unordered_map<std::string, std::size_t> free;
+    };
+    std::optional<PopulatingIndex> populating_;
     std::vector<PhoneExtsViewer*> viewers_;
     // The viewers hold pointers to the elements of the last list they were sent.
     bool viewersHoldElements_ = false;

@@ -148,7 +148,6 @@ TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDi
     root->addWidget(btnOK_, 0, Qt::AlignHCenter);
 
     timerBlink_ = timers(this, [this] { timerBlinkTimer(); });
-    timerBlink_->Start(kBlinkMs);
 }
 
 TLegendForm::~TLegendForm() = default;
@@ -162,7 +161,16 @@ QLabel* TLegendForm::RowLabel(const char* key) const {
 
 void TLegendForm::showEvent(QShowEvent* event) {
     FormShow();
+    // A form restored from the task bar is shown again without having been hidden by us.
+    if (!timerBlink_->IsActive()) timerBlink_->Start(kBlinkMs);
     QDialog::showEvent(event);
+}
+
+void TLegendForm::hideEvent(QHideEvent* event) {
+    // Nobody sees a hidden form blink: no wake-ups for it, and it shows the picture whole again.
+    timerBlink_->Stop();
+    imgMyCallsHold_->setVisible(true);
+    QDialog::hideEvent(event);
 }
 
 void TLegendForm::FormShow() { setDisplayTexts(); }

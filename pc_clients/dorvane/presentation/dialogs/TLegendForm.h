@@ -9,8 +9,8 @@ class QPushButton;
 
 // Explains the state pictures of the panes: my calls, directory entries and outside lines. The
 // main window makes it once, hidden, and keeps it; the Legend button shows it without a modal loop
-// and OK, Esc or the close box hide it again. The on-hold picture blinks for the form's whole
-// life, shown or hidden. GUI thread.
+// and OK, Esc or the close box hide it again. The on-hold picture blinks while the form is shown,
+// starting whole at each showing. GUI thread.
 class TLegendForm : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Row;

@@ -188,7 +188,7 @@ ListFrame::ListFrame(QWidget* owner, ListFrameSetup setup)
 ListFrame::~ListFrame()
 {
     delete popup_.data();
-    rows_.clear();
+    destroyRows();
     pool_.clear();
     header_.reset();
 }
@@ -266,12 +266,8 @@ void ListFrame::sortElements() { std::stable_sort(elements_.begin(), elements_.e
 
 ListRow* ListFrame::RowOf(const CommandParam* element) const
 {
-    for (const auto& row : rows_) {
-        if (row->GetElement() == element) {
-            return row.get();
-        }
-    }
-    return nullptr;
+    const auto found = rowOf_.find(element);
+    return found != rowOf_.end() ? found->second : nullptr;
 }
 
 ListRow* ListFrame::RowAt(QPoint point) const
@@ -349,9 +345,14 @@ void ListFrame::recycleRows()
         pool_.push_back(std::move(*row));
     }
     rows_.clear();
+    rowOf_.clear();
 }
 
-void ListFrame::destroyRows() { rows_.clear(); }
+void ListFrame::destroyRows()
+{
+    rowOf_.clear();
+    rows_.clear();
+}
 
 ListRow& ListFrame::takeRow(CommandParam* element)
 {
@@ -367,6 +368,7 @@ ListRow& ListFrame::takeRow(CommandParam* element)
         row = makeRowFor(element);
     }
     row->SetElement(element);
+    rowOf_.try_emplace(element, row.get());
     rows_.push_back(std::move(row));
     return *rows_.back();
 }
@@ -475,10 +477,8 @@ void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
     painter.fillRect(exposed.intersected(QRect(0, listgeom::kHeaderHeight, canvas_->width(), canvas_->height())),
                      look::ListBackground());
     painter.setPen(QPen(look::GridLine(), 1, Qt::SolidLine));
-    for (const QLine& line : gridLines_) {
-        if (exposed.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1))) {
-            painter.drawLine(line);
-        }
+    for (const QLine& line : listgeom::GridLinesIn(gridLines_, plan_, exposed)) {
+        painter.drawLine(line);
     }
     for (const int index : listgeom::IndexesIn(plan_, rowHeight_, GetRowCount(), exposed)) {
         try {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
@@ -310,6 +311,9 @@ private:
     QFont font_;
     std::vector<CommandParam*> elements_;
     std::vector<std::unique_ptr<ListRow>> rows_;
+    // The row of each listed element (the first, should one be listed twice), so that a change
+    // of one element finds its row at once in a long list.
+    std::unordered_map<const CommandParam*, ListRow*> rowOf_;
     std::vector<std::unique_ptr<ListRow>> pool_;
     ListCanvas* canvas_;
     bool started_ = false;

@@ -86,6 +86,30 @@ std::vector<QLine> GridLines(const ColumnPlan& plan, int rowHeight)
     return lines;
 }
 
+std::vector<QLine> GridLinesIn(const std::vector<QLine>& lines, const ColumnPlan& plan, const QRect& rect)
+{
+    std::vector<QLine> met;
+    // A line counts one pixel wider than it is, so that the one just before the area still meets it.
+    const auto meets = [&](const QLine& line) {
+        return rect.intersects(QRect(line.p1(), line.p2()).normalized().adjusted(0, 0, 1, 1));
+    };
+    const auto rowLinesEnd = lines.begin() + std::min<std::ptrdiff_t>(plan.LongestColumn(), std::ssize(lines));
+    auto line = std::lower_bound(lines.begin(), rowLinesEnd, rect.top() - 1,
+                                 [](const QLine& l, int top) { return l.y1() < top; });
+    for (; line != rowLinesEnd && line->y1() <= rect.bottom(); ++line) {
+        if (meets(*line)) {
+            met.push_back(*line);
+        }
+    }
+    line = std::lower_bound(rowLinesEnd, lines.end(), rect.left() - 1, [](const QLine& l, int left) { return l.x1() < left; });
+    for (; line != lines.end() && line->x1() <= rect.right(); ++line) {
+        if (meets(*line)) {
+            met.push_back(*line);
+        }
+    }
+    return met;
+}
+
 QRect RowRect(const ColumnPlan& plan, int rowHeight, int index)
 {
     const QPoint slot = plan.SlotOf(index);

@@ -56,8 +56,13 @@ ScrollBars NeededScrollBars(QSize area, QSize content, int barExtent);
 // The room left for the content in the area beside those bars.
 QSize ClientSize(QSize area, ScrollBars bars, int barExtent);
 
-// The white separators in the gaps between rows and columns, in frame coordinates.
+// The white separators in the gaps between rows and columns, in frame coordinates: first the
+// lines under the rows, top to bottom, then the lines right of the columns, left to right.
 std::vector<QLine> GridLines(const ColumnPlan& plan, int rowHeight);
+
+// Of the plan's grid lines, those that meet the rectangle, in the same order; found by their place
+// in that order, so that painting a small area of a long list does not try every line.
+std::vector<QLine> GridLinesIn(const std::vector<QLine>& lines, const ColumnPlan& plan, const QRect& rect);
 
 // The rectangle of the row at the list index, in frame coordinates.
 QRect RowRect(const ColumnPlan& plan, int rowHeight, int index);

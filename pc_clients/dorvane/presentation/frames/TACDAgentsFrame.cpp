@@ -7,7 +7,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
-#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 namespace {
@@ -116,8 +115,6 @@ TACDAgentsFrame::TACDAgentsFrame(QWidget* owner)
     if (!ServerConfig()->GetCallQueueSupervisor(supervisorFlags_)) {
         supervisorFlags_.clear();
     }
-    timerUpdateDuration_.setInterval(1000);
-    QObject::connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
     list_->GetHeader().SetShowSections(false);
     showSelectedQueue();
 }
@@ -138,7 +135,7 @@ void TACDAgentsFrame::Stop()
     list_->Stop();
     agents_.clear();
     entries_.Clear();
-    timerUpdateDuration_.stop();
+    timerUpdateDuration_.Stop();
 }
 
 void TACDAgentsFrame::SetQueueNames(AcdQueueNames names)
@@ -192,7 +189,7 @@ void TACDAgentsFrame::ACDAgentChanged(ACDAgent* agent)
         return;
     }
     list_->Refresh(entry);
-    RunTimerWhile(timerUpdateDuration_, !list_->Listed().empty());
+    timerUpdateDuration_.RunWhile(!list_->Listed().empty());
     if (list_->GetSortColumn() != ACDAgentsList::kNameColumn) {
         list_->Show(list_->Listed());
     }
@@ -213,7 +210,7 @@ void TACDAgentsFrame::showSelectedQueue()
     list_->GetHeader().SetShowSections(ShowsAgents());
     title_->SetTitle(GetTitleText(), IsTitleBold());
     list_->Show(std::move(shownEntries));
-    RunTimerWhile(timerUpdateDuration_, started_ && !listed.empty());
+    timerUpdateDuration_.RunWhile(started_ && !listed.empty());
 }
 
 QString TACDAgentsFrame::GetTitleText() const

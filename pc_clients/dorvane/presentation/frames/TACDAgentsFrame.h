@@ -1,5 +1,4 @@
 #pragma once
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "pc_clients/dorvane/presentation/frames/ACDAgentsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/DisplayOnlyList.h"
 #include "pc_clients/dorvane/presentation/frames/FilledListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 
 class ACDAgentsTitle;
 
@@ -78,7 +78,7 @@ public:
     bool IsTitleBold() const;
     ACDAgentsList& GetList() { return *list_; }
     QWidget& GetTitleBox();
-    bool IsTimerActive() const { return timerUpdateDuration_.isActive(); }
+    bool IsTimerActive() const { return timerUpdateDuration_.IsActive(); }
     // What the one-second timer does.
     void timerUpdateDurationTimer();
 
@@ -101,5 +101,5 @@ private:
     ListEntries<ACDAgent> entries_;
     ACDAgentsTitle* title_;
     ACDAgentsList* list_;
-    QTimer timerUpdateDuration_;
+    PaneTimer timerUpdateDuration_{*this, [this] { timerUpdateDurationTimer(); }};
 };

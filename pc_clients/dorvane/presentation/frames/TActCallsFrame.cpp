@@ -4,7 +4,6 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/ActCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ActCallsMaster.h"
-#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 namespace {
@@ -34,8 +33,6 @@ bool ReadShowCallerIds()
 TActCallsFrame::TActCallsFrame(QWidget* owner)
     : FilledListFrame(owner, Setup()), showCallerIds_(ReadShowCallerIds()), blocker_(*this)
 {
-    timerUpdateDuration_.setInterval(1000);
-    connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
 }
 
 TActCallsFrame::~TActCallsFrame() = default;
@@ -82,7 +79,7 @@ void TActCallsFrame::showCalls()
 {
     // The machinery's sort is stable: calls that compare equal keep the order they came in.
     showList(entries_.Keep(calls_));
-    RunTimerWhile(timerUpdateDuration_, !calls_.empty());
+    timerUpdateDuration_.RunWhile(!calls_.empty());
 }
 
 void TActCallsFrame::timerUpdateDurationTimer()

@@ -1,5 +1,4 @@
 #pragma once
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -7,6 +6,7 @@
 #include "pc_clients/dorvane/presentation/frames/ActCallsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/DisplayOnlyList.h"
 #include "pc_clients/dorvane/presentation/frames/FilledListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 
 // The active-calls tab: every call in progress on the phone system, one display-only row each
 // (ActCallsDispElem) with its start time, running duration and both caller ids, or the private
@@ -34,7 +34,7 @@ public:
 
     bool ShowsCallerIds() const { return showCallerIds_; }
     ActCallsDispElem& Row(int index) { return static_cast<ActCallsDispElem&>(GetRow(index)); }
-    bool IsTimerActive() const { return timerUpdateDuration_.isActive(); }
+    bool IsTimerActive() const { return timerUpdateDuration_.IsActive(); }
     // What the one-second timer does.
     void timerUpdateDurationTimer();
 
@@ -50,5 +50,5 @@ private:
     std::vector<ActCall*> calls_;
     ListEntries<ActCall> entries_;
     RowActionBlocker blocker_;
-    QTimer timerUpdateDuration_;
+    PaneTimer timerUpdateDuration_{*this, [this] { timerUpdateDurationTimer(); }};
 };

@@ -5,7 +5,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 #include "pc_clients/dorvane/presentation/frames/TACDAgentsFrame.h"
-#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 namespace {
@@ -37,8 +36,6 @@ std::int32_t ReadMaxCallsInQueue()
 TCallQsFrame::TCallQsFrame(QWidget* owner, TACDAgentsFrame* agents)
     : FilledListFrame(owner, Setup()), agents_(agents), maxCallsInQueue_(ReadMaxCallsInQueue())
 {
-    timerUpdateDuration_.setInterval(1000);
-    connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
     hideACDAgentsFrame();
 }
 
@@ -66,7 +63,7 @@ void TCallQsFrame::Stop()
     }
     FilledListFrame::Stop();
     hideACDAgentsFrame();
-    timerUpdateDuration_.stop();
+    timerUpdateDuration_.Stop();
 }
 
 void TCallQsFrame::CallQsChanged(const std::vector<CallQ*>& queues)
@@ -110,7 +107,7 @@ void TCallQsFrame::updateTimer()
     const std::vector<CommandParam*>& queues = elements();
     const bool waiting = std::any_of(queues.begin(), queues.end(),
                                      [](const CommandParam* q) { return static_cast<const CallQ*>(q)->GetWaitingCount() != 0; });
-    RunTimerWhile(timerUpdateDuration_, waiting);
+    timerUpdateDuration_.RunWhile(waiting);
 }
 
 void TCallQsFrame::timerUpdateDurationTimer()

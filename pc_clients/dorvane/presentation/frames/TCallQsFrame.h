@@ -1,6 +1,5 @@
 #pragma once
 #include <QPointer>
-#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "pc_clients/dorvane/presentation/frames/ACDAgentsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/CallQsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/FilledListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 
 class TACDAgentsFrame;
 
@@ -52,7 +52,7 @@ public:
 
     std::int32_t GetMaxCallsInQueue() const { return maxCallsInQueue_; }
     CallQsDispElem& Row(int index) { return static_cast<CallQsDispElem&>(GetRow(index)); }
-    bool IsTimerActive() const { return timerUpdateDuration_.isActive(); }
+    bool IsTimerActive() const { return timerUpdateDuration_.IsActive(); }
     // What the one-second timer does.
     void timerUpdateDurationTimer();
 
@@ -72,5 +72,5 @@ private:
 
     QPointer<TACDAgentsFrame> agents_;
     std::int32_t maxCallsInQueue_ = 0;
-    QTimer timerUpdateDuration_;
+    PaneTimer timerUpdateDuration_{*this, [this] { timerUpdateDurationTimer(); }};
 };

@@ -90,9 +90,8 @@ std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
 TFavsFrame::TFavsFrame(QWidget* owner)
     : SnakingListFrame(owner, Setup())
 {
-    // Runs from creation on: the queue rows' longest wait grows without any busy-lamp report.
-    connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
-    timerUpdateDuration_.start(kDurationTimerMs);
+    // Wanted from creation on: the queue rows' longest wait grows without any busy-lamp report.
+    timerUpdateDuration_.RunWhile(true);
 }
 
 TFavsFrame::~TFavsFrame() = default;

@@ -1,12 +1,12 @@
 #pragma once
 #include <QPixmap>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
 #include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
+#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 
 class Fav;
 
@@ -22,7 +22,6 @@ class TFavsFrame : public SnakingListFrame, public FavsViewer {
 public:
     static constexpr int kInfoColumn = 0;
     static constexpr int kNameColumn = 1;
-    static constexpr int kDurationTimerMs = 1000;
 
     explicit TFavsFrame(QWidget* owner);
     ~TFavsFrame() override;
@@ -41,7 +40,7 @@ public:
 
     // The timer's work: every call-queue row refreshes its texts, colour and hint.
     void timerUpdateDurationTimer();
-    const QTimer& GetDurationTimer() const { return timerUpdateDuration_; }
+    const QTimer& GetDurationTimer() const { return timerUpdateDuration_.Timer(); }
 
     // Case-insensitive comparisons of the info texts and of the names.
     static bool LessByInfo(const Fav* a, const Fav* b);
@@ -62,5 +61,5 @@ private:
     void favChanged(const CommandParam* element);
 
     HandsetRowIcons icons_;
-    QTimer timerUpdateDuration_;
+    PaneTimer timerUpdateDuration_{*this, [this] { timerUpdateDurationTimer(); }};
 };

@@ -44,8 +44,6 @@ std::vector<CommandParam*> Occupied(const std::vector<PkgOrb*>& orbits)
 TPkgOrbsFrame::TPkgOrbsFrame(QWidget* owner) : ListFrame(owner, Setup())
 {
     setObjectName(QStringLiteral("PkgOrbsFrame"));
-    timerUpdateDuration_.setInterval(1000);
-    connect(&timerUpdateDuration_, &QTimer::timeout, this, [this] { timerUpdateDurationTimer(); });
 }
 
 void TPkgOrbsFrame::PkgOrbsChanged(const std::vector<PkgOrb*>& pkgOrbs)
@@ -87,14 +85,7 @@ void TPkgOrbsFrame::timerUpdateDurationTimer()
     }
 }
 
-void TPkgOrbsFrame::updateTimer()
-{
-    if (elements().empty()) {
-        timerUpdateDuration_.stop();
-    } else if (!timerUpdateDuration_.isActive()) {
-        timerUpdateDuration_.start();
-    }
-}
+void TPkgOrbsFrame::updateTimer() { timerUpdateDuration_.RunWhile(!elements().empty()); }
 
 std::unique_ptr<ListRow> TPkgOrbsFrame::makeRow() { return std::make_unique<PkgOrbsDispElem>(*this, GetRowHeight()); }
 

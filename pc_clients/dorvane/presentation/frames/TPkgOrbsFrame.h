@@ -1,9 +1,9 @@
 #pragma once
-#include <QTimer>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsViewer.h"
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
 
 // The parking-orbits tab: the occupied orbits with their number, parked caller and parked time,
 // which runs on every second while an orbit is listed. A double click or the popup's item picks
@@ -20,7 +20,7 @@ public:
 
     // Every row's parked time is brought up to date.
     void timerUpdateDurationTimer();
-    bool IsDurationTimerActive() const { return timerUpdateDuration_.isActive(); }
+    bool IsDurationTimerActive() const { return timerUpdateDuration_.IsActive(); }
 
 protected:
     std::unique_ptr<ListRow> makeRow() override;
@@ -32,5 +32,5 @@ protected:
 private:
     void updateTimer();
 
-    QTimer timerUpdateDuration_;
+    PaneTimer timerUpdateDuration_{*this, [this] { timerUpdateDurationTimer(); }};
 };

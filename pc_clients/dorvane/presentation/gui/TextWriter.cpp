@@ -33,6 +33,15 @@ TextWriter::TextWriter(const QFont& font, int top, int left, int width, bool ell
 void TextWriter::SetText(const QString& text)
 {
     text_ = text;
+    fitted_ = false;
+}
+
+void TextWriter::fit() const
+{
+    if (fitted_) {
+        return;
+    }
+    fitted_ = true;
     shownText_ = ellipsis_ ? FitText(font_, width_, text_) : text_;
     const int spare = width_ - TextWidth(font_, text_);
     switch (alignment_) {
@@ -57,6 +66,7 @@ void TextWriter::SetBounds(int top, int left, int width)
 
 void TextWriter::Draw(QPainter& painter) const
 {
+    fit();
     painter.save();
     painter.setFont(font_);
     painter.setClipRect(rect_, Qt::IntersectClip);

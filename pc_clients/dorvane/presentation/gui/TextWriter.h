@@ -12,8 +12,10 @@ class QPainter;
 int GetTextRowHeight(const QFont& font);
 
 // One cell of text at a fixed place: every list row, header section, page-control tab and the dial
-// pad draw their texts with it. The cell measures its text when the text or its place changes,
-// never while painting; a text wider than the cell may be shortened with "..." (three full stops).
+// pad draw their texts with it. The cell measures its text once after the text or its place
+// changed, when it is first drawn or asked for what it shows: a long list sets the texts of every
+// row but measures only those that come into view. A text wider than the cell may be shortened
+// with "..." (three full stops).
 // The cell paints no background of its own and draws with the painter's pen.
 //
 // Outside texts are drawn as they are: nothing in them is interpreted as markup.
@@ -39,17 +41,28 @@ public:
     static QString FitText(const QFont& font, int width, const QString& text);
 
     const QString& GetText() const { return text_; }
-    const QString& GetShownText() const { return shownText_; }
+    const QString& GetShownText() const
+    {
+        fit();
+        return shownText_;
+    }
     // Left and top as given, width as given, height the row height.
     QRect GetRect() const { return rect_; }
     int GetRowHeight() const { return rowHeight_; }
     // From the alignment and the width of the full text (not the shown one): a shortened text is
     // therefore drawn from the left edge whatever the alignment.
-    int GetXOffset() const { return xOffset_; }
+    int GetXOffset() const
+    {
+        fit();
+        return xOffset_;
+    }
     int GetYOffset() const { return yOffset_; }
     const QFont& GetFont() const { return font_; }
 
 private:
+    // The shown text and the offset from the text, the font and the width; measured on demand.
+    void fit() const;
+
     QFont font_;
     int width_;
     int rowHeight_;
@@ -57,7 +70,8 @@ private:
     Alignment alignment_;
     QRect rect_;
     int yOffset_ = 0;
-    int xOffset_ = 0;
+    mutable bool fitted_ = true;
+    mutable int xOffset_ = 0;
     QString text_;
-    QString shownText_;
+    mutable QString shownText_;
 };
