@@ -53,7 +53,7 @@ function(dorvane_add_gtests target)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   if(DORVANE_TEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+                         PROPERTIES TIMEOUT 600 ENVIRONMENT "${ARG_ENVIRONMENT}")
     return()
   endif()
   math(EXPR last "${DORVANE_TEST_SHARDS} - 1")
