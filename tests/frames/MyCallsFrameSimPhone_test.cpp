@@ -107,22 +107,16 @@ TEST_F(MyCallsFrameSimTest, DiallingCallOpensThePadAndTheCallDraggedOntoAnExtens
         return call != nullptr && call->GetDisplayState() == MyCall::kDisplayActive;
     }));
     EXPECT_FALSE(mgr_.IsOpen());
-    ExtensionList extensions;
-    extensions.AddExtension("202", "Bob");
-    TPhoneExtsFrame target(nullptr);
-    target.resize(300, 200);
-    target.Start();
-    target.PhoneExtsChanged(extensions.Pointers());
+    ExtensionDropTarget target;
 
     const auto since = std::chrono::steady_clock::now();
     std::unique_ptr<QDrag> drag(frame_->MakeCallDrag(frame_->GetCallRow(0)));
-    ASSERT_TRUE(target.DropAt(target.GetRow(0).GetRect().center(), drag->source(), drag->mimeData()));
+    ASSERT_TRUE(target.Pane().DropAt(target.OnRow(), drag->source(), drag->mimeData()));
     const auto transfer = phone_.WaitForFrame(cmd::kTransferCall, since);
 
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->Number(tag::kCallId), callId);
     EXPECT_EQ(transfer->Text(tag::kNumber), "202");
-    target.Stop();
 }
 
 }  // namespace

@@ -44,6 +44,29 @@ private:
     std::vector<std::unique_ptr<PhoneExt>> elements_;
 };
 
+// A started extensions pane listing extension 202 "Bob": the drop target of the call-drag tests.
+class ExtensionDropTarget {
+public:
+    ExtensionDropTarget()
+    {
+        extensions_.AddExtension("202", "Bob");
+        pane_.resize(300, 200);
+        pane_.Start();
+        pane_.PhoneExtsChanged(extensions_.Pointers());
+    }
+    ~ExtensionDropTarget() { pane_.Stop(); }
+    ExtensionDropTarget(const ExtensionDropTarget&) = delete;
+    ExtensionDropTarget& operator=(const ExtensionDropTarget&) = delete;
+
+    TPhoneExtsFrame& Pane() { return pane_; }
+    // The centre of 202's row.
+    QPoint OnRow() { return pane_.GetRow(0).GetRect().center(); }
+
+private:
+    ExtensionList extensions_;
+    TPhoneExtsFrame pane_{nullptr};
+};
+
 // The centre of the row at the list index, in the frame's (and canvas's) coordinates.
 inline QPoint RowCentre(TPhoneExtsFrame& frame, int index) { return frame.GetRow(index).GetRect().center(); }
 

@@ -445,17 +445,10 @@ TEST_F(MyCallsFrameTest, ADraggedCallIsTakenOnlyByTransferTargets)
     std::unique_ptr<QDrag> drag(frame.MakeCallDrag(CallRow(frame, 0)));
     EXPECT_EQ(MyCallsDragObj::DraggedCallId(drag->source(), drag->mimeData()), 0x31u);
 
-    ExtensionList extensions;
-    extensions.AddExtension("202", "Bob");
-    TPhoneExtsFrame target(nullptr);
-    target.resize(300, 200);
-    target.Start();
-    target.PhoneExtsChanged(extensions.Pointers());
-    const QPoint onRow = target.GetRow(0).GetRect().center();
-    EXPECT_TRUE(target.CanDropAt(onRow, drag->source(), drag->mimeData()));
+    ExtensionDropTarget target;
+    EXPECT_TRUE(target.Pane().CanDropAt(target.OnRow(), drag->source(), drag->mimeData()));
     EXPECT_FALSE(frame.CanDropAt(frame.GetRow(0).GetRect().center(), drag->source(), drag->mimeData()))
         << "the my-calls rows are no drop targets";
-    target.Stop();
 }
 
 // A call that cannot be transferred (ringing, say) is refused at the cursor by every target,
@@ -473,13 +466,8 @@ TEST_F(MyCallsFrameTest, ACallThatCannotBeTransferredIsRefusedAtTheCursor)
         {"ringback", mycall::kRingback, false},
     };
     TMyCallsFrame& frame = StartedFrame();
-    ExtensionList extensions;
-    extensions.AddExtension("202", "Bob");
-    TPhoneExtsFrame target(nullptr);
-    target.resize(300, 200);
-    target.Start();
-    target.PhoneExtsChanged(extensions.Pointers());
-    const QPoint onRow = target.GetRow(0).GetRect().center();
+    ExtensionDropTarget target;
+    const QPoint onRow = target.OnRow();
     std::uint32_t callId = 0x40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,9 +475,8 @@ TEST_F(MyCallsFrameTest, ACallThatCannotBeTransferredIsRefusedAtTheCursor)
         frame.CallAdded(call);
         ASSERT_EQ(call.CanTransfer(), c.taken);
         std::unique_ptr<QDrag> drag(frame.MakeCallDrag(CallRow(frame, frame.GetRowCount() - 1)));
-        EXPECT_EQ(target.CanDropAt(onRow, drag->source(), drag->mimeData()), c.taken);
+        EXPECT_EQ(target.Pane().CanDropAt(onRow, drag->source(), drag->mimeData()), c.taken);
     }
-    target.Stop();
 }
 
 }  // namespace
