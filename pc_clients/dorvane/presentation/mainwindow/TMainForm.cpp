@@ -1,4 +1,5 @@
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -236,10 +237,7 @@ void TMainForm::failStart(const std::string& text, const std::string& caption)
     // The window is done for: everything it built goes at once, so that no worker report reaches
     // a half-built window while the message waits, and the half-built layout is not saved.
     FormClose();
-    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("FatalErrorBox"));
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = MakeWindowNotice(this, QMessageBox::Critical, caption, text, "FatalErrorBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, [this] { close(); });
     box->open();

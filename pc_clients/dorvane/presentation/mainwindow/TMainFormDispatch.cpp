@@ -28,6 +28,7 @@
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
@@ -164,10 +165,8 @@ void TMainForm::PCPConnectionClosed(std::uint32_t id)
     // No nested loop inside the handler: the box's end closes the window, which ends the program.
     // Nothing runs on meanwhile: the window is taken down at once, so no further report reaches it.
     FormClose();
-    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
-                                QString::fromStdString(texts.GetText("MNFRM_PhoneConnLost")), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("PhoneConnLostBox"));
-    box->setTextFormat(Qt::PlainText);
+    QMessageBox* box = MakeWindowNotice(this, QMessageBox::Critical, texts.GetText("MNFRM_ErrorCaption"),
+                                        texts.GetText("MNFRM_PhoneConnLost"), "PhoneConnLostBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QDialog::finished, this, [this] { close(); });
     box->open();
@@ -368,12 +367,8 @@ void TMainForm::HistCallsNotSaved(std::uint32_t id)
         return;
     AppLogger().Warn(kLogSource, "TMainForm::HistCallsNotSaved(): %s\n", params->reason.c_str());
     const DisplayText texts;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
-                                QString::fromStdString(texts.GetText("MNFRM_HistNotSaved")), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("HistNotSavedBox"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(params->reason));
-    openChild(box);
+    openChild(MakeWindowNotice(this, QMessageBox::Warning, texts.GetText("MNFRM_ErrorCaption"),
+                               texts.GetText("MNFRM_HistNotSaved"), "HistNotSavedBox", params->reason));
     // Room may come back while no call ends; the store then writes what it kept.
     if (!histSaveRetry_) {
         histSaveRetry_ = std::make_unique<QTimer>();

@@ -13,6 +13,7 @@
 #include "pc_clients/dorvane/presentation/mainwindow/FavsSetAsideNotice.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
@@ -43,11 +44,8 @@ void TMainForm::warnBusyLampsWithoutKey()
 {
     AppLogger().Warn(kLogSource, "TMainForm::startBLFListening(): no valid BLF SiteKey -- busy lamps will not show\n");
     const DisplayText texts;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
-                                QString::fromStdString(texts.GetText("MNFRM_BlfKeyInvalid")), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("BlfKeyInvalidBox"));
-    box->setTextFormat(Qt::PlainText);
-    openChild(box);
+    openChild(MakeWindowNotice(this, QMessageBox::Warning, texts.GetText("MNFRM_ErrorCaption"),
+                               texts.GetText("MNFRM_BlfKeyInvalid"), "BlfKeyInvalidBox"));
 }
 
 bool TMainForm::startBLFListening()

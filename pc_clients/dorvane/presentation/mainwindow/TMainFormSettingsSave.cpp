@@ -8,6 +8,7 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 
 bool TMainForm::settingsNotSavedTold()
 {
@@ -21,11 +22,8 @@ bool TMainForm::settingsNotSavedTold()
                       reason.c_str());
     settingsFailureTold_ = true;
     const DisplayText texts;
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(texts.GetText("MNFRM_ErrorCaption")),
-                                QString::fromStdString(texts.GetText("MNFRM_SettingsNotSaved")), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("SettingsNotSavedBox"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(reason));
+    QMessageBox* box = MakeWindowNotice(this, QMessageBox::Warning, texts.GetText("MNFRM_ErrorCaption"),
+                                        texts.GetText("MNFRM_SettingsNotSaved"), "SettingsNotSavedBox", reason);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // The window closes once the user has read it.
     connect(box, &QDialog::finished, this, [this] { close(); });

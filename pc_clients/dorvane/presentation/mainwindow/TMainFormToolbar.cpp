@@ -31,6 +31,7 @@
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "platform/ShellOpen.h"
 
@@ -392,12 +393,8 @@ void TMainForm::barbtnDorvaneHelpClick()
     AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
     // Without a viewer the user would see nothing at all; the document can still be opened by hand.
     const DisplayText texts;
-    auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(texts.GetText("MNFRM_DV_Help")),
-                                QString::fromStdString(texts.GetText("MNFRM_HelpNotOpened")), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("HelpNotOpenedBox"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(path));
-    openChild(box);
+    openChild(MakeWindowNotice(this, QMessageBox::Information, texts.GetText("MNFRM_DV_Help"),
+                               texts.GetText("MNFRM_HelpNotOpened"), "HelpNotOpenedBox", path));
 }
 
 void TMainForm::barbtnAboutClick() { openChild(new TAboutForm(this)); }
