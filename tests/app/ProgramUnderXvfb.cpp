@@ -108,6 +108,16 @@ void ProgramUnderXvfb::WriteSettings(const std::vector<std::pair<std::string, st
         out << key << ": " << value << "\n";
 }
 
+void ProgramUnderXvfb::PlaceMainWindow(int width, int height) const
+{
+    WriteSettings({{"WinStateFlags", "0"},
+                   {"WinStateShowCmd", "1"},
+                   {"WinStateLeft", "0"},
+                   {"WinStateTop", "0"},
+                   {"WinStateRight", std::to_string(width)},
+                   {"WinStateBottom", std::to_string(height)}});
+}
+
 pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> words = {program};

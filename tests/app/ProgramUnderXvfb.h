@@ -30,6 +30,9 @@ public:
     std::string HomeDir() const { return root_.Path(); }
     // Adds the "key: value" lines to the program's settings (config.ini), before it starts.
     void WriteSettings(const std::vector<std::pair<std::string, std::string>>& settings) const;
+    // Stores the main window's placement at the screen's corner at this size, so that the points a
+    // test clicks stay put.
+    void PlaceMainWindow(int width, int height) const;
 
     // Starts dorvane with the arguments; its pid.
     pid_t Start(const std::vector<std::string>& arguments = {});

@@ -27,12 +27,7 @@ class CloseUnderOpenUiTest : public DorvaneProgramTest {
 protected:
     pid_t StartMainWindow()
     {
-        x_.WriteSettings({{"WinStateFlags", "0"},
-                          {"WinStateShowCmd", "1"},
-                          {"WinStateLeft", "0"},
-                          {"WinStateTop", "0"},
-                          {"WinStateRight", std::to_string(kWindowWidth)},
-                          {"WinStateBottom", std::to_string(kWindowHeight)}});
+        x_.PlaceMainWindow(kWindowWidth, kWindowHeight);
         const pid_t pid = StartAndLogIn(site_);
         // The commander's first report comes once the window has started.
         EXPECT_TRUE(x_.WaitForLog("Cmdr Callback[Updated Valid Commands] mask[", kPatience)) << x_.Log();

@@ -220,12 +220,7 @@ protected:
 
 TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCallInTheHistory)
 {
-    x_.WriteSettings({{"WinStateFlags", "0"},
-                      {"WinStateShowCmd", "1"},
-                      {"WinStateLeft", "0"},
-                      {"WinStateTop", "0"},
-                      {"WinStateRight", std::to_string(kWindowWidth)},
-                      {"WinStateBottom", std::to_string(kWindowHeight)}});
+    x_.PlaceMainWindow(kWindowWidth, kWindowHeight);
     WriteFavourites();
     const pid_t pid = StartAndLogIn(site_);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
