@@ -173,7 +173,8 @@ TEST_F(BLFRouterTest, EachNodeReachesTheModelsOfItsKind)
     }
 }
 
-// However the report orders its nodes, the models hear in one order, each of one batch.
+// However the report orders its nodes, the models hear in one order: the own parked calls as each
+// orbit comes, then the extensions, lines, orbits, queues, monitors and agents.
 TEST_F(BLFRouterTest, OneReportOfEveryKindReachesTheModelsInOneOrder)
 {
     Router().RouteNodes({Decoded({{40, 3, 0, {TextTlv(1, "5550000"), U16Tlv(7, kOwnExtension), U32Tlv(8, 9)}}})});

@@ -29,9 +29,10 @@ struct BLFRouterModels {
 
 // Hands each record of one busy-lamp report to the models that show it. A node goes by the kind
 // the server configuration gives its id (a node of no known kind is dropped) to the model of that
-// kind; the favourites show handsets, queues and monitors too, and the my-calls model the
-// parking orbits, where the user's own parked calls wait. Each model hears one batch per report,
-// and none when the report holds nothing of its kind.
+// kind; the favourites show handsets, queues and monitors too. The my-calls model hears each
+// parking-orbit node as it comes, where the user's own parked calls wait; every other model hears
+// at most one batch of each kind per report, none when the report holds nothing of that kind, and
+// in one order whatever the order of the report's nodes.
 //
 // GUI thread only, as the models are.
 class BLFRouter {
