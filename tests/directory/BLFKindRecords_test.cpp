@@ -5,6 +5,7 @@
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
+#include "tests/directory/DecodedBLFRecords.h"
 #include "tools/sim/BlfWire.h"
 
 namespace {
@@ -16,28 +17,6 @@ using dvsim::TextTlv;
 using dvsim::U16Tlv;
 using dvsim::U32Tlv;
 using dvsim::U8Tlv;
-
-constexpr std::int64_t kNow = 1'700'000'000;
-
-// The node as the client holds it after the simulator's records, in order.
-BLFNodeInfo Decoded(std::initializer_list<BlfNodeState> records)
-{
-    BLFNodeInfo node(records.begin()->nodeId);
-    for (const BlfNodeState& record : records) {
-        const dvsim::Bytes bytes = dvsim::EncodeNodeRecord(record);
-        bool changed = false;
-        EXPECT_TRUE(node.DecodePacket(bytes.data(), bytes.size(), changed, kNow));
-    }
-    return node;
-}
-
-BLFCallInfo DecodedCall(const BlfCallState& record)
-{
-    BLFCallInfo call(record.callId);
-    const dvsim::Bytes bytes = dvsim::EncodeCallRecord(record);
-    EXPECT_TRUE(call.DecodePacket(bytes.data(), bytes.size(), kNow));
-    return call;
-}
 
 constexpr std::uint8_t kFlag7 = 0x80;
 

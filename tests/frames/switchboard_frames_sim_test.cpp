@@ -1,7 +1,7 @@
 // The history, orbits, monitors and attendants panes against the simulated phone system: the
 // desk phone runs what the panes' commands ask, and its busy-lamp server, linked to the phone's
-// calls, reports the orbits and monitors to a busy-lamp client whose reports reach the models, and
-// through them the panes, as the main window hands them on. The test thread plays the GUI thread
+// calls, reports the orbits and monitors to a busy-lamp client whose reports reach the models
+// through the router, and through the models the panes, as the main window hands them on. The test thread plays the GUI thread
 // and pumps the window's messages.
 #include <gtest/gtest.h>
 
@@ -27,8 +27,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AutoAttsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/CallMonsMaster.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
@@ -40,9 +38,13 @@
 #include "pc_clients/dorvane/presentation/frames/TPkgOrbsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
+#include "pc_clients/dorvane/server/ServerConfig.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/phonectl/SimDeskPhone.h"
+#include "tests/routing/RoutedModels.h"
+#include "tests/routing/SiteNodeLists.h"
+#include "tests/server/MapConfigSource.h"
 #include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
@@ -82,6 +84,7 @@ protected:
     {
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
+        LoadConfig();
         StartPhone();
         StartFrames();
         StartBusyLamp();
@@ -90,26 +93,29 @@ protected:
     ~SwitchboardFramesSimTest() override
     {
         StopSimulator();
-        orbits_.RemoveViewer(&orbitsFrame_);
-        monitors_.RemoveViewer(&monitorsFrame_);
+        models_->pkgOrbs.RemoveViewer(&orbitsFrame_);
+        models_->callMons.RemoveViewer(&monitorsFrame_);
         attendants_.RemoveViewer(&attendantsFrame_);
-        orbits_.Clear();
-        monitors_.Clear();
+        models_.reset();
         attendants_.Clear();
+        config_->Clear();
         ServerTimeDiff::Uninitialize();
+    }
+
+    // The server configuration as far as the router reads it: the site's orbits and monitors.
+    void LoadConfig()
+    {
+        MapConfigSource source = MinimalConfig();
+        AddSiteNodeLists(site_, source);
+        ASSERT_EQ(config_->Load(source, "user", "digest", kAddress, false, ""), 0);
     }
 
     // The panes started and registered before the models are populated, as the main window does.
     void StartFrames()
     {
-        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) {
-            cfgOrbits_.push_back({orbit.nodeId, orbit.number});
-            kinds_[orbit.nodeId] = dvsim::NodeKind::ParkingOrbit;
-        }
-        for (const dvsim::CallMonitor& monitor : site_.callMonitors) {
-            cfgMonitors_.push_back({monitor.nodeId, monitor.name, monitor.number});
-            kinds_[monitor.nodeId] = dvsim::NodeKind::CallMonitor;
-        }
+        models_ = std::make_unique<RoutedModels>();
+        ASSERT_TRUE(config_->GetParkingOrbits(cfgOrbits_));
+        ASSERT_TRUE(config_->GetCallMonitors(cfgMonitors_));
         for (const dvsim::AutoAttendant& attendant : site_.autoAttendants) {
             cfgAttendants_.push_back({attendant.number, attendant.description});
         }
@@ -117,19 +123,19 @@ protected:
             frame->resize(500, 240);
             frame->Start();
         }
-        orbits_.AddViewer(&orbitsFrame_);
-        monitors_.AddViewer(&monitorsFrame_);
+        models_->pkgOrbs.AddViewer(&orbitsFrame_);
+        models_->callMons.AddViewer(&monitorsFrame_);
         attendants_.AddViewer(&attendantsFrame_);
-        orbits_.Populate(Pointers(cfgOrbits_));
-        monitors_.Populate(Pointers(cfgMonitors_));
+        models_->pkgOrbs.Populate(cfgOrbits_);
+        models_->callMons.Populate(cfgMonitors_);
         attendants_.Populate(Pointers(cfgAttendants_));
     }
 
     void StartBusyLamp()
     {
         std::vector<std::uint32_t> nodeIds;
-        for (const CfgParkingOrbit& orbit : cfgOrbits_) nodeIds.push_back(orbit.id);
-        for (const CfgCallMonitor& monitor : cfgMonitors_) nodeIds.push_back(monitor.id);
+        for (const CfgParkingOrbit* orbit : cfgOrbits_) nodeIds.push_back(orbit->id);
+        for (const CfgCallMonitor* monitor : cfgMonitors_) nodeIds.push_back(monitor->id);
         SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
@@ -144,7 +150,7 @@ protected:
             if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id)) callStates_[update->callId] = update->callState;
             break;
         case blf::kMsgUpdateNodes:
-            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) HandleNodes(params->nodes);
+            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) models_->router.RouteNodes(params->nodes);
             break;
         case blf::kMsgUpdateCalls:
             if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
@@ -154,21 +160,6 @@ protected:
         default:
             break;
         }
-    }
-
-    // Sorted by node kind into the per-kind records, one vector per model.
-    void HandleNodes(const std::vector<BLFNodeInfo>& nodes)
-    {
-        PkgOrbBLFVec orbits;
-        CallMonBLFVec monitors;
-        for (const BLFNodeInfo& node : nodes) {
-            const auto kind = kinds_.find(static_cast<dvsim::NodeId>(node.GetNodeId()));
-            if (kind == kinds_.end()) continue;
-            if (kind->second == dvsim::NodeKind::ParkingOrbit) orbits.push_back(MakePkgOrbBLF(node));
-            if (kind->second == dvsim::NodeKind::CallMonitor) monitors.push_back(MakeCallMonBLF(node));
-        }
-        orbits_.UpdateBLFNodes(orbits);
-        monitors_.UpdateBLFNodes(monitors);
     }
 
     // A call rings at the phone and is answered there.
@@ -203,12 +194,11 @@ protected:
         ASSERT_TRUE(frame.DropAt(point, &myCallsRow, drag->mimeData()));
     }
 
-    std::vector<CfgParkingOrbit> cfgOrbits_;
-    std::vector<CfgCallMonitor> cfgMonitors_;
+    ServerConfig config_;
+    std::vector<const CfgParkingOrbit*> cfgOrbits_;
+    std::vector<const CfgCallMonitor*> cfgMonitors_;
     std::vector<CfgAutoAttendant> cfgAttendants_;
-    std::map<dvsim::NodeId, dvsim::NodeKind> kinds_;
-    PkgOrbsMaster orbits_;
-    CallMonsMaster monitors_;
+    std::unique_ptr<RoutedModels> models_;
     AutoAttsMaster attendants_;
     TPkgOrbsFrame orbitsFrame_{nullptr};
     TCallMonsFrame monitorsFrame_{nullptr};

@@ -37,6 +37,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/routing/BLFRouter.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
@@ -172,9 +173,6 @@ private:
     void PCPCallStateUpdate(std::uint32_t id);
     void PCPVoiceMessagesUpdate(std::uint32_t id);
     void PCPTimeUpdate(std::uint32_t id);
-    void UpdateBLFNodes(std::uint32_t id);
-    void UpdateBLFCalls(std::uint32_t id);
-    void UpdateBLFUserInfos(std::uint32_t id);
     void BringToFront();
     void AddHistCall(std::uint32_t id);
     void DeleteHistCall(std::uint32_t id);
@@ -259,6 +257,8 @@ private:
     HistCallsMaster histCalls_;
     ActCallsMaster actCalls_;
     FavsMaster favs_;
+    // Hands each busy-lamp report the dispatch takes to the models above.
+    BLFRouter blfRouter_{{myCalls_, phoneExts_, lines_, pkgOrbs_, callQs_, callMons_, acdAgents_, actCalls_, favs_}};
 
     MainFormPanes makers_;
     PhoneControlCBMgr* pcCallbacks_ = nullptr;

@@ -1,7 +1,8 @@
 // The worker messages that reach the main window: the commander's, the phone link's, the
 // busy-lamp field's, the history store's, the recordings', a second instance's and the my-calls
 // pane's. Each record is taken out of its callback manager's store into a unique_ptr and so owned
-// from that moment; while the window is inactive a record is taken and dropped.
+// from that moment; while the window is inactive a record is taken and dropped. The busy-lamp
+// field's records go on to the router, which sorts them to the models.
 #include <QApplication>
 #include <QMessageBox>
 #include <ctime>
@@ -18,7 +19,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
@@ -29,8 +29,6 @@
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
-#include "pc_clients/dorvane/server/CfgRecords.h"
-#include "pc_clients/dorvane/server/ServerConfig.h"
 
 namespace {
 
@@ -112,9 +110,18 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     case pccbMessageNumber(PCCBMessage::CallStateUpdate): PCPCallStateUpdate(id); break;
     case pccbMessageNumber(PCCBMessage::VoiceMessagesUpdate): PCPVoiceMessagesUpdate(id); break;
     case pccbMessageNumber(PCCBMessage::TimeUpdate): PCPTimeUpdate(id); break;
-    case blf::kMsgUpdateNodes: UpdateBLFNodes(id); break;
-    case blf::kMsgUpdateCalls: UpdateBLFCalls(id); break;
-    case blf::kMsgUpdateUserInfos: UpdateBLFUserInfos(id); break;
+    case blf::kMsgUpdateNodes:
+        if (auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFNodesParams(id) : nullptr)
+            blfRouter_.RouteNodes(params->nodes);
+        break;
+    case blf::kMsgUpdateCalls:
+        if (auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFCallsParams(id) : nullptr)
+            blfRouter_.RouteCalls(params->calls);
+        break;
+    case blf::kMsgUpdateUserInfos:
+        if (auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFUserInfosParams(id) : nullptr)
+            blfRouter_.RouteUserInfos(params->users);
+        break;
     case AddHistCallParams::kMessage: AddHistCall(id); break;
     case DeleteHistCallParams::kMessage: DeleteHistCall(id); break;
     case RecCallHasEndedParams::kMessage: RecCallHasEnded(id); break;
@@ -256,87 +263,6 @@ void TMainForm::PCPTimeUpdate(std::uint32_t id)
     }
     if (TTimeWarningForm* warning = TTimeWarningForm::OpenOnce(this))
         adoptChild(warning);
-}
-
-void TMainForm::UpdateBLFNodes(std::uint32_t id)
-{
-    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFNodesParams(id) : nullptr;
-    if (!params)
-        return;
-    HandsetBLFVec handsets;
-    OutsideLineBLFVec lines;
-    PkgOrbBLFVec orbits;
-    CallQBLFVec queues;
-    CallMonBLFVec monitors;
-    ACDBLFVec agents;
-    ServerConfig config;
-    for (const BLFNodeInfo& node : params->nodes) {
-        BLFNodeType kind{};
-        if (!config->GetBLFNodeType(node.GetNodeId(), kind))
-            continue;
-        switch (kind) {
-        case kBLFParkingOrbit:
-            myCalls_.UpdateBLFNodes(node);
-            orbits.push_back(MakePkgOrbBLF(node));
-            break;
-        case kBLFCallMonitor: monitors.push_back(MakeCallMonBLF(node)); break;
-        case kBLFCallQueue: queues.push_back(MakeCallQBLF(node)); break;
-        case kBLFOutsideLine: lines.push_back(MakeOutsideLineBLF(node)); break;
-        case kBLFHandset: handsets.push_back(MakeHandsetBLF(node)); break;
-        case kBLFAcdNode: agents.push_back(MakeACDBLF(node)); break;
-        default: break;
-        }
-    }
-    params.reset();
-    // The favourites show handsets, queues and monitors too, each with a lamp of its own.
-    if (!handsets.empty()) {
-        phoneExts_.UpdateBLFNodes(handsets);
-        favs_.UpdateHandsetBLFs(handsets);
-    }
-    if (!lines.empty())
-        lines_.UpdateBLFNodes(lines);
-    if (!orbits.empty())
-        pkgOrbs_.UpdateBLFNodes(orbits);
-    if (!queues.empty()) {
-        callQs_.UpdateBLFNodes(queues);
-        favs_.UpdateCallQBLFs(queues);
-    }
-    if (!monitors.empty()) {
-        callMons_.UpdateBLFNodes(monitors);
-        favs_.UpdateCallMonBLFs(monitors);
-    }
-    if (!agents.empty())
-        acdAgents_.UpdateBLFNodes(agents);
-}
-
-void TMainForm::UpdateBLFCalls(std::uint32_t id)
-{
-    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFCallsParams(id) : nullptr;
-    if (!params)
-        return;
-    ActCallBLFVec calls;
-    calls.reserve(params->calls.size());
-    for (const BLFCallInfo& call : params->calls)
-        calls.push_back(MakeActCallBLF(call));
-    params.reset();
-    if (!calls.empty())
-        actCalls_.UpdateBLFCalls(calls);
-}
-
-void TMainForm::UpdateBLFUserInfos(std::uint32_t id)
-{
-    auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFUserInfosParams(id) : nullptr;
-    if (!params)
-        return;
-    UserInfoBLFVec users;
-    users.reserve(params->users.size());
-    for (const BLFDecUserInfo& user : params->users)
-        users.push_back(MakeUserInfoBLF(user));
-    params.reset();
-    if (!users.empty()) {
-        phoneExts_.UpdateBLFUserInfos(users);
-        favs_.UpdateBLFUserInfos(users);
-    }
 }
 
 void TMainForm::BringToFront()

@@ -1,8 +1,8 @@
 // The outside lines, auto attendants, parking orbits and call monitors against the simulated phone
 // system: its desk phone runs the commands, and its busy-lamp server, linked to the phone's calls,
-// reports the lines, orbits and monitors to a busy-lamp client whose reports, sorted by node kind
-// into the per-kind records, reach the models as the main window hands them on. The test thread
-// plays the GUI thread and pumps the window's messages.
+// reports the lines, orbits and monitors to a busy-lamp client whose reports reach the models
+// through the router, as the main window hands them on. The test thread plays the GUI thread and
+// pumps the window's messages.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,9 +23,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AutoAttsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/CallMonsMaster.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/LinesMaster.h"
-#include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
@@ -34,6 +31,8 @@
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/phonectl/SimDeskPhone.h"
+#include "tests/routing/RoutedModels.h"
+#include "tests/routing/SiteNodeLists.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/SwitchboardSimFixture.h"
@@ -99,9 +98,7 @@ protected:
     ~SwitchboardSimTest() override
     {
         StopSimulator();
-        lines_.Clear();
-        orbits_.Clear();
-        monitors_.Clear();
+        models_.reset();
         attendants_.Clear();
         config_->Clear();
         StationConfig()->Reset();
@@ -109,57 +106,51 @@ protected:
         DisplayText::Fini();
     }
 
-    // The server configuration as far as the elements read it: the pickup prefix.
+    // The server configuration as far as the elements and the router read it: the pickup prefix
+    // and the site's lines, orbits and monitors.
     void LoadConfig()
     {
         MapConfigSource source = MinimalConfig();
         source.values["CallPickupPrefixPlan"] = site_.plans.callPickupPrefix;
+        AddSiteNodeLists(site_, source);
         ASSERT_EQ(config_->Load(source, "user", "digest", kAddress, false, ""), 0);
     }
 
-    // The models from the site's records and the phone's own line appearances, as the main window
-    // fills them.
+    // The models from the configuration's records and the phone's own line appearances, as the
+    // main window fills them.
     void PopulateModels()
     {
-        for (const dvsim::OutsideLine& line : site_.outsideLines) {
-            cfgLines_.push_back({line.nodeId, line.name, line.appearanceName});
-            kinds_[line.nodeId] = dvsim::NodeKind::OutsideLine;
-        }
-        for (const dvsim::ParkingOrbit& orbit : site_.parkingOrbits) {
-            cfgOrbits_.push_back({orbit.nodeId, orbit.number});
-            kinds_[orbit.nodeId] = dvsim::NodeKind::ParkingOrbit;
-        }
-        for (const dvsim::CallMonitor& monitor : site_.callMonitors) {
-            cfgMonitors_.push_back({monitor.nodeId, monitor.name, monitor.number});
-            kinds_[monitor.nodeId] = dvsim::NodeKind::CallMonitor;
-        }
+        models_ = std::make_unique<RoutedModels>();
+        ASSERT_TRUE(config_->GetOutsideLines(cfgLines_));
+        ASSERT_TRUE(config_->GetParkingOrbits(cfgOrbits_));
+        ASSERT_TRUE(config_->GetCallMonitors(cfgMonitors_));
         for (const dvsim::AutoAttendant& attendant : site_.autoAttendants) {
             cfgAttendants_.push_back({attendant.number, attendant.description});
         }
         StationAppearanceConfig station;
         StationConfig()->GetStationAppearanceConfig(station);
         ASSERT_EQ(station.lineAppearances.size(), site_.outsideLines.size());
-        lines_.Populate(Pointers(cfgLines_), station.lineAppearances);
-        orbits_.Populate(Pointers(cfgOrbits_));
-        monitors_.Populate(Pointers(cfgMonitors_));
+        models_->lines.Populate(cfgLines_, station.lineAppearances);
+        models_->pkgOrbs.Populate(cfgOrbits_);
+        models_->callMons.Populate(cfgMonitors_);
         attendants_.Populate(Pointers(cfgAttendants_));
-        lines_.AddViewer(&lineViewer_);
-        orbits_.AddViewer(&orbitViewer_);
-        monitors_.AddViewer(&monitorViewer_);
+        models_->lines.AddViewer(&lineViewer_);
+        models_->pkgOrbs.AddViewer(&orbitViewer_);
+        models_->callMons.AddViewer(&monitorViewer_);
         attendants_.AddViewer(&attendantViewer_);
         // The viewers learn of the lists at once.
-        lines_.Populate(Pointers(cfgLines_), station.lineAppearances);
-        orbits_.Populate(Pointers(cfgOrbits_));
-        monitors_.Populate(Pointers(cfgMonitors_));
+        models_->lines.Populate(cfgLines_, station.lineAppearances);
+        models_->pkgOrbs.Populate(cfgOrbits_);
+        models_->callMons.Populate(cfgMonitors_);
         attendants_.Populate(Pointers(cfgAttendants_));
     }
 
     void StartBusyLamp()
     {
         std::vector<std::uint32_t> nodeIds;
-        lines_.GetBLFNodeIDs(nodeIds);
-        for (const CfgParkingOrbit& orbit : cfgOrbits_) nodeIds.push_back(orbit.id);
-        for (const CfgCallMonitor& monitor : cfgMonitors_) nodeIds.push_back(monitor.id);
+        models_->lines.GetBLFNodeIDs(nodeIds);
+        for (const CfgParkingOrbit* orbit : cfgOrbits_) nodeIds.push_back(orbit->id);
+        for (const CfgCallMonitor* monitor : cfgMonitors_) nodeIds.push_back(monitor->id);
         SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
@@ -179,13 +170,13 @@ protected:
         case pccbMessageNumber(PCCBMessage::NewCall):
             if (auto call = manager_.TakeMsg<PCPNewCallParams>(id)) {
                 newCalls_.push_back(*call);
-                lines_.OnNewCall(call->appearance, call->callId, call->callState);
+                models_->lines.OnNewCall(call->appearance, call->callId, call->callState);
             }
             break;
         case pccbMessageNumber(PCCBMessage::CallEnded):
             if (auto ended = manager_.TakeMsg<PCPCallEndedParams>(id)) {
                 ended_.push_back(ended->callId);
-                lines_.OnCallEnded(ended->callId);
+                models_->lines.OnCallEnded(ended->callId);
             }
             break;
         case pccbMessageNumber(PCCBMessage::CallerIDUpdate):
@@ -194,11 +185,11 @@ protected:
         case pccbMessageNumber(PCCBMessage::CallStateUpdate):
             if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id)) {
                 callStates_[update->callId] = update->callState;
-                lines_.OnCallState(update->appearance, update->callState);
+                models_->lines.OnCallState(update->appearance, update->callState);
             }
             break;
         case blf::kMsgUpdateNodes:
-            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) HandleNodes(params->nodes);
+            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) models_->router.RouteNodes(params->nodes);
             break;
         case blf::kMsgUpdateCalls:
             if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
@@ -208,24 +199,6 @@ protected:
         default:
             break;
         }
-    }
-
-    // Sorted by node kind into the per-kind records, one vector per model.
-    void HandleNodes(const std::vector<BLFNodeInfo>& nodes)
-    {
-        OutsideLineBLFVec lines;
-        PkgOrbBLFVec orbits;
-        CallMonBLFVec monitors;
-        for (const BLFNodeInfo& node : nodes) {
-            const auto kind = kinds_.find(static_cast<dvsim::NodeId>(node.GetNodeId()));
-            if (kind == kinds_.end()) continue;
-            if (kind->second == dvsim::NodeKind::OutsideLine) lines.push_back(MakeOutsideLineBLF(node));
-            if (kind->second == dvsim::NodeKind::ParkingOrbit) orbits.push_back(MakePkgOrbBLF(node));
-            if (kind->second == dvsim::NodeKind::CallMonitor) monitors.push_back(MakeCallMonBLF(node));
-        }
-        lines_.UpdateBLFNodes(lines);
-        orbits_.UpdateBLFNodes(orbits);
-        monitors_.UpdateBLFNodes(monitors);
     }
 
     // The new call reported last on the appearance, once one is.
@@ -277,14 +250,11 @@ protected:
 
     ServerConfig config_;
 
-    std::vector<CfgOutsideLine> cfgLines_;
-    std::vector<CfgParkingOrbit> cfgOrbits_;
-    std::vector<CfgCallMonitor> cfgMonitors_;
+    std::vector<const CfgOutsideLine*> cfgLines_;
+    std::vector<const CfgParkingOrbit*> cfgOrbits_;
+    std::vector<const CfgCallMonitor*> cfgMonitors_;
     std::vector<CfgAutoAttendant> cfgAttendants_;
-    std::map<dvsim::NodeId, dvsim::NodeKind> kinds_;
-    LinesMaster lines_;
-    PkgOrbsMaster orbits_;
-    CallMonsMaster monitors_;
+    std::unique_ptr<RoutedModels> models_;
     AutoAttsMaster attendants_;
     LineViewer lineViewer_;
     OrbitViewer orbitViewer_;
