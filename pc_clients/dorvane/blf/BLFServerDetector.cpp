@@ -2,10 +2,10 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFPacket.h"
 #include "pc_clients/dorvane/blf/BLFServerDetectorCallback.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 
 namespace {
 
