@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+
 HistCallsMaster::~HistCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // A viewer's failure must not escape the destruction of its model.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void HistCallsMaster::Populate(const std::vector<HCStore::HCall>& records)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
@@ -56,11 +57,7 @@ MyCallsMaster::MyCallsMaster(MyCall::Clock clock) : clock_(std::move(clock))
 
 MyCallsMaster::~MyCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // A viewer's failure must not escape the destruction of its model.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void MyCallsMaster::SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits)

@@ -1,15 +1,12 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgentsMaster.h"
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 
 ACDAgentsMaster::~ACDAgentsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void ACDAgentsMaster::Populate(const std::vector<const AqsQueueStatus*>& queues)

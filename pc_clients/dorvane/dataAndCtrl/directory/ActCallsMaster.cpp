@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 
 namespace {
@@ -34,11 +35,7 @@ ActCallsMaster::ActCallsMaster(std::uint8_t activeCallsViewable, ActCall::Clock 
 
 ActCallsMaster::~ActCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void ActCallsMaster::UpdateBLFCalls(const ActCallBLFVec& records)

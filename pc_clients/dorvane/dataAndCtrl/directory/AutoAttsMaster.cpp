@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 AutoAttsMaster::~AutoAttsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void AutoAttsMaster::Populate(std::vector<const CfgAutoAttendant*> records)

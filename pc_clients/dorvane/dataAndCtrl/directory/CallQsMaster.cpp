@@ -1,16 +1,13 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQsMaster.h"
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 CallQsMaster::~CallQsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void CallQsMaster::Populate(const std::vector<const CfgCallQueue*>& records)

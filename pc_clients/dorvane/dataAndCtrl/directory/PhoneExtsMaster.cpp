@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+
 PhoneExtsMaster::~PhoneExtsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor; the containers free what is left.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList& hdHandsets,
