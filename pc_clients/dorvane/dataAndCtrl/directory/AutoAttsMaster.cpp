@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
@@ -35,7 +36,5 @@ void AutoAttsMaster::NotifyAutoAttsChanged()
         return;
     }
     const std::vector<AutoAtt*> shown = RawPointers(autoAtts_);
-    for (AutoAttsViewer* viewer : viewers_) {
-        viewer->AutoAttsChanged(shown);
-    }
+    NotifyViewers(viewers_, &AutoAttsViewer::AutoAttsChanged, shown);
 }

@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQsMaster.h"
 
 #include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
@@ -67,17 +68,10 @@ void CallQsMaster::NotifyCallQsChanged()
     // An empty list is sent only to take back the queues the viewers were shown before.
     if (queues.empty() && !viewersHoldQueues_) return;
     viewersHoldQueues_ = !queues.empty();
-    // A viewer may leave while it is told.
-    const std::vector<CallQsViewer*> viewers = viewers_;
-    for (CallQsViewer* viewer : viewers) {
-        viewer->CallQsChanged(queues);
-    }
+    NotifyViewers(viewers_, &CallQsViewer::CallQsChanged, queues);
 }
 
 void CallQsMaster::NotifyCallQChanged(CallQ* queue)
 {
-    const std::vector<CallQsViewer*> viewers = viewers_;
-    for (CallQsViewer* viewer : viewers) {
-        viewer->CallQChanged(queue);
-    }
+    NotifyViewers(viewers_, &CallQsViewer::CallQChanged, queue);
 }
