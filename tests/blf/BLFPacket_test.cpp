@@ -7,8 +7,8 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppKeyValStore.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFAuthenticator.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/support/ScopedDataHome.h"
 

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFPacket.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/blf/BlfTestBytes.h"
 
 using namespace blftest;

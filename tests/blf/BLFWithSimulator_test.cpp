@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
@@ -14,7 +15,6 @@
 #include "pc_clients/dorvane/blf/BLFPayloads.h"
 #include "pc_clients/dorvane/blf/BLFQueryPktSender.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfServer.h"
 

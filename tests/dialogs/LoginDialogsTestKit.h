@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pc_clients/common/localization/DisplayText.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support_qt/Artefacts.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 
 // Dialog timers on a test clock: Advance moves the clock and fires every started timer as often as
 // its interval fits, in time order. Test thread only.

@@ -17,7 +17,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/DialString.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
 
 namespace {

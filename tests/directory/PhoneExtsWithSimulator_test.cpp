@@ -10,6 +10,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFListenerCallback.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
@@ -17,7 +18,6 @@
 #include "pc_clients/dorvane/blf/BLFPayloads.h"
 #include "pc_clients/dorvane/blf/BLFUserInfoDecoder.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/directory/ExtensionsTestEnv.h"
 #include "tests/directory/PhoneExtsRecorder.h"
 #include "tools/sim/BlfServer.h"

@@ -8,9 +8,9 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/frames/MyCallsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/TMyCallsFrame.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "tests/support/TestWindow.h"
 
 // One dial-pad message as the main window receives it.

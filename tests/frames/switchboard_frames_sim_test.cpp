@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
@@ -39,7 +40,6 @@
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/routing/RoutedModels.h"

@@ -5,12 +5,12 @@
 #include <limits>
 #include <memory>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/blf/BLFPacket.h"
 #include "pc_clients/dorvane/blf/BLFPayloads.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/support/ScopedDataHome.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
@@ -29,7 +30,6 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/routing/RoutedModels.h"
 #include "tests/routing/SiteNodeLists.h"

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/blf/BlfClientWorld.h"
 #include "tests/blf/BlfFakeLegend.h"
 #include "tools/sim/BlfServer.h"

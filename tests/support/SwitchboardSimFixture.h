@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/phonectl/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"

@@ -13,8 +13,9 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"
-#include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/common/utilities/StringUtils.h"
 
 namespace {
@@ -119,15 +120,14 @@ KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName)
 }
 
 KeyValStore::~KeyValStore() {
-    try {
+    RunDestructorStep([this] {
         if (!Save()) {
             LogSafely([this](AppLogger& log) {
                 log.Error(kLogSource, "KeyValStore::~KeyValStore() unable to save %s -- changes since the last save are lost\n",
                           path_.c_str());
             });
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool KeyValStore::Load() {

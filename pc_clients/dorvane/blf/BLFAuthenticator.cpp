@@ -6,9 +6,9 @@
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/BuiltInSettings.h"
 #include "pc_clients/common/utilities/MD5.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFBytes.h"
 #include "pc_clients/dorvane/blf/BLFPacketFormat.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 
 namespace blf {
 

@@ -8,6 +8,7 @@
 #include "pc_clients/dorvane/blf/BLFAddressText.h"
 #include "pc_clients/dorvane/blf/BLFClientEnvironment.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
+#include "pc_clients/dorvane/blf/BLFLogError.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
 #include "pc_clients/dorvane/blf/BLFPacket.h"
 #include "pc_clients/dorvane/blf/BLFPacketFormat.h"
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr const char* kLogSource = "Blf";
-
-void LogError(const char* text)
-{
-    LogSafely([&](AppLogger& log) { log.Error(kLogSource, "%s", text); });
-}
 
 // Resets a record that the server has not refreshed for longer than the seconds and keeps a
 // copy of it for the report.
@@ -55,7 +51,7 @@ BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t por
     : port_(port), secure_(secure), siteKey_(key), callback_(callback), noReuse_(noReuse), options_(std::move(options))
 {
     if (inet_pton(AF_INET, serverAddress.c_str(), &serverAddress_) != 1) {
-        LogError("BLFNCListener::BLFNCListener(): server address is not a dotted IPv4 address\n");
+        LogBLFError("BLFNCListener::BLFNCListener(): server address is not a dotted IPv4 address\n");
         THROW_APP_ERROR("BLFNCListener failed to start (invalid server address)");
     }
     if (!options_.makeEnvironment)
@@ -65,7 +61,7 @@ BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t por
     try {
         listener_ = std::make_unique<BLFListener>(port, this, noReuse_);
     } catch (const AppError&) {
-        LogError("BLFNCListener::BLFNCListener(): BLFListener constructor failed\n");
+        LogBLFError("BLFNCListener::BLFNCListener(): BLFListener constructor failed\n");
         THROW_APP_ERROR("BLFNCListener failed to start (BLFListener failed)");
     }
     port_ = listener_->GetPort();
@@ -73,7 +69,7 @@ BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t por
     try {
         decoder_ = std::make_unique<BLFUserInfoDecoder>(callback_, serverAddress, options_.legend);
     } catch (const AppError&) {
-        LogError("BLFNCListener::BLFNCListener(): BLFUserInfoDecoder constructor failed\n");
+        LogBLFError("BLFNCListener::BLFNCListener(): BLFUserInfoDecoder constructor failed\n");
         THROW_APP_ERROR("BLFNCListener failed to start (BLFUserInfoDecoder failed)");
     }
 
@@ -81,7 +77,7 @@ BLFNCListener::BLFNCListener(const std::string& serverAddress, std::uint16_t por
                                                   options_.makeEnvironment());
 
     if (!environment_->FindOwnAddress(serverAddress_, ownAddress_, ownNetmask_)) {
-        LogError("BLFNCListener::BLFNCListener(): GetSrcIPAddrAndNetmask() failed\n");
+        LogBLFError("BLFNCListener::BLFNCListener(): GetSrcIPAddrAndNetmask() failed\n");
         THROW_APP_ERROR("BLFQueryPktSender failed to start GetSrcIPAddrAndNetmask() failed");
     }
     broadcastAddress_ = broadcastAddress(ownAddress_, ownNetmask_);
@@ -122,7 +118,7 @@ bool BLFNCListener::ProcessPacket(std::uint8_t* data, std::int32_t length, std::
 bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
 {
     if (data == nullptr || length <= 0) {
-        LogError("BLFNCListener::ProcessPacket(): Invalid packet data/size\n");
+        LogBLFError("BLFNCListener::ProcessPacket(): Invalid packet data/size\n");
         return false;
     }
     try {
@@ -137,7 +133,7 @@ bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::u
         if (packetServer != serverAddress_ || !IsTrackedType(type))
             return false;
         if (!authenticatorOk) {
-            LogError("BLFNCListener::ProcessPacket(): Invalid checksum\n");
+            LogBLFError("BLFNCListener::ProcessPacket(): Invalid checksum\n");
             return false;
         }
         // Our own re-broadcast, heard back.
@@ -172,7 +168,7 @@ bool BLFNCListener::handlePacket(std::uint8_t* data, std::int32_t length, std::u
         }
         return true;
     } catch (const AppError&) {
-        LogError("BLFNCListener::ProcessPacket(): BLFPacket() exception (invalid packet data/size)\n");
+        LogBLFError("BLFNCListener::ProcessPacket(): BLFPacket() exception (invalid packet data/size)\n");
         return false;
     }
 }
@@ -246,7 +242,7 @@ void BLFNCListener::relayToOwnSubnet(std::uint8_t* data, std::int32_t length)
     std::uint8_t& flags = data[blf::kOffTypeAndFlags];
     flags = static_cast<std::uint8_t>((flags & ~blf::kFlagRelayRequest) | blf::kFlagRelayed);
     if (!listener_->SendPktNow(broadcastAddress_, port_, datagram))
-        LogError("BLFNCListener::ProcessPacket(): SendPktNow() failed\n");
+        LogBLFError("BLFNCListener::ProcessPacket(): SendPktNow() failed\n");
 }
 
 std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* payload, std::uint16_t length)
@@ -270,7 +266,7 @@ std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* paylo
             changedNodes.push_back(*node);
         }
     } catch (const AppError&) {
-        LogError("BLFNCListener::getNodesForGUI(): BLFNodePktPayld() exception (invalid payload data/size)\n");
+        LogBLFError("BLFNCListener::getNodesForGUI(): BLFNodePktPayld() exception (invalid payload data/size)\n");
     }
     return changedNodes;
 }
@@ -296,7 +292,7 @@ std::vector<BLFCallInfo> BLFNCListener::getCallsForGUI(const std::uint8_t* paylo
             calls.push_back(std::move(call));
         }
     } catch (const AppError&) {
-        LogError("BLFNCListener::getCallsForGUI(): BLFCallInfoPktPayld() exception (invalid payload data/size)\n");
+        LogBLFError("BLFNCListener::getCallsForGUI(): BLFCallInfoPktPayld() exception (invalid payload data/size)\n");
     }
     return calls;
 }
@@ -308,11 +304,11 @@ void BLFNCListener::handlePresence(const std::uint8_t* payload, std::uint16_t le
     std::unique_ptr<BLFEncUserInfo> record;
     try {
         if (!BLFUserInfoPktPayld(payload, length).GetEncUserInfo(record)) {
-            LogError("BLFNCListener::getEncUserInfo(): presence record shorter than its index bytes - dropped\n");
+            LogBLFError("BLFNCListener::getEncUserInfo(): presence record shorter than its index bytes - dropped\n");
             return;
         }
     } catch (const AppError&) {
-        LogError("BLFNCListener::getEncUserInfo(): BLFUserInfoPktPayld() exception (invalid payload data/size)\n");
+        LogBLFError("BLFNCListener::getEncUserInfo(): BLFUserInfoPktPayld() exception (invalid payload data/size)\n");
         return;
     }
     decoder_->Decode(std::move(record));

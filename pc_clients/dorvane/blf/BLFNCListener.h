@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/common/utilities/Timer.h"
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFDropCounter.h"
@@ -16,7 +17,6 @@
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/blf/BLFNodeStore.h"
 #include "pc_clients/dorvane/blf/BLFRelayGuard.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 
 class BLFListener;
 class BLFNCListenerCallback;

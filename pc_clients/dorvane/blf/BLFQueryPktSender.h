@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/common/utilities/Timer.h"
 #include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 
 class BLFAsyncSender;
 

@@ -1,20 +1,11 @@
 #include "pc_clients/dorvane/blf/BLFServerDetector.h"
 
 #include "pc_clients/common/utilities/AppError.h"
-#include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
+#include "pc_clients/dorvane/blf/BLFLogError.h"
 #include "pc_clients/dorvane/blf/BLFPacket.h"
 #include "pc_clients/dorvane/blf/BLFServerDetectorCallback.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
-
-namespace {
-
-void LogError(const char* text)
-{
-    LogSafely([&](AppLogger& log) { log.Error("Blf", "%s", text); });
-}
-
-}  // namespace
 
 BLFServerDetector::BLFServerDetector(BLFServerDetectorCallback* callback, std::uint16_t port, bool noReuse)
     : callback_(callback)
@@ -22,7 +13,7 @@ BLFServerDetector::BLFServerDetector(BLFServerDetectorCallback* callback, std::u
     try {
         listener_ = std::make_unique<BLFListener>(port, this, noReuse);
     } catch (const AppError&) {
-        LogError("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed\n");
+        LogBLFError("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed\n");
         THROW_APP_ERROR("BLFServerDetector failed to start");
     }
 }
@@ -37,7 +28,7 @@ std::uint16_t BLFServerDetector::GetPort() const
 bool BLFServerDetector::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
 {
     if (data == nullptr || length <= 0) {
-        LogError("BLFServerDetector::ProcessPacket(): Invalid packet data/size\n");
+        LogBLFError("BLFServerDetector::ProcessPacket(): Invalid packet data/size\n");
         return false;
     }
     try {
@@ -50,7 +41,7 @@ bool BLFServerDetector::ProcessPacket(std::uint8_t* data, std::int32_t length, s
         callback_->ServerDetected(serverAddress, sourceAddress);
         return true;
     } catch (const AppError&) {
-        LogError("BLFServerDetector::ProcessPacket(): BLFPacket() exception (invalid packet data/size)\n");
+        LogBLFError("BLFServerDetector::ProcessPacket(): BLFPacket() exception (invalid packet data/size)\n");
         return false;
     }
 }

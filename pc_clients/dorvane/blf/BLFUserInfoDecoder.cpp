@@ -11,6 +11,7 @@
 #include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 #include "pc_clients/common/utilities/WindowsThread.h"
+#include "pc_clients/dorvane/blf/BLFLogError.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
 #include "pc_clients/dorvane/blf/BLFUserLegend.h"
 #include "platform/Event.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr const char* kLogSource = "Blf";
 constexpr auto kPauseAfterWaitError = std::chrono::milliseconds(5000);
-
-void LogError(const char* text)
-{
-    LogSafely([&](AppLogger& log) { log.Error(kLogSource, "%s", text); });
-}
 
 }  // namespace
 
@@ -111,7 +107,7 @@ void BLFUserInfoDecoder::Worker::Process()
             // The event is reset under the queue lock once the queue is found empty (takeQueued).
             serviceAsyncDecodeEvent();
         } else {
-            LogError("BLFUserInfoDecoder::Process(): WSAWaitForMultipleEvents() error\n");
+            LogBLFError("BLFUserInfoDecoder::Process(): WSAWaitForMultipleEvents() error\n");
             std::this_thread::sleep_for(kPauseAfterWaitError);
         }
     }
@@ -133,7 +129,7 @@ bool BLFUserInfoDecoder::Worker::checkLegendVerID(const BLFEncUserInfo& record, 
     // The source appends to what it is given.
     legend = BULLegend{};
     if (!legend_->GetUserLegend(legend)) {
-        LogError("BLFUserInfoDecoder::checkLegendVerID(): GetUserLegend failed\n");
+        LogBLFError("BLFUserInfoDecoder::checkLegendVerID(): GetUserLegend failed\n");
         return false;
     }
     return legend.version == record.GetLegendVersion();
@@ -143,7 +139,7 @@ bool BLFUserInfoDecoder::Worker::decodeAndPassOn(const BULLegend& legend, const 
 {
     std::vector<BLFDecUserInfo> users;
     if (!DecodeUserPresence(legend, record, users)) {
-        LogError("BLFUserInfoDecoder::decodeAndPassOn(): decodeNow() failed\n");
+        LogBLFError("BLFUserInfoDecoder::decodeAndPassOn(): decodeNow() failed\n");
         return false;
     }
     std::lock_guard lock(callbackLock_);
@@ -160,7 +156,7 @@ bool BLFUserInfoDecoder::Worker::Decode(std::unique_ptr<BLFEncUserInfo> record)
     if (checkLegendVerID(*record, legend)) {
         if (decodeAndPassOn(legend, *record))
             return true;
-        LogError("BLFUserInfoDecoder::Decode(): decodeAndPassOn() failed\n");
+        LogBLFError("BLFUserInfoDecoder::Decode(): decodeAndPassOn() failed\n");
         return false;
     }
     std::lock_guard lock(queueLock_);
@@ -187,7 +183,7 @@ void BLFUserInfoDecoder::Worker::serviceAsyncDecodeEvent()
 {
     std::unique_ptr<BLFEncUserInfo> record = takeQueued();
     if (record == nullptr) {
-        LogError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): async send queue is empty\n");
+        LogBLFError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): async send queue is empty\n");
         return;
     }
     for (; record != nullptr && !stopping_; record = takeQueued()) {
@@ -196,14 +192,14 @@ void BLFUserInfoDecoder::Worker::serviceAsyncDecodeEvent()
         for (;;) {
             if (checkLegendVerID(*record, legend)) {
                 if (!decodeAndPassOn(legend, *record))
-                    LogError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): decodeAndPassOn() failed\n");
+                    LogBLFError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): decodeAndPassOn() failed\n");
                 break;
             }
             // Still another version after a fresh fetch: the record is of no legend we can get.
             if (fetched)
                 break;
             if (!legend_->GetFromServer()) {
-                LogError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): BLFUserLegend->GetFromServer() failed\n");
+                LogBLFError("BLFUserInfoDecoder::serviceAsyncDecodeEvent(): BLFUserLegend->GetFromServer() failed\n");
                 break;
             }
             fetched = true;
@@ -234,7 +230,7 @@ bool BLFUserInfoDecoder::StartThread(int joinTimeoutMs)
         thread_ = std::make_unique<WindowsThread>(worker_.get(), "BLFUserInfoDecoder", joinTimeoutMs);
     } catch (const AppError&) {
         worker_->keepAliveWhileRunning.reset();
-        LogError("BLFUserInfoDecoder::StartThread(): thread could not be made\n");
+        LogBLFError("BLFUserInfoDecoder::StartThread(): thread could not be made\n");
         return false;
     }
     platform::Waitable* started[] = {&worker_->running};
@@ -249,9 +245,9 @@ bool BLFUserInfoDecoder::StartThread(int joinTimeoutMs)
                       waitError);
         });
     } else if (result == platform::kWaitTimeout) {
-        LogError("BLFUserInfoDecoder::StartThread(): WaitForSingleObject() timed out\n");
+        LogBLFError("BLFUserInfoDecoder::StartThread(): WaitForSingleObject() timed out\n");
     } else {
-        LogError("BLFUserInfoDecoder::StartThread(): WaitForSingleObject() unexpected return value\n");
+        LogBLFError("BLFUserInfoDecoder::StartThread(): WaitForSingleObject() unexpected return value\n");
     }
     // The thread may be running after all: stop it before the decoder goes away.
     worker_->Stop();

@@ -5,12 +5,11 @@
 #include "clientlib/web/webRpc.h"
 #include "pc_clients/common/constants/BuiltInConstants.h"
 #include "pc_clients/common/utilities/BuiltInSettings.h"
-#include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
+#include "pc_clients/dorvane/blf/BLFLogError.h"
 
 namespace {
 
-constexpr const char* kLogSource = "Blf";
 constexpr const char* kLegendPath = "/rpc/blf/userLegend.rpc";
 constexpr const char* kMethod = "GetBLFUserLegend";
 constexpr const char* kEntryDov = "BlfUserLegendEntryDov";
@@ -33,11 +32,6 @@ const DovDescriptor kEntryDescriptor = {kEntryDov, sizeof(BlfUserLegendEntryDov)
 const RpcItem kParams[] = {{RPC_INT32, "legendType", nullptr}};
 const RpcItem kResults[] = {{RPC_DOV_ARRAY, "userLegend", kEntryDov}, {RPC_UINT32, "version", nullptr}};
 constexpr int kResultCount = static_cast<int>(std::size(kResults));
-
-void LogError(const char* text)
-{
-    LogSafely([&](AppLogger& log) { log.Error(kLogSource, "%s", text); });
-}
 
 std::string TextOrEmpty(const char* text)
 {
@@ -99,11 +93,11 @@ bool BLFUserLegend_impl::Initialize(const std::string& serverAddress, const std:
     if (registered_)
         return true;
     if (WEB_rpcRegisterMethod(kMethod, kParams, static_cast<int>(std::size(kParams)), kResults, kResultCount) != 0) {
-        LogError("BLFUserLegend_impl::Initialize(): Initialize() failed to register BLFGetBlfUserLegend method\n");
+        LogBLFError("BLFUserLegend_impl::Initialize(): Initialize() failed to register BLFGetBlfUserLegend method\n");
         return true;
     }
     if (WEB_rpcRegisterDov(&kEntryDescriptor) != 0) {
-        LogError("BLFUserLegend_impl::Initialize(): Initialize() failed to register BLFGetBlfUserLegend descript\n");
+        LogBLFError("BLFUserLegend_impl::Initialize(): Initialize() failed to register BLFGetBlfUserLegend descript\n");
         WEB_rpcUnregisterMethod(kMethod);
         return true;
     }

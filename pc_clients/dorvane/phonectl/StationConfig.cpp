@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
 
@@ -76,11 +77,7 @@ std::vector<Desc> valuesOf(const std::map<std::string, Desc>& map)
 
 StationConfig_impl::~StationConfig_impl()
 {
-    try {
-        Reset();
-    } catch (...) {
-        // Deletion must go on whatever Reset met.
-    }
+    RunDestructorStep([this] { Reset(); });
 }
 
 bool StationConfig_impl::Parse(const std::uint8_t* text, std::size_t length, const std::string& phoneAddress,

@@ -5,6 +5,7 @@
 #include "clientlib/web/web.h"
 #include "clientlib/web/webRpc.h"
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
 #include "pc_clients/dorvane/server/AcdStatusDov.h"
 
@@ -49,18 +50,12 @@ ACDQueueStatus::ACDQueueStatus()
 
 ACDQueueStatus::~ACDQueueStatus()
 {
-    try {
-        SharedInstance<ACDQueueStatus_impl>::Release();
-    } catch (...) {
-    }
+    RunDestructorStep([] { SharedInstance<ACDQueueStatus_impl>::Release(); });
 }
 
 ACDQueueStatus_impl::~ACDQueueStatus_impl()
 {
-    try {
-        Clear();
-    } catch (...) {
-    }
+    RunDestructorStep([this] { Clear(); });
     WEB_rpcUnregisterDov(&kAcdStatusDovDescriptor);
     WEB_rpcUnregisterMethod(kAcdStatusMethod);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
 
 ServerConfig::ServerConfig()
@@ -13,10 +14,7 @@ ServerConfig::~ServerConfig() { SharedInstance<ServerConfig_impl>::Release(); }
 
 ServerConfig_impl::~ServerConfig_impl()
 {
-    try {
-        Clear();
-    } catch (...) {
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void ServerConfig_impl::Clear()

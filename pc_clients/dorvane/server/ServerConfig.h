@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/CfgValueText.h"
 #include "pc_clients/dorvane/server/ServerConfigSource.h"
-#include "pc_clients/dorvane/server/SiteKey.h"
 
 // Results of a load besides the server's own ConfigResultStatus.
 enum ServerConfigStatus : std::uint8_t {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
+
 HistCallsMaster::~HistCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // A viewer's failure must not escape the destruction of its model.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void HistCallsMaster::Populate(const std::vector<HCStore::HCall>& records)
@@ -29,9 +28,7 @@ void HistCallsMaster::Clear()
 void HistCallsMaster::AddHistCall(const HCStore::HCall& record)
 {
     calls_.push_back(std::make_unique<HistCall>(record));
-    for (HistCallsViewer* viewer : viewers_) {
-        viewer->HistCallAdded(*calls_.back());
-    }
+    NotifyViewers(viewers_, &HistCallsViewer::HistCallAdded, *calls_.back());
 }
 
 void HistCallsMaster::DeleteHistCall(std::int32_t id)
@@ -41,9 +38,7 @@ void HistCallsMaster::DeleteHistCall(std::int32_t id)
     if (found == calls_.end()) {
         return;
     }
-    for (HistCallsViewer* viewer : viewers_) {
-        viewer->HistCallRemoved(**found);
-    }
+    NotifyViewers(viewers_, &HistCallsViewer::HistCallRemoved, **found);
     calls_.erase(found);
 }
 
@@ -63,7 +58,5 @@ void HistCallsMaster::NotifyHistCallsChanged()
     for (const auto& call : calls_) {
         list.push_back(call.get());
     }
-    for (HistCallsViewer* viewer : viewers_) {
-        viewer->HistCallsChanged(list);
-    }
+    NotifyViewers(viewers_, &HistCallsViewer::HistCallsChanged, list);
 }

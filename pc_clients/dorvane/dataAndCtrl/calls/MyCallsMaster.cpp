@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
@@ -56,11 +58,7 @@ MyCallsMaster::MyCallsMaster(MyCall::Clock clock) : clock_(std::move(clock))
 
 MyCallsMaster::~MyCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // A viewer's failure must not escape the destruction of its model.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void MyCallsMaster::SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits)
@@ -226,23 +224,17 @@ void MyCallsMaster::EraseCall(CallList::iterator position)
     if (position == calls_.end()) {
         return;
     }
-    for (MyCallsViewer* viewer : viewers_) {
-        viewer->CallRemoved(**position);
-    }
+    NotifyViewers(viewers_, &MyCallsViewer::CallRemoved, **position);
     calls_.erase(position);
 }
 
 void MyCallsMaster::AddCall(std::unique_ptr<MyCall> call)
 {
     calls_.push_back(std::move(call));
-    for (MyCallsViewer* viewer : viewers_) {
-        viewer->CallAdded(*calls_.back());
-    }
+    NotifyViewers(viewers_, &MyCallsViewer::CallAdded, *calls_.back());
 }
 
 void MyCallsMaster::NotifyCallChanged(MyCall& call)
 {
-    for (MyCallsViewer* viewer : viewers_) {
-        viewer->CallChanged(call);
-    }
+    NotifyViewers(viewers_, &MyCallsViewer::CallChanged, call);
 }

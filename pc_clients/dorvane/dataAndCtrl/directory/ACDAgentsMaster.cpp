@@ -1,15 +1,13 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgentsMaster.h"
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 
 ACDAgentsMaster::~ACDAgentsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void ACDAgentsMaster::Populate(const std::vector<const AqsQueueStatus*>& queues)
@@ -66,17 +64,10 @@ void ACDAgentsMaster::SortAndNotify()
     // An empty list is sent only to take back the agents the viewers were shown before.
     if (agents.empty() && !viewersHoldAgents_) return;
     viewersHoldAgents_ = !agents.empty();
-    // A viewer may leave while it is told.
-    const std::vector<ACDAgentsViewer*> viewers = viewers_;
-    for (ACDAgentsViewer* viewer : viewers) {
-        viewer->ACDAgentsChanged(agents);
-    }
+    NotifyViewers(viewers_, &ACDAgentsViewer::ACDAgentsChanged, agents);
 }
 
 void ACDAgentsMaster::NotifyACDAgentChanged(ACDAgent* agent)
 {
-    const std::vector<ACDAgentsViewer*> viewers = viewers_;
-    for (ACDAgentsViewer* viewer : viewers) {
-        viewer->ACDAgentChanged(agent);
-    }
+    NotifyViewers(viewers_, &ACDAgentsViewer::ACDAgentChanged, agent);
 }

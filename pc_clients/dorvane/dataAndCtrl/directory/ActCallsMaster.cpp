@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 
 namespace {
@@ -34,11 +36,7 @@ ActCallsMaster::ActCallsMaster(std::uint8_t activeCallsViewable, ActCall::Clock 
 
 ActCallsMaster::~ActCallsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void ActCallsMaster::UpdateBLFCalls(const ActCallBLFVec& records)
@@ -53,7 +51,7 @@ void ActCallsMaster::UpdateBLFCalls(const ActCallBLFVec& records)
             if (record.state == 0) {
                 removeCall(call);
             } else if ((*call)->Update(record)) {
-                Tell(&ActCallsViewer::ActCallChanged, call->get());
+                NotifyViewers(viewers_, &ActCallsViewer::ActCallChanged, call->get());
             }
         } else if (record.state != 0) {
             addCall(record);
@@ -79,21 +77,11 @@ ActCall* ActCallsMaster::Find(std::uint32_t callId) const
 void ActCallsMaster::addCall(const ActCallBLF& record)
 {
     calls_.push_back(std::make_unique<ActCall>(record, clock_));
-    Tell(&ActCallsViewer::ActCallAdded, calls_.back().get());
+    NotifyViewers(viewers_, &ActCallsViewer::ActCallAdded, calls_.back().get());
 }
 
 void ActCallsMaster::removeCall(CallList::iterator call)
 {
-    Tell(&ActCallsViewer::ActCallRemoved, call->get());
+    NotifyViewers(viewers_, &ActCallsViewer::ActCallRemoved, call->get());
     calls_.erase(call);
-}
-
-template <typename Report>
-void ActCallsMaster::Tell(Report report, ActCall* call)
-{
-    // A viewer may leave while it is told.
-    const std::vector<ActCallsViewer*> viewers = viewers_;
-    for (ActCallsViewer* viewer : viewers) {
-        (viewer->*report)(call);
-    }
 }

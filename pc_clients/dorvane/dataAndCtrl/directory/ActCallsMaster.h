@@ -47,8 +47,6 @@ private:
 
     void addCall(const ActCallBLF& record);
     void removeCall(CallList::iterator call);
-    template <typename Report>
-    void Tell(Report report, ActCall* call);
 
     const std::uint8_t viewable_;
     ActCall::Clock clock_;

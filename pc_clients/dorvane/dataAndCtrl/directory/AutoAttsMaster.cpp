@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 AutoAttsMaster::~AutoAttsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void AutoAttsMaster::Populate(std::vector<const CfgAutoAttendant*> records)
@@ -37,7 +36,5 @@ void AutoAttsMaster::NotifyAutoAttsChanged()
         return;
     }
     const std::vector<AutoAtt*> shown = RawPointers(autoAtts_);
-    for (AutoAttsViewer* viewer : viewers_) {
-        viewer->AutoAttsChanged(shown);
-    }
+    NotifyViewers(viewers_, &AutoAttsViewer::AutoAttsChanged, shown);
 }

@@ -2,16 +2,14 @@
 
 #include <memory>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 CallMonsMaster::CallMonsMaster() : model_(&CallMonsViewer::CallMonsChanged, &CallMonsViewer::CallMonChanged) {}
 
 CallMonsMaster::~CallMonsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void CallMonsMaster::Populate(std::vector<const CfgCallMonitor*> records)

@@ -1,16 +1,14 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQsMaster.h"
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 CallQsMaster::~CallQsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void CallQsMaster::Populate(const std::vector<const CfgCallQueue*>& records)
@@ -70,17 +68,10 @@ void CallQsMaster::NotifyCallQsChanged()
     // An empty list is sent only to take back the queues the viewers were shown before.
     if (queues.empty() && !viewersHoldQueues_) return;
     viewersHoldQueues_ = !queues.empty();
-    // A viewer may leave while it is told.
-    const std::vector<CallQsViewer*> viewers = viewers_;
-    for (CallQsViewer* viewer : viewers) {
-        viewer->CallQsChanged(queues);
-    }
+    NotifyViewers(viewers_, &CallQsViewer::CallQsChanged, queues);
 }
 
 void CallQsMaster::NotifyCallQChanged(CallQ* queue)
 {
-    const std::vector<CallQsViewer*> viewers = viewers_;
-    for (CallQsViewer* viewer : viewers) {
-        viewer->CallQChanged(queue);
-    }
+    NotifyViewers(viewers_, &CallQsViewer::CallQChanged, queue);
 }

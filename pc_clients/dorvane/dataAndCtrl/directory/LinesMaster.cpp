@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 bool EqualsCStr(const std::string& text, const char* cString)
@@ -15,10 +16,7 @@ LinesMaster::LinesMaster() : model_(&LinesViewer::LinesChanged, &LinesViewer::Li
 
 LinesMaster::~LinesMaster()
 {
-    try {
-        Clear();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void LinesMaster::Populate(std::vector<const CfgOutsideLine*> outsideLines, const LineAppearVec& appearances)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 
 // The part that the models of busy-lamp nodes share (parking orbits, call monitors): elements by
@@ -72,16 +73,12 @@ public:
     void NotifyListChanged()
     {
         const std::vector<Element*> shown = RawPointers(elements_);
-        for (Viewer* viewer : viewers_) {
-            (viewer->*listChanged_)(shown);
-        }
+        NotifyViewers(viewers_, listChanged_, shown);
     }
 
     void NotifyElementChanged(Element* element)
     {
-        for (Viewer* viewer : viewers_) {
-            (viewer->*elementChanged_)(element);
-        }
+        NotifyViewers(viewers_, elementChanged_, element);
     }
 
 private:

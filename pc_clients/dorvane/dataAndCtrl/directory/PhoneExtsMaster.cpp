@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
+#include "pc_clients/common/utilities/NotifyViewers.h"
+
 PhoneExtsMaster::~PhoneExtsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {
-        // Nothing may leave a destructor; the containers free what is left.
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList& hdHandsets,
@@ -278,18 +277,14 @@ void PhoneExtsMaster::NotifyPhoneExtsChanged()
     if (elements.empty() && !viewersHoldElements_)
         return;
     viewersHoldElements_ = !elements.empty();
-    const std::vector<PhoneExtsViewer*> viewers = viewers_;
-    for (PhoneExtsViewer* viewer : viewers)
-        viewer->PhoneExtsChanged(elements);
+    NotifyViewers(viewers_, &PhoneExtsViewer::PhoneExtsChanged, elements);
 }
 
 void PhoneExtsMaster::NotifyPhoneExtChanged(PhoneExt* element)
 {
     if (element == nullptr)
         return;
-    const std::vector<PhoneExtsViewer*> viewers = viewers_;
-    for (PhoneExtsViewer* viewer : viewers)
-        viewer->PhoneExtChanged(element);
+    NotifyViewers(viewers_, &PhoneExtsViewer::PhoneExtChanged, element);
 }
 
 bool PhoneExtsMaster::IsConfiguredExtension(const std::string& extension) const

@@ -2,16 +2,14 @@
 
 #include <memory>
 
+#include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 PkgOrbsMaster::PkgOrbsMaster() : model_(&PkgOrbsViewer::PkgOrbsChanged, &PkgOrbsViewer::PkgOrbChanged) {}
 
 PkgOrbsMaster::~PkgOrbsMaster()
 {
-    try {
-        Clear();
-    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out
-    }
+    RunDestructorStep([this] { Clear(); });
 }
 
 void PkgOrbsMaster::Populate(std::vector<const CfgParkingOrbit*> records)

@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
 
+#include "pc_clients/common/utilities/NotifyViewers.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ViewerList.h"
 
 namespace {
@@ -43,15 +44,7 @@ void FavsMaster::NotifyFavsChanged()
     const std::vector<CallMon*>& callMons = manager_->GetFavCallMons();
     const std::vector<AutoAtt*>& autoAtts = manager_->GetFavAutoAtts();
     const std::vector<ExternalNum*>& externalNums = manager_->GetFavExternalNums();
-    for (FavsViewer* viewer : viewers_)
-        viewer->FavsChanged(phoneExts, callQs, callMons, autoAtts, externalNums);
-}
-
-template <class Element>
-void FavsMaster::NotifyEach(void (FavsViewer::*changed)(Element*), Element* element)
-{
-    for (FavsViewer* viewer : viewers_)
-        (viewer->*changed)(element);
+    NotifyViewers(viewers_, &FavsViewer::FavsChanged, phoneExts, callQs, callMons, autoAtts, externalNums);
 }
 
 void FavsMaster::UpdateHandsetBLFs(const std::vector<HandsetBLF>& records)
@@ -61,7 +54,7 @@ void FavsMaster::UpdateHandsetBLFs(const std::vector<HandsetBLF>& records)
         if (!manager_->UpdateHandsetBLF(record, element))
             continue;
         if (element != nullptr)
-            NotifyEach(&FavsViewer::FavPhoneExtChanged, element);
+            NotifyViewers(viewers_, &FavsViewer::FavPhoneExtChanged, element);
         else
             NotifyFavsChanged();
     }
@@ -71,7 +64,7 @@ void FavsMaster::UpdateCallQBLFs(const std::vector<CallQBLF>& records)
 {
     for (const CallQBLF& record : records) {
         if (CallQ* queue = manager_->UpdateCallQBLF(record))
-            NotifyEach(&FavsViewer::FavCallQChanged, queue);
+            NotifyViewers(viewers_, &FavsViewer::FavCallQChanged, queue);
     }
 }
 
@@ -79,7 +72,7 @@ void FavsMaster::UpdateCallMonBLFs(const std::vector<CallMonBLF>& records)
 {
     for (const CallMonBLF& record : records) {
         if (CallMon* monitor = manager_->UpdateCallMonBLF(record))
-            NotifyEach(&FavsViewer::FavCallMonChanged, monitor);
+            NotifyViewers(viewers_, &FavsViewer::FavCallMonChanged, monitor);
     }
 }
 
@@ -90,7 +83,7 @@ void FavsMaster::UpdateBLFUserInfos(const std::vector<UserInfoBLF>& records)
         if (!manager_->UpdateBLFUserInfo(record, elements))
             continue;
         for (PhoneExt* element : elements)
-            NotifyEach(&FavsViewer::FavPhoneExtChanged, element);
+            NotifyViewers(viewers_, &FavsViewer::FavPhoneExtChanged, element);
     }
 }
 

@@ -34,8 +34,6 @@ public:
 
 private:
     void NotifyFavsChanged();
-    template <class Element>
-    void NotifyEach(void (FavsViewer::*changed)(Element*), Element* element);
 
     FavsMgr* manager_;
     std::vector<FavsViewer*> viewers_;

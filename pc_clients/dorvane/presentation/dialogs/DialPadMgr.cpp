@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 DialPadMgr::DialPadMgr(QWidget* owner, AccessCodeSource accessCode) : owner_(owner), accessCode_(std::move(accessCode))

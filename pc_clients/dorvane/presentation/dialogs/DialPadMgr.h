@@ -13,12 +13,13 @@
 #include <functional>
 #include <string>
 
+#include "pc_clients/dorvane/presentation/gui/DialPadOpener.h"
 #include "platform/WindowMessages.h"
 
 class QWidget;
 class TDialPadForm;
 
-class DialPadMgr {
+class DialPadMgr final : public DialPadOpener {
 public:
     static constexpr std::uint32_t kNoCall = 0x7FFFFFFE;
     // The line access code of the server configuration; tests give their own.
@@ -30,11 +31,10 @@ public:
     DialPadMgr(const DialPadMgr&) = delete;
     DialPadMgr& operator=(const DialPadMgr&) = delete;
 
-    bool IsOpen() const { return !form_.isNull(); }
+    bool IsOpen() const override { return !form_.isNull(); }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabled() const { return enabled_; }
-    // Opens a pad for the call unless the pad is switched off or one is open already.
-    void Open(std::uint32_t callId);
+    void Open(std::uint32_t callId) override;
     void OnCallAdded(std::uint32_t callId, bool dialing) { OnCallChanged(callId, dialing); }
     void OnCallChanged(std::uint32_t callId, bool dialing);
     void OnCallRemoved(std::uint32_t callId);

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 
 class QLabel;
 class QPushButton;

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/dialogs/THandsetsDialog.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSetupServerForm.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"

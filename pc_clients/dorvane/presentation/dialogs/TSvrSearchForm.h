@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pc_clients/dorvane/blf/BLFServerDetector.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "platform/WindowMessages.h"
 

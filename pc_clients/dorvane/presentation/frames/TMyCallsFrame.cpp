@@ -8,11 +8,10 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
-#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/frames/MyCallsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadOpener.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
@@ -53,9 +52,9 @@ bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreated() <
 
 }  // namespace
 
-TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadMgr* dialPadMgr, platform::WindowHandle mainWindow,
+TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::WindowHandle mainWindow,
                              DialogTimerFactory timers, bool recordAllowed)
-    : ListFrame(owner, Setup()), dialPadMgr_(dialPadMgr), mainWindow_(mainWindow), recordAllowed_(recordAllowed)
+    : ListFrame(owner, Setup()), dialPad_(dialPad), mainWindow_(mainWindow), recordAllowed_(recordAllowed)
 {
     setObjectName(QStringLiteral("MyCallsFrame"));
     constexpr std::array<int, kColumns> kAlignments = {TextWriter::kCentre, TextWriter::kLeft, TextWriter::kLeft,
@@ -95,7 +94,7 @@ void TMyCallsFrame::CallAdded(MyCall& call)
     calls_.push_back(&call);
     std::stable_sort(calls_.begin(), calls_.end(), ByCreationTime);
     showCalls();
-    if (call.IsOutboundDialing() && !(dialPadMgr_ != nullptr && dialPadMgr_->IsOpen())) {
+    if (call.IsOutboundDialing() && !(dialPad_ != nullptr && dialPad_->IsOpen())) {
         selectDialling(call);
         postCallMsg(DialPadParams::kCallAdded, call);
     } else if (calls_.size() == 1) {
@@ -125,7 +124,7 @@ void TMyCallsFrame::CallChanged(MyCall& call)
         if (MyCallsDispElem* row = rowOf(call)) {
             row->UpdateTexts();
         }
-        if (call.IsOutboundDialing() && !(dialPadMgr_ != nullptr && dialPadMgr_->IsOpen())) {
+        if (call.IsOutboundDialing() && !(dialPad_ != nullptr && dialPad_->IsOpen())) {
             selectDialling(call);
         }
         postCallMsg(DialPadParams::kCallChanged, call);
@@ -241,8 +240,8 @@ void TMyCallsFrame::runPopupItem(const ListPopupItem& item, CommandParam& elemen
         break;
     case kCmdrSpeedDial:
         // Opens nothing while the automatic pad is switched off or a pad is open.
-        if (dialPadMgr_ != nullptr) {
-            dialPadMgr_->Open(static_cast<MyCall&>(element).GetCallId());
+        if (dialPad_ != nullptr) {
+            dialPad_->Open(static_cast<MyCall&>(element).GetCallId());
         }
         break;
     default:

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
 #include "platform/WindowMessages.h"
 
-class DialPadMgr;
+class DialPadOpener;
 class QDrag;
 class MyCall;
 class MyCallsDispElem;
@@ -40,9 +40,9 @@ public:
     static constexpr int kBlinkMs = 500;
     static constexpr int kDurationMs = 1000;
 
-    // dialPadMgr (not owned) serves the popup's extra digits; mainWindow receives the dial-pad
+    // dialPad (not owned) serves the popup's extra digits; mainWindow receives the dial-pad
     // messages; recordAllowed is the server's RecordAllowed flag, read once.
-    TMyCallsFrame(QWidget* owner, DialPadMgr* dialPadMgr, platform::WindowHandle mainWindow,
+    TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::WindowHandle mainWindow,
                   DialogTimerFactory timers = QtDialogTimers(), bool recordAllowed = ServerRecordAllowed());
     ~TMyCallsFrame() override;
 
@@ -101,7 +101,7 @@ private:
     void postCallMsg(std::uint32_t msg, const MyCall& call) const;
     MyCallsDispElem* rowOf(const MyCall& call);
 
-    DialPadMgr* dialPadMgr_;
+    DialPadOpener* dialPad_;
     platform::WindowHandle mainWindow_;
     bool recordAllowed_;
     TCallStateImgVault callStateImgVault_;

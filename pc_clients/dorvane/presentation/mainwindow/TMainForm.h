@@ -38,7 +38,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/routing/BLFRouter.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"

@@ -23,7 +23,7 @@
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
-#include "pc_clients/dorvane/presentation/dialogs/DialPadParams.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"

@@ -1,4 +1,4 @@
-#include "pc_clients/dorvane/presentation/dialogs/DialogTimer.h"
+#include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "pc_clients/dorvane/server/SiteKey.h"
+#include "pc_clients/common/utilities/SiteKey.h"
 
 #include <gtest/gtest.h>
 

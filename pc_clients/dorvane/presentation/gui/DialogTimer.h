@@ -1,6 +1,7 @@
 #pragma once
-// The login dialogs' timers (login retry, search time-out, count-down tick) behind a small
-// interface, so that tests drive them with a clock of their own instead of waiting.
+// The timers of the login dialogs (login retry, search time-out, count-down tick) and of the
+// my-calls pane (durations, blink) behind a small interface, so that tests drive them with a
+// clock of their own instead of waiting.
 //
 // Threads: GUI thread only.
 #include <functional>
