@@ -35,7 +35,7 @@ LoggedInSite::LoggedInSite()
     const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
     DisplayText::Init(texts.c_str(), "current.lang", "current.subst");
     DisplayText().IsRepositoryValid();
-    control_->SetCallback(&callbacks_);
+    control_->SetCallback(callbacks_.get());
     InitWebClient();
     InitRpcLayer();
 
@@ -92,7 +92,7 @@ std::unique_ptr<TLoginForm> LoggedInSite::ShowLoginDialog()
         return nullptr;
     const dvsim::User& user = site_.users[0];
     LoginInfo(home_.DataDir()).SaveInfo(user.name, user.password, server_->Address(), "", "", false, "");
-    auto form = std::make_unique<TLoginForm>(nullptr, &callbacks_, true);
+    auto form = std::make_unique<TLoginForm>(nullptr, callbacks_.get(), true);
     form->show();
     form->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QString::fromStdString(user.password));
     return form;
@@ -112,7 +112,13 @@ bool LoggedInSite::Login()
     return WaitForLogin(*form);
 }
 
-void LoggedInSite::DropPhoneLink() { control_->Disconnect(); }
+void LoggedInSite::DropPhoneLink()
+{
+    control_->Disconnect();
+    auto fresh = std::make_unique<PhoneControlCBMgr>();
+    control_->SetCallback(fresh.get());
+    callbacks_ = std::move(fresh);
+}
 
 std::optional<dvsim::BlfNodeState> LoggedInSite::HandsetNode(dvsim::NodeId handset) const
 {

@@ -43,10 +43,11 @@ public:
     static bool WaitForLogin(TLoginForm& form);
     // The whole login, once; false when it failed.
     bool Login();
-    // Ends the desk phone's link, so that the next login makes it anew.
+    // Ends the desk phone's link, so that the next login makes it anew, and gives the link a new
+    // callback manager, as a program that starts has: the end's report is not for the next window.
     void DropPhoneLink();
 
-    PhoneControlCBMgr& Callbacks() { return callbacks_; }
+    PhoneControlCBMgr& Callbacks() { return *callbacks_; }
     const dvsim::Site& Site() const { return site_; }
 
     // The handset's node as the busy-lamp server holds it at start (idle); nothing for another id.
@@ -64,7 +65,7 @@ private:
     ScopedDataHome home_;
     ServerConfig config_;
     ACDQueueStatus acdStatus_;
-    PhoneControlCBMgr callbacks_;
+    std::unique_ptr<PhoneControlCBMgr> callbacks_ = std::make_unique<PhoneControlCBMgr>();
     PhoneControl control_;
     PhoneCtrlCmdr commander_;
     HistCallsStore history_;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,11 +51,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Timer) {
-            std::string name = watched->metaObject()->className();
-            if (!watched->objectName().isEmpty())
-                name += " \"" + watched->objectName().toStdString() + "\"";
-            if (watched->parent() != nullptr)
-                name += " in " + std::string(watched->parent()->metaObject()->className());
+            std::string name;
+            if (const auto* timer = qobject_cast<const QTimer*>(watched))
+                name = "every " + std::to_string(timer->interval()) + " ms: ";
+            for (const QObject* object = watched; object != nullptr; object = object->parent()) {
+                name += object == watched ? "" : " in ";
+                name += object->metaObject()->className();
+                if (!object->objectName().isEmpty())
+                    name += " \"" + object->objectName().toStdString() + "\"";
+            }
             ++byReceiver_[name];
         }
         return false;

@@ -2,7 +2,8 @@
 // the main window is shown populated, as the program goes: the server login and the site's
 // download, the desk phone's log-on, then the main window made, shown and started (the ACD
 // status, the busy-lamp client, every model filled, the panes listing). Between runs, untimed, the
-// window closes and the phone's link is dropped. Counters per login: cpu_s, the process's CPU;
+// window closes and the phone's link is dropped, with a fresh
+// callback manager for the next link, as the program has. Counters per login: cpu_s, the process's CPU;
 // gui_cpu_s, the GUI thread's; sim_cpu_s, the CPU of the simulator's own threads that still run
 // at the end (the simulator shares the process and serves the download), so that the program's
 // share is about cpu_s less sim_cpu_s. Run at 1000, 5000 and 20000 extensions with
