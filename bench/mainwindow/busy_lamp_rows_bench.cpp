@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "bench/mainwindow/MainWindowSite.h"
@@ -204,6 +205,7 @@ void TimeSends(benchmark::State& state, ShownLamps& lamps, bool spread, Sending 
                const std::vector<double>& shares)
 {
     std::vector<double> microseconds;
+    std::set<dvsim::NodeId> watchedRows;
     int place = 0;
     for (auto _ : state) {
         if (spread)
@@ -221,8 +223,11 @@ void TimeSends(benchmark::State& state, ShownLamps& lamps, bool spread, Sending 
         }
         state.SetIterationTime(*took / 1e6);
         microseconds.push_back(*took);
+        watchedRows.insert(*node);
     }
     CountMicroseconds(state, std::move(microseconds), shares);
+    // How far the sends were spread: the different rows watched for their repaint.
+    state.counters["rows_watched"] = static_cast<double>(watchedRows.size());
 }
 
 void BM_BusyLampDatagramToRepaintedRow(benchmark::State& state)
