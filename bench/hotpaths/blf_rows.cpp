@@ -1,7 +1,9 @@
 // Full secure node packets (1492 bytes, 123 records) from the socket to the reports the
 // busy-lamp client hands its callback, with 5000 and with 20000 registered nodes spread over the
 // 16-bit id range, beside the floor: the receive, OpenSSL's MD5 over what the authenticator
-// covers and one copy of the packet. Both sides receive real datagrams on loopback.
+// covers and one copy of the packet. Both sides receive real datagrams on loopback. At 20000
+// nodes also with the server on another subnet than the client's: then every node packet takes
+// the query sender's lock and restarts its quiet timer, a real timer on its own thread.
 //
 // Each iteration queues a batch while the timing is paused, then lets a thread of its own receive
 // and handle it: the client's listener thread, or for the floor a thread in its place, each held
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@
 #include "pc_clients/dorvane/blf/BLFListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCallback.h"
+#include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
 #include "platform/Socket.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfWire.h"
@@ -41,6 +45,8 @@ constexpr std::size_t kHeaderLength = 16;
 constexpr std::size_t kAuthenticatedFrom = 12;
 constexpr const char* kServer = "127.0.0.71";
 constexpr const char* kFloorReceiver = "127.0.0.72";
+// The client's own address when the server is to be on another subnet: a host route of its own.
+constexpr const char* kOwnOnOtherSubnet = "127.0.0.73";
 constexpr dvsim::Key8 kKey = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
 dvsim::BlfSigning Signing()
@@ -222,13 +228,39 @@ private:
     BatchGate& gate_;
 };
 
-void ClientHandlesPackets(benchmark::State& state, std::size_t registered)
+// The real clock, draw and timers, with an own address whose subnet is itself alone, so that the
+// server is on another subnet and the query sender works.
+class OtherSubnetEnvironment : public BLFQueryEnvironment {
+public:
+    std::int64_t NowSeconds() override { return real_->NowSeconds(); }
+    int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
+    bool FindOwnAddress(std::uint32_t, std::uint32_t& ownAddress, std::uint32_t& netmask) override
+    {
+        ownAddress = inet_addr(kOwnOnOtherSubnet);
+        netmask = 0xFFFFFFFF;
+        return true;
+    }
+    std::unique_ptr<BLFOneShotTimer> MakeTimer(TimerAction* action, const char* threadName) override
+    {
+        return real_->MakeTimer(action, threadName);
+    }
+
+private:
+    std::unique_ptr<BLFQueryEnvironment> real_ = BLFQueryEnvironment::MakeDefault();
+};
+
+enum class ServerPlace { kOwnSubnet, kOtherSubnet };
+
+void ClientHandlesPackets(benchmark::State& state, std::size_t registered, ServerPlace place)
 {
     ScopedDataHome home;
     BatchGate gate;
     CountingCallback callback(gate);
     const std::vector<std::uint16_t> ids = SpreadIds(registered);
-    BLFNCListener client(kServer, 0, true, ClientKey(), &callback, false);
+    BLFNCListenerOptions options;
+    if (place == ServerPlace::kOtherSubnet)
+        options.makeEnvironment = [] { return std::make_unique<OtherSubnetEnvironment>(); };
+    BLFNCListener client(kServer, 0, true, ClientKey(), &callback, false, options);
     for (std::uint16_t id : ids)
         client.AddNode(id);
     NodePacketStream stream(ids);
@@ -324,10 +356,13 @@ void RegisterBlfRows(std::vector<HotPathRow>& rows)
     benchmark::RegisterBenchmark(floor.c_str(), ReceiveDigestCopy<ReceiveDigestCopyEach>)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark(batchedFloor.c_str(), ReceiveDigestCopy<ReceiveBatchesDigestCopyEach>)
         ->MeasureProcessCPUTime();
-    for (std::size_t registered : {std::size_t{5000}, std::size_t{20000}}) {
-        const std::string now = "blf/packet_x64/" + std::to_string(registered) + "_nodes/now:recv_to_reports";
-        benchmark::RegisterBenchmark(now.c_str(), ClientHandlesPackets, registered)->MeasureProcessCPUTime();
+    const auto addRow = [&](std::size_t registered, ServerPlace place, const std::string& name) {
+        const std::string now = "blf/packet_x64/" + std::to_string(registered) + "_nodes/" + name;
+        benchmark::RegisterBenchmark(now.c_str(), ClientHandlesPackets, registered, place)->MeasureProcessCPUTime();
         rows.push_back({now + "/process_time", floor + "/process_time", 1.5});
         rows.push_back({now + "/process_time", batchedFloor + "/process_time", 0});
-    }
+    };
+    for (std::size_t registered : {std::size_t{5000}, std::size_t{20000}})
+        addRow(registered, ServerPlace::kOwnSubnet, "now:recv_to_reports");
+    addRow(20000, ServerPlace::kOtherSubnet, "now:recv_to_reports_other_subnet");
 }
