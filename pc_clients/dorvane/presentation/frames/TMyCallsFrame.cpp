@@ -65,7 +65,6 @@ TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadMgr* dialPadMgr, platform::W
     }
     durationTimer_ = timers(this, [this] { timerUpdateDurationTimer(); });
     blinkTimer_ = timers(this, [this] { timerDispElemTimer(); });
-    blinkTimer_->Start(kBlinkMs);
 }
 
 TMyCallsFrame::~TMyCallsFrame()
@@ -102,7 +101,7 @@ void TMyCallsFrame::CallAdded(MyCall& call)
         // The commander takes it only when nothing more recent is selected, and then reports it.
         PhoneCtrlCmdr()->OfferCmdParam(&call, kOwnerMyCalls, call.GetID());
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::CallRemoved(MyCall& call)
@@ -116,7 +115,7 @@ void TMyCallsFrame::CallRemoved(MyCall& call)
         }
         showCalls();
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::CallChanged(MyCall& call)
@@ -130,7 +129,7 @@ void TMyCallsFrame::CallChanged(MyCall& call)
         }
         postCallMsg(DialPadParams::kCallChanged, call);
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::showCalls()
@@ -140,12 +139,18 @@ void TMyCallsFrame::showCalls()
     }
 }
 
-void TMyCallsFrame::updateDurationTimer()
+void TMyCallsFrame::updateTimers()
 {
     if (calls_.empty()) {
         durationTimer_->Stop();
-    } else if (!durationTimer_->IsActive()) {
+        blinkTimer_->Stop();
+        return;
+    }
+    if (!durationTimer_->IsActive()) {
         durationTimer_->Start(kDurationMs);
+    }
+    if (!blinkTimer_->IsActive()) {
+        blinkTimer_->Start(kBlinkMs);
     }
 }
 
