@@ -186,25 +186,29 @@ TEST_F(MyCallsFrameTest, CellsAndPictureFollowTheColumns)
     EXPECT_EQ(image.pixelColor(w[0], 17 + frame.GetRowHeight() / 2), look::GridLine()) << "column separator";
 }
 
-TEST_F(MyCallsFrameTest, DurationTimerRunsExactlyWhileACallIsListed)
+TEST_F(MyCallsFrameTest, TimersRunExactlyWhileACallIsListed)
 {
     TMyCallsFrame& frame = MakeFrame();
     EXPECT_FALSE(frame.IsDurationTimerActive());
+    EXPECT_FALSE(frame.IsBlinkTimerActive()) << "an empty pane has nothing to blink";
     MyCall& first = calls_.Phone(1, mycall::kActive);
     MyCall& second = calls_.Phone(2, mycall::kRinging);
     frame.CallAdded(first);
     EXPECT_TRUE(frame.IsDurationTimerActive()) << "the reports are followed before Start too";
+    EXPECT_TRUE(frame.IsBlinkTimerActive());
     frame.Start();
     frame.CallAdded(second);
     frame.CallRemoved(first);
     calls_.Forget(first);
     EXPECT_TRUE(frame.IsDurationTimerActive());
+    EXPECT_TRUE(frame.IsBlinkTimerActive());
     frame.CallChanged(second);
     EXPECT_TRUE(frame.IsDurationTimerActive());
     frame.CallRemoved(second);
     calls_.Forget(second);
     EXPECT_FALSE(frame.IsDurationTimerActive());
-    timers_.Advance(5000);  // nothing listed: the blink timer still runs, on no rows
+    EXPECT_FALSE(frame.IsBlinkTimerActive());
+    timers_.Advance(5000);
     EXPECT_EQ(frame.GetRowCount(), 0);
 }
 

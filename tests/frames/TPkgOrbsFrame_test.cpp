@@ -279,3 +279,21 @@ TEST_F(PkgOrbsFrameTest, TheTimerRunsOnlyWhileThePaneIsShownAndTimesAreRightTheM
     EXPECT_FALSE(frame_.IsDurationTimerActive());
     frame_.setParent(nullptr);
 }
+
+// A pane filled before its window first shows and then put behind another tab.
+TEST_F(PkgOrbsFrameTest, ThePaneHiddenBeforeItsWindowEverShowedStopsItsTimer)
+{
+    QWidget window;
+    frame_.setParent(&window);
+    AddOrbit("701", "Ann", 58);
+    frame_.PkgOrbsChanged(All());
+    EXPECT_TRUE(frame_.IsDurationTimerActive()) << "a pane not yet on screen counts as shown";
+
+    frame_.hide();
+    EXPECT_FALSE(frame_.IsDurationTimerActive());
+    now_ += 5;
+    frame_.show();
+    EXPECT_TRUE(frame_.IsDurationTimerActive());
+    EXPECT_EQ(Row(0).GetCell(2).GetText(), "1:03") << "the times are right the moment it shows";
+    frame_.setParent(nullptr);
+}

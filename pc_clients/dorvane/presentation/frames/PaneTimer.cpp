@@ -22,7 +22,14 @@ bool IsHiddenOnPurpose(const QWidget& pane)
 PaneTimer::PaneTimer(QWidget& pane, std::function<void()> onTick) : pane_(pane), onTick_(std::move(onTick))
 {
     timer_.setInterval(kTickMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { onTick_(); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // A page control may hide a widget around the pane without telling the pane.
+        if (IsHiddenOnPurpose(pane_)) {
+            timer_.stop();
+            return;
+        }
+        onTick_();
+    });
     pane_.installEventFilter(this);
 }
 
@@ -34,8 +41,13 @@ void PaneTimer::RunWhile(bool wanted)
 
 bool PaneTimer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &pane_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        Follow(event->type() == QEvent::Show);
+    // The "to parent" events come with every hide() and show() of the pane itself, also while its
+    // window has never been on screen, when Qt sends no Hide or Show event.
+    const QEvent::Type type = event->type();
+    if (watched == &pane_ && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ShowToParent ||
+                              type == QEvent::HideToParent)) {
+        Follow(type == QEvent::Show || type == QEvent::ShowToParent);
+    }
     return QObject::eventFilter(watched, event);
 }
 

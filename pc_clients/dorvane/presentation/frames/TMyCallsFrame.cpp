@@ -64,7 +64,6 @@ TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::W
     }
     durationTimer_ = timers(this, [this] { timerUpdateDurationTimer(); });
     blinkTimer_ = timers(this, [this] { timerDispElemTimer(); });
-    blinkTimer_->Start(kBlinkMs);
 }
 
 TMyCallsFrame::~TMyCallsFrame()
@@ -101,7 +100,7 @@ void TMyCallsFrame::CallAdded(MyCall& call)
         // The commander takes it only when nothing more recent is selected, and then reports it.
         PhoneCtrlCmdr()->OfferCmdParam(&call, kOwnerMyCalls, call.GetID());
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::CallRemoved(MyCall& call)
@@ -115,7 +114,7 @@ void TMyCallsFrame::CallRemoved(MyCall& call)
         }
         showCalls();
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::CallChanged(MyCall& call)
@@ -129,7 +128,7 @@ void TMyCallsFrame::CallChanged(MyCall& call)
         }
         postCallMsg(DialPadParams::kCallChanged, call);
     }
-    updateDurationTimer();
+    updateTimers();
 }
 
 void TMyCallsFrame::showCalls()
@@ -139,12 +138,18 @@ void TMyCallsFrame::showCalls()
     }
 }
 
-void TMyCallsFrame::updateDurationTimer()
+void TMyCallsFrame::updateTimers()
 {
     if (calls_.empty()) {
         durationTimer_->Stop();
-    } else if (!durationTimer_->IsActive()) {
+        blinkTimer_->Stop();
+        return;
+    }
+    if (!durationTimer_->IsActive()) {
         durationTimer_->Start(kDurationMs);
+    }
+    if (!blinkTimer_->IsActive()) {
+        blinkTimer_->Start(kBlinkMs);
     }
 }
 

@@ -29,8 +29,8 @@ class MyCallsDispElem;
 // that now dials, while no pad is open), and every removal 0x8093 before the row goes. Each post
 // carries a heap DialPadParams that the main window's handler owns and hands to DialPadMgr.
 //
-// Timers: the picture blink every 500 ms from construction on; the durations every 1000 ms while
-// the pane lists at least one call. Owner kind 0; log source "MyCall"; settings
+// Timers: the picture blink every 500 ms and the durations every 1000 ms, both while the pane lists
+// at least one call (an empty pane has nothing to blink, so a quiet program does not wake for it). Owner kind 0; log source "MyCall"; settings
 // "MyCallsHSWidthState", "MyCallsHSWidthDesc", "MyCallsHSWidthApp", "MyCallsHSWidthDuration".
 // GUI thread only.
 class TMyCallsFrame : public ListFrame, public MyCallsViewer {
@@ -67,6 +67,7 @@ public:
     void timerUpdateDurationTimer();
     void timerDispElemTimer();
     bool IsDurationTimerActive() const { return durationTimer_->IsActive(); }
+    bool IsBlinkTimerActive() const { return blinkTimer_->IsActive(); }
 
     // The calls listed, oldest first.
     const std::vector<MyCall*>& GetCalls() const { return calls_; }
@@ -93,9 +94,9 @@ protected:
     bool startRowDrag(ListRow& row) override;
 
 private:
-    // Shows the list, when started, and runs the duration timer exactly while it is not empty.
+    // Shows the list, when started, and runs the timers exactly while it is not empty.
     void showCalls();
-    void updateDurationTimer();
+    void updateTimers();
     // Selects the dialling call's row (the call first goes to the commander).
     void selectDialling(MyCall& call);
     void postCallMsg(std::uint32_t msg, const MyCall& call) const;
