@@ -11,8 +11,6 @@
 // Runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +30,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
@@ -52,6 +48,7 @@
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/support/OwnLoopback.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tools/sim/BlfFlood.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/HandsetLamps.h"
@@ -159,18 +156,8 @@ public:
     void SetNodeState(const dvsim::BlfNodeState& node) { blf_->SetNodeStates({node}); }
     // ... and sends it in one datagram; false when it could not be sent.
     bool SendNode(dvsim::NodeId node) { return blf_->SendNodes(std::vector<dvsim::NodeId>{node}); }
-    // The datagram of the server's that carries the node's state, signed as the server signs it.
-    dvsim::Bytes NodeDatagram(const dvsim::BlfNodeState& node) const
-    {
-        const dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, server_->Address());
-        dvsim::BlfSigning signing;
-        signing.serverAddress = inet_addr(options.address.c_str());
-        signing.siteKey = options.siteKey;
-        signing.secure = options.secure;
-        return dvsim::MakeNodePackets({node}, 0, signing).front();
-    }
-    // Sends a datagram made beforehand, as the server would; false when it could not be sent.
-    bool SendDatagram(const dvsim::Bytes& datagram) { return blf_->SendRaw(datagram); }
+    // The site's busy-lamp server, for a flood.
+    dvsim::BlfServer& BusyLamps() { return *blf_; }
 
 private:
     ScopedDataHome home_;
@@ -394,44 +381,20 @@ void BM_BusyLampFloodAgainstTheShownWindow(benchmark::State& state)
             state.SkipWithError("the main window did not start");
             return;
         }
-        // Signed beforehand, so that the sender keeps the pace: each lamp in use, then idle.
-        std::vector<dvsim::Bytes> datagrams;
-        for (const dvsim::Handset& handset : g_site->Site().handsets) {
-            if (auto node = g_site->HandsetNode(handset.nodeId)) {
-                node->state = dvsim::kHandsetInUse;
-                datagrams.push_back(g_site->NodeDatagram(*node));
-                node->state = dvsim::kHandsetIdle;
-                datagrams.push_back(g_site->NodeDatagram(*node));
-            }
-            if (datagrams.size() == 400)
-                break;
-        }
         ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(500));
         const std::int64_t before = ResidentKb();
-        std::atomic<bool> flooding{true};
-        std::atomic<std::int64_t> sent{0};
-        std::thread flood([&] {
-            const Clock::time_point start = Clock::now();
-            std::size_t next = 0;
-            for (Clock::time_point tick = start; Clock::now() - start < kFlood; tick += std::chrono::milliseconds(1)) {
-                for (int i = 0; i < kPerSecond / 1000; ++i) {
-                    if (g_site->SendDatagram(datagrams[next++ % datagrams.size()]))
-                        ++sent;
-                }
-                std::this_thread::sleep_until(tick + std::chrono::milliseconds(1));
-            }
-            flooding = false;
-        });
+        dvsim::BlfFlood flood(g_site->BusyLamps(), g_site->Site(), kPerSecond);
+        const Clock::time_point start = Clock::now();
         ClickWatch click(*form->statusBar());
         std::vector<double> clickMs;
-        while (flooding) {
+        while (Clock::now() - start < kFlood) {
             const Clock::time_point posted = Clock::now();
             click.Post();
             ProcessEventsUntil([&] { return click.Delivered(); }, std::chrono::seconds(30));
             clickMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
             ProcessEventsUntil([] { return false; }, kClickEvery);
         }
-        flood.join();
+        flood.Stop();
         const std::int64_t after = ResidentKb();
         form->close();
         form.reset();
@@ -445,7 +408,7 @@ void BM_BusyLampFloodAgainstTheShownWindow(benchmark::State& state)
         };
         state.counters["rss_before"] = bytes(before);
         state.counters["rss_growth"] = bytes(after - before);
-        state.counters["datagrams"] = static_cast<double>(sent.load());
+        state.counters["datagrams"] = static_cast<double>(flood.Sent());
         state.counters["click_p50_ms"] = percentile(0.50);
         state.counters["click_p90_ms"] = percentile(0.90);
         state.counters["click_max_ms"] = clickMs.empty() ? 0.0 : clickMs.back();
