@@ -26,12 +26,14 @@ bool SetBlocking(int fd, bool blocking) {
     return fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-// Waits for a non-blocking connect to finish: 0, or the error that ended it.
-int FinishConnect(int fd, int timeoutMs) {
+// Waits for a non-blocking connect to finish: 0, or the error that ended it (ECANCELED when the
+// abandon signal came first).
+int FinishConnect(int fd, int timeoutMs, Waitable* abandon) {
     SocketWaitable writable(fd, true);
-    Waitable* objects[] = {&writable};
-    const int waited = WaitForAny(objects, timeoutMs);
+    Waitable* objects[] = {&writable, abandon};
+    const int waited = WaitForAny(std::span(objects, abandon != nullptr ? 2 : 1), timeoutMs);
     if (waited == kWaitTimeout) return ETIMEDOUT;
+    if (waited == 1) return ECANCELED;
     if (waited != 0) return errno != 0 ? errno : EBADF;
     // The connect's own outcome; errno still says EINPROGRESS.
     int error = 0;
@@ -100,14 +102,14 @@ bool LocalAddress(const Socket& socket, sockaddr_in& out) {
     return getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&out), &length) == 0 && length == sizeof out;
 }
 
-bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs) {
+bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs, Waitable* abandon) {
     // Connecting without blocking makes an interrupted or bounded wait simple; the socket is
     // blocking again afterwards.
     const int fd = socket.Fd();
     if (!SetBlocking(fd, false)) return false;
     int error = 0;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        error = errno == EINPROGRESS || errno == EINTR ? FinishConnect(fd, timeoutMs) : errno;
+        error = errno == EINPROGRESS || errno == EINTR ? FinishConnect(fd, timeoutMs, abandon) : errno;
     }
     if (!SetBlocking(fd, true) && error == 0) return false;
     errno = error;

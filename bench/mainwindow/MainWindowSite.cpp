@@ -126,16 +126,6 @@ std::optional<dvsim::BlfNodeState> LoggedInSite::HandsetNode(dvsim::NodeId hands
     return found != idleNodes_.end() ? std::optional<dvsim::BlfNodeState>(found->second) : std::nullopt;
 }
 
-dvsim::Bytes LoggedInSite::NodeDatagram(const dvsim::BlfNodeState& node) const
-{
-    const dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, server_->Address());
-    dvsim::BlfSigning signing;
-    signing.serverAddress = inet_addr(options.address.c_str());
-    signing.siteKey = options.siteKey;
-    signing.secure = options.secure;
-    return dvsim::MakeNodePackets({node}, 0, signing).front();
-}
-
 LoggedInSite& Site() { return *g_site; }
 
 void SetSite(LoggedInSite* site) { g_site = site; }

@@ -56,10 +56,8 @@ public:
     void SetNodeStates(const std::vector<dvsim::BlfNodeState>& nodes) { blf_->SetNodeStates(nodes); }
     // ... and sends them in as few datagrams as they fit; false when one could not be sent.
     bool SendNodes(const std::vector<dvsim::NodeId>& nodes) { return blf_->SendNodes(nodes); }
-    // The datagram of the server's that carries the node's state, signed as the server signs it.
-    dvsim::Bytes NodeDatagram(const dvsim::BlfNodeState& node) const;
-    // Sends a datagram made beforehand, as the server would; false when it could not be sent.
-    bool SendDatagram(const dvsim::Bytes& datagram) { return blf_->SendRaw(datagram); }
+    // The site's busy-lamp server, for a flood.
+    dvsim::BlfServer& BusyLamps() { return *blf_; }
 
 private:
     ScopedDataHome home_;

@@ -11,17 +11,16 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/mainwindow/MainWindowSite.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "tools/sim/BlfFlood.h"
 #include "tools/sim/HandsetLamps.h"
 
 namespace {
@@ -114,44 +113,20 @@ void BM_BusyLampFloodAgainstTheShownWindow(benchmark::State& state)
             state.SkipWithError("the main window did not start");
             return;
         }
-        // Signed beforehand, so that the sender keeps the pace: each lamp in use, then idle.
-        std::vector<dvsim::Bytes> datagrams;
-        for (const dvsim::Handset& handset : Site().Site().handsets) {
-            if (auto node = Site().HandsetNode(handset.nodeId)) {
-                node->state = dvsim::kHandsetInUse;
-                datagrams.push_back(Site().NodeDatagram(*node));
-                node->state = dvsim::kHandsetIdle;
-                datagrams.push_back(Site().NodeDatagram(*node));
-            }
-            if (datagrams.size() == 400)
-                break;
-        }
         ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(500));
         const std::int64_t before = ResidentKb();
-        std::atomic<bool> flooding{true};
-        std::atomic<std::int64_t> sent{0};
-        std::thread flood([&] {
-            const Clock::time_point start = Clock::now();
-            std::size_t next = 0;
-            for (Clock::time_point tick = start; Clock::now() - start < kFlood; tick += std::chrono::milliseconds(1)) {
-                for (int i = 0; i < kPerSecond / 1000; ++i) {
-                    if (Site().SendDatagram(datagrams[next++ % datagrams.size()]))
-                        ++sent;
-                }
-                std::this_thread::sleep_until(tick + std::chrono::milliseconds(1));
-            }
-            flooding = false;
-        });
+        dvsim::BlfFlood flood(Site().BusyLamps(), Site().Site(), kPerSecond);
+        const Clock::time_point start = Clock::now();
         ClickWatch click(*form->statusBar());
         std::vector<double> clickMs;
-        while (flooding) {
+        while (Clock::now() - start < kFlood) {
             const Clock::time_point posted = Clock::now();
             click.Post();
             ProcessEventsUntil([&] { return click.Delivered(); }, std::chrono::seconds(30));
             clickMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
             ProcessEventsUntil([] { return false; }, kClickEvery);
         }
-        flood.join();
+        flood.Stop();
         const std::int64_t after = ResidentKb();
         form->close();
         form.reset();
@@ -162,7 +137,7 @@ void BM_BusyLampFloodAgainstTheShownWindow(benchmark::State& state)
         };
         state.counters["rss_before"] = bytes(before);
         state.counters["rss_growth"] = bytes(after - before);
-        state.counters["datagrams"] = static_cast<double>(sent.load());
+        state.counters["datagrams"] = static_cast<double>(flood.Sent());
         state.counters["click_p50_ms"] = Percentile(clickMs, 0.50);
         state.counters["click_p90_ms"] = Percentile(clickMs, 0.90);
         state.counters["click_max_ms"] = clickMs.empty() ? 0.0 : clickMs.back();

@@ -91,6 +91,12 @@ ProgramUnderXvfb::~ProgramUnderXvfb()
 
 std::string ProgramUnderXvfb::DataDir() const { return root_.File("data/Velmora/Dorvane"); }
 
+void ProgramUnderXvfb::WriteDataFile(const std::string& name, const std::string& text) const
+{
+    std::system(("mkdir -p -m 0700 '" + DataDir() + "'").c_str());
+    std::ofstream(DataDir() + "/" + name, std::ios::binary) << text;
+}
+
 void ProgramUnderXvfb::WriteLoginInfo(const std::string& user, const std::string& server) const
 {
     std::system(("mkdir -p -m 0700 '" + DataDir() + "'").c_str());

@@ -26,6 +26,8 @@ public:
     // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
     std::string DataDir() const;
     void WriteLoginInfo(const std::string& user, const std::string& server) const;
+    // Writes a file of the program's data folder (made when missing), before it starts.
+    void WriteDataFile(const std::string& name, const std::string& text) const;
     // The program's home folder (its documents folder, and so its recordings, lie under it).
     std::string HomeDir() const { return root_.Path(); }
     // Adds the "key: value" lines to the program's settings (config.ini), before it starts.

@@ -64,6 +64,19 @@ void SimulatedSite::Stop()
     server_.reset();
 }
 
+std::string SimulatedSite::FavouriteHandsetEntry(std::size_t handset) const
+{
+    return "<ID>" + std::to_string(site_.handsets.at(handset).nodeId) + "</ID>";
+}
+
+std::string SimulatedSite::FavouritesXml(const std::vector<std::size_t>& handsets) const
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Favorites><Handsets>";
+    for (const std::size_t handset : handsets)
+        xml += FavouriteHandsetEntry(handset);
+    return xml + "</Handsets><SpeedDials><ID>" + site_.speedDials.front().number + "</ID></SpeedDials></Favorites>";
+}
+
 bool SimulatedSite::HotDesk(dvsim::NodeId handset, const std::string& extension)
 {
     // The server's own site stays as it was downloaded: the report alone tells the program.

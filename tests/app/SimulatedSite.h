@@ -4,6 +4,7 @@
 // field on every address): the server, the busy-lamp server and the desk phones. Test thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/DeskPhones.h"
@@ -31,11 +32,17 @@ public:
     const dvsim::User& User() const { return site_.users.front(); }
     // The server, for what it received.
     const dvsim::SimServer& Server() const { return *server_; }
+    // The busy-lamp server, for what a test sends from it.
+    dvsim::BlfServer& BusyLamps() const { return *blf_; }
     // The desk phone of the user's handset: its link to the switchboard, and its recording.
     dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
     const dvsim::PhoneRecording& UserPhoneRecording() const { return *phones_->RecordingOf(User().handsets.front()); }
     // The desk phones go away: every connection to them closes.
     void StopPhones() { phones_.reset(); }
+    // A handset favourite (the site's handset at that index) as favorites.xml holds it.
+    std::string FavouriteHandsetEntry(std::size_t handset) const;
+    // favorites.xml naming the site's handsets at these indices and its first speed dial.
+    std::string FavouritesXml(const std::vector<std::size_t>& handsets) const;
     // The extension logs on at the handset by hot desking, or whoever is there logs off (an empty
     // extension): the busy-lamp field reports the handset's node. False when the node is no
     // handset of the site or the report could not be sent.

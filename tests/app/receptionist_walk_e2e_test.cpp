@@ -199,29 +199,14 @@ protected:
         EXPECT_TRUE(ProgramUnderXvfb::WaitFor([&] { return Screen("walk_" + name) != before; }, kPatience)) << name;
     }
 
-    // A stored handset favourite as favorites.xml holds it.
-    std::string HandsetEntry(std::size_t handset) const
-    {
-        return "<ID>" + std::to_string(site_.Model().handsets.at(handset).nodeId) + "</ID>";
-    }
-
-    // favorites.xml before the program starts: the handsets of extensions 1001 to 1003 and a speed
-    // dial of the site.
-    void WriteFavourites() const
-    {
-        std::ofstream(x_.DataDir() + "/favorites.xml")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Favorites><Handsets>" << HandsetEntry(1) << HandsetEntry(2)
-            << HandsetEntry(3) << "</Handsets><SpeedDials><ID>" << site_.Model().speedDials.front().number
-            << "</ID></SpeedDials></Favorites>";
-    }
-
     SimulatedSite site_;
 };
 
 TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCallInTheHistory)
 {
     x_.PlaceMainWindow(kWindowWidth, kWindowHeight);
-    WriteFavourites();
+    // The handsets of extensions 1001 to 1003 and a speed dial of the site.
+    x_.WriteDataFile("favorites.xml", site_.FavouritesXml({1, 2, 3}));
     const pid_t pid = StartAndLogIn(site_);
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     Shot("01_panes_filled");
@@ -313,7 +298,10 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return x_.Xdo({"search", "--name", "Favorites Selection"}) != 0; },
                                           kPatience));
     ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-        [&] { return FileText(x_.DataDir() + "/favorites.xml").find(HandsetEntry(1)) == std::string::npos; }, kPatience))
+        [&] {
+            return FileText(x_.DataDir() + "/favorites.xml").find(site_.FavouriteHandsetEntry(1)) == std::string::npos;
+        },
+        kPatience))
         << FileText(x_.DataDir() + "/favorites.xml");
     Shot("11_favourites_edited");
 

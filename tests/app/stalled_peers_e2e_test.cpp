@@ -1,10 +1,13 @@
 // dorvane against peers that stop answering at the worst moment: a server that never answers the
-// configuration download, one that never answers the main window's ACD status call, and a desk
-// phone that takes the connection and never says a word. In each state the windows keep
-// working (a resize is painted, see the screenshots), Cancel ends the login at once, and each
-// ending signal ends the program through its normal shut-down, the stored login intact.
+// configuration download, one that never answers the main window's ACD status call, a desk
+// phone that takes the connection and never says a word, and one that drops the connection
+// attempt unanswered. In each state the windows keep working (a resize is painted, see the
+// screenshots), Cancel ends the login at once, and each ending signal ends the program through
+// its normal shut-down, the stored login intact; a connect still waiting is abandoned, not waited
+// out.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <signal.h>
 
 #include <chrono>
@@ -32,6 +35,9 @@ struct Stall {
     std::function<void(dvsim::Faults&)> fault;
     // True once the program waits on the stalled peer.
     std::function<bool(const SimulatedSite&, const ProgramUnderXvfb&)> waiting;
+    // What the log says once the program has let go of the peer's wait, when the wait would
+    // otherwise run out by itself; null for peers that stall for good.
+    const char* abandonedLine = nullptr;
 };
 
 bool requested(const SimulatedSite& site, const std::string& target)
@@ -39,6 +45,28 @@ bool requested(const SimulatedSite& site, const std::string& target)
     for (const dvsim::RecordedRequest& request : site.Server().Requests())
         if (request.target.find(target) != std::string::npos)
             return true;
+    return false;
+}
+
+// True while a socket of this machine waits for the answer to its connect to the address: the
+// program's connect to a phone that drops it (state SYN_SENT in the kernel's table).
+bool ConnectWaitsAt(const std::string& address)
+{
+    in_addr parsed{};
+    inet_pton(AF_INET, address.c_str(), &parsed);
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", parsed.s_addr);
+    const std::string remotePrefix = std::string(hex) + ":";
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "02" && remote.rfind(remotePrefix, 0) == 0)
+            return true;
+    }
     return false;
 }
 
@@ -53,7 +81,18 @@ const Stall kStalls[] = {
      [](const SimulatedSite& site, const ProgramUnderXvfb& x) {
          return x.Log().find("main window shown, handle") != std::string::npos && requested(site, "acdStatus");
      }},
+    // The connect has a limit of its own, which the program's end must not wait out.
+    {"phone_drops_connect", [](dvsim::Faults& f) { f.phone.dropConnects = true; },
+     [](const SimulatedSite& site, const ProgramUnderXvfb&) { return ConnectWaitsAt(site.Address()); },
+     "PCP Conn: socket connect() failed -- error: blocking call cancelled"},
 };
+
+// The stall's wait was let go of rather than run out, where it would run out by itself.
+void ExpectAbandoned(const Stall& stall, const ProgramUnderXvfb& x)
+{
+    if (stall.abandonedLine != nullptr)
+        EXPECT_NE(x.Log().find(stall.abandonedLine), std::string::npos) << x.Log();
+}
 
 struct EndingSignal {
     int number;
@@ -101,6 +140,7 @@ TEST_F(StalledPeersTest, EachEndingSignalEndsTheProgramInEveryStall)
             EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kEndPatience), 0) << "a clean shut-down, sanitizers quiet";
             EXPECT_EQ(fileText(x_.DataDir() + "/loginInfo.ini"), storedLogin) << "the stored login is intact";
             EXPECT_EQ(x_.Log().find("failed to register"), std::string::npos);
+            ExpectAbandoned(stall, x_);
             std::remove((x_.DataDir() + "/log.txt").c_str());
         }
     }
@@ -117,6 +157,7 @@ TEST_F(StalledPeersTest, CancelEndsALoginThatWaitsOnAStalledPeer)
         const pid_t pid = StartIntoTheStall(stall, site, std::string(stall.name) + "_cancel");
         x_.PressKey("Escape");
         EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kEndPatience), 0);
+        ExpectAbandoned(stall, x_);
         std::remove((x_.DataDir() + "/log.txt").c_str());
     }
 }

@@ -1,5 +1,6 @@
 // The phone connection against phones that stop answering: a write that cannot go on and a
-// connect that is never answered are bounded, and ending the connection never waits for them.
+// connect that is never answered are bounded, a connect its caller abandons ends at once, and
+// ending the connection never waits for them.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "pc_clients/dorvane/phonectl/PCPCodes.h"
+#include "pc_clients/dorvane/phonectl/PCPNetwork.h"
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/phonectl/TagGenerator.h"
+#include "platform/Event.h"
 #include "platform/Socket.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
 
@@ -54,6 +57,21 @@ public:
 private:
     platform::Socket listener_ = platform::OpenTcpSocket();
     std::uint16_t port_ = 0;
+};
+
+// A phone whose backlog is taken by one connection that it never accepts: it drops every later
+// connection attempt unanswered, so a connect to it waits until its limit or its abandon.
+class UnansweringPhone {
+public:
+    UnansweringPhone()
+    {
+        EXPECT_TRUE(platform::Connect(held_, platform::MakeAddress(inet_addr(kDeafPhoneAddress), phone_.Port())));
+    }
+    std::uint16_t Port() const { return phone_.Port(); }
+
+private:
+    DeafPhone phone_{0};
+    platform::Socket held_ = platform::OpenTcpSocket();
 };
 
 // A frame of about 60 KiB.
@@ -169,11 +187,7 @@ TEST_F(PcpConnectionLimitsTest, WriteThatMakesNoProgressFailsAfterItsLimitAndClo
 
 TEST_F(PcpConnectionLimitsTest, ConnectToAPhoneThatNeverAnswersGivesUpAfterItsLimit)
 {
-    DeafPhone phone(0);
-    // The one connection the backlog takes; the phone drops every later attempt unanswered.
-    platform::Socket first = platform::OpenTcpSocket();
-    ASSERT_TRUE(platform::Connect(first, platform::MakeAddress(inet_addr(kDeafPhoneAddress), phone.Port())));
-
+    UnansweringPhone phone;
     PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {100, 15000});
     auto connected = std::async(std::launch::async, [&] { return connection.Connect(kDeafPhoneAddress, phone.Port()); });
     if (connected.wait_for(kPatience) != std::future_status::ready) {
@@ -185,6 +199,61 @@ TEST_F(PcpConnectionLimitsTest, ConnectToAPhoneThatNeverAnswersGivesUpAfterItsLi
     // Nothing was open, so nothing ends; the next attempt is free to go.
     connection.Shutdown(kPcNormal, "normal shutdown");
     EXPECT_TRUE(network_.Endings().empty());
+}
+
+// Whether the abandon comes while the connect waits or before it begins, the connect ends at
+// once, long before its limit, and leaves the connection free for the next attempt.
+TEST_F(PcpConnectionLimitsTest, AnAbandonEndsAConnectThatThePhoneNeverAnswers)
+{
+    const struct {
+        const char* when;
+        bool setBefore;
+    } cases[] = {{"while the connect waits", false}, {"before the connect", true}};
+    UnansweringPhone silent;
+    DeafPhone answering;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        // The limit is far beyond the test's patience: only the abandon can end this connect in time.
+        PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {60 * 60 * 1000, 15000});
+        platform::Event abandon(true, c.setBefore);
+        auto connected = std::async(std::launch::async,
+                                    [&] { return connection.Connect(kDeafPhoneAddress, silent.Port(), &abandon); });
+        if (!c.setBefore) {
+            ASSERT_EQ(connected.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+                << "the connect was to wait for the phone";
+            abandon.Set();
+        }
+        if (connected.wait_for(kPatience) != std::future_status::ready) {
+            std::fprintf(stderr, "the abandoned connect still waits for a phone that never answers\n");
+            std::_Exit(1);
+        }
+        EXPECT_FALSE(connected.get());
+        EXPECT_TRUE(Logged("Error", "PCP Conn: socket connect() failed -- error: blocking call cancelled"));
+        platform::Event notAbandoned(true, false);
+        EXPECT_TRUE(connection.Connect(kDeafPhoneAddress, answering.Port(), &notAbandoned));
+    }
+    EXPECT_EQ(network_.Endings(), std::vector<Ending>(2, {kPcNormal, 0})) << "only the connections that were made end";
+}
+
+// On the whole link, an abandoned connect ends the authentication it started as a connect that
+// failed, so that the login hears the attempt is over.
+TEST_F(PcpConnectionLimitsTest, AnAbandonedConnectEndsItsAuthenticationAsUnableToConnect)
+{
+    UnansweringPhone phone;
+    RecordingCallback target;
+    PCPNetwork link;
+    link.SetCallback(&target);
+    const std::uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    platform::Event abandon(true, false);
+    std::thread abandoning([&] { abandon.Set(); });
+    EXPECT_FALSE(link.Connect(kDeafPhoneAddress, phone.Port(), key, sizeof key, true, {}, &abandon));
+    abandoning.join();
+    ASSERT_TRUE(target.WaitForCount(1));
+    EXPECT_EQ(target.Reports(), std::vector<std::string>{std::string("AuthResults(") + kDeafPhoneAddress + "," +
+                                                          std::to_string(pcpValue(PCPAuthResult::UnableToConnect)) +
+                                                          ")"});
+    EXPECT_TRUE(Logged("Error", "PCP Conn: socket connect() failed -- error: blocking call cancelled"));
+    link.SetCallback(nullptr);
 }
 
 }  // namespace

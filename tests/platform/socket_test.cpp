@@ -1,6 +1,7 @@
 #include "platform/Socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -8,6 +9,8 @@
 #include <numeric>
 #include <thread>
 #include <vector>
+
+#include "platform/Event.h"
 
 using namespace platform;
 
@@ -106,21 +109,43 @@ TEST(SocketTest, FailedConnectLeavesItsCauseInErrno) {
     Socket waiting = OpenTcpSocket();
     ASSERT_TRUE(Connect(waiting, busy.address, kGenerousMs));
 
+    // Set before the connect: an abandon that comes first still ends the wait.
+    Event abandoned(true, true);
     const struct {
         const char* what;
         sockaddr_in to;
         int timeoutMs;
+        Waitable* abandon;
         int error;
     } cases[] = {
-        {"refused", nobodyListens, kGenerousMs, ECONNREFUSED},
-        {"unanswered", busy.address, 200, ETIMEDOUT},
+        {"refused", nobodyListens, kGenerousMs, nullptr, ECONNREFUSED},
+        {"unanswered", busy.address, 200, nullptr, ETIMEDOUT},
+        {"abandoned", busy.address, kGenerousMs, &abandoned, ECANCELED},
     };
     for (const auto& c : cases) {
         Socket client = OpenTcpSocket();
         errno = 0;
-        EXPECT_FALSE(Connect(client, c.to, c.timeoutMs)) << c.what;
+        EXPECT_FALSE(Connect(client, c.to, c.timeoutMs, c.abandon)) << c.what;
         EXPECT_EQ(errno, c.error) << c.what;
     }
+}
+
+TEST(SocketTest, AnAbandonFromAnotherThreadEndsAnUnansweredConnect) {
+    Listener busy;
+    ASSERT_EQ(listen(busy.socket.Fd(), 0), 0);
+    Socket waiting = OpenTcpSocket();
+    ASSERT_TRUE(Connect(waiting, busy.address, kGenerousMs));
+
+    Event abandon(true, false);
+    std::thread abandoning([&] { abandon.Set(); });
+    Socket client = OpenTcpSocket();
+    errno = 0;
+    // Without the abandon this would wait out its limit and fail with ETIMEDOUT.
+    EXPECT_FALSE(Connect(client, busy.address, kGenerousMs, &abandon));
+    EXPECT_EQ(errno, ECANCELED);
+    abandoning.join();
+    // The socket is blocking again, as after any connect.
+    EXPECT_EQ(fcntl(client.Fd(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST(SocketTest, ShutdownAndCloseReportTheirStatus) {

@@ -88,6 +88,7 @@ TEST(NetUtilsTest, SocketErrorTexts) {
         {ETIMEDOUT, "connection timeout"},
         {EHOSTUNREACH, "host can not be reached"},
         {EPIPE, "socket previously shutdown"},
+        {ECANCELED, "blocking call cancelled"},
         {ENOENT, "unrecognized error"},
     };
     for (const auto& [error, text] : cases) {

@@ -144,6 +144,10 @@ BlfSigning BlfServer::Signing() const {
   return BlfSigning{serverAddress_, options_.siteKey, options_.secure, options_.authConstant};
 }
 
+std::vector<Bytes> BlfServer::SignedNodePackets(const std::vector<BlfNodeState>& nodes) const {
+  return MakeNodePackets(nodes, 0, Signing());
+}
+
 std::vector<Bytes> BlfServer::NodePackets(const std::vector<NodeId>* only, std::uint8_t flags) const {
   std::lock_guard lock(mutex_);
   std::vector<BlfNodeState> chosen;

@@ -71,6 +71,9 @@ class BlfServer {
   bool SendBeacon();
   // Any bytes as they are, for tests of what the client refuses.
   bool SendRaw(const Bytes& datagram);
+  // The node packets that carry these states, signed as this server signs them, without sending:
+  // made beforehand, they go out with SendRaw as fast as a test needs.
+  std::vector<Bytes> SignedNodePackets(const std::vector<BlfNodeState>& nodes) const;
 
   std::vector<ReceivedBlfQuery> Queries() const;
   bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;

@@ -40,6 +40,7 @@ class DeskPhones::DeskPhone {
   void SetFaults(const DeskPhoneFaults& faults) {
     silentAfterLogin_ = faults.silentAfterLogin;
     phone_.SetMode(faults.silent ? PhoneMode::Silent : PhoneMode::Normal);
+    phone_.SetDropConnects(faults.dropConnects);
     auth_.SetOutcome(faults.refuseAuthentication ? PhoneAuthOutcome::Refuse : PhoneAuthOutcome::Welcome);
   }
   NodeId Node() const { return handset_.nodeId; }

@@ -57,7 +57,7 @@ struct FaultName {
   void (*apply)(Faults&, int);
 };
 
-constexpr std::array<FaultName, 20> kFaultNames = {{
+constexpr std::array<FaultName, 21> kFaultNames = {{
     {"status", true, "ConfigResultStatus N instead of 0",
      [](Faults& f, int n) { f.config.resultStatus = n; }},
     {"no-status", false, "configuration without ConfigResultStatus",
@@ -97,6 +97,8 @@ constexpr std::array<FaultName, 20> kFaultNames = {{
      [](Faults& f, int) { f.phone.silentAfterLogin = true; }},
     {"phone-refuse-auth", false, "desk phones end every login with reason 1 (not authenticated)",
      [](Faults& f, int) { f.phone.refuseAuthentication = true; }},
+    {"phone-drop-connect", false, "desk phones drop every connection attempt unanswered, without a reset",
+     [](Faults& f, int) { f.phone.dropConnects = true; }},
 }};
 
 }  // namespace

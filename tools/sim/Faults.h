@@ -42,6 +42,7 @@ struct DeskPhoneFaults {
   bool silent = false;             // accepts the connection and answers nothing, not even the login
   bool silentAfterLogin = false;   // welcomes the PC, then answers nothing more (pings included)
   bool refuseAuthentication = false;  // ends every login with reason 1 (not authenticated)
+  bool dropConnects = false;       // drops every connection attempt unanswered, without a reset
 };
 
 struct Faults {
@@ -75,7 +76,7 @@ HttpResponse WithTransportFaults(HttpResponse response, const TransportFaults& f
 // "bad-key-lengths", "download-404=N", "rpc-404=N", "download-drop", "rpc-drop",
 // "download-no-length", "rpc-no-length", "download-stall", "rpc-stall", "rpc-401=N",
 // "malformed-rpc", "short-agent-arrays", "phone-silent", "phone-silent-after-login",
-// "phone-refuse-auth". Returns why a name was refused.
+// "phone-refuse-auth", "phone-drop-connect". Returns why a name was refused.
 std::optional<std::string> ApplyFaultName(Faults& faults, std::string_view spec);
 
 // One line per fault name with what it does, for --help.

@@ -21,6 +21,10 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+constexpr int kBacklog = 8;
+// How long filling the backlog may take: the handshake runs on loopback, within microseconds.
+constexpr int kBacklogFillMs = 1000;
+
 const Handset& Checked(const Handset& handset) {
   if (!IsSimulatorAddress(handset.phoneAddress)) {
     throw std::invalid_argument("phone address '" + handset.phoneAddress +
@@ -59,7 +63,8 @@ PhoneSimulator::PhoneSimulator(Handset handset) : handset_(Checked(handset)) {}
 PhoneSimulator::~PhoneSimulator() { Stop(); }
 
 void PhoneSimulator::Start() {
-  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Not blocking: the accept thread never waits in accept for a connection that went meanwhile.
+  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!listener.Valid()) ThrowSystemError("socket");
   const int on = 1;
   ::setsockopt(listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -70,15 +75,21 @@ void PhoneSimulator::Start() {
   if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     ThrowSystemError("bind " + handset_.phoneAddress + ":" + std::to_string(handset_.phonePort));
   }
-  if (::listen(listener.Get(), 8) != 0) ThrowSystemError("listen");
+  if (::listen(listener.Get(), kBacklog) != 0) ThrowSystemError("listen");
   socklen_t length = sizeof address;
   ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);
 
   UniqueFd stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!stopEvent.Valid()) ThrowSystemError("eventfd");
-  listener_ = std::move(listener);
+  UniqueFd wakeEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stopEvent.Valid() || !wakeEvent.Valid()) ThrowSystemError("eventfd");
+  {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+    if (dropConnects_) ApplyDropConnects();
+  }
   stopEvent_ = std::move(stopEvent);
+  wakeEvent_ = std::move(wakeEvent);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -94,8 +105,52 @@ void PhoneSimulator::Stop() {
     live.swap(live_);
   }
   for (Live& connection : live) connection.thread.join();
-  listener_.Reset();
+  {
+    std::lock_guard lock(mutex_);
+    backlogHolder_.Reset();
+    listener_.Reset();
+  }
   stopEvent_.Reset();
+  wakeEvent_.Reset();
+}
+
+void PhoneSimulator::SetDropConnects(bool drop) {
+  {
+    std::lock_guard lock(mutex_);
+    if (drop == dropConnects_) return;
+    dropConnects_ = drop;
+    if (!listener_.Valid()) return;  // Start applies it
+    ApplyDropConnects();
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wakeEvent_.Get(), &one, sizeof one);
+}
+
+void PhoneSimulator::ApplyDropConnects() {
+  const int listener = listener_.Get();
+  if (!dropConnects_) {
+    // What waited in the backlog, the phone's own connection among it, is closed unserved.
+    backlogHolder_.Reset();
+    for (;;) {
+      const UniqueFd waiting(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+      if (!waiting.Valid()) break;
+    }
+    ::listen(listener, kBacklog);
+    return;
+  }
+  // A backlog of 0 holds one connection; once it is there the system drops every further SYN.
+  ::listen(listener, 0);
+  UniqueFd holder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  [[maybe_unused]] const int started = ::connect(holder.Get(), reinterpret_cast<const sockaddr*>(&address), length);
+  // The listener reads as ready once a connection waits in its backlog: then the backlog is full.
+  pollfd full = {listener, POLLIN, 0};
+  if (::poll(&full, 1, kBacklogFillMs) != 1) {
+    SimLog("phone %s: the backlog did not fill; connections may still be taken\n", handset_.name.c_str());
+  }
+  backlogHolder_ = std::move(holder);
 }
 
 void PhoneSimulator::AddBehaviour(PhoneBehaviourFactory factory) {
@@ -137,14 +192,25 @@ std::uint64_t PhoneSimulator::ConnectionCount() const {
 
 void PhoneSimulator::AcceptLoop() {
   for (;;) {
-    pollfd waits[2] = {{listener_.Get(), POLLIN, 0}, {stopEvent_.Get(), POLLIN, 0}};
-    if (::poll(waits, 2, -1) < 0) {
+    bool dropping = false;
+    {
+      std::lock_guard lock(mutex_);
+      dropping = dropConnects_;
+    }
+    // While connections are dropped the listener stays full and unwatched, until a wake-up.
+    pollfd waits[3] = {{stopEvent_.Get(), POLLIN, 0}, {wakeEvent_.Get(), POLLIN, 0}, {listener_.Get(), POLLIN, 0}};
+    if (::poll(waits, dropping ? 2 : 3, -1) < 0) {
       if (errno == EINTR) continue;
       SimLog("phone %s: poll failed: %d\n", handset_.name.c_str(), errno);
       return;
     }
-    if (waits[1].revents != 0) return;
-    UniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (waits[0].revents != 0) return;
+    if (waits[1].revents != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t read = ::read(wakeEvent_.Get(), &count, sizeof count);
+      continue;
+    }
+    UniqueFd socket = TakeConnection();
     if (!socket.Valid()) continue;
     ReapEnded();
 
@@ -154,6 +220,12 @@ void PhoneSimulator::AcceptLoop() {
       SimLog("phone %s: connection refused: %s\n", handset_.name.c_str(), error.what());
     }
   }
+}
+
+UniqueFd PhoneSimulator::TakeConnection() {
+  std::lock_guard lock(mutex_);
+  if (dropConnects_) return UniqueFd();
+  return UniqueFd(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
 }
 
 void PhoneSimulator::Admit(UniqueFd socket) {

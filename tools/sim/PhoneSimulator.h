@@ -58,6 +58,11 @@ class PhoneSimulator {
   // Answers every later command with that code; an empty reply function removes the rule.
   void SetReply(std::uint8_t commandCode, Reply reply);
   void SetMode(PhoneMode mode) { mode_ = mode; }
+  // While on, the phone drops every connection attempt unanswered, without a reset, as a phone
+  // behind a firewall that discards them: its listener's backlog is held full by a connection of
+  // its own and nothing is accepted. Connections made before stay; those left waiting in the
+  // backlog when it goes off are closed. In force when it returns.
+  void SetDropConnects(bool drop);
 
   // The connection with that number (1 for the first the phone accepted), waiting up to the
   // timeout for it; null when it did not come.
@@ -74,6 +79,11 @@ class PhoneSimulator {
   };
 
   void AcceptLoop();
+  // The next connection waiting, or none while connections are dropped.
+  UniqueFd TakeConnection();
+  // Under the lock, with the listener open: fills its backlog, or empties it and takes
+  // connections again.
+  void ApplyDropConnects();
   // Starts the connection's thread with a fresh set of behaviours.
   void Admit(UniqueFd socket);
   void ReapEnded();
@@ -93,8 +103,12 @@ class PhoneSimulator {
   std::list<Live> live_;  // connection threads not yet joined
   std::vector<std::shared_ptr<PhoneSession>> sessions_;  // every connection, in accept order
 
+  bool dropConnects_ = false;  // guarded by mutex_
+  UniqueFd backlogHolder_;      // guarded by mutex_: the phone's own connection that fills its backlog
+
   UniqueFd listener_;
   UniqueFd stopEvent_;
+  UniqueFd wakeEvent_;  // the accept thread listens again after connections were dropped
   std::thread acceptThread_;
 };
 

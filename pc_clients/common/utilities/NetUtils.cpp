@@ -38,6 +38,8 @@ struct SocketErrorText {
 constexpr SocketErrorText kSocketErrorTexts[] = {
     {0, "no error"},
     {EINTR, "blocking call cancelled"},
+    // A connect abandoned by its caller is such a cancelled blocking call.
+    {ECANCELED, "blocking call cancelled"},
     {EACCES, "access error"},
     {EFAULT, "send-receive buffer memory corruption"},
     {EINVAL, "listening socket used"},

@@ -40,7 +40,7 @@ PCPConnection::~PCPConnection()
     checker_.reset();
 }
 
-bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
+bool PCPConnection::Connect(const std::string& address, std::uint16_t port, platform::Waitable* abandon)
 {
     in_addr_t parsed = INADDR_NONE;
     {
@@ -61,7 +61,7 @@ bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
     }
 
     // Without the lock: a shutdown or close meanwhile never waits for a phone that does not answer.
-    platform::Socket socket = OpenConnected(parsed, port);
+    platform::Socket socket = OpenConnected(parsed, port, abandon);
 
     AutoLock lock(connectionLock_);
     connecting_ = false;
@@ -96,7 +96,7 @@ bool PCPConnection::Connect(const std::string& address, std::uint16_t port)
     return true;
 }
 
-platform::Socket PCPConnection::OpenConnected(std::uint32_t address, std::uint16_t port)
+platform::Socket PCPConnection::OpenConnected(std::uint32_t address, std::uint16_t port, platform::Waitable* abandon)
 {
     platform::Socket socket = platform::OpenTcpSocket();
     if (!socket.IsValid() || !platform::SetNoDelay(socket)) {
@@ -109,7 +109,7 @@ platform::Socket PCPConnection::OpenConnected(std::uint32_t address, std::uint16
         log_.Error(kLogSource, "PCP Conn: Unable to set the send time limit on socket -- error: %s\n", error.c_str());
         return {};
     }
-    if (!platform::Connect(socket, platform::MakeAddress(address, port), limits_.connectMs)) {
+    if (!platform::Connect(socket, platform::MakeAddress(address, port), limits_.connectMs, abandon)) {
         const std::string error = wsaErrorText();
         log_.Error(kLogSource, "PCP Conn: socket connect() failed -- error: %s\n", error.c_str());
         return {};

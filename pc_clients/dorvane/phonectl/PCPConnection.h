@@ -59,9 +59,10 @@ public:
     PCPConnection(const PCPConnection&) = delete;
     PCPConnection& operator=(const PCPConnection&) = delete;
 
-    // Blocking TCP connect to a dotted IPv4 address, bounded by the connect limit; false (logged)
-    // when it fails or a connection is already open or being made.
-    bool Connect(const std::string& address, std::uint16_t port);
+    // Blocking TCP connect to a dotted IPv4 address, bounded by the connect limit and ended early
+    // when the caller's abandon signal is set; false (logged) when it fails or is abandoned, or a
+    // connection is already open or being made.
+    bool Connect(const std::string& address, std::uint16_t port, platform::Waitable* abandon = nullptr);
     // The number that the next successful Connect gives its connection.
     PCPConnectionId NextConnectionId();
     // Writes one frame whole. False when the frame is not valid, nothing is open, a shutdown is
@@ -99,7 +100,7 @@ private:
     // blocked in it; the descriptor stays open until the close.
     void ShutDownSocketEarly();
     // The TCP socket connected to the phone, or an invalid one (logged).
-    platform::Socket OpenConnected(std::uint32_t address, std::uint16_t port);
+    platform::Socket OpenConnected(std::uint32_t address, std::uint16_t port, platform::Waitable* abandon);
     bool SendAll(const CommandBuffer& frame, bool& mustClose);
 
     // The receiver's steps (PCPConnectionReceiver.cpp).

@@ -62,14 +62,14 @@ PCPNetwork::~PCPNetwork()
 void PCPNetwork::SetCallback(PhoneControlCallback* target) { handler_->SetCallback(target); }
 
 bool PCPNetwork::Connect(const std::string& address, int port, const std::uint8_t* credential, std::size_t count,
-                         bool constantChoice, std::span<const std::uint8_t> expectedMac)
+                         bool constantChoice, std::span<const std::uint8_t> expectedMac, platform::Waitable* abandon)
 {
     std::lock_guard lock(connectLock_);
     Disconnect();
     authenticator_->Start(connection_->NextConnectionId(), address, credential, count, constantChoice, expectedMac);
     bool connected = false;
     if (port > 0 && port <= kLastPort) {
-        connected = connection_->Connect(address, static_cast<std::uint16_t>(port));
+        connected = connection_->Connect(address, static_cast<std::uint16_t>(port), abandon);
     } else {
         LogSafely([&](AppLogger& log) { log.Error(kLogSource, "PCP Conn: Invalid port(%d) for connection\n", port); });
     }

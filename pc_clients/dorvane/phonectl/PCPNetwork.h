@@ -11,6 +11,7 @@
 #include "pc_clients/dorvane/phonectl/CommandRecord.h"
 #include "pc_clients/dorvane/phonectl/PCPConnectionEventsIF.h"
 #include "pc_clients/dorvane/phonectl/TrafficChecker.h"
+#include "platform/Waitable.h"
 
 class CommandBuffer;
 class PCPCmdEventHandler;
@@ -48,10 +49,11 @@ public:
     PCPNetwork& operator=(const PCPNetwork&) = delete;
 
     void SetCallback(PhoneControlCallback* target);
-    // Ends any open connection, starts the authentication and makes the TCP connection; false
-    // (and the authentication result 1) when that fails.
+    // Ends any open connection, starts the authentication and makes the TCP connection, which the
+    // caller's abandon signal ends early; false (and the authentication result 1) when that fails.
     bool Connect(const std::string& address, int port, const std::uint8_t* credential, std::size_t count,
-                 bool constantChoice, std::span<const std::uint8_t> expectedMac = {});
+                 bool constantChoice, std::span<const std::uint8_t> expectedMac = {},
+                 platform::Waitable* abandon = nullptr);
     // A normal PC-side shutdown; nothing when no connection is open.
     void Disconnect();
     // The command's result: 1 before the phone is authenticated (nothing is written), else the

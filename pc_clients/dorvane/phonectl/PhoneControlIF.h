@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/Waitable.h"
+
 class PhoneControlCallback;
 
 // Call ids the phone link gives special meaning to.
@@ -29,10 +31,12 @@ public:
 
     // Connects to the phone and starts its authentication; the outcome arrives later through
     // AuthResults. A null callback keeps the current one. With an expected MAC, a phone that
-    // names another MAC in its challenge is refused (authentication failed).
+    // names another MAC in its challenge is refused (authentication failed). Setting the abandon
+    // signal ends a TCP connect that still waits for the phone, as a connect that failed.
     virtual bool ConnectToStation(const char* phoneAddress, std::int32_t port, const std::uint8_t* adminKey,
                                   std::uint32_t adminKeyLength, bool constantChoice, PhoneControlCallback* callback,
-                                  std::span<const std::uint8_t> expectedMac = {}) = 0;
+                                  std::span<const std::uint8_t> expectedMac = {},
+                                  platform::Waitable* abandon = nullptr) = 0;
     virtual bool Disconnect() = 0;
 
     virtual std::uint8_t AnswerLine(std::uint32_t callId, const char* appearance, bool physicalPFK,

@@ -89,7 +89,8 @@ void PhoneControl_impl::ClearCallback() { network_.SetCallback(nullptr); }
 
 bool PhoneControl_impl::ConnectToStation(const char* phoneAddress, std::int32_t port, const std::uint8_t* adminKey,
                                          std::uint32_t adminKeyLength, bool constantChoice,
-                                         PhoneControlCallback* callback, std::span<const std::uint8_t> expectedMac)
+                                         PhoneControlCallback* callback, std::span<const std::uint8_t> expectedMac,
+                                         platform::Waitable* abandon)
 {
     if (isEmpty(phoneAddress) || adminKey == nullptr || adminKeyLength == 0) {
         // The key itself is a secret: the line says only whether one was given.
@@ -103,7 +104,7 @@ bool PhoneControl_impl::ConnectToStation(const char* phoneAddress, std::int32_t 
     if (callback != nullptr) {
         SetCallback(callback);
     }
-    return network_.Connect(phoneAddress, port, adminKey, adminKeyLength, constantChoice, expectedMac);
+    return network_.Connect(phoneAddress, port, adminKey, adminKeyLength, constantChoice, expectedMac, abandon);
 }
 
 bool PhoneControl_impl::Disconnect()

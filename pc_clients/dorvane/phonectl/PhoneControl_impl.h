@@ -32,7 +32,8 @@ public:
 
     bool ConnectToStation(const char* phoneAddress, std::int32_t port, const std::uint8_t* adminKey,
                           std::uint32_t adminKeyLength, bool constantChoice, PhoneControlCallback* callback,
-                          std::span<const std::uint8_t> expectedMac = {}) override;
+                          std::span<const std::uint8_t> expectedMac = {},
+                          platform::Waitable* abandon = nullptr) override;
     bool Disconnect() override;
 
     std::uint8_t AnswerLine(std::uint32_t callId, const char* appearance, bool physicalPFK, const char* name) override;

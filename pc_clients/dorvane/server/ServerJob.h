@@ -6,10 +6,11 @@
 // second parameter; the window then drops the job and reads what the work left in the state the
 // two share.
 //
-// Dropping a job abandons it: its web requests fail at once, and a thread still busy (a phone
-// connect, which has its own bound) is joined later, by JoinAbandoned, which the program calls
-// before it takes down what such work may use. The work must therefore hold what it uses by
-// value or shared pointer, never a pointer into the window.
+// Dropping a job abandons it: its web requests fail at once, and so does any other wait that
+// the work bounds by the abandon signal it is given (a phone connect). A thread still busy is
+// joined later, by JoinAbandoned, which the program calls before it takes down what such work may
+// use. The work must therefore hold what it uses by value or shared pointer, never a pointer into
+// the window.
 //
 // Threads: jobs are made and dropped on the GUI thread; the work runs on the job's thread.
 #include <atomic>
@@ -30,8 +31,11 @@ public:
     static constexpr int kConnectSeconds = 10;
     static constexpr int kReadSeconds = 30;
 
+    // The work, given the signal that is set once the job is dropped.
+    using Work = std::function<void(platform::Waitable& abandoned)>;
+
     ServerJob(std::string threadName, platform::WindowHandle window, std::uint32_t message, std::uint32_t ticket,
-              std::function<void()> work);
+              Work work);
     ~ServerJob();
     ServerJob(const ServerJob&) = delete;
     ServerJob& operator=(const ServerJob&) = delete;

@@ -392,7 +392,7 @@ void TLoginForm::loginToServer()
         "server login",
         [login, info = loginInfo_, user = edUsername_->text().toStdString(),
          password = edPassword_->text().toStdString(), address = serverAddress_, remote = remote_,
-         key = pnpKey_] {
+         key = pnpKey_](platform::Waitable&) {
             login->status = kServerLoginLoadFail;
             if (!info)
                 return;
@@ -445,11 +445,11 @@ void TLoginForm::LogonToPhone()
     startJob(
         "phone connect",
         [connected, address = phoneAddress_, port = phonePort_, credential = credential_,
-         expectedMac = mac.value_or(std::vector<std::uint8_t>())]() mutable {
+         expectedMac = mac.value_or(std::vector<std::uint8_t>())](platform::Waitable& abandoned) mutable {
             PhoneControl control;
             *connected = control->ConnectToStation(address.c_str(), port, credential.data(),
                                                    static_cast<std::uint32_t>(credential.size()), true, nullptr,
-                                                   expectedMac);
+                                                   expectedMac, &abandoned);
             credential.fill(0);
         },
         [this, connected] {
@@ -463,7 +463,7 @@ void TLoginForm::LogonToPhone()
         });
 }
 
-void TLoginForm::startJob(const char* name, std::function<void()> work, std::function<void()> done)
+void TLoginForm::startJob(const char* name, ServerJob::Work work, std::function<void()> done)
 {
     abandonJob();
     jobDone_ = std::move(done);

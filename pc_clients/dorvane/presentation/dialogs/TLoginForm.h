@@ -98,7 +98,7 @@ private:
     // the attempt with its message.
     void LogonToPhone();
     // Runs the work as the dialog's one job, and `done` on the GUI thread once it has run.
-    void startJob(const char* name, std::function<void()> work, std::function<void()> done);
+    void startJob(const char* name, ServerJob::Work work, std::function<void()> done);
     void jobEnded(std::uint32_t ticket);
     void abandonJob();
     void setBusy(bool busy);

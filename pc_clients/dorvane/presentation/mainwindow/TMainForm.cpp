@@ -158,7 +158,8 @@ void TMainForm::fetchAcdStatus()
 {
     auto outcome = std::make_shared<AcdStatusOutcome>();
     acdStatusOutcome_ = outcome;
-    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_, [outcome] {
+    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_,
+                                                 [outcome](platform::Waitable&) {
         ACDQueueStatus acdStatus;
         outcome->fetched = acdStatus->GetFromServer();
         outcome->unreachable = !outcome->fetched && acdStatus->LastFetchUnreachable();
