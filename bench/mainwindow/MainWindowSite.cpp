@@ -1,7 +1,5 @@
 #include "bench/mainwindow/MainWindowSite.h"
 
-#include <arpa/inet.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
