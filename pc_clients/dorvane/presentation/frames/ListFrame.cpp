@@ -379,7 +379,7 @@ ListRow& ListFrame::rowAt(int index) const
     if (slot != nullptr) {
         return *slot;
     }
-    std::unique_ptr<ListRow> row = takeRow(elements_[static_cast<std::size_t>(index)]);
+    std::unique_ptr<ListRow> row = takeRow(elements_.at(static_cast<std::size_t>(index)));
     {
         const QScopedValueRollback<bool> making(makingRow_, true);
         row->UpdateTexts();
