@@ -94,13 +94,12 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //   row (ListRow). The rows in view are made with the list; the others when they are first
 //   painted, hit or asked for, so that a long list costs rows only for what has been on screen.
 //   A change of an element whose row is not made yet changes nothing: the row reads the element
-//   when it is made. A rebuild (relayout) moves every row to a
-//   pool and takes them back from its end as rows are needed again, making new ones only when the
-//   pool is empty. A pooled row forgets its
-//   element, which the model may have deleted, and starts unselected; a rebuild outlines again a
-//   row the user had outlined only while the commander still holds its element (by owner kind
-//   and command-parameter id), and never selects anything itself. It keeps the vertical scroll
-//   position while the new content still reaches it.
+//   when it is made. A rebuild (relayout) moves every row to a pool and takes them back from its
+//   end as rows are needed again, making new ones only when the pool is empty. A pooled row
+//   forgets its element, which the model may have deleted, and starts unselected; a rebuild
+//   outlines again a row the user had outlined only while the commander still holds its element
+//   (by owner kind and command-parameter id), and never selects anything itself. It keeps the
+//   vertical scroll position while the new content still reaches it.
 // - Painting: the rows are drawn on one background widget (the canvas, below the header), which
 //   paints only the rows that meet the exposed rectangle, from texts and colours worked out when
 //   the data changed; the white grid lines in the gaps are computed once per layout.
