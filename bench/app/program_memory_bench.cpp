@@ -1,6 +1,7 @@
 // The resident memory of the real program `dorvane`, on a private X server, logged in to a
 // simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it
-// has settled and the peak VmHWM, from /proc/<pid>/status, as counters (bytes), and the CPU the
+// has settled and the peak VmHWM, from /proc/<pid>/status, as counters (bytes), beside the VmRSS
+// the settled login dialog had (what the site's size adds is the difference), and the CPU the
 // settled, quiet window then uses in a minute, from /proc/<pid>/stat over 20 seconds. One run;
 // the time it reports is the whole run's and means nothing. Memory figures mean something only in
 // a build without sanitizers.
@@ -138,6 +139,7 @@ void BM_ProgramResidentMemory(benchmark::State& state)
             state.SkipWithError("no login dialog");
             return;
         }
+        const std::optional<Memory> beforeLogin = SettledMemory(pid, 30s);
         x.TypeLogin(site.User().password);
         if (!x.WaitForLog("main window shown, handle", kPatience)) {
             state.SkipWithError("the main window did not show");
@@ -157,6 +159,8 @@ void BM_ProgramResidentMemory(benchmark::State& state)
                                       benchmark::Counter::kIs1024);
         };
         state.counters["VmRSS"] = bytes(memory->residentKb);
+        if (beforeLogin)
+            state.counters["VmRSS_login_dialog"] = bytes(beforeLogin->residentKb);
         state.counters["VmHWM"] = bytes(memory->peakKb);
         state.counters["extensions"] = static_cast<double>(extensions);
         if (idleCpu)

@@ -455,6 +455,25 @@ TEST_F(PhoneExtsFrameTest, ARelistKeepsTheScrollPositionWhileTheListStillReaches
     EXPECT_EQ(bar.value(), 0) << "a list too short for the place starts at the top";
 }
 
+TEST_F(PhoneExtsFrameTest, ARowScrolledIntoViewShowsItsElementAsItIsThen)
+{
+    for (int i = 0; i < 299; ++i) list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
+    PhoneExt* last = list_.AddHandset(11, "1299", "Zoe");
+    auto frame = StartedFrame(400, 200, list_.Pointers());
+    frame->show();
+    last->UpdateBLF(11, 1299, 2, false);
+    frame->PhoneExtChanged(last);
+
+    QScrollBar& bar = *frame->verticalScrollBar();
+    bar.setValue(bar.maximum());
+    const QImage image = frame->grab().toImage();
+    const QRect rect = frame->RowOf(last)->GetRect();
+    const QPoint inFrame = frame->GetCanvas()->mapTo(frame.get(), QPoint(rect.left() + 2, rect.bottom() - 1));
+    EXPECT_EQ(image.pixelColor(inFrame), look::ExtensionInUse());
+    EXPECT_EQ(Row(*frame, 299).GetExtensionCell().GetText(), "1299");
+    EXPECT_EQ(Row(*frame, 299).GetNameCell().GetText(), "Zoe");
+}
+
 TEST_F(PhoneExtsFrameTest, ADoubleClickLeavesNoRowSelectedAndNoParameter)
 {
     auto frame = StartedFrame(400, 300, Seven());

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
@@ -218,7 +219,7 @@ void ListFrame::Stop()
 void ListFrame::DeselectItem(std::uint32_t id)
 {
     for (const auto& row : rows_) {
-        if (row->MatchesId(id)) {
+        if (row != nullptr && row->MatchesId(id)) {
             row->Deselect();
             return;
         }
@@ -228,7 +229,7 @@ void ListFrame::DeselectItem(std::uint32_t id)
 void ListFrame::ClearSelection()
 {
     for (const auto& row : rows_) {
-        if (row->IsSelected()) {
+        if (row != nullptr && row->IsSelected()) {
             row->Deselect();
             return;
         }
@@ -257,7 +258,7 @@ void ListFrame::elementChanged(const CommandParam* element)
     if (!started_) {
         return;
     }
-    if (ListRow* row = RowOf(element)) {
+    if (ListRow* row = madeRowOf(element)) {
         row->UpdateTexts();
     }
 }
@@ -266,14 +267,20 @@ void ListFrame::sortElements() { std::stable_sort(elements_.begin(), elements_.e
 
 ListRow* ListFrame::RowOf(const CommandParam* element) const
 {
-    const auto found = rowOf_.find(element);
-    return found != rowOf_.end() ? found->second : nullptr;
+    const auto found = indexOf_.find(element);
+    return found != indexOf_.end() ? &rowAt(found->second) : nullptr;
+}
+
+ListRow* ListFrame::madeRowOf(const CommandParam* element) const
+{
+    const auto found = indexOf_.find(element);
+    return found != indexOf_.end() ? rows_[static_cast<std::size_t>(found->second)].get() : nullptr;
 }
 
 ListRow* ListFrame::RowAt(QPoint point) const
 {
     const std::optional<int> index = listgeom::IndexAt(plan_, rowHeight_, GetRowCount(), point);
-    return index ? rows_[static_cast<std::size_t>(*index)].get() : nullptr;
+    return index ? &rowAt(*index) : nullptr;
 }
 
 CommandParam* ListFrame::listedElement(const CommandParam* element, std::uint32_t id) const
@@ -292,7 +299,7 @@ void ListFrame::relayout()
     // Only ids are kept: the elements the rows showed may be deleted by now.
     std::vector<std::uint32_t> outlinedIds;
     for (const auto& row : rows_) {
-        if (row->IsSelected()) {
+        if (row != nullptr && row->IsSelected()) {
             outlinedIds.push_back(row->GetElementId());
         }
     }
@@ -305,6 +312,7 @@ void ListFrame::relayout()
     layout();
     showNeededScrollBars();
     keepScrollPosition(scrolled);
+    makeRowsInView();
     restoreOutlines(outlinedIds);
     canvas_->update();
     inRelayout_ = wasInRelayout;
@@ -318,6 +326,15 @@ void ListFrame::keepScrollPosition(int scrolled)
     bar.setValue(scrolled <= bar.maximum() ? scrolled : 0);
 }
 
+void ListFrame::makeRowsInView() const
+{
+    // The whole frame from the scrolled place: the view, whichever scroll bars take room from it.
+    const QRect view(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), size());
+    for (const int index : listgeom::IndexesIn(plan_, rowHeight_, GetRowCount(), view)) {
+        rowAt(index);
+    }
+}
+
 void ListFrame::restoreOutlines(const std::vector<std::uint32_t>& outlinedIds)
 {
     if (outlinedIds.empty()) {
@@ -327,11 +344,11 @@ void ListFrame::restoreOutlines(const std::vector<std::uint32_t>& outlinedIds)
     // user's next click, whose removal report is still on its way: the commander decides, and the
     // rebuild never selects anything itself.
     PhoneCtrlCmdr commander;
-    for (const auto& row : rows_) {
-        const std::uint32_t id = row->GetElementId();
+    for (std::size_t index = 0; index < elements_.size(); ++index) {
+        const std::uint32_t id = elements_[index]->GetID();
         if (std::find(outlinedIds.begin(), outlinedIds.end(), id) != outlinedIds.end() &&
             commander->HoldsCmdParam(setup_.ownerKind, id)) {
-            row->RestoreSelection();
+            rowAt(static_cast<int>(index)).RestoreSelection();
         }
     }
 }
@@ -341,20 +358,43 @@ void ListFrame::recycleRows()
     // In reverse, so that rows taken from the end of the pool come back in list order: an
     // unchanged list finds every row showing its element already.
     for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-        (*row)->Recycle();
-        pool_.push_back(std::move(*row));
+        if (*row != nullptr) {
+            (*row)->Recycle();
+            pool_.push_back(std::move(*row));
+        }
     }
     rows_.clear();
-    rowOf_.clear();
+    indexOf_.clear();
 }
 
 void ListFrame::destroyRows()
 {
-    rowOf_.clear();
+    indexOf_.clear();
     rows_.clear();
 }
 
-ListRow& ListFrame::takeRow(CommandParam* element)
+ListRow& ListFrame::rowAt(int index) const
+{
+    std::unique_ptr<ListRow>& slot = rows_.at(static_cast<std::size_t>(index));
+    if (slot != nullptr) {
+        return *slot;
+    }
+    std::unique_ptr<ListRow> row = takeRow(elements_.at(static_cast<std::size_t>(index)));
+    {
+        const QScopedValueRollback<bool> making(makingRow_, true);
+        row->UpdateTexts();
+    }
+    const QRect rect = listgeom::RowRect(plan_, rowHeight_, index);
+    row->SetPosition(rect.top(), rect.left());
+    const std::vector<int> rowWidths = GetRowWidths();
+    if (row->GetWidths() != rowWidths || row->GetMargin() != setup_.rowMargin) {
+        row->SetWidths(setup_.rowMargin, rowWidths);
+    }
+    slot = std::move(row);
+    return *slot;
+}
+
+std::unique_ptr<ListRow> ListFrame::takeRow(CommandParam* element) const
 {
     std::unique_ptr<ListRow> row;
     // The last pooled row that may show the element: the end of the pool when any row may.
@@ -365,12 +405,11 @@ ListRow& ListFrame::takeRow(CommandParam* element)
         pool_.erase(std::next(fits).base());
         row->ResetShownTexts();
     } else {
-        row = makeRowFor(element);
+        // The pane's factory is not const: rows are made on demand while painting.
+        row = const_cast<ListFrame*>(this)->makeRowFor(element);
     }
     row->SetElement(element);
-    rowOf_.try_emplace(element, row.get());
-    rows_.push_back(std::move(row));
-    return *rows_.back();
+    return row;
 }
 
 std::unique_ptr<ListRow> ListFrame::makeRowFor(CommandParam*) { return makeRow(); }
@@ -410,16 +449,11 @@ void ListFrame::layout()
     gridLines_ = listgeom::GridLines(plan_, rowHeight_);
     buildExtraHeaders(plan_);
 
-    rows_.reserve(elements_.size());
-    const std::vector<int> rowWidths = GetRowWidths();
+    // The rows themselves are made as they are painted or asked for.
+    rows_.resize(elements_.size());
+    indexOf_.reserve(elements_.size());
     for (int index = 0; index < count; ++index) {
-        ListRow& row = takeRow(elements_[static_cast<std::size_t>(index)]);
-        row.UpdateTexts();
-        const QRect rect = listgeom::RowRect(plan_, rowHeight_, index);
-        row.SetPosition(rect.top(), rect.left());
-        if (row.GetWidths() != rowWidths || row.GetMargin() != setup_.rowMargin) {
-            row.SetWidths(setup_.rowMargin, rowWidths);
-        }
+        indexOf_.try_emplace(elements_[static_cast<std::size_t>(index)], index);
     }
 }
 
@@ -482,14 +516,19 @@ void ListFrame::paintCanvas(QPainter& painter, const QRect& exposed) const
     }
     for (const int index : listgeom::IndexesIn(plan_, rowHeight_, GetRowCount(), exposed)) {
         try {
-            rows_[static_cast<std::size_t>(index)]->Paint(painter);
+            rowAt(index).Paint(painter);
         } catch (...) {
             // A row that cannot paint leaves its background; the others still paint.
         }
     }
 }
 
-void ListFrame::RepaintRow(const QRect& rect) { canvas_->update(rect); }
+void ListFrame::RepaintRow(const QRect& rect)
+{
+    if (!makingRow_) {
+        canvas_->update(rect);
+    }
+}
 
 // --- Header -------------------------------------------------------------------------------------
 

@@ -91,12 +91,15 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //
 // What the machinery does:
 // - Rows: the frame keeps its own copy of the model's list, sorted; each list entry is shown by a
-//   row (ListRow). A rebuild (relayout) moves every row to a pool and takes them back from its
-//   end for the new list, making new ones only when the pool is empty. A pooled row forgets its
-//   element, which the model may have deleted, and starts unselected; a rebuild outlines again a
-//   row the user had outlined only while the commander still holds its element (by owner kind
-//   and command-parameter id), and never selects anything itself. It keeps the vertical scroll
-//   position while the new content still reaches it.
+//   row (ListRow). The rows in view are made with the list; the others when they are first
+//   painted, hit or asked for, so that a long list costs rows only for what has been on screen.
+//   A change of an element whose row is not made yet changes nothing: the row reads the element
+//   when it is made. A rebuild (relayout) moves every row to a pool and takes them back from its
+//   end as rows are needed again, making new ones only when the pool is empty. A pooled row
+//   forgets its element, which the model may have deleted, and starts unselected; a rebuild
+//   outlines again a row the user had outlined only while the commander still holds its element
+//   (by owner kind and command-parameter id), and never selects anything itself. It keeps the
+//   vertical scroll position while the new content still reaches it.
 // - Painting: the rows are drawn on one background widget (the canvas, below the header), which
 //   paints only the rows that meet the exposed rectangle, from texts and colours worked out when
 //   the data changed; the white grid lines in the gaps are computed once per layout.
@@ -168,8 +171,9 @@ public:
     const std::vector<QLine>& GetGridLines() const { return gridLines_; }
     int GetRowCount() const { return static_cast<int>(rows_.size()); }
     int GetPooledRowCount() const { return static_cast<int>(pool_.size()); }
-    ListRow& GetRow(int index) { return *rows_.at(static_cast<std::size_t>(index)); }
-    // The row showing the element, or null.
+    // The row of the list index, made if it was not yet.
+    ListRow& GetRow(int index) { return rowAt(index); }
+    // The row showing the element, made if it was not yet, or null when the element is not listed.
     ListRow* RowOf(const CommandParam* element) const;
     ListRow* RowAt(QPoint point) const;
     QWidget* GetCanvas() const;
@@ -291,6 +295,9 @@ private:
     void recycleRows();
     // The vertical scroll position a rebuild had, while the new content still reaches it.
     void keepScrollPosition(int scrolled);
+    // Makes the rows in view at once, so that they show the list as it was when it came; the rows
+    // further on show their elements as they are when they come into view.
+    void makeRowsInView() const;
     // Outlines the rows of the ids that were outlined before a rebuild and that the commander
     // still holds.
     void restoreOutlines(const std::vector<std::uint32_t>& outlinedIds);
@@ -299,7 +306,11 @@ private:
     // Shows exactly the scroll bars the canvas needs in the frame's whole area, whatever bars
     // showed before.
     void showNeededScrollBars();
-    ListRow& takeRow(CommandParam* element);
+    // The row of the list index, made (placed, sized and filled from its element) if it was not.
+    ListRow& rowAt(int index) const;
+    // The made row showing the element, or null when it is not listed or its row not made yet.
+    ListRow* madeRowOf(const CommandParam* element) const;
+    std::unique_ptr<ListRow> takeRow(CommandParam* element) const;
     void paintCanvas(QPainter& painter, const QRect& exposed) const;
     void buildPopup(const std::vector<ListPopupItem>& items);
     void popupItemChosen(std::size_t item);
@@ -310,11 +321,15 @@ private:
     ListSettings settings_;
     QFont font_;
     std::vector<CommandParam*> elements_;
-    std::vector<std::unique_ptr<ListRow>> rows_;
-    // The row of each listed element (the first, should one be listed twice), so that a change
-    // of one element finds its row at once in a long list.
-    std::unordered_map<const CommandParam*, ListRow*> rowOf_;
-    std::vector<std::unique_ptr<ListRow>> pool_;
+    // One slot per listed element, null until its row is made: rows are made while painting and
+    // hit-testing, hence mutable.
+    mutable std::vector<std::unique_ptr<ListRow>> rows_;
+    // The list index of each listed element (the first, should one be listed twice), so that a
+    // change of one element finds its row at once in a long list.
+    std::unordered_map<const CommandParam*, int> indexOf_;
+    mutable std::vector<std::unique_ptr<ListRow>> pool_;
+    // A row being made draws nothing yet: its repaint requests are dropped.
+    mutable bool makingRow_ = false;
     ListCanvas* canvas_;
     bool started_ = false;
     bool inRelayout_ = false;
