@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
@@ -33,9 +32,10 @@
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
@@ -85,9 +85,6 @@ class SwitchboardSimTest : public SwitchboardSimFixture<DataHomeTest> {
 protected:
     SwitchboardSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
         LoadConfig();
@@ -106,7 +103,6 @@ protected:
         config_->Clear();
         StationConfig()->Reset();
         ServerTimeDiff::Uninitialize();
-        DisplayText::Fini();
     }
 
     // The server configuration as far as the elements read it: the pickup prefix.
@@ -275,6 +271,7 @@ protected:
         return nullptr;
     }
 
+    ScopedDisplayTexts texts_;
     ServerConfig config_;
 
     std::vector<CfgOutsideLine> cfgLines_;

@@ -42,7 +42,7 @@
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/SiteKey.h"
 #include "tests/frames/FramesTestEnv.h"
-#include "tests/phonectl/SimDeskPhone.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
