@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/WaitUntil.h"
+
 extern char** environ;
 
 namespace {
@@ -158,14 +160,10 @@ pid_t ProgramUnderXvfb::StartProgram(const std::string& program, const std::vect
 
 int ProgramUnderXvfb::WaitExit(pid_t pid, std::chrono::milliseconds patience)
 {
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(kPoll);
-    }
-    return -1;
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, patience, kPoll))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string ProgramUnderXvfb::Log() const
@@ -183,13 +181,7 @@ bool ProgramUnderXvfb::WaitForLog(const std::string& text, std::chrono::millisec
 
 bool ProgramUnderXvfb::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience)
 {
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return condition();
+    return WaitUntil(condition, patience, kPoll);
 }
 
 int ProgramUnderXvfb::Xdo(const std::vector<std::string>& arguments) const
@@ -200,13 +192,7 @@ int ProgramUnderXvfb::Xdo(const std::vector<std::string>& arguments) const
 
 bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const
 {
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-        if (Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0)
-            return true;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return false;
+    return WaitFor([&] { return Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0; }, patience);
 }
 
 int ProgramUnderXvfb::ClickAt(int x, int y) const

@@ -11,6 +11,7 @@
 #include "tests/blf/BlfFakeLegend.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace blftest;
 using namespace std::chrono_literals;
@@ -206,9 +207,7 @@ TEST_F(BLFUserInfoDecoderTest, AThreadOutlivingItsJoinNeitherReportsNorRunsOnFre
     legend->HoldFetches(false);
 
     // The thread lets go of its state, the legend included, once it has ended.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (legend.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    WaitUntil([&] { return legend.use_count() == 1; }, 10s);
     EXPECT_EQ(legend.use_count(), 1);
 }
 

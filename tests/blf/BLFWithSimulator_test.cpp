@@ -3,9 +3,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFCallInfo.h"
 #include "pc_clients/dorvane/blf/BLFListener.h"
@@ -15,6 +12,7 @@
 #include "pc_clients/dorvane/blf/BLFPayloads.h"
 #include "pc_clients/dorvane/blf/BLFQueryPktSender.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
+#include "tests/support/BlfDatagramRecorder.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tools/sim/BlfServer.h"
 
@@ -32,32 +30,6 @@ SiteKey ClientKey()
     key.SetKey(kKey.data(), kKey.size());
     return key;
 }
-
-// Keeps a copy of every datagram the listener hands over.
-class DatagramRecorder : public BLFListenerCallback {
-public:
-    bool ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            datagrams_.emplace_back(data, data + length);
-        }
-        changed_.notify_all();
-        return true;
-    }
-
-    std::vector<std::vector<std::uint8_t>> WaitFor(std::size_t count)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 10s, [&] { return datagrams_.size() >= count; });
-        return datagrams_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::vector<std::uint8_t>> datagrams_;
-};
 
 struct Checked {
     bool wellFormed = false;
@@ -107,7 +79,7 @@ protected:
     }
 
     ScopedDataHome home;
-    DatagramRecorder recorder;
+    BlfDatagramRecorder recorder;
     BLFListener listener;
     dvsim::BlfServer server;
 };

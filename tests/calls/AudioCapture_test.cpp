@@ -17,11 +17,12 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PauseMark.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/RecordingFileName.h"
 #include "tests/calls/CaptureTestSupport.h"
-#include "tests/calls/RtpTestPackets.h"
 #include "tests/calls/FileBytes.h"
+#include "tests/calls/RtpTestPackets.h"
 #include "tests/support/LogLines.h"
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedTempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -355,12 +356,11 @@ TEST_F(AudioCaptureTest, WriteFailureReportsResultTwoOnce) {
     RtpTestStream stream(0x9999);
     // Pausing pushes the buffered samples to the file, so the failure shows on the next pause
     // after the limit is passed, at the latest.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (callback_.Reports().empty() && std::chrono::steady_clock::now() < deadline) {
+    WaitUntil([&] { return !callback_.Reports().empty(); }, std::chrono::seconds(10), [&](std::chrono::milliseconds) {
         phone.Send(stream.Next(Bytes(160, 0x21)), port);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         capture->Pause();
-    }
+    });
     const bool reported = callback_.WaitForReport();
     setrlimit(RLIMIT_FSIZE, &saved);
     ASSERT_TRUE(reported);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -181,7 +182,8 @@ TEST_F(CallsCBMgrTest, ReportToAWindowThatIsGoneIsDropped)
     EXPECT_EQ(manager->TakeMsg(1), nullptr);
 }
 
-// Records the window never took are freed with the manager (the sanitizer checks for leaks).
+// Records the window never took are freed with the manager (the sanitizer checks for leaks); the
+// messages already posted still come, their records gone.
 TEST_F(CallsCBMgrTest, DeletingManagersFreesUntakenRecords)
 {
     auto history = std::make_unique<HistCallsStoreCBMgr>(window_.Handle());
@@ -189,9 +191,15 @@ TEST_F(CallsCBMgrTest, DeletingManagersFreesUntakenRecords)
     history->AddHistCall(SampleCall());
     history->DeleteHistCall(3);
     recordings->RecCallHasEnded(2, "Ann", "/a.wav", 4);
+    EXPECT_EQ(history->StoredCount(), 2u) << "both history records held when the manager goes";
+    EXPECT_EQ(recordings->StoredCount(), 1u);
     history.reset();
     recordings.reset();
-    for (int i = 0; i < 3; ++i) NextMessage(window_);
+
+    std::vector<std::uint32_t> messages;
+    for (int i = 0; i < 3; ++i) messages.push_back(NextMessage(window_).msg);
+    EXPECT_EQ(messages, (std::vector<std::uint32_t>{0x80C1, 0x80C2, 0x80F1}));
+    EXPECT_TRUE(NoMessageQueued(window_));
 }
 
 }  // namespace

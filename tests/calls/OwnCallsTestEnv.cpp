@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
@@ -21,16 +20,11 @@ const std::string kStationText =
 
 }  // namespace
 
-OwnCallsTest::OwnCallsTest() : recordingFolder_(home_.Root() + "/recordings")
+OwnCallsTest::OwnCallsTest()
+    : texts_(std::string(DORVANE_TEST_DATA) + "/calls/texts"),
+      station_(kStationText),
+      recordingFolder_(home_.Root() + "/recordings")
 {
-    const std::string texts = std::string(DORVANE_TEST_DATA) + "/calls/texts";
-    EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-    EXPECT_TRUE(DisplayText().IsRepositoryValid());
-
-    station_->Reset();
-    EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(kStationText.data()), kStationText.size(),
-                                "127.0.0.1", nullptr, 0));
-
     ServerTimeDiff::Initialize();
     ServerTimeDiff::Instance().SetClock(Clock());
     ServerTimeDiff::Instance().SetServerTime(now_);
@@ -42,8 +36,6 @@ OwnCallsTest::OwnCallsTest() : recordingFolder_(home_.Root() + "/recordings")
 OwnCallsTest::~OwnCallsTest()
 {
     ServerTimeDiff::Uninitialize();
-    station_->Reset();
-    DisplayText::Fini();
 }
 
 MyCall::PhoneCallReport OwnCallsTest::Report(std::uint8_t state, std::uint8_t direction, std::uint32_t callId) const

@@ -8,8 +8,9 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the own-call and history tests run in: a private data folder, the test display texts, a
 // station configuration, the server-time offset on the test's clock, a recording folder, and a
@@ -47,7 +48,8 @@ protected:
 
     std::int64_t now_ = kStart;
     ScopedDataHome home_;
-    StationConfig station_;
+    ScopedDisplayTexts texts_;
+    ScopedOwnStation station_;
     PhoneControl phone_;
 
 private:

@@ -14,9 +14,9 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "tests/calls/CmdrTestObjects.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -64,15 +64,7 @@ protected:
         phone_.Stop();
     }
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     // The dial command the phone received last, waiting for it.
     std::optional<dvsim::PhoneFrame> DialReceived(std::chrono::steady_clock::time_point since)

@@ -17,8 +17,8 @@
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
-#include "tests/frames/SimPhoneLink.h"
 #include "tests/support/MyCallsDispatch.h"
+#include "tests/support/SimPhoneLink.h"
 
 namespace {
 
@@ -61,12 +61,10 @@ protected:
     // Hands the phone's reports to the model until done() holds.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        while (!done()) {
-            TestWindow::Msg message;
-            if (!phone_.Main().WaitForMessage(message, SimPhoneLink::kPatienceMs)) return done();
+        const auto dispatch = [this](const TestWindow::Msg& message) {
             Dispatch(message.msg, static_cast<std::uint32_t>(message.lParam));
-        }
-        return true;
+        };
+        return phone_.Main().DispatchUntil(done, dispatch, std::chrono::milliseconds(SimPhoneLink::kPatienceMs));
     }
 
     void Dispatch(std::uint32_t msg, std::uint32_t id) { DispatchToMyCalls(phone_.Manager(), *myCalls_, msg, id); }

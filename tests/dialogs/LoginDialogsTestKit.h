@@ -17,25 +17,17 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
 #include "tests/support_qt/Artefacts.h"
 
 // A fresh application-data folder and the texts the program ships.
 class LoginDialogsEnv {
 public:
-    LoginDialogsEnv()
-    {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
-    }
-    ~LoginDialogsEnv() { DisplayText::Fini(); }
-    LoginDialogsEnv(const LoginDialogsEnv&) = delete;
-    LoginDialogsEnv& operator=(const LoginDialogsEnv&) = delete;
-
     const ScopedDataHome& Home() const { return home_; }
 
 private:
     ScopedDataHome home_;
+    ScopedDisplayTexts texts_;
 };
 
 // The shipped text of a key.

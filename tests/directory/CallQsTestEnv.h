@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the call-queue, ACD-agent and active-call tests run in: a private data folder, the
 // program's own display texts (so every key the models look up must exist there), a station
@@ -26,20 +25,9 @@ class CallQsTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t kStart = 1'700'000'000;
     static constexpr std::int64_t kServerBehind = 100;
-    static constexpr std::string_view kStationText =
-        "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
-        "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
 
     CallQsTest()
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
-
-        station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(kStationText.data()), kStationText.size(),
-                                    "127.0.0.1", nullptr, 0));
-
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock(Clock());
         ServerTimeDiff::Instance().SetServerTime(ServerNow());
@@ -50,8 +38,6 @@ protected:
         // The offset outlives the instance: leave it at 0 for the next test.
         ServerTimeDiff::Instance().SetServerTime(now_);
         ServerTimeDiff::Uninitialize();
-        station_->Reset();
-        DisplayText::Fini();
     }
 
     std::int64_t ServerNow() const { return now_ - kServerBehind; }
@@ -76,7 +62,8 @@ protected:
 
     std::int64_t now_ = kStart;  // the PC clock
     ScopedDataHome home_;
-    StationConfig station_;
+    ScopedDisplayTexts texts_;
+    ScopedOwnStation station_;
     PhoneControl phone_;
 
 private:

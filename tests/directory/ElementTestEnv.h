@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the directory's element and model tests run in: a private data folder, the program's own
 // display texts, a station configuration whose own appearance is "own", a server configuration
@@ -28,17 +28,6 @@ protected:
 
     ElementTest()
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
-
-        const std::string station =
-            "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
-            "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
-        station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(station.data()), station.size(),
-                                    "127.0.0.1", nullptr, 0));
-
         LoadConfig(kPickupPrefix);
 
         ServerTimeDiff::Initialize();
@@ -50,8 +39,6 @@ protected:
     {
         ServerTimeDiff::Uninitialize();
         config_->Clear();
-        station_->Reset();
-        DisplayText::Fini();
     }
 
     // Reloads the server configuration with this pickup prefix (none when empty).
@@ -75,7 +62,8 @@ protected:
 
     std::int64_t now_ = kNow;
     ScopedDataHome home_;
-    StationConfig station_;
+    ScopedDisplayTexts texts_;
+    ScopedOwnStation station_;
     ServerConfig config_;
 
 private:

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the extension elements and their model are tested in: a private data folder (its log.txt
 // tells the failure lines), a server configuration with the pickup prefix "*8" and the voice-mail
@@ -23,24 +23,14 @@ protected:
         source.values["CallPickupPrefixPlan"] = kPickupPrefix;
         source.values["VoiceMailPrefixPlan"] = kVoicemailPrefix;
         EXPECT_EQ(config_->Load(source, "user", "digest", "127.0.7.1", false, ""), 0);
-        const std::string station =
-            "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
-            "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
-        station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(station.data()), station.size(), "127.0.0.1",
-                                    nullptr, 0));
     }
 
-    ~ExtensionsTest() override
-    {
-        station_->Reset();
-        config_->Clear();
-    }
+    ~ExtensionsTest() override { config_->Clear(); }
 
     int Logged(const std::string& message) const { return CountLogged(home_.DataDir(), "PhoneExt", "Error", message); }
     std::vector<std::string> LogLines() const { return LoggedMessages(home_.DataDir(), "PhoneExt", "Error"); }
 
     ScopedDataHome home_;
     ServerConfig config_;
-    StationConfig station_;
+    ScopedOwnStation station_;
 };

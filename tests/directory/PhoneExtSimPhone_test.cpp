@@ -11,10 +11,10 @@
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -75,15 +75,7 @@ protected:
         config_->Clear();
     }
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     // The dial command the phone received after the operation ran.
     template <class Operation>

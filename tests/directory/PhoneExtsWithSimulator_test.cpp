@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "pc_clients/common/utilities/SiteKey.h"
@@ -20,10 +19,9 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 #include "tests/directory/ExtensionsTestEnv.h"
 #include "tests/directory/PhoneExtsRecorder.h"
+#include "tests/support/BlfDatagramRecorder.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/HandsetLamps.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,41 +52,20 @@ dvsim::Site MakeSite()
     return site;
 }
 
-// Keeps every datagram the listener hands over, for the test thread to take in order.
-class DatagramQueue : public BLFListenerCallback {
-public:
-    bool ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            datagrams_.emplace_back(data, data + length);
-        }
-        changed_.notify_all();
-        return true;
-    }
-
-    // The payload of the next datagram; empty when none came or it was refused.
-    std::vector<std::uint8_t> NextPayload()
-    {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, 10s, [&] { return !datagrams_.empty(); })) return {};
-        const std::vector<std::uint8_t> datagram = std::move(datagrams_.front());
-        datagrams_.erase(datagrams_.begin());
-        SiteKey key;
-        key.SetKey(kKey.data(), kKey.size());
-        BLFPacket packet(datagram.data(), static_cast<std::int32_t>(datagram.size()));
-        bool authOk = false;
-        const std::uint8_t* payload = nullptr;
-        std::uint16_t length = 0;
-        if (!packet.Parse(key, true, false, authOk) || !authOk || !packet.GetPayload(payload, length)) return {};
-        return {payload, payload + length};
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::vector<std::uint8_t>> datagrams_;
-};
+// The payload of the next datagram the listener handed over; empty when none came or it was refused.
+std::vector<std::uint8_t> NextPayload(BlfDatagramRecorder& datagrams)
+{
+    const std::optional<std::vector<std::uint8_t>> datagram = datagrams.Next();
+    if (!datagram) return {};
+    SiteKey key;
+    key.SetKey(kKey.data(), kKey.size());
+    BLFPacket packet(datagram->data(), static_cast<std::int32_t>(datagram->size()));
+    bool authOk = false;
+    const std::uint8_t* payload = nullptr;
+    std::uint16_t length = 0;
+    if (!packet.Parse(key, true, false, authOk) || !authOk || !packet.GetPayload(payload, length)) return {};
+    return {payload, payload + length};
+}
 
 class PhoneExtsWithSimulatorTest : public ExtensionsTest {
 protected:
@@ -119,7 +96,7 @@ protected:
         ASSERT_TRUE(state);
         server_.SetNodeStates({*state});
         ASSERT_TRUE(server_.SendNodes(std::vector<dvsim::NodeId>{state->nodeId}));
-        const std::vector<std::uint8_t> payload = datagrams_.NextPayload();
+        const std::vector<std::uint8_t> payload = NextPayload(datagrams_);
         ASSERT_FALSE(payload.empty());
         BLFNodePktPayld records(payload.data(), static_cast<std::int32_t>(payload.size()));
         HandsetBLFVec handsets;
@@ -135,7 +112,7 @@ protected:
     void SendPresence(const dvsim::PresenceBoard& board)
     {
         ASSERT_TRUE(server_.SendPresence(board.Packet()));
-        const std::vector<std::uint8_t> payload = datagrams_.NextPayload();
+        const std::vector<std::uint8_t> payload = NextPayload(datagrams_);
         ASSERT_FALSE(payload.empty());
         std::unique_ptr<BLFEncUserInfo> record;
         ASSERT_TRUE(BLFUserInfoPktPayld(payload.data(), static_cast<std::int32_t>(payload.size())).GetEncUserInfo(record));
@@ -149,7 +126,7 @@ protected:
     }
 
     dvsim::Site site_;
-    DatagramQueue datagrams_;
+    BlfDatagramRecorder datagrams_;
     BLFListener listener_;
     dvsim::BlfServer server_;
     std::map<std::uint32_t, BLFNodeInfo> nodes_;

@@ -43,14 +43,8 @@ MainWindowStandIn::~MainWindowStandIn()
 
 bool MainWindowStandIn::PumpUntil(const std::function<bool()>& done)
 {
-    while (!done()) {
-        TestWindow::Msg message;
-        if (!main_.WaitForMessage(message, kPatienceMs)) {
-            return done();
-        }
-        Dispatch(message);
-    }
-    return true;
+    return main_.DispatchUntil(
+        done, [this](const TestWindow::Msg& message) { Dispatch(message); }, std::chrono::milliseconds(kPatienceMs));
 }
 
 void MainWindowStandIn::Dispatch(const TestWindow::Msg& message)

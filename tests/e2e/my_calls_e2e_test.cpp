@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
@@ -37,10 +36,12 @@
 #include "tests/calls/ExternalTool.h"
 #include "tests/calls/TransferTargets.h"
 #include "tests/e2e/MainWindowStandIn.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/SimulatedServer.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/SimDeskPhone.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneAuthStation.h"
@@ -87,12 +88,7 @@ bool UdpReceiveQueueEmpty(int port)
 
 bool RecordingHasReadEverything(int port, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!UdpReceiveQueueEmpty(port)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return WaitUntil([port] { return UdpReceiveQueueEmpty(port); }, timeout, std::chrono::milliseconds(0));
 }
 
 // The commander's owner kind of the my-calls pane, and its answer command.
@@ -135,9 +131,6 @@ protected:
           phone_(site_.handsets.front()),
           auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
-        const std::string texts = std::string(DORVANE_TEST_DATA) + "/calls/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
         ServerTimeDiff::Initialize();
         makeDirPath(RecordingFolder());
         CallRecOpts()->SetAudioFileFolderPath(RecordingFolder());
@@ -164,7 +157,6 @@ protected:
         phone_.Stop();
         config_->Clear();
         ServerTimeDiff::Uninitialize();
-        DisplayText::Fini();
     }
 
     // The server's busy-lamp broadcasts to a busy-lamp client that reports to the window, for the
@@ -310,6 +302,7 @@ protected:
     }
 
     ScopedDataHome home_;
+    ScopedDisplayTexts texts_{std::string(DORVANE_TEST_DATA) + "/calls/texts"};
     dvsim::Site site_;
     dvsim::PhoneSimulator phone_;
     dvsim::PhoneAuth auth_;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the pane tests run in: a private data folder (config.ini, log.txt), the program's own
 // display texts, a station configuration whose own appearance is "own", the server-time offset
@@ -26,15 +26,6 @@ protected:
 
     FrameTest()
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
-        const std::string station =
-            "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
-            "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
-        station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(station.data()), station.size(),
-                                    "127.0.0.1", nullptr, 0));
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([this] { return now_; });
         ServerTimeDiff::Instance().SetServerTime(now_);
@@ -43,8 +34,6 @@ protected:
     ~FrameTest() override
     {
         ServerTimeDiff::Uninitialize();
-        station_->Reset();
-        DisplayText::Fini();
     }
 
     static long Stored(const std::string& key)
@@ -92,6 +81,7 @@ protected:
     ScopedDataHome home_;
     // Held for the whole test, as the program holds it: the settings live in memory between uses.
     AppKeyValStore settings_;
-    StationConfig station_;
+    ScopedDisplayTexts texts_;
+    ScopedOwnStation station_;
     PhoneCtrlCmdr commander_;
 };

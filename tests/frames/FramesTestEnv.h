@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
-#include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/ScopedOwnStation.h"
 
 // What the commander tells its callback, as the main window would hear it.
 class RecordingCmdrCallback : public PhoneCtrlCmdrCallback {
@@ -45,23 +45,12 @@ class FramesTest : public ::testing::Test {
 protected:
     FramesTest()
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
-        const std::string station =
-            "activecallslimit:4\nconfigfileversion:1\ncurrentphonedescription:own,100,,Ann Owner\n"
-            "softwareversion:v1\nstationappearances:call_appearance=ca1,201,a,Desc One,e,Label One,201";
-        station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(station.data()), station.size(),
-                                    "127.0.0.1", nullptr, 0));
         commander_->SetCallback(&cmdrCallback_);
     }
 
     ~FramesTest() override
     {
         commander_->ClearCallback();
-        station_->Reset();
-        DisplayText::Fini();
     }
 
     // Writes config.ini with the lines and loads it.
@@ -94,7 +83,8 @@ protected:
 
     ScopedDataHome home_;
     AppKeyValStore settings_;
-    StationConfig station_;
+    ScopedDisplayTexts texts_;
+    ScopedOwnStation station_;
     PhoneCtrlCmdr commander_;
     RecordingCmdrCallback cmdrCallback_;
 };

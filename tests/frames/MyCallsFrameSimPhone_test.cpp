@@ -3,9 +3,9 @@
 // once connected, the call dragged from the pane onto an extension row is transferred there.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDrag>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,9 +21,10 @@
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/frames/PhoneExtsFrameKit.h"
-#include "tests/frames/SimPhoneLink.h"
 #include "tests/support/MyCallsDispatch.h"
+#include "tests/support/SimPhoneLink.h"
 #include "tests/support_qt/Artefacts.h"
+#include "tests/support_qt/QtWaitUntil.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ protected:
     // stand-in, until done() holds.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SimPhoneLink::kPatienceMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            if (done()) return true;
+        // Short waits for the phone's reports, so that the window's own messages are not kept waiting.
+        static constexpr std::chrono::milliseconds kReportWait{20};
+        const auto takeReport = [this](std::chrono::milliseconds left) {
             TestWindow::Msg message;
-            if (phone_.Main().WaitForMessage(message, 20)) Dispatch(message.msg, static_cast<std::uint32_t>(message.lParam));
-        }
-        return done();
+            if (phone_.Main().WaitForMessage(message, static_cast<int>(std::min(left, kReportWait).count())))
+                Dispatch(message.msg, static_cast<std::uint32_t>(message.lParam));
+        };
+        return WaitUntilProcessingEvents(done, std::chrono::milliseconds(SimPhoneLink::kPatienceMs), takeReport);
     }
 
     void Dispatch(std::uint32_t msg, std::uint32_t id) { DispatchToMyCalls(phone_.Manager(), *myCalls_, msg, id); }

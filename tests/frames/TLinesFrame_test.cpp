@@ -13,9 +13,9 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/OutsideLine.h"
 #include "pc_clients/dorvane/presentation/frames/LinesDispElem.h"
-#include "tests/frames/SimPhoneLink.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/SimPhoneLink.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
 #include "tests/frames/FramesTestEnv.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/server/MapConfigSource.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -77,15 +77,7 @@ protected:
         ServerTimeDiff::Uninitialize();
     }
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     // The favourites as the manager hands them to the pane.
     void ShowFavourites()

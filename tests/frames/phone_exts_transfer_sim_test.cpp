@@ -15,7 +15,7 @@
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/frames/PhoneExtsFrameKit.h"
-#include "tests/phonectl/SimDeskPhone.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -57,15 +57,7 @@ protected:
         ServerTimeDiff::Uninitialize();
     }
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     dvsim::Site site_;
     dvsim::PhoneSimulator phone_;

@@ -90,7 +90,17 @@ public:
 
 class MainFormDispatchTest : public ::testing::Test {
 protected:
-    MainFormDispatchTest() { ServerTimeDiff::Initialize(); }
+    MainFormDispatchTest()
+    {
+        ServerTimeDiff::Initialize();
+        // The offset is the process's and outlives the instance: each test starts without one,
+        // whatever ran before it (an earlier round of the same test included). The clock stays
+        // the PC's.
+        constexpr std::int64_t kAnyTime = 1700000000;
+        ServerTimeDiff::Instance().SetClock([] { return kAnyTime; });
+        ServerTimeDiff::Instance().SetServerTime(kAnyTime);
+        ServerTimeDiff::Instance().SetClock([] { return static_cast<std::int64_t>(std::time(nullptr)); });
+    }
     ~MainFormDispatchTest() override
     {
         form_.reset();

@@ -22,6 +22,7 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
+#include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
@@ -469,10 +470,13 @@ TEST(MainFormDialPadReports, ARecordIsFreedEvenWithoutADialPad)
     ScopedDataHome home;
     TMainForm form(nullptr, MainFormPanes{});
     for (const std::uint32_t msg : {DialPadParams::kCallAdded, DialPadParams::kCallRemoved, DialPadParams::kCallChanged}) {
+        // A call dialling out, which would open a pad: the record is taken (LeakSanitizer tells
+        // when it is not freed) and nothing opens.
         auto* record = new DialPadParams{7, 1};
-        // LeakSanitizer tells when a record is not freed.
-        form.DispatchWorkerMessage(msg, 0, reinterpret_cast<platform::LPARAM>(record));
+        EXPECT_EQ(form.DispatchWorkerMessage(msg, 0, reinterpret_cast<platform::LPARAM>(record)), 0) << std::hex << msg;
     }
+    EXPECT_EQ(form.findChild<TDialPadForm*>(), nullptr);
+    EXPECT_EQ(form.OpenChildDialogs(), 0);
 }
 
 TEST(MainFormPhoneReports, AReportReachingAnInactiveWindowIsTakenAndFreed)

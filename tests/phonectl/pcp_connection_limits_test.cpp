@@ -24,6 +24,7 @@
 #include "platform/Event.h"
 #include "platform/Socket.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -114,24 +115,17 @@ public:
     // Waits until the writer sleeps in a write that the phone's closed window holds.
     bool WaitUntilBlocked() const
     {
-        const auto until = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < until) {
-            const pid_t id = thread_id_.load();
-            if (id != 0 && BlockedInSend(id)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return WaitUntil(
+            [this] {
+                const pid_t id = thread_id_.load();
+                return id != 0 && BlockedInSend(id);
+            },
+            kPatience, std::chrono::milliseconds(1));
     }
     // Waits until a write has failed.
     bool WaitUntilDone() const
     {
-        const auto until = std::chrono::steady_clock::now() + kPatience;
-        while (!done_ && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done_;
+        return WaitUntil([this] { return done_.load(); }, kPatience, std::chrono::milliseconds(1));
     }
 
 private:

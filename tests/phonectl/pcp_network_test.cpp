@@ -15,6 +15,7 @@
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "tests/phonectl/FakeAuthClock.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tests/support/WaitUntil.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneAuthStation.h"
 #include "tools/sim/SiteGenerator.h"
@@ -167,10 +168,7 @@ TEST_F(PcpNetworkTest, DestroyingTheLinkWhileEventsAreQueuedClosesOnlyOnce)
         ASSERT_TRUE(network->Connect(kPhoneAddress, phone_.Port(), site_.adminKeySecret.data(),
                                      site_.adminKeySecret.size(), true, mac_));
         const int before = sent->load();
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (sent->load() < before + 200 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
+        WaitUntil([&] { return sent->load() >= before + 200; }, kPatience, std::chrono::milliseconds(0));
         ASSERT_GE(sent->load(), before + 200) << "round " << round;
         network.reset();
     }

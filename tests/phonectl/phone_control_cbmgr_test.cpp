@@ -268,7 +268,12 @@ TEST_F(PhoneControlCBMgrTest, UntakenRecordsAreFreedWithTheManager)
     TestWindow login;
     manager->SetLoginWindow(login.Handle());
     manager->AuthResults("10.0.0.7", 0);
+    EXPECT_EQ(manager->StoredCount(), 8u) << "seven pending for a main window, the login result untaken";
     manager.reset();
+
+    // The result posted to the login window still comes, its record gone with the manager.
+    EXPECT_EQ(Next(login).msg, pccbMessageNumber(PCCBMessage::AuthResults));
+    EXPECT_TRUE(Quiet(login));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "tests/phonectl/FakeAuthClock.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
-#include "tests/phonectl/SimDeskPhone.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneAuthStation.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/TestWindow.h"
+#include "tests/support/WaitUntil.h"
 
 using platform::PostMessage;
 using platform::SendMessage;
@@ -129,10 +130,8 @@ TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd) 
     // Registrations meanwhile grow the registry, which rehashes it.
     std::vector<std::unique_ptr<TestWindow>> others;
     for (int k = 0; k < 300; ++k) others.push_back(std::make_unique<TestWindow>());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
-    while ((secondId == 0 || !Sleeping(secondId)) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntil([&] { return secondId != 0 && Sleeping(secondId); }, std::chrono::milliseconds(kGenerousMs),
+              std::chrono::milliseconds(1));
 
     sink.Open();
     sender.join();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
@@ -30,11 +29,12 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/routing/RoutedModels.h"
 #include "tests/routing/SiteNodeLists.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/ScopedDisplayTexts.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/SwitchboardSimFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
@@ -84,9 +84,6 @@ class SwitchboardSimTest : public SwitchboardSimFixture<DataHomeTest> {
 protected:
     SwitchboardSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
-        const std::string texts = std::string(DORVANE_SOURCE_DIR) + "/pc_clients/common/localization/texts";
-        EXPECT_TRUE(DisplayText::Init(texts.c_str(), "current.lang", "current.subst"));
-        EXPECT_TRUE(DisplayText().IsRepositoryValid());
         ServerTimeDiff::Initialize();
         ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
         LoadConfig();
@@ -103,7 +100,6 @@ protected:
         config_->Clear();
         StationConfig()->Reset();
         ServerTimeDiff::Uninitialize();
-        DisplayText::Fini();
     }
 
     // The server configuration as far as the elements and the router read it: the pickup prefix
@@ -248,6 +244,7 @@ protected:
         return nullptr;
     }
 
+    ScopedDisplayTexts texts_;
     ServerConfig config_;
 
     std::vector<const CfgOutsideLine*> cfgLines_;

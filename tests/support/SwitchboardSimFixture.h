@@ -19,7 +19,7 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
-#include "tests/phonectl/SimDeskPhone.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/PhoneAuth.h"
@@ -59,15 +59,7 @@ protected:
         Authenticate();
     }
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     // The busy-lamp client watching the nodes, and the server reporting to it.
     void StartBusyLamp(const std::vector<std::uint32_t>& nodeIds)
@@ -106,14 +98,8 @@ protected:
     // does not come to hold within the patience.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSimPatienceMs);
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            TestWindow::Msg message;
-            if (left.count() <= 0 || !main_.WaitForMessage(message, static_cast<int>(left.count()))) return false;
-            Dispatch(message);
-        }
-        return true;
+        const auto dispatch = [this](const TestWindow::Msg& message) { Dispatch(message); };
+        return main_.DispatchUntil(done, dispatch, std::chrono::milliseconds(kSimPatienceMs));
     }
 
     // The command the phone received after `since` that matches.

@@ -1,6 +1,6 @@
 #include "tests/support/TestWindow.h"
 
-#include <chrono>
+#include "tests/support/WaitUntil.h"
 
 TestWindow::TestWindow() : handle_(platform::RegisterWindow(*this)) {}
 
@@ -19,6 +19,14 @@ bool TestWindow::WaitForMessage(Msg& out, int timeoutMs) {
     out = queue_.front();
     queue_.pop_front();
     return true;
+}
+
+bool TestWindow::DispatchUntil(const std::function<bool()>& done, const std::function<void(const Msg&)>& dispatch,
+                               std::chrono::milliseconds patience) {
+    return WaitUntil(done, patience, [&](std::chrono::milliseconds left) {
+        Msg message;
+        if (WaitForMessage(message, static_cast<int>(left.count()))) dispatch(message);
+    });
 }
 
 void TestWindow::Post(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/WindowMessages.h"
@@ -27,6 +29,10 @@ public:
 
     // Takes the oldest queued message, waiting up to timeoutMs for one; false when none came.
     bool WaitForMessage(Msg& out, int timeoutMs);
+    // The test thread playing the GUI thread: hands each message that comes to dispatch until
+    // done() holds; false when it does not within the patience.
+    bool DispatchUntil(const std::function<bool()>& done, const std::function<void(const Msg&)>& dispatch,
+                       std::chrono::milliseconds patience);
 
     void Post(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
     platform::LRESULT Send(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     {
         return messages_.template Take<P>(id);
     }
+    // How many records wait to be taken, pending ones included.
+    std::size_t StoredCount() const { return messages_.StoredCount(); }
 
     void AuthResults(const char* phoneAddress, std::uint8_t result) override;
     void Shutdown(std::uint8_t source) override;

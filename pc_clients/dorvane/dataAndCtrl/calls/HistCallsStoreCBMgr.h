@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ public:
     {
         return poster_.template Take<P>(id);
     }
+    // How many records wait to be taken.
+    std::size_t StoredCount() const { return poster_.StoredCount(); }
 
 private:
     WindowMsgPoster<HistCallsCBParams> poster_;

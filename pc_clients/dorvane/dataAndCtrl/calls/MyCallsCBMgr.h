@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ public:
 
     // The record stored under the id, taken out; null when there is none.
     std::unique_ptr<RecCallHasEndedParams> TakeMsg(std::uint32_t id) { return poster_.Take(id); }
+    // How many records wait to be taken.
+    std::size_t StoredCount() const { return poster_.StoredCount(); }
 
 private:
     WindowMsgPoster<RecCallHasEndedParams> poster_;

@@ -12,8 +12,8 @@
 
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
-#include "tests/phonectl/SimDeskPhone.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/SimDeskPhone.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
@@ -46,15 +46,7 @@ public:
     SimPhoneLink(const SimPhoneLink&) = delete;
     SimPhoneLink& operator=(const SimPhoneLink&) = delete;
 
-    void Authenticate()
-    {
-        const dvsim::Key8& key = site_.adminKeySecret;
-        ASSERT_TRUE(control_->ConnectToStation(phone_.Address().c_str(), phone_.Port(), key.data(), key.size(), true,
-                                               nullptr));
-        auto result = TakeAuthResult(login_, manager_);
-        ASSERT_NE(result, nullptr);
-        ASSERT_EQ(result->result, 0);
-    }
+    void Authenticate() { AuthenticateAtDeskPhone(control_, site_, phone_, login_, manager_); }
 
     // The frames of this command code the phone received since the time.
     std::size_t Received(std::uint8_t code, std::chrono::steady_clock::time_point since)

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
+#include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "tests/support/TestWindow.h"
 #include "tools/sim/PhoneAuth.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSimulator.h"
+#include "tools/sim/SiteGenerator.h"
 
 // The simulated desk phone as the client's tests meet it, and the login window's side of its
 // authentication. Test thread only.
@@ -40,4 +42,17 @@ inline std::unique_ptr<PCPAuthResParams> TakeAuthResult(TestWindow& login, Phone
         return nullptr;
     }
     return manager.TakeMsg<PCPAuthResParams>(static_cast<std::uint32_t>(message.lParam));
+}
+
+// The phone-control link connected to the phone with the site's admin key, as the login does it;
+// a test failure unless the phone accepts it.
+inline void AuthenticateAtDeskPhone(PhoneControl& control, const dvsim::Site& site, const dvsim::PhoneSimulator& phone,
+                                    TestWindow& login, PhoneControlCBMgr& manager)
+{
+    const dvsim::Key8& key = site.adminKeySecret;
+    ASSERT_TRUE(
+        control->ConnectToStation(phone.Address().c_str(), phone.Port(), key.data(), key.size(), true, nullptr));
+    auto result = TakeAuthResult(login, manager);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->result, 0);
 }
