@@ -38,9 +38,9 @@
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
 #include "pc_clients/common/localization/DisplayText.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLoginForm.h"
