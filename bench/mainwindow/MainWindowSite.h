@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"

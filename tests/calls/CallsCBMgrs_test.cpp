@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStoreCBMgr.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestWindow.h"
 

@@ -13,8 +13,8 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
-#include "tests/calls/ExternalTool.h"
 #include "tests/calls/OwnCallsTestEnv.h"
+#include "tests/support/ExternalTool.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTempFolder.h"
 

@@ -5,15 +5,15 @@
 #include <thread>
 
 #include "pc_clients/common/utilities/FileUtils.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
-#include "tests/calls/CaptureTestSupport.h"
-#include "tests/calls/ExternalTool.h"
-#include "tests/calls/FileBytes.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecOpts.h"
 #include "tests/calls/OwnCallsRecorders.h"
 #include "tests/calls/OwnCallsTestEnv.h"
-#include "tests/calls/RtpTestPackets.h"
+#include "tests/recording/CaptureTestSupport.h"
+#include "tests/recording/RtpTestPackets.h"
+#include "tests/support/ExternalTool.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 

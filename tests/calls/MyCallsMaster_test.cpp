@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "tests/blf/BlfTestBytes.h"
-#include "tests/calls/CaptureTestSupport.h"
 #include "tests/calls/OwnCallsRecorders.h"
 #include "tests/calls/OwnCallsTestEnv.h"
+#include "tests/recording/CaptureTestSupport.h"
 
 namespace {
 

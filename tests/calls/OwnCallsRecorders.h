@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 
 // Fakes of the own-call tests that write what they hear, in order, as short texts into one
 // shared event list, so a test can check the order across them.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "pc_clients/common/utilities/FileUtils.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecOpts.h"
 #include "tests/support/LogLines.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HCall.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedDisplayTexts.h"

@@ -14,10 +14,10 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsMaster.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStoreCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStoreCBMgr.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "tests/support/TestWindow.h"
 

@@ -8,7 +8,7 @@
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsStore.h"
-#include "tests/calls/ExternalTool.h"
+#include "tests/support/ExternalTool.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedTempFolder.h"

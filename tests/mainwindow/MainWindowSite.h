@@ -10,8 +10,8 @@
 #include <string>
 
 #include "pc_clients/common/cfg/WebClientSetup.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/phonectl/StationConfig.h"

@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMgr.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecOpts.h"
 #include "pc_clients/dorvane/phonectl/PCCBMgrParams.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HCall.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
 class StationCallApp;

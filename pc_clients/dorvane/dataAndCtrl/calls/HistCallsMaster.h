@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/HCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsViewer.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HCall.h"
 
 // The model of the call-history tab: the calls of the history store as HistCall objects, in the
 // store's order (oldest first) followed by the calls added since, and the viewers it tells of

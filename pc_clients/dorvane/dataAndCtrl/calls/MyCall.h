@@ -5,8 +5,8 @@
 #include <string>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/AudioCaptureCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/AudioCaptureCallback.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
 class AudioCapture;

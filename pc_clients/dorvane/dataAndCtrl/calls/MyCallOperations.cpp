@@ -1,11 +1,11 @@
 // The commands of an own call and the predicates that allow them. Each command is one request
 // to the phone; the screen changes only when the phone reports the new state.
 #include "pc_clients/common/utilities/AppLogger.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/AudioCapture.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DialString.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/VoicemailDestination.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/AudioCapture.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 
 using namespace mycall;

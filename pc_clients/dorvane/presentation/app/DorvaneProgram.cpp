@@ -16,10 +16,10 @@
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/blf/BLFUserLegend.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecOpts.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/app/CommandLine.h"
@@ -33,8 +33,8 @@
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
-#include "pc_clients/dorvane/server/ServerJob.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "pc_clients/dorvane/server/ServerJob.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecCodes.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecCodes.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialogParts.h"
 
 TCallRecErrForm::TCallRecErrForm(QWidget* owner, std::uint8_t result, const std::string& callText,

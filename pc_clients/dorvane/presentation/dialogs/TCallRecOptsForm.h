@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/CallRecOpts.h"
+#include "pc_clients/dorvane/dataAndCtrl/recording/CallRecOpts.h"
 
 class QKeyEvent;
 class QLabel;

@@ -1,0 +1,245 @@
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "pc_clients/common/utilities/AppDataDir.h"
+#include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/FileUtils.h"
+#include "pc_clients/common/utilities/SharedInstance.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallLine.h"
+
+namespace {
+constexpr const char* kSource = "HistCall";
+}
+
+HistCallsStoreIF* HistCallsStore_impl::GetInstance() {
+    return SharedInstance<HistCallsStore_impl>::Acquire([] {
+        std::string folder;
+        AppDataDir::Get().GetPath(folder);
+        return std::make_unique<HistCallsStore_impl>(folder);
+    });
+}
+
+void HistCallsStore_impl::ReleaseInstance() { SharedInstance<HistCallsStore_impl>::Release(); }
+
+HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
+    : folder_(folder), storePath_(folder + "/" + kStoreFileName), tempPath_(folder + "/" + kTempFileName) {
+    // The data folder is made by its first writer.
+    makeDirPath(folder_);
+    file_ = OpenStoreFile(storePath_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::HistCallsStore_impl(): Unable to open call history store file (%s)\n",
+                   storePath_.c_str());
+        THROW_APP_ERROR("Unable to open call history store file");
+    }
+    // A temporary file left by a cut that stopped before its rename is older than the store.
+    unlink(tempPath_.c_str());
+    if (CountRecords() && !CutOversizedStore()) {
+        log_.Error(kSource, "HistCallsStore_impl::HistCallsStore_impl(): the oversized store could not be cut\n");
+    }
+}
+
+HistCallsStore_impl::~HistCallsStore_impl() {
+    AutoLock lock(lock_);
+    if (!WriteUnsavedLocked()) {
+        log_.Error(kSource, "HistCallsStore_impl::~HistCallsStore_impl(): %zu record(s) could not be saved\n",
+                   unsaved_.size());
+    }
+    file_.reset();
+}
+
+void HistCallsStore_impl::SetCallback(HistCallsStoreCallback* callback) {
+    AutoLock lock(lock_);
+    if (callback != nullptr) callback_ = callback;
+}
+
+void HistCallsStore_impl::ClearCallback() {
+    AutoLock lock(lock_);
+    callback_ = nullptr;
+}
+
+std::int32_t HistCallsStore_impl::GetNextID() {
+    const std::int32_t id = nextId_;
+    if (nextId_ < INT32_MAX) ++nextId_;
+    return id;
+}
+
+bool HistCallsStore_impl::CountRecords() {
+    std::vector<std::string> lines;
+    std::string partial;
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, &partial, earlierLines);
+    // Beyond the newest lines only "more than the store keeps" matters: the next add cuts.
+    count_ = static_cast<std::int32_t>(lines.size()) + (earlierLines ? 1 : 0);
+    // A line cut short by a crash becomes a line of its own with the next Add, so its id is
+    // taken too: the ids of the file stay unique, and a cut never reports a stored record's id
+    // for that fragment.
+    if (!partial.empty()) lines.push_back(std::move(partial));
+    std::int32_t next = 1;
+    for (const auto& line : lines) {
+        if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
+    }
+    nextId_ = next;
+    return earlierLines;
+}
+
+bool HistCallsStore_impl::CutOversizedStore() {
+    // A file copied in, or grown while cuts failed, is cut before anyone reads it; ids are in the
+    // order of writing, so its newest lines are its newest records.
+    std::vector<std::string> kept;
+    bool earlierLines = false;
+    if (!ReadLastCompleteLines(file_.get(), kRecordsKeptByCut, kept, nullptr, earlierLines)) return false;
+    log_.Warn(kSource, "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
+              kMaxRecords, kRecordsKeptByCut);
+    return ReplaceStoreFile(kept) && ReopenStoreFile();
+}
+
+void HistCallsStore_impl::Add(const HCStore::HCall& call) {
+    AutoLock lock(lock_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::Add(): store file is not open\n");
+        return;
+    }
+    // The record is kept even when the disk is full: the missed calls must not vanish.
+    unsaved_.push_back(call);
+    WriteUnsavedLocked();
+    if (callback_) callback_->AddHistCall(StoredHistCall(call));
+    if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
+        log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
+    }
+}
+
+bool HistCallsStore_impl::WriteUnsaved() {
+    AutoLock lock(lock_);
+    return WriteUnsavedLocked();
+}
+
+bool HistCallsStore_impl::WriteUnsavedLocked() {
+    if (!file_) return unsaved_.empty();
+    while (!unsaved_.empty()) {
+        // A line cut short (a crash in an earlier append) is ended first, so the new record stays
+        // a line of its own; the fragment then counts as a line too.
+        const bool completeFragment = EndsWithPartialLine(file_.get());
+        const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
+        if (const int error = AppendWhole(file_.get(), text); error != 0) {
+            const std::string reason = std::strerror(error);
+            log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
+                       reason.c_str(), unsaved_.size());
+            if (!failureReported_ && callback_) callback_->HistCallsNotSaved(reason);
+            failureReported_ = true;
+            return false;
+        }
+        unsaved_.pop_front();
+        count_ += completeFragment ? 2 : 1;
+    }
+    if (failureReported_) {
+        log_.Info(kSource, "HistCallsStore_impl::Add(): the unsaved records are written\n");
+        failureReported_ = false;
+    }
+    return true;
+}
+
+bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
+    std::vector<std::string> lines;
+    if (!ReadCompleteLines(file_.get(), lines)) return false;
+    const std::size_t removed = lines.size() - std::min(lines.size(), static_cast<std::size_t>(std::max(keep, 0)));
+    std::vector<std::int32_t> removedIds;
+    for (std::size_t i = 0; i < removed; ++i) {
+        if (const auto id = HistCallLineId(lines[i])) removedIds.push_back(*id);
+    }
+    if (removedIds.empty()) return false;
+
+    const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
+    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed)) return false;
+
+    if (std::fclose(file_.release()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
+    }
+    if (callback_) {
+        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
+    }
+    return ReopenStoreFile();
+}
+
+bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept) {
+    if (!CopyStoreFileKeeps(kept)) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
+        return false;
+    }
+    if (!ContinueAfter(CutStep::kTempWritten)) return false;
+
+    // Renaming over the store replaces it in one step: there is no moment without a whole store.
+    if (std::rename(tempPath_.c_str(), storePath_.c_str()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): rename failed\n");
+        unlink(tempPath_.c_str());
+        return false;
+    }
+    SyncFolder(folder_);
+    return true;
+}
+
+bool HistCallsStore_impl::ReopenStoreFile() {
+    file_ = OpenStoreFile(storePath_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
+                   storePath_.c_str());
+        return false;
+    }
+    CountRecords();
+    return true;
+}
+
+bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kept) {
+    return WriteLinesLogged(tempPath_, kept,
+                            {"HistCallsStore_impl::copyStoreFileKeeps(): fopen(tempStore) failed\n",
+                             "HistCallsStore_impl::copyStoreFileKeeps(): appendToStoreFile(tempStore) failed\n",
+                             "HistCallsStore_impl::copyStoreFileKeeps(): fclose(tempStore) failed\n"});
+}
+
+bool HistCallsStore_impl::WriteLinesLogged(const std::string& path, const std::vector<std::string>& lines,
+                                           const WriteFailureTexts& texts) {
+    const WriteLinesResult result = WriteLinesSynced(path, lines);
+    const char* failure = result == WriteLinesResult::kOpenFailed    ? texts.open
+                          : result == WriteLinesResult::kWriteFailed ? texts.write
+                          : result == WriteLinesResult::kCloseFailed ? texts.close
+                                                                     : nullptr;
+    if (failure) log_.Error(kSource, "%s", failure);
+    return result == WriteLinesResult::kOk;
+}
+
+void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
+    AutoLock lock(lock_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::GetAll(): store file is not open\n");
+        return;
+    }
+    out.clear();
+    // A file the store could not cut yet is listed only for the records the store keeps.
+    std::vector<std::string> lines;
+    bool earlierLines = false;
+    ReadLastCompleteLines(file_.get(), kMaxRecords, lines, nullptr, earlierLines);
+    for (const auto& line : lines) {
+        if (auto call = ParseHistCallLine(line)) {
+            out.push_back(std::move(*call));
+        } else {
+            log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
+        }
+    }
+    for (const auto& call : unsaved_) out.push_back(StoredHistCall(call));
+}
+
+bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {
+    AutoLock lock(lock_);
+    std::vector<std::string> lines;
+    if (file_) ReadCompleteLines(file_.get(), lines);
+    // The copy is written the same way as the temporary file of a cut, with CR LF line ends.
+    for (auto& line : lines) line.push_back('\r');
+    return WriteLinesLogged(path, lines,
+                            {"HistCallsStore_impl::SaveAsCSV(): fopen(saveFile) failed\n",
+                             "HistCallsStore_impl::SaveAsCSV(): fwrite(saveFile) failed\n",
+                             "HistCallsStore_impl::SaveAsCSV(): fclose(saveFile) failed\n"});
+}

@@ -1,0 +1,136 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/CriticalSection.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistStoreFile.h"
+
+// Reports of the history store: each appended record and each record a cut removed. Called while
+// the store holds its lock, on the thread that called Add.
+class HistCallsStoreCallback {
+public:
+    virtual ~HistCallsStoreCallback() = default;
+    // The record as stored; valid for the duration of the call.
+    virtual void AddHistCall(const HCStore::HCall& call) = 0;
+    virtual void DeleteHistCall(std::int32_t id) = 0;
+    // Records can no longer be written to the file, for the reason given (the system's text). Told
+    // once when writing starts failing, and again only after the store could write once more.
+    virtual void HistCallsNotSaved(const std::string& reason) = 0;
+};
+
+class HistCallsStoreIF {
+public:
+    virtual ~HistCallsStoreIF() = default;
+    // Not owned; null is ignored and keeps the current callback.
+    virtual void SetCallback(HistCallsStoreCallback* callback) = 0;
+    virtual void ClearCallback() = 0;
+    // The next record id, advanced by one (it stops at the largest 32-bit id).
+    virtual std::int32_t GetNextID() = 0;
+    // Keeps the record and reports it; the file gets it, and any earlier record the file could not
+    // take, in order, as soon as the disk takes them.
+    virtual void Add(const HCStore::HCall& call) = 0;
+    // Writes the records the file could not take yet; true when none is left unwritten.
+    virtual bool WriteUnsaved() = 0;
+    // Every record, oldest first, the unwritten ones included; out is emptied first.
+    virtual void GetAll(std::vector<HCStore::HCall>& out) = 0;
+    // Every stored record's line, each ended by CR LF, into a new file.
+    virtual bool SaveAsCSV(const std::string& path) = 0;
+};
+
+// The call history in HistCallStore.txt, one finished call a line, oldest first. The file stays
+// open for the whole run. When it holds more than 519 records it is cut to the newest 500: the
+// kept lines are written to HistCallStoreTemp.txt, pushed to the disk and renamed over the store,
+// so a crash at any step leaves either the old or the new store, whole. A larger file found at
+// opening is read only for its newest lines and cut the same way at once.
+//
+// A record the file cannot take (a full disk) is kept in memory, reported like any other and
+// written, after the ones before it, by the next Add or WriteUnsaved that succeeds; the
+// destruction tries a last time.
+//
+// Threads: every operation is for the GUI thread; the lock guards the file, the count and the
+// callback (GetNextID takes none). Lock order: the store's lock before the callback's.
+class HistCallsStore_impl : public HistCallsStoreIF {
+public:
+    static constexpr const char* kStoreFileName = "HistCallStore.txt";
+    static constexpr const char* kTempFileName = "HistCallStoreTemp.txt";
+    static constexpr std::int32_t kMaxRecords = 519;
+    static constexpr std::int32_t kRecordsKeptByCut = 500;
+
+    // The instance over the application-data folder. Throws AppError like the constructor.
+    static HistCallsStoreIF* GetInstance();
+    static void ReleaseInstance();
+
+    // Opens (creating when missing) the store in the folder. Throws AppError "Unable to open
+    // call history store file" when it cannot.
+    explicit HistCallsStore_impl(const std::string& folder);
+    ~HistCallsStore_impl() override;
+    HistCallsStore_impl(const HistCallsStore_impl&) = delete;
+    HistCallsStore_impl& operator=(const HistCallsStore_impl&) = delete;
+
+    void SetCallback(HistCallsStoreCallback* callback) override;
+    void ClearCallback() override;
+    std::int32_t GetNextID() override;
+    void Add(const HCStore::HCall& call) override;
+    bool WriteUnsaved() override;
+    void GetAll(std::vector<HCStore::HCall>& out) override;
+    bool SaveAsCSV(const std::string& path) override;
+
+    // The steps of a cut after which a test may stop it, as a crash would: false from the hook
+    // leaves the files exactly as they are at that step.
+    enum class CutStep { kTempWritten, kRenamed };
+    void SetCutStepHook(std::function<bool(CutStep)> hook) { cutStepHook_ = std::move(hook); }
+
+private:
+    // Counts the records and sets the next id from the newest lines; true when the file holds
+    // more records than the store keeps.
+    bool CountRecords();
+    bool CutOversizedStore();
+    // The steps of a cut: the kept lines replace the store file, which is then opened again.
+    bool ReplaceStoreFile(const std::vector<std::string>& kept);
+    bool ReopenStoreFile();
+    bool WriteUnsavedLocked();
+    bool ShrinkStoreFile(std::int32_t keep);
+    bool CopyStoreFileKeeps(const std::vector<std::string>& kept);
+    // The log line of each way WriteLinesSynced can fail.
+    struct WriteFailureTexts {
+        const char* open;
+        const char* write;
+        const char* close;
+    };
+    bool WriteLinesLogged(const std::string& path, const std::vector<std::string>& lines,
+                          const WriteFailureTexts& texts);
+    bool ContinueAfter(CutStep step) const { return !cutStepHook_ || cutStepHook_(step); }
+
+    AppLogger log_;
+    CriticalSection lock_;
+    HistCallsStoreCallback* callback_ = nullptr;
+    std::string folder_;
+    std::string storePath_;
+    std::string tempPath_;
+    std::int32_t nextId_ = 1;
+    std::int32_t count_ = 0;
+    UniqueFile file_;
+    // Records reported but not yet in the file, oldest first.
+    std::deque<HCStore::HCall> unsaved_;
+    bool failureReported_ = false;
+    std::function<bool(CutStep)> cutStepHook_;
+};
+
+// Handle that keeps the history store alive. Throws AppError like HistCallsStore_impl::GetInstance.
+class HistCallsStore {
+public:
+    HistCallsStore() : store_(HistCallsStore_impl::GetInstance()) {}
+    ~HistCallsStore() { HistCallsStore_impl::ReleaseInstance(); }
+    HistCallsStore(const HistCallsStore&) = delete;
+    HistCallsStore& operator=(const HistCallsStore&) = delete;
+
+    HistCallsStoreIF* operator->() const { return store_; }
+
+private:
+    HistCallsStoreIF* store_;
+};
