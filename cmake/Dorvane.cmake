@@ -6,6 +6,11 @@ set(DORVANE_WARNINGS -Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -Wno-unused-pa
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND DORVANE_WARNINGS -Wno-missing-field-initializers)
 endif()
+# CI's builds fail on any warning; a user's build with another compiler version only reports them.
+option(DORVANE_WERROR "Treat compiler warnings as errors" OFF)
+if(DORVANE_WERROR)
+  list(APPEND DORVANE_WARNINGS -Werror)
+endif()
 
 # Build-time switches for the test builds; the defaults suit a developer's build.
 option(DORVANE_PCH "Precompile the standard library's, GoogleTest's and Qt's headers per target" ON)
