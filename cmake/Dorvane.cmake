@@ -6,6 +6,11 @@ set(DORVANE_WARNINGS -Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -Wno-unused-pa
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND DORVANE_WARNINGS -Wno-missing-field-initializers)
 endif()
+# CI's builds fail on any warning; a user's build with another compiler version only reports them.
+option(DORVANE_WERROR "Treat compiler warnings as errors" OFF)
+if(DORVANE_WERROR)
+  list(APPEND DORVANE_WARNINGS -Werror)
+endif()
 
 # Build-time switches for the test builds; the defaults suit a developer's build.
 option(DORVANE_PCH "Precompile the standard library's, GoogleTest's and Qt's headers per target" ON)
@@ -47,19 +52,20 @@ function(dorvane_pch target set)
   endif()
 endfunction()
 
-# dorvane_add_gtests(target [ENVIRONMENT var=value...]): registers a GoogleTest program's cases with
-# CTest, one process each, or the whole program in DORVANE_TEST_SHARDS processes.
+# dorvane_add_gtests(target LABEL label [ENVIRONMENT var=value...]): registers a GoogleTest program's
+# cases with CTest, one process each, or the whole program in DORVANE_TEST_SHARDS processes. The label
+# (unit, window or program) lets `ctest -L` pick a kind of test.
 function(dorvane_add_gtests target)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
   if(DORVANE_TEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600 ENVIRONMENT "${ARG_ENVIRONMENT}")
+                         PROPERTIES TIMEOUT 600 LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENVIRONMENT}")
     return()
   endif()
   math(EXPR last "${DORVANE_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.shard${shard} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${target}.shard${shard} PROPERTIES TIMEOUT 1800
+    set_tests_properties(${target}.shard${shard} PROPERTIES TIMEOUT 1800 LABELS ${ARG_LABEL}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${DORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};${ARG_ENVIRONMENT}")
   endforeach()
 endfunction()
@@ -79,14 +85,17 @@ function(dorvane_library name)
   dorvane_pch(${name} Std)
 endfunction()
 
-# dorvane_test(name SOURCES ... LIBS ...): one GoogleTest executable for one source folder.
-# Tests run with their working directory in the build tree and find fixtures through
+# dorvane_test(name SOURCES ... LIBS ... [LABEL program]): one GoogleTest executable for one source
+# folder, labelled unit unless it runs whole programs. Tests run with their working directory in the build tree and find fixtures through
 # DORVANE_TEST_DATA.
 # A folder whose tests are still to come (no sources yet) adds nothing.
 function(dorvane_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE dorvane_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -94,7 +103,7 @@ function(dorvane_test name)
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
   dorvane_pch(${name} Test)
-  dorvane_add_gtests(${name})
+  dorvane_add_gtests(${name} LABEL ${ARG_LABEL})
 endfunction()
 
 # dorvane_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, run by CTest for a bounded time.
@@ -195,5 +204,5 @@ function(dorvane_qt_test name)
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
   dorvane_pch(${name} Test)
   dorvane_pch(${name} Qt)
-  dorvane_add_gtests(${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  dorvane_add_gtests(${name} LABEL window ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -28,7 +28,8 @@ TEST(UtilStrCmp, OrdersNullsAndSignedBytes)
         { "abd", "abc", 1 },
         { "ab", "abc", -1 },
         { "abc", "ab", 1 },
-        { "\x80", "A", -1 },  // bytes compare signed, so 0x80 sorts before letters
+        // Bytes compare signed, so 0x80 sorts before letters.
+        { "\x80", "A", -1 },
         { "A", "\xff", 1 },
         { "a", "A", 1 },
     };
