@@ -59,7 +59,8 @@ SafeStr *SafeStr_new(const char *text, int capacity)
     }
     s->capacity = capacity;
     if (textLength > 0)
-        memcpy(s->data, text, textLength);
+        /* Counted, not terminated: every reader goes by s->length. */
+        memcpy(s->data, text, textLength); /* NOLINT(bugprone-not-null-terminated-result) */
     s->length = (int32_t)textLength;
     return s;
 }

@@ -30,7 +30,7 @@ char *utilStrNDup(const char *text, int n)
         return NULL;
     char *copy = calloc(length + 1, 1);
     if (copy != NULL)
-        memcpy(copy, text, length);
+        memcpy(copy, text, length); /* NOLINT(bugprone-not-null-terminated-result): calloc zeroed the end */
     return copy;
 }
 

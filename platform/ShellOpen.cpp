@@ -91,6 +91,7 @@ bool ShellOpenWith(const std::string& opener, const std::string& file,
     std::vector<std::string> arguments{opener, file[0] == '-' ? "./" + file : file};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -33,7 +33,7 @@ bool DocumentsEntry(const std::string& file, const std::string& home, std::strin
         if (end == std::string::npos) return false;
         std::string value = line.substr(key.size(), end - key.size());
         if (value.rfind("$HOME", 0) == 0) {
-            value = home + value.substr(5);
+            value.replace(0, 5, home);
         } else if (value.empty() || value[0] != '/') {
             return false;
         }

@@ -167,7 +167,7 @@ int CFG_setValue(const char *name, const char *value, CFG_Source source)
     int result = 0;
     if (param == NULL || value == NULL) {
         result = -1;
-    } else if (param->facOnly && source == CFG_SOURCE_SAVE_AREA) {
+    } else if (param->facOnly && source == CFG_SOURCE_SAVE_AREA) { /* NOLINT(bugprone-branch-clone) */
         /* kept silently */
     } else if (param->facOnly && (source == CFG_SOURCE_FILE || source == CFG_SOURCE_EXTERNAL)) {
         webLogError("CFG: Factory value of parameter '%s' was not overridden\n", param->name);

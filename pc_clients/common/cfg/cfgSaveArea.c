@@ -75,7 +75,7 @@ int CFG_writeSaveArea(const char *text, int length)
     memcpy(area, kHeader, kHeaderLength);
     memcpy(area + kHeaderLength, text, (size_t)length);
     area[kHeaderLength + length] = 0;
-    uint32_t crc = utilCrc32(area, (size_t)(kHeaderLength + length + 1));
+    uint32_t crc = utilCrc32(area, (size_t)kHeaderLength + (size_t)length + 1);
     unsigned char *tail = area + kHeaderLength + length + 1;
     tail[0] = (unsigned char)(crc >> 24);
     tail[1] = (unsigned char)(crc >> 16);

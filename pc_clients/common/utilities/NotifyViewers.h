@@ -10,7 +10,7 @@
 template <typename Viewer, typename... Params, typename... Args>
 void NotifyViewers(const std::vector<Viewer*>& viewers, void (Viewer::*report)(Params...), Args&&... args)
 {
-    const std::vector<Viewer*> told = viewers;
+    const std::vector<Viewer*> told = viewers;  // NOLINT(performance-unnecessary-copy-initialization): see above
     for (Viewer* viewer : told) {
         (viewer->*report)(args...);
     }

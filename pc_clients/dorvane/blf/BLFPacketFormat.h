@@ -37,6 +37,7 @@ inline constexpr std::uint8_t kFlagRelayRequest = 0x80;
     X(UserPresence, 8)
 
 enum class PacketType : std::uint8_t {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a list macro that writes enumerators
 #define BLF_PACKET_TYPE_ENUM(name, value) name = value,
     BLF_PACKET_TYPES(BLF_PACKET_TYPE_ENUM)
 #undef BLF_PACKET_TYPE_ENUM

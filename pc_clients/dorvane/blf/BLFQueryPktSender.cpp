@@ -86,8 +86,9 @@ void BLFQueryPktSender::sendQueryPktAndSetupResend()
 bool BLFQueryPktSender::sendQueryPkt()
 {
     std::vector<std::uint8_t> query(BLFQueryPkt::kSize);
-    BLFQueryPkt(std::span<std::uint8_t, BLFQueryPkt::kSize>(query.data(), BLFQueryPkt::kSize), secure_, siteKey_,
-                serverAddress_, ownAddress_, ownNetmask_);
+    // Making the packet writes it into the buffer.
+    [[maybe_unused]] const BLFQueryPkt packet(std::span<std::uint8_t, BLFQueryPkt::kSize>(query.data(), BLFQueryPkt::kSize),
+                                              secure_, siteKey_, serverAddress_, ownAddress_, ownNetmask_);
     if (!listener_->SendPktAsync(serverAddress_, port_, std::move(query)))
         return false;
     AutoLock lock(lock_);

@@ -352,7 +352,7 @@ void PhoneCtrlCmdr_impl::deleteCommand()
 
 void PhoneCtrlCmdr_impl::deleteTopParam() { deleteParamAt(std::prev(stack_.end())); }
 
-void PhoneCtrlCmdr_impl::deleteParamAt(std::deque<CmdrParam>::iterator entry)
+void PhoneCtrlCmdr_impl::deleteParamAt(const std::deque<CmdrParam>::iterator& entry)
 {
     const CmdrParam removed = *entry;
     stack_.erase(entry);

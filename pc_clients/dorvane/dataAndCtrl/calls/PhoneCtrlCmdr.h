@@ -77,7 +77,7 @@ private:
     void tryTwoParamCommand(const CmdrTwoParamCommand& command);
     void deleteCommand();
     void deleteTopParam();
-    void deleteParamAt(std::deque<CmdrParam>::iterator entry);
+    void deleteParamAt(const std::deque<CmdrParam>::iterator& entry);
     void UpdateAvailableCommands();
     std::uint32_t MaskOf(const CommandParam& param) const;
 

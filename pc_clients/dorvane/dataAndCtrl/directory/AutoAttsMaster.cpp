@@ -12,7 +12,7 @@ AutoAttsMaster::~AutoAttsMaster()
     RunDestructorStep([this] { Clear(); });
 }
 
-void AutoAttsMaster::Populate(std::vector<const CfgAutoAttendant*> records)
+void AutoAttsMaster::Populate(const std::vector<const CfgAutoAttendant*>& records)
 {
     if (records.empty()) {
         return;

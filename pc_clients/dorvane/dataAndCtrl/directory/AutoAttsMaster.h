@@ -20,7 +20,7 @@ public:
 
     // An empty list keeps the present elements and tells nobody; otherwise the elements are
     // rebuilt in the records' order (duplicates too) and the viewers hear of the new list.
-    void Populate(std::vector<const CfgAutoAttendant*> records);
+    void Populate(const std::vector<const CfgAutoAttendant*>& records);
     // Deletes every element; nobody is told.
     void Clear();
 

@@ -12,7 +12,7 @@ CallMonsMaster::~CallMonsMaster()
     RunDestructorStep([this] { Clear(); });
 }
 
-void CallMonsMaster::Populate(std::vector<const CfgCallMonitor*> records)
+void CallMonsMaster::Populate(const std::vector<const CfgCallMonitor*>& records)
 {
     model_.Populate(records, [](const CfgCallMonitor& record) {
         return std::make_unique<CallMon>(record.name, record.number);

@@ -21,7 +21,7 @@ public:
 
     // Rebuilds the monitors; of two records with one id the first stays. The viewers hear of the
     // new list, and of an empty one only when monitors were there before.
-    void Populate(std::vector<const CfgCallMonitor*> records);
+    void Populate(const std::vector<const CfgCallMonitor*>& records);
     // Each record to the monitor of its node id; a changed waiting count is told.
     void UpdateBLFNodes(const CallMonBLFVec& records);
     // Deletes every monitor; nobody is told.

@@ -19,7 +19,7 @@ LinesMaster::~LinesMaster()
     RunDestructorStep([this] { Clear(); });
 }
 
-void LinesMaster::Populate(std::vector<const CfgOutsideLine*> outsideLines, const LineAppearVec& appearances)
+void LinesMaster::Populate(const std::vector<const CfgOutsideLine*>& outsideLines, const LineAppearVec& appearances)
 {
     if (appearances.empty()) {
         return;

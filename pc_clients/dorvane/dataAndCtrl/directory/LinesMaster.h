@@ -30,7 +30,7 @@ public:
     // Without line appearances nothing happens. Otherwise each appearance, in the phone's order,
     // takes the first configured line of its exact name; a line id already taken is not added
     // again. The viewers hear of the new set, and of an empty one only when lines were there.
-    void Populate(std::vector<const CfgOutsideLine*> outsideLines, const LineAppearVec& appearances);
+    void Populate(const std::vector<const CfgOutsideLine*>& outsideLines, const LineAppearVec& appearances);
     // Deletes every line; nobody is told.
     void Clear() { model_.Clear(); }
     // The node ids of the lines, ascending, for the busy-lamp listener.

@@ -28,7 +28,7 @@ std::unique_ptr<StationCallApp> MakeOwnAppearance()
 }  // namespace
 
 PhoneExt::PhoneExt(std::uint32_t handsetId, std::string name, std::string userName, bool hasExtension,
-                   std::string extension, bool hotDesk)
+                   const std::string& extension, bool hotDesk)
     : name_(std::move(name)),
       userName_(std::move(userName)),
       ownAppearance_(MakeOwnAppearance()),
@@ -40,7 +40,7 @@ PhoneExt::PhoneExt(std::uint32_t handsetId, std::string name, std::string userNa
         StoreExtension(extension);
 }
 
-PhoneExt::PhoneExt(std::string name, std::string userName, std::string number)
+PhoneExt::PhoneExt(std::string name, std::string userName, const std::string& number)
     : name_(std::move(name)), userName_(std::move(userName)), ownAppearance_(MakeOwnAppearance())
 {
     StoreExtension(number);

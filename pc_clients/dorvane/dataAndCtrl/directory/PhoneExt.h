@@ -30,9 +30,9 @@ public:
 
     // A handset, with or without an extension logged on at it (an empty extension is none).
     PhoneExt(std::uint32_t handsetId, std::string name, std::string userName, bool hasExtension,
-             std::string extension, bool hotDesk);
+             const std::string& extension, bool hotDesk);
     // An extension, or a speed dial (with an empty user name and its number as extension).
-    PhoneExt(std::string name, std::string userName, std::string number);
+    PhoneExt(std::string name, std::string userName, const std::string& number);
     PhoneExt(const PhoneExt& other);
     PhoneExt& operator=(const PhoneExt&) = delete;
     ~PhoneExt() override;

@@ -12,7 +12,7 @@ PkgOrbsMaster::~PkgOrbsMaster()
     RunDestructorStep([this] { Clear(); });
 }
 
-void PkgOrbsMaster::Populate(std::vector<const CfgParkingOrbit*> records)
+void PkgOrbsMaster::Populate(const std::vector<const CfgParkingOrbit*>& records)
 {
     model_.Populate(records, [](const CfgParkingOrbit& record) { return std::make_unique<PkgOrb>(record.number); });
 }

@@ -21,7 +21,7 @@ public:
 
     // Rebuilds the orbits; of two records with one id the first stays. The viewers hear of the
     // new list, and of an empty one only when orbits were there before.
-    void Populate(std::vector<const CfgParkingOrbit*> records);
+    void Populate(const std::vector<const CfgParkingOrbit*>& records);
     // Each record to the orbit of its node id; a change is told.
     void UpdateBLFNodes(const PkgOrbBLFVec& records);
     // Deletes every orbit; nobody is told.

@@ -14,12 +14,14 @@
     X(kCallRecMiscError, 3, "misc error")
 
 enum AudioFileFormat : std::uint8_t {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a list macro that writes enumerators
 #define DORVANE_ENUM_ENTRY(name, value, text) name = value,
     DORVANE_AUDIO_FILE_FORMATS(DORVANE_ENUM_ENTRY)
 #undef DORVANE_ENUM_ENTRY
 };
 
 enum CallRecResult : std::uint8_t {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a list macro that writes enumerators
 #define DORVANE_ENUM_ENTRY(name, value, text) name = value,
     DORVANE_CALL_REC_RESULTS(DORVANE_ENUM_ENTRY)
 #undef DORVANE_ENUM_ENTRY
