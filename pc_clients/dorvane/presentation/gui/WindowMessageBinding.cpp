@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace {
 
 QEvent::Type WindowMessageEventType()
@@ -77,8 +79,15 @@ public:
 
     void Close() { closed_ = true; }
 
+    // Qt's event queue orders a poster's writes before the delivery, but its locks are invisible to
+    // ThreadSanitizer. Counting each post with a release and reading the count with an acquire at
+    // every delivery states the same order where the sanitizer sees it, for the event and for the
+    // record its message carries. Any thread.
+    void CountPost() { posts_.fetch_add(1, std::memory_order_release); }
+
     bool event(QEvent* event) override
     {
+        posts_.load(std::memory_order_acquire);
         if (event->type() != WindowMessageEventType()) {
             return QObject::event(event);
         }
@@ -91,6 +100,7 @@ private:
     const Dispatch& dispatch_;
     const Dispatch& discard_;
     bool closed_ = false;
+    std::atomic<std::uint64_t> posts_ = 0;
 };
 
 // What the registry calls: posts queue an event; a send from the GUI thread itself is handled at
@@ -101,7 +111,7 @@ public:
 
     void Post(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) override
     {
-        QCoreApplication::postEvent(&receiver_, new WindowMessageEvent(msg, wParam, lParam));
+        PostToReceiver(std::make_unique<WindowMessageEvent>(msg, wParam, lParam));
     }
 
     platform::LRESULT Send(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam) override
@@ -114,7 +124,7 @@ public:
         if (channel_->closing) {
             return 0;
         }
-        QCoreApplication::postEvent(&receiver_, new WindowMessageEvent(msg, wParam, lParam, channel_, answer));
+        PostToReceiver(std::make_unique<WindowMessageEvent>(msg, wParam, lParam, channel_, answer));
         channel_->changed.wait(lock, [&] { return answer->done || channel_->closing; });
         return answer->done ? answer->result : 0;
     }
@@ -131,6 +141,12 @@ public:
     }
 
 private:
+    void PostToReceiver(std::unique_ptr<WindowMessageEvent> event)
+    {
+        receiver_.CountPost();
+        QCoreApplication::postEvent(&receiver_, event.release());  // Qt owns it from here
+    }
+
     Receiver& receiver_;
     const Dispatch& dispatch_;
     std::shared_ptr<SendChannel> channel_ = std::make_shared<SendChannel>();
