@@ -21,18 +21,18 @@ enum { SRFS_DEFAULT_CHUNK_SIZE = 65536 };
 enum { SRFS_SEEK_SET = 0, SRFS_SEEK_CUR = 1, SRFS_SEEK_BACK = 2 };
 
 typedef struct SrfsChunk {
-    unsigned char *data;   /* chunkSize bytes, zero-filled when made */
-    int32_t used;          /* bytes of this chunk that belong to the object */
+    unsigned char *data; /* chunkSize bytes, zero-filled when made */
+    int32_t used;        /* bytes of this chunk that belong to the object */
     struct SrfsChunk *next;
 } SrfsChunk;
 
 typedef struct SrfsObject {
-    int32_t position;      /* offset of the next byte to read or write */
-    int32_t size;          /* bytes held */
+    int32_t position; /* offset of the next byte to read or write */
+    int32_t size;     /* bytes held */
     SrfsChunk *first;
-    SrfsChunk *current;    /* the chunk that holds the position */
+    SrfsChunk *current;      /* the chunk that holds the position */
     struct SrfsObject *next; /* registry link, newest first */
-    int32_t chunkSize;     /* fixed when the object is made */
+    int32_t chunkSize;       /* fixed when the object is made */
 } SrfsObject;
 
 /* Sets the chunk size for new objects, empties the registry and enables SRFS; 0.

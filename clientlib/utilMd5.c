@@ -26,37 +26,37 @@ static void storeLe32(unsigned char *p, uint32_t v)
  * computed. The empty asm keeps the compiler from moving the constant's addition behind the one
  * that waits for b, which would lengthen the chain from step to step by a cycle. */
 #define MD5_SETTLE(v) __asm__("" : "+r"(v))
-#define MD5_STEP_F(a, b, c, d, word, constant, s)                   \
-    do {                                                            \
-        (a) += (word) + (uint32_t)(constant);                       \
-        MD5_SETTLE(a);                                              \
-        (a) += (d) ^ ((b) & ((c) ^ (d)));                           \
-        (a) = rotl32((a), (s)) + (b);                               \
+#define MD5_STEP_F(a, b, c, d, word, constant, s) \
+    do {                                          \
+        (a) += (word) + (uint32_t)(constant);     \
+        MD5_SETTLE(a);                            \
+        (a) += (d) ^ ((b) & ((c) ^ (d)));         \
+        (a) = rotl32((a), (s)) + (b);             \
     } while (0)
-#define MD5_STEP_G(a, b, c, d, word, constant, s)                   \
-    do {                                                            \
-        (a) += (word) + (uint32_t)(constant) + ((c) & ~(d));        \
-        MD5_SETTLE(a);                                              \
-        (a) += (b) & (d);                                           \
-        (a) = rotl32((a), (s)) + (b);                               \
+#define MD5_STEP_G(a, b, c, d, word, constant, s)            \
+    do {                                                     \
+        (a) += (word) + (uint32_t)(constant) + ((c) & ~(d)); \
+        MD5_SETTLE(a);                                       \
+        (a) += (b) & (d);                                    \
+        (a) = rotl32((a), (s)) + (b);                        \
     } while (0)
-#define MD5_STEP_H(a, b, c, d, word, constant, s)                   \
-    do {                                                            \
-        uint32_t cd = (c) ^ (d);                                    \
-        (a) += (word) + (uint32_t)(constant);                       \
-        MD5_SETTLE(a);                                              \
-        MD5_SETTLE(cd);                                             \
-        (a) += cd ^ (b);                                            \
-        (a) = rotl32((a), (s)) + (b);                               \
+#define MD5_STEP_H(a, b, c, d, word, constant, s) \
+    do {                                          \
+        uint32_t cd = (c) ^ (d);                  \
+        (a) += (word) + (uint32_t)(constant);     \
+        MD5_SETTLE(a);                            \
+        MD5_SETTLE(cd);                           \
+        (a) += cd ^ (b);                          \
+        (a) = rotl32((a), (s)) + (b);             \
     } while (0)
-#define MD5_STEP_I(a, b, c, d, word, constant, s)                   \
-    do {                                                            \
-        uint32_t notD = ~(d);                                       \
-        (a) += (word) + (uint32_t)(constant);                       \
-        MD5_SETTLE(a);                                              \
-        MD5_SETTLE(notD);                                           \
-        (a) += (c) ^ ((b) | notD);                                  \
-        (a) = rotl32((a), (s)) + (b);                               \
+#define MD5_STEP_I(a, b, c, d, word, constant, s) \
+    do {                                          \
+        uint32_t notD = ~(d);                     \
+        (a) += (word) + (uint32_t)(constant);     \
+        MD5_SETTLE(a);                            \
+        MD5_SETTLE(notD);                         \
+        (a) += (c) ^ ((b) | notD);                \
+        (a) = rotl32((a), (s)) + (b);             \
     } while (0)
 
 /* Processes count consecutive 64-byte blocks. The constants are floor(abs(sin(i + 1)) * 2^32). */

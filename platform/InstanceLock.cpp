@@ -10,14 +10,18 @@
 
 namespace platform {
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackFolder) {
+InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackFolder)
+{
     std::string folder;
-    if (!RuntimeDir(folder)) folder = fallbackFolder;
+    if (!RuntimeDir(folder))
+        folder = fallbackFolder;
     path_ = folder + "/" + name + ".lock";
     fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+    if (fd_ < 0)
+        return;
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR)
+            continue;
         alreadyHeld_ = errno == EWOULDBLOCK;
         close(fd_);
         fd_ = -1;
@@ -25,9 +29,11 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackF
     }
 }
 
-InstanceLock::~InstanceLock() {
+InstanceLock::~InstanceLock()
+{
     // Closing the only descriptor releases the lock; the file stays for the next instance.
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0)
+        close(fd_);
 }
 
 }  // namespace platform

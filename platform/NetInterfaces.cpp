@@ -13,13 +13,12 @@ struct IfAddrsFree {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
 };
 
-std::uint32_t ipv4Of(const sockaddr* address) {
-    return reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr;
-}
+std::uint32_t ipv4Of(const sockaddr* address) { return reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr; }
 
 }  // namespace
 
-bool ListIPv4Interfaces(std::vector<InterfaceAddress>& out) {
+bool ListIPv4Interfaces(std::vector<InterfaceAddress>& out)
+{
     out.clear();
     ifaddrs* raw = nullptr;
     if (getifaddrs(&raw) != 0) {

@@ -21,11 +21,13 @@ struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
-    SpawnSetup() {
+    SpawnSetup()
+    {
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attributes);
     }
-    ~SpawnSetup() {
+    ~SpawnSetup()
+    {
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -35,7 +37,8 @@ struct SpawnSetup {
 
 // The child starts with no blocked signals and default handling of SIGPIPE, whatever this
 // process's threads set for themselves.
-bool prepare(SpawnSetup& setup, const std::string& folder) {
+bool prepare(SpawnSetup& setup, const std::string& folder)
+{
     sigset_t none;
     sigset_t defaults;
     sigemptyset(&none);
@@ -51,7 +54,8 @@ bool prepare(SpawnSetup& setup, const std::string& folder) {
 
 // Waits up to waitMs for the child. True when it ended with status 0 or is still running.
 // (Through the system call: the C library's declaration is not usable from C++.)
-bool awaitOpener(pid_t child, int waitMs) {
+bool awaitOpener(pid_t child, int waitMs)
+{
     const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     bool ended = false;
     if (pidFd >= 0) {
@@ -82,8 +86,9 @@ bool awaitOpener(pid_t child, int waitMs) {
 
 }  // namespace
 
-bool ShellOpenWith(const std::string& opener, const std::string& file,
-                   const std::vector<std::string>& parameters, const std::string& folder, int waitMs) {
+bool ShellOpenWith(const std::string& opener, const std::string& file, const std::vector<std::string>& parameters,
+                   const std::string& folder, int waitMs)
+{
     if (opener.empty() || file.empty()) {
         return false;
     }
@@ -108,7 +113,8 @@ bool ShellOpenWith(const std::string& opener, const std::string& file,
     return awaitOpener(child, waitMs);
 }
 
-bool ShellOpen(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder) {
+bool ShellOpen(const std::string& file, const std::vector<std::string>& parameters, const std::string& folder)
+{
     return ShellOpenWith("xdg-open", file, parameters, folder);
 }
 

@@ -18,8 +18,7 @@ bool ShellOpen(const std::string& file, const std::vector<std::string>& paramete
                const std::string& folder = {});
 
 // The same with the opener program named (found through PATH like a shell would).
-bool ShellOpenWith(const std::string& opener, const std::string& file,
-                   const std::vector<std::string>& parameters, const std::string& folder,
-                   int waitMs = kShellOpenWaitMs);
+bool ShellOpenWith(const std::string& opener, const std::string& file, const std::vector<std::string>& parameters,
+                   const std::string& folder, int waitMs = kShellOpenWaitMs);
 
 }  // namespace platform

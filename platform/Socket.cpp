@@ -15,36 +15,45 @@ namespace platform {
 
 namespace {
 
-bool SetFlag(const Socket& socket, int level, int option) {
+bool SetFlag(const Socket& socket, int level, int option)
+{
     const int on = 1;
     return setsockopt(socket.Fd(), level, option, &on, sizeof on) == 0;
 }
 
-bool SetBlocking(int fd, bool blocking) {
+bool SetBlocking(int fd, bool blocking)
+{
     const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0) return false;
+    if (flags < 0)
+        return false;
     return fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
 // Waits for a non-blocking connect to finish: 0, or the error that ended it (ECANCELED when the
 // abandon signal came first).
-int FinishConnect(int fd, int timeoutMs, Waitable* abandon) {
+int FinishConnect(int fd, int timeoutMs, Waitable* abandon)
+{
     SocketWaitable writable(fd, true);
     Waitable* objects[] = {&writable, abandon};
     const int waited = WaitForAny(std::span(objects, abandon != nullptr ? 2 : 1), timeoutMs);
-    if (waited == kWaitTimeout) return ETIMEDOUT;
-    if (waited == 1) return ECANCELED;
-    if (waited != 0) return errno != 0 ? errno : EBADF;
+    if (waited == kWaitTimeout)
+        return ETIMEDOUT;
+    if (waited == 1)
+        return ECANCELED;
+    if (waited != 0)
+        return errno != 0 ? errno : EBADF;
     // The connect's own outcome; errno still says EINPROGRESS.
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return errno;
     return error;
 }
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
+Socket& Socket::operator=(Socket&& other) noexcept
+{
     if (this != &other) {
         Close();
         fd_ = other.fd_;
@@ -53,7 +62,8 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     return *this;
 }
 
-int Socket::Shutdown() const {
+int Socket::Shutdown() const
+{
     if (!IsValid()) {
         errno = EBADF;
         return -1;
@@ -61,14 +71,17 @@ int Socket::Shutdown() const {
     return shutdown(fd_, SHUT_RDWR);
 }
 
-int Socket::Close() {
-    if (!IsValid()) return 0;
+int Socket::Close()
+{
+    if (!IsValid())
+        return 0;
     const int status = close(fd_);
     fd_ = -1;
     return status;
 }
 
-sockaddr_in MakeAddress(std::uint32_t addressNetworkOrder, std::uint16_t port) {
+sockaddr_in MakeAddress(std::uint32_t addressNetworkOrder, std::uint16_t port)
+{
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = addressNetworkOrder;
@@ -86,41 +99,49 @@ bool SetBroadcast(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_
 
 bool SetReuseAddress(const Socket& socket) { return SetFlag(socket, SOL_SOCKET, SO_REUSEADDR); }
 
-bool SetSendTimeout(const Socket& socket, int timeoutMs) {
+bool SetSendTimeout(const Socket& socket, int timeoutMs)
+{
     timeval limit{};
     limit.tv_sec = timeoutMs / 1000;
     limit.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
     return setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
-bool Bind(const Socket& socket, const sockaddr_in& address) {
+bool Bind(const Socket& socket, const sockaddr_in& address)
+{
     return bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-bool LocalAddress(const Socket& socket, sockaddr_in& out) {
+bool LocalAddress(const Socket& socket, sockaddr_in& out)
+{
     socklen_t length = sizeof out;
     return getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&out), &length) == 0 && length == sizeof out;
 }
 
-bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs, Waitable* abandon) {
+bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs, Waitable* abandon)
+{
     // Connecting without blocking makes an interrupted or bounded wait simple; the socket is
     // blocking again afterwards.
     const int fd = socket.Fd();
-    if (!SetBlocking(fd, false)) return false;
+    if (!SetBlocking(fd, false))
+        return false;
     int error = 0;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         error = errno == EINPROGRESS || errno == EINTR ? FinishConnect(fd, timeoutMs, abandon) : errno;
     }
-    if (!SetBlocking(fd, true) && error == 0) return false;
+    if (!SetBlocking(fd, true) && error == 0)
+        return false;
     errno = error;
     return error == 0;
 }
 
-bool SendAll(const Socket& socket, std::span<const std::uint8_t> bytes) {
+bool SendAll(const Socket& socket, std::span<const std::uint8_t> bytes)
+{
     while (!bytes.empty()) {
         const ssize_t sent = send(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes = bytes.subspan(static_cast<std::size_t>(sent));
@@ -128,15 +149,19 @@ bool SendAll(const Socket& socket, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-long Receive(const Socket& socket, std::span<std::uint8_t> buffer) {
+long Receive(const Socket& socket, std::span<std::uint8_t> buffer)
+{
     for (;;) {
         const ssize_t received = recv(socket.Fd(), buffer.data(), buffer.size(), 0);
-        if (received >= 0) return static_cast<long>(received);
-        if (errno != EINTR) return -1;
+        if (received >= 0)
+            return static_cast<long>(received);
+        if (errno != EINTR)
+            return -1;
     }
 }
 
-ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Datagram& out) {
+ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Datagram& out)
+{
     for (;;) {
         socklen_t length = sizeof out.from;
         // MSG_TRUNC makes the call give the datagram's real length, so an oversize one shows.
@@ -148,12 +173,14 @@ ReceiveStatus ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, 
             out.length = out.truncated ? buffer.size() : real;
             return ReceiveStatus::kDatagram;
         }
-        if (errno == EINTR) continue;
+        if (errno == EINTR)
+            continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? ReceiveStatus::kNothing : ReceiveStatus::kFailed;
     }
 }
 
-int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots) {
+int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots)
+{
     const std::size_t count = std::min(slots.size(), kMaxReceiveBatch);
     std::array<mmsghdr, kMaxReceiveBatch> messages{};
     std::array<iovec, kMaxReceiveBatch> pieces{};
@@ -165,10 +192,12 @@ int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots) {
         messages[k].msg_hdr.msg_namelen = sizeof slots[k].datagram.from;
     }
     for (;;) {
-        const int received = recvmmsg(socket.Fd(), messages.data(), static_cast<unsigned>(count), MSG_DONTWAIT,
-                                      nullptr);
-        if (received < 0 && errno == EINTR) continue;
-        if (received < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+        const int received =
+            recvmmsg(socket.Fd(), messages.data(), static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+        if (received < 0 && errno == EINTR)
+            continue;
+        if (received < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
         for (int k = 0; k < received; ++k) {
             Datagram& datagram = slots[static_cast<std::size_t>(k)].datagram;
             datagram.length = messages[static_cast<std::size_t>(k)].msg_len;
@@ -178,12 +207,15 @@ int ReceiveBatch(const Socket& socket, std::span<ReceiveSlot> slots) {
     }
 }
 
-bool SendTo(const Socket& socket, std::span<const std::uint8_t> bytes, const sockaddr_in& to) {
+bool SendTo(const Socket& socket, std::span<const std::uint8_t> bytes, const sockaddr_in& to)
+{
     for (;;) {
         const ssize_t sent = sendto(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL,
                                     reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        if (sent >= 0) return static_cast<std::size_t>(sent) == bytes.size();
-        if (errno != EINTR) return false;
+        if (sent >= 0)
+            return static_cast<std::size_t>(sent) == bytes.size();
+        if (errno != EINTR)
+            return false;
     }
 }
 

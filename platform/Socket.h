@@ -59,8 +59,7 @@ bool LocalAddress(const Socket& socket, sockaddr_in& out);
 // Connects a TCP socket, waiting up to timeoutMs (kInfinite: as long as the system allows) or
 // until the abandon signal, when one is given, is set. A failure leaves its cause in errno
 // (ETIMEDOUT when the wait ran out, ECANCELED when the connect was abandoned).
-bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs = kInfinite,
-             Waitable* abandon = nullptr);
+bool Connect(const Socket& socket, const sockaddr_in& address, int timeoutMs = kInfinite, Waitable* abandon = nullptr);
 
 // Sends every byte, going on after short writes and interrupted calls. A peer that has gone
 // gives false, never SIGPIPE.

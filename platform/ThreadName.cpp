@@ -9,8 +9,10 @@ namespace {
 thread_local std::string currentName;
 }
 
-void SetCurrentThreadName(const std::string& name) {
-    if (name.empty()) return;
+void SetCurrentThreadName(const std::string& name)
+{
+    if (name.empty())
+        return;
     currentName = name;
     pthread_setname_np(pthread_self(), name.substr(0, kKernelThreadNameMax).c_str());
 }

@@ -18,18 +18,22 @@ struct Registration {
 
 class Registry {
 public:
-    WindowHandle Add(MessageSink& sink) {
+    WindowHandle Add(MessageSink& sink)
+    {
         std::lock_guard lock(mutex_);
-        while (next_ == 0 || windows_.contains(next_)) ++next_;
+        while (next_ == 0 || windows_.contains(next_))
+            ++next_;
         const WindowHandle handle = next_++;
         windows_.emplace(handle, Registration{&sink});
         return handle;
     }
 
-    void Remove(WindowHandle handle) {
+    void Remove(WindowHandle handle)
+    {
         std::unique_lock lock(mutex_);
         auto it = windows_.find(handle);
-        if (it == windows_.end()) return;
+        if (it == windows_.end())
+            return;
         it->second.unregistering = true;
         // Looked up afresh after every wake: a registration meanwhile may rehash the map, and a
         // second removal of the same handle may have erased it already.
@@ -42,18 +46,21 @@ public:
 
     // Runs deliver(sink) outside the registry lock; false when the handle is not registered.
     template <typename DeliverFn>
-    bool Deliver(WindowHandle handle, DeliverFn&& deliver) {
+    bool Deliver(WindowHandle handle, DeliverFn&& deliver)
+    {
         MessageSink* sink = nullptr;
         {
             std::lock_guard lock(mutex_);
             auto it = windows_.find(handle);
-            if (it == windows_.end() || it->second.unregistering) return false;
+            if (it == windows_.end() || it->second.unregistering)
+                return false;
             ++it->second.deliveries;
             sink = it->second.sink;
         }
         deliver(*sink);
         std::lock_guard lock(mutex_);
-        if (--windows_.at(handle).deliveries == 0) idle_.notify_all();
+        if (--windows_.at(handle).deliveries == 0)
+            idle_.notify_all();
         return true;
     }
 
@@ -65,7 +72,8 @@ private:
 };
 
 // Never destroyed, so windows that unregister during the process's own teardown still find it.
-Registry& TheRegistry() {
+Registry& TheRegistry()
+{
     static Registry* registry = new Registry;
     return *registry;
 }
@@ -76,11 +84,13 @@ WindowHandle RegisterWindow(MessageSink& sink) { return TheRegistry().Add(sink);
 
 void UnregisterWindow(WindowHandle handle) { TheRegistry().Remove(handle); }
 
-bool PostMessage(WindowHandle handle, std::uint32_t msg, WPARAM wParam, LPARAM lParam) {
+bool PostMessage(WindowHandle handle, std::uint32_t msg, WPARAM wParam, LPARAM lParam)
+{
     return TheRegistry().Deliver(handle, [&](MessageSink& sink) { sink.Post(msg, wParam, lParam); });
 }
 
-LRESULT SendMessage(WindowHandle handle, std::uint32_t msg, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessage(WindowHandle handle, std::uint32_t msg, WPARAM wParam, LPARAM lParam)
+{
     LRESULT result = 0;
     TheRegistry().Deliver(handle, [&](MessageSink& sink) { result = sink.Send(msg, wParam, lParam); });
     return result;

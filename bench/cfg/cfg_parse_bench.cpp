@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::string& ConfigText() {
+const std::string& ConfigText()
+{
     static const std::string text = [] {
         dvsim::SiteShape shape;
         shape.extensions = 5000;
@@ -31,7 +32,8 @@ struct TextSource {
     std::size_t at;
 };
 
-int ReadText(void* context, char* buffer, int size) {
+int ReadText(void* context, char* buffer, int size)
+{
     auto* source = static_cast<TextSource*>(context);
     std::size_t count = std::min(static_cast<std::size_t>(size), source->text->size() - source->at);
     std::memcpy(buffer, source->text->data() + source->at, count);
@@ -39,11 +41,13 @@ int ReadText(void* context, char* buffer, int size) {
     return static_cast<int>(count);
 }
 
-void CountParam(void* context, const char*, const char* value) {
+void CountParam(void* context, const char*, const char* value)
+{
     *static_cast<std::size_t*>(context) += std::strlen(value);
 }
 
-void BM_ParseText(benchmark::State& state) {
+void BM_ParseText(benchmark::State& state)
+{
     const std::string& text = ConfigText();
     for (auto _ : state) {
         TextSource source{&text, 0};
@@ -55,16 +59,19 @@ void BM_ParseText(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
 
-int ZeroArea(unsigned char* buffer, int length) {
+int ZeroArea(unsigned char* buffer, int length)
+{
     std::fill_n(buffer, length, 0);
     return 0;
 }
 int IgnoreWrite(const unsigned char*, int) { return 0; }
 
-void BM_LoadIntoCfg(benchmark::State& state) {
+void BM_LoadIntoCfg(benchmark::State& state)
+{
     const std::string& text = ConfigText();
     std::vector<CFG_FactoryParam> table;
-    for (std::string_view name : dvsim::ConfigKeyNames()) table.push_back({name.data(), "", 1, 1, 0});
+    for (std::string_view name : dvsim::ConfigKeyNames())
+        table.push_back({name.data(), "", 1, 1, 0});
     SRFS_init(4096);
     CFG_init(table.data(), static_cast<int>(table.size()), ZeroArea, IgnoreWrite, 65536);
     SrfsObject* reply = SRFS_create();

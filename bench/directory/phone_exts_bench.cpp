@@ -43,9 +43,11 @@ MapConfigSource SiteConfiguration()
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         at = end + 1;
         if (!line.empty() && line.front() == ' ') {
             source.values[name] += line;
@@ -71,7 +73,10 @@ public:
     }
     ~LoadedSite() { config_->Clear(); }
 
-    void PopulateInto(PhoneExtsMaster& model) const { model.Populate(handsets_, hdHandsets_, extensions_, speedDials_); }
+    void PopulateInto(PhoneExtsMaster& model) const
+    {
+        model.Populate(handsets_, hdHandsets_, extensions_, speedDials_);
+    }
     std::size_t HandsetCount() const { return handsets_.size(); }
 
 private:
@@ -115,7 +120,8 @@ std::vector<std::uint8_t> HandsetPayload(std::uint8_t nodeState, bool loggedOff)
     std::erase_if(nodes, [](const dvsim::BlfNodeState& n) { return dvsim::FindHandset(Site(), n.nodeId) == nullptr; });
     for (dvsim::BlfNodeState& node : nodes) {
         node.state = nodeState;
-        if (loggedOff) node.tlvs = {dvsim::U16Tlv(18, 0xFFFF)};
+        if (loggedOff)
+            node.tlvs = {dvsim::U16Tlv(18, 0xFFFF)};
     }
     const dvsim::Bytes packet = dvsim::MakeNodePackets(nodes, 0, dvsim::BlfSigning{}).front();
     return {packet.begin() + dvsim::kBlfHeaderSize, packet.end()};
@@ -132,9 +138,11 @@ void BM_ApplyFullNodePacket(benchmark::State& state)
     site.PopulateInto(model);
     model.AddViewer(&viewer);
     const bool loggedOff = state.range(0) == 1;
-    const std::vector<std::uint8_t> payloads[] = {HandsetPayload(1, loggedOff), HandsetPayload(loggedOff ? 1 : 2, loggedOff)};
+    const std::vector<std::uint8_t> payloads[] = {HandsetPayload(1, loggedOff),
+                                                  HandsetPayload(loggedOff ? 1 : 2, loggedOff)};
     std::map<std::uint32_t, BLFNodeInfo> nodes;
-    for (const dvsim::Handset& handset : Site().handsets) nodes.emplace(handset.nodeId, BLFNodeInfo(handset.nodeId));
+    for (const dvsim::Handset& handset : Site().handsets)
+        nodes.emplace(handset.nodeId, BLFNodeInfo(handset.nodeId));
 
     std::size_t pass = 0;
     for (auto _ : state) {
@@ -168,8 +176,10 @@ public:
             if (withHandsets)
                 handsetRecords_.push_back({static_cast<std::uint32_t>(i + 1), name, user, true, number});
         }
-        for (const CfgExtension& record : extensionRecords_) extensions_.push_back(&record);
-        for (const CfgHandset& record : handsetRecords_) handsets_.push_back(&record);
+        for (const CfgExtension& record : extensionRecords_)
+            extensions_.push_back(&record);
+        for (const CfgHandset& record : handsetRecords_)
+            handsets_.push_back(&record);
     }
 
     void PopulateInto(PhoneExtsMaster& model) const { model.Populate(handsets_, {}, extensions_, {}); }

@@ -41,8 +41,10 @@ public:
         }
         PhoneExtsMaster::HandsetList handsets;
         PhoneExtsMaster::ExtensionList extensions;
-        for (const CfgHandset& h : handsets_) handsets.push_back(&h);
-        for (const CfgExtension& e : extensions_) extensions.push_back(&e);
+        for (const CfgHandset& h : handsets_)
+            handsets.push_back(&h);
+        for (const CfgExtension& e : extensions_)
+            extensions.push_back(&e);
         frame_ = std::make_unique<TPhoneExtsFrame>(nullptr);
         frame_->resize(800, 600);
         frame_->show();
@@ -110,7 +112,8 @@ void BM_FullNodePacketSpreadOverTheList(benchmark::State& state)
     std::vector<double> micros;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (HandsetBLF& record : records) record.state = record.state == 2 ? 0 : 2;
+        for (HandsetBLF& record : records)
+            record.state = record.state == 2 ? 0 : 2;
         site.model_.UpdateBLFNodes(records);
         QApplication::processEvents();  // the changed rows' repaint
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
@@ -125,7 +128,8 @@ BENCHMARK(BM_FullNodePacketSpreadOverTheList)->Arg(20000)->ArgName("rows")->Unit
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

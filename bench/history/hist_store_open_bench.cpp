@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kLines = 200000;
 
-const std::string& OversizedStoreText() {
+const std::string& OversizedStoreText()
+{
     static const std::string text = [] {
         std::string all;
         for (int id = 1; id <= kLines; ++id)
@@ -24,7 +25,8 @@ const std::string& OversizedStoreText() {
     return text;
 }
 
-void BM_OpenOversizedStore(benchmark::State& state) {
+void BM_OpenOversizedStore(benchmark::State& state)
+{
     ScopedDataHome home;  // the store logs its cut
     ScopedTempFolder folder;
     const std::string path = folder.File(HistCallsStore_impl::kStoreFileName);

@@ -41,7 +41,8 @@ void HotPathReport::Finalize()
         return false;
     };
     std::FILE* out = stdout;
-    std::fprintf(out, "\n%-44s %12s %12s %8s %6s\n", "hot path (now / floor), CPU time", "now ns", "floor ns", "ratio", "goal");
+    std::fprintf(out, "\n%-44s %12s %12s %8s %6s\n", "hot path (now / floor), CPU time", "now ns", "floor ns", "ratio",
+                 "goal");
     for (const HotPathRow& row : rows_) {
         double now = 0;
         double floor = 0;

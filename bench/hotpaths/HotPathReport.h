@@ -10,10 +10,10 @@
 #include <vector>
 
 struct HotPathRow {
-    std::string now;    // the benchmark's name as registered
-    std::string floor;  // the floor's name as registered
-    double goal;        // the highest ratio wanted; 0 when the goal is a rate or there is none
-    double bytes = 0;   // bytes one iteration handles, for a rate goal
+    std::string now;      // the benchmark's name as registered
+    std::string floor;    // the floor's name as registered
+    double goal;          // the highest ratio wanted; 0 when the goal is a rate or there is none
+    double bytes = 0;     // bytes one iteration handles, for a rate goal
     double goalMBps = 0;  // the lowest rate wanted, in MB/s
 };
 

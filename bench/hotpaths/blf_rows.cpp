@@ -132,8 +132,8 @@ bool SendBatch(NodePacketStream& stream, const platform::Socket& sender, const s
 
 void CountPackets(benchmark::State& state)
 {
-    state.counters["per_packet"] = benchmark::Counter(
-        kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_packet"] =
+        benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Hands batches from the benchmark's thread to a worker thread. The worker's arrival that

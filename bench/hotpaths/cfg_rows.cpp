@@ -26,8 +26,8 @@ struct ConfigFile {
         const dvsim::Site site = dvsim::GenerateSite(shape);
         const dvsim::ConfigContext context{"127.0.0.2", 1700000000, 200};
         const std::string text = dvsim::RenderConfig(site, site.users.front(), context, dvsim::ConfigFaults{});
-        path = (std::filesystem::temp_directory_path() / ("hotpaths_cfg_" + std::to_string(::getpid()) + ".txt"))
-                   .string();
+        path =
+            (std::filesystem::temp_directory_path() / ("hotpaths_cfg_" + std::to_string(::getpid()) + ".txt")).string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file != nullptr) {
             std::fwrite(text.data(), 1, text.size(), file);

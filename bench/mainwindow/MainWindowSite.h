@@ -3,8 +3,8 @@
 // DORVANE_BENCH_EXTENSIONS names) served by the simulator, its busy-lamp server and the first
 // user's desk phone, logged in once through the login dialog, with the services start-up holds;
 // and the ways to run the GUI thread's events while waiting. Runs offscreen.
-#include <QTimer>
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"

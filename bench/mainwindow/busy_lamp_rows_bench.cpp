@@ -89,7 +89,8 @@ ListRow* VisibleHandsetRow(TPhoneExtsFrame& frame)
 // Scrolls the pane to the share of its list (0 the top, 1 the end) and lets it repaint.
 void ScrollTo(TPhoneExtsFrame& frame, double share)
 {
-    QScrollBar* bar = frame.verticalScrollBar()->maximum() > 0 ? frame.verticalScrollBar() : frame.horizontalScrollBar();
+    QScrollBar* bar =
+        frame.verticalScrollBar()->maximum() > 0 ? frame.verticalScrollBar() : frame.horizontalScrollBar();
     bar->setValue(static_cast<int>(share * bar->maximum()));
     QApplication::processEvents();
     QApplication::processEvents();
@@ -160,7 +161,8 @@ public:
             auto [held, added] = lamps_.try_emplace(node);
             if (added)
                 held->second = *Site().HandsetNode(node);
-            held->second.state = held->second.state == dvsim::kHandsetInUse ? dvsim::kHandsetIdle : dvsim::kHandsetInUse;
+            held->second.state =
+                held->second.state == dvsim::kHandsetInUse ? dvsim::kHandsetIdle : dvsim::kHandsetInUse;
             turned.push_back(held->second);
         }
         Site().SetNodeStates(turned);
@@ -249,8 +251,7 @@ void BM_IsolatedDatagramSpreadOverTheList(benchmark::State& state)
         state.SkipWithError("the main window did not start");
         return;
     }
-    TimeSends(state, lamps, true, [](dvsim::NodeId node) { return std::vector<dvsim::NodeId>{node}; },
-              {0.50, 0.99});
+    TimeSends(state, lamps, true, [](dvsim::NodeId node) { return std::vector<dvsim::NodeId>{node}; }, {0.50, 0.99});
     state.counters["extensions"] = static_cast<double>(Site().Site().extensions.size());
 }
 BENCHMARK(BM_IsolatedDatagramSpreadOverTheList)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
@@ -262,14 +263,13 @@ void BM_NodePacketBurstSpreadOverTheList(benchmark::State& state)
         state.SkipWithError("the main window did not start");
         return;
     }
-    TimeSends(
-        state, lamps, true,
-        [&](dvsim::NodeId inView) {
-            std::vector<dvsim::NodeId> burst = lamps.SpreadHandsets(kRecordsPerPacket - 1, inView);
-            burst.push_back(inView);
-            return burst;
-        },
-        {0.50, 0.99});
+    TimeSends(state, lamps, true,
+              [&](dvsim::NodeId inView) {
+                  std::vector<dvsim::NodeId> burst = lamps.SpreadHandsets(kRecordsPerPacket - 1, inView);
+                  burst.push_back(inView);
+                  return burst;
+              },
+              {0.50, 0.99});
     state.counters["records"] = static_cast<double>(kRecordsPerPacket);
     state.counters["extensions"] = static_cast<double>(Site().Site().extensions.size());
 }

@@ -79,8 +79,8 @@ public:
         const QPointF global = target_->mapToGlobal(middle);
         QCoreApplication::postEvent(target_, new QMouseEvent(QEvent::MouseButtonPress, middle, global, Qt::LeftButton,
                                                              Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(target_, new QMouseEvent(QEvent::MouseButtonRelease, middle, global,
-                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(target_, new QMouseEvent(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton,
+                                                             Qt::NoButton, Qt::NoModifier));
     }
     bool Delivered() const { return delivered_; }
 

@@ -47,16 +47,16 @@ int WEB_setThreadBounds(int connectSeconds, int readSeconds, int cancelFd);
  * pathForLog is what log lines show instead of the path (null: the path itself), so that
  * secrets inside the path stay out of the log. 0 when the answer was 200; -1 otherwise.
  */
-int WEB_httpGet(const char *host, int port, const char *path, const char *pathForLog,
-                SrfsObject *body, int withAuth, const char *key);
+int WEB_httpGet(const char *host, int port, const char *path, const char *pathForLog, SrfsObject *body, int withAuth,
+                const char *key);
 
 /*
  * Sends a seed POST to pathWithQuery, which must be answered 401 with a digest challenge,
  * and returns the record made from it with method "POST", the user name, the password and
  * the path without its query as uri; null on failure.
  */
-DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery,
-                          const char *userName, const char *password);
+DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery, const char *userName,
+                          const char *password);
 
 /*
  * POSTs body (a NUL-terminated SafeStr, or null for none) enciphered for the current nonce,
@@ -65,8 +65,8 @@ DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery,
  * the last answer with a NUL appended whenever an answer arrived (null when it had no
  * Content-Length); the caller frees it.
  */
-int sendPostWithRetry(const char *host, int port, DigestAuth **auth, const char *pathWithQuery,
-                      const SafeStr *body, SafeStr **reply);
+int sendPostWithRetry(const char *host, int port, DigestAuth **auth, const char *pathWithQuery, const SafeStr *body,
+                      SafeStr **reply);
 
 /* Sets the 32-byte key that RPC bodies are enciphered with; 0, or -1 for another length. */
 int WEB_setRpcBodyKey(const unsigned char *key, int length);

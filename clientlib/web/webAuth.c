@@ -20,28 +20,18 @@ static const char kClientNonceRealm[] = "jzkv";
 static _Atomic uint32_t cnonceConstant = 0;
 static _Atomic(const char *) nonceCountOverride = NULL;
 
-void WEB_setCnonceConstant(uint32_t constant)
-{
-    atomic_store(&cnonceConstant, constant);
-}
+void WEB_setCnonceConstant(uint32_t constant) { atomic_store(&cnonceConstant, constant); }
 
-void webAuthOverrideNonceCount(const char *nc)
-{
-    atomic_store(&nonceCountOverride, nc);
-}
+void webAuthOverrideNonceCount(const char *nc) { atomic_store(&nonceCountOverride, nc); }
 
-DigestAuth *webAuthNew(void)
-{
-    return calloc(1, sizeof(DigestAuth));
-}
+DigestAuth *webAuthNew(void) { return calloc(1, sizeof(DigestAuth)); }
 
 void webAuthFree(DigestAuth *auth)
 {
     if (auth == NULL)
         return;
-    char **fields[] = {&auth->username, &auth->password, &auth->realm, &auth->opaque,
-                       &auth->uri,      &auth->cnonce,   &auth->nonce, &auth->nc,
-                       &auth->response, &auth->method};
+    char **fields[] = {&auth->username, &auth->password, &auth->realm, &auth->opaque,   &auth->uri,
+                       &auth->cnonce,   &auth->nonce,    &auth->nc,    &auth->response, &auth->method};
     for (size_t k = 0; k < sizeof fields / sizeof fields[0]; ++k)
         free(*fields[k]);
     free(auth);
@@ -86,8 +76,7 @@ int md5HexLower(SafeStr *s)
 
 int base64Encode(const unsigned char *bytes, int length, SafeStr *out)
 {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (out == NULL || length < 0 || (bytes == NULL && length > 0))
         return -1;
     for (int k = 0; k < length; k += 3) {
@@ -98,8 +87,7 @@ int base64Encode(const unsigned char *bytes, int length, SafeStr *out)
         if (left > 2)
             group |= bytes[k + 2];
         char quad[4] = {alphabet[(group >> 18) & 63], alphabet[(group >> 12) & 63],
-                        left > 1 ? alphabet[(group >> 6) & 63] : '=',
-                        left > 2 ? alphabet[group & 63] : '='};
+                        left > 1 ? alphabet[(group >> 6) & 63] : '=', left > 2 ? alphabet[group & 63] : '='};
         if (SafeStr_appendBytes(out, quad, 4) != 0)
             return -1;
     }
@@ -125,8 +113,7 @@ static uint32_t threadRandom(void)
 char *webAuthMakeCnonce(void)
 {
     char text[24];
-    snprintf(text, sizeof text, "%u:%u", (unsigned)atomic_load(&cnonceConstant),
-             (unsigned)threadRandom());
+    snprintf(text, sizeof text, "%u:%u", (unsigned)atomic_load(&cnonceConstant), (unsigned)threadRandom());
     const char *parts[] = {text};
     char hex[33];
     md5HexOfParts(parts, 1, hex);
@@ -134,8 +121,7 @@ char *webAuthMakeCnonce(void)
     char *cnonce = NULL;
     if (encoded == NULL)
         return NULL;
-    if (base64Encode((const unsigned char *)hex, 32, encoded) != 0 ||
-        SafeStr_detach(encoded, &cnonce, NULL) != 0) {
+    if (base64Encode((const unsigned char *)hex, 32, encoded) != 0 || SafeStr_detach(encoded, &cnonce, NULL) != 0) {
         SafeStr_free(encoded);
         return NULL;
     }
@@ -144,8 +130,8 @@ char *webAuthMakeCnonce(void)
 
 char *webAuthResponse(const DigestAuth *auth)
 {
-    if (auth == NULL || auth->username == NULL || auth->realm == NULL || auth->uri == NULL ||
-        auth->method == NULL || auth->nonce == NULL)
+    if (auth == NULL || auth->username == NULL || auth->realm == NULL || auth->uri == NULL || auth->method == NULL ||
+        auth->nonce == NULL)
         return NULL;
     if (auth->qopAuth && (auth->nc == NULL || auth->cnonce == NULL))
         return NULL;
@@ -166,10 +152,7 @@ char *webAuthResponse(const DigestAuth *auth)
 }
 
 /* A quotation mark, CR or LF inside a quoted field would end the field or the header. */
-static int breaksQuotedField(const char *value)
-{
-    return strpbrk(value, "\"\r\n") != NULL;
-}
+static int breaksQuotedField(const char *value) { return strpbrk(value, "\"\r\n") != NULL; }
 
 /* Appends key="value", with ", " first unless it is the first field. */
 static int appendQuotedField(SafeStr *out, int first, const char *key, const char *value)
@@ -177,8 +160,7 @@ static int appendQuotedField(SafeStr *out, int first, const char *key, const cha
     if (breaksQuotedField(value))
         return -1;
     if ((!first && SafeStr_append(out, ", ") != 0) || SafeStr_append(out, key) != 0 ||
-        SafeStr_append(out, "=\"") != 0 || SafeStr_append(out, value) != 0 ||
-        SafeStr_appendChar(out, '"') != 0)
+        SafeStr_append(out, "=\"") != 0 || SafeStr_append(out, value) != 0 || SafeStr_appendChar(out, '"') != 0)
         return -1;
     return 0;
 }
@@ -194,11 +176,9 @@ SafeStr *webAuthHeaderValue(const DigestAuth *auth)
         const char *key;
         const char *value;
     } fields[] = {
-        {"nonce", auth->nonce},   {"username", auth->username},
-        {"realm", auth->realm},   {"uri", auth->uri},
-        {"qop", auth->qopAuth ? "auth" : NULL}, {"nc", auth->nc},
-        {"cnonce", auth->cnonce}, {"response", auth->response},
-        {"opaque", auth->opaque},
+        {"nonce", auth->nonce},   {"username", auth->username},           {"realm", auth->realm},
+        {"uri", auth->uri},       {"qop", auth->qopAuth ? "auth" : NULL}, {"nc", auth->nc},
+        {"cnonce", auth->cnonce}, {"response", auth->response},           {"opaque", auth->opaque},
     };
     int first = 1;
     for (size_t k = 0; k < sizeof fields / sizeof fields[0]; ++k) {
@@ -237,8 +217,8 @@ SafeStr *webAuthPrepare(DigestAuth *auth)
     return webAuthHeaderValue(auth);
 }
 
-int webAuthClientNonceLine(const char *path, const char *userName, const char *password,
-                           const char *nonce, SafeStr *out)
+int webAuthClientNonceLine(const char *path, const char *userName, const char *password, const char *nonce,
+                           SafeStr *out)
 {
     if (path == NULL || userName == NULL || password == NULL || nonce == NULL || out == NULL)
         return -1;
@@ -250,13 +230,10 @@ int webAuthClientNonceLine(const char *path, const char *userName, const char *p
     const char *responseParts[] = {ha1, nonce, ha2};
     md5HexOfParts(responseParts, 3, response);
 
-    if (SafeStr_append(out, "Authorization: Digest ") != 0 ||
-        appendQuotedField(out, 1, "username", userName) != 0 ||
+    if (SafeStr_append(out, "Authorization: Digest ") != 0 || appendQuotedField(out, 1, "username", userName) != 0 ||
         appendQuotedField(out, 0, "realm", kClientNonceRealm) != 0 ||
-        appendQuotedField(out, 0, "algorithm", "MD5") != 0 ||
-        appendQuotedField(out, 0, "uri", path) != 0 ||
-        appendQuotedField(out, 0, "nonce", nonce) != 0 ||
-        appendQuotedField(out, 0, "response", response) != 0 ||
+        appendQuotedField(out, 0, "algorithm", "MD5") != 0 || appendQuotedField(out, 0, "uri", path) != 0 ||
+        appendQuotedField(out, 0, "nonce", nonce) != 0 || appendQuotedField(out, 0, "response", response) != 0 ||
         SafeStr_append(out, "\r\n") != 0 || SafeStr_appendChar(out, '\0') != 0)
         return -1;
     return 0;

@@ -50,8 +50,8 @@ void WEB_setCnonceConstant(uint32_t constant);
 char *webAuthGetLine(const char *path, const char *key);
 /* Builds that line for the given nonce into out and appends a NUL; -1 when an argument is
  * null or memory runs out. */
-int webAuthClientNonceLine(const char *path, const char *userName, const char *password,
-                           const char *nonce, SafeStr *out);
+int webAuthClientNonceLine(const char *path, const char *userName, const char *password, const char *nonce,
+                           SafeStr *out);
 
 /* A new record from a challenge value, holding a copy of method; null when the challenge
  * does not parse. The challenge text itself is left unchanged. */

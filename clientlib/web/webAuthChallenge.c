@@ -17,8 +17,8 @@ static char **fieldOfKey(DigestAuth *auth, const char *key)
         const char *name;
         char **field;
     } keys[] = {
-        {"username", &auth->username}, {"realm", &auth->realm}, {"uri", &auth->uri},
-        {"cnonce", &auth->cnonce},     {"nonce", &auth->nonce}, {"nc", &auth->nc},
+        {"username", &auth->username}, {"realm", &auth->realm},   {"uri", &auth->uri},
+        {"cnonce", &auth->cnonce},     {"nonce", &auth->nonce},   {"nc", &auth->nc},
         {"response", &auth->response}, {"opaque", &auth->opaque},
     };
     for (size_t k = 0; k < sizeof keys / sizeof keys[0]; ++k)

@@ -17,15 +17,9 @@ static _Atomic int readTimeoutSeconds = WEB_DEFAULT_READ_TIMEOUT;
 /* Per thread, since each caller asks about its own calls. */
 static _Thread_local int transportFailed = 0;
 
-void WEB_clearTransportFailure(void)
-{
-    transportFailed = 0;
-}
+void WEB_clearTransportFailure(void) { transportFailed = 0; }
 
-int WEB_transportFailed(void)
-{
-    return transportFailed;
-}
+int WEB_transportFailed(void) { return transportFailed; }
 
 /* The calling thread's own bounds (WEB_setThreadBounds); zeros and -1: none. */
 static _Thread_local int threadConnectSeconds = 0;
@@ -38,10 +32,7 @@ int WEB_init(void)
     return 0;
 }
 
-int WEB_shutdown(void)
-{
-    return 0;
-}
+int WEB_shutdown(void) { return 0; }
 
 int WEB_setReadTimeout(int seconds)
 {
@@ -61,10 +52,7 @@ int WEB_setThreadBounds(int connectSeconds, int readSeconds, int cancelFd)
     return 0;
 }
 
-static int secondsToMs(int seconds)
-{
-    return seconds > 2000000 ? 2000000000 : seconds * 1000;
-}
+static int secondsToMs(int seconds) { return seconds > 2000000 ? 2000000000 : seconds * 1000; }
 
 /* Waits up to waitMs for the events on the socket, or for the thread's cancel descriptor:
  * 1 when the socket is ready, 0 on time-out or cancel, -1 on error. */
@@ -103,8 +91,8 @@ static int boundedConnect(int sock, const struct sockaddr_in *peer)
         int waitMs = threadConnectSeconds > 0 ? secondsToMs(threadConnectSeconds) : -1;
         int error = 0;
         socklen_t length = sizeof error;
-        if (waitForSocket(sock, POLLOUT, waitMs) == 1 &&
-            getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+        if (waitForSocket(sock, POLLOUT, waitMs) == 1 && getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+            error == 0)
             connected = 0;
         else if (threadConnectSeconds > 0 && error == 0)
             webLogError("WEB Client: connect gave up after %d s\n", threadConnectSeconds);
@@ -114,10 +102,7 @@ static int boundedConnect(int sock, const struct sockaddr_in *peer)
     return connected;
 }
 
-static int socketOf(void *context)
-{
-    return (int)(intptr_t)context;
-}
+static int socketOf(void *context) { return (int)(intptr_t)context; }
 
 /* Waits for the socket to become readable, at most the read time-out, then reads. poll()
  * rather than select(), which cannot watch a descriptor above FD_SETSIZE. */
@@ -204,11 +189,9 @@ int webConnectHost(WebConn *conn, const char *host, int port, WebConnectLog logA
     if (webOpenConn(conn, address, port) != 0) {
         transportFailed = 1;
         if (logAs == WEB_CONNECT_FOR_GET)
-            webLogError("WEB_httpGet(): Could not connect to (%s:%d) at 0x%08X\n", host, port,
-                        (unsigned)address);
+            webLogError("WEB_httpGet(): Could not connect to (%s:%d) at 0x%08X\n", host, port, (unsigned)address);
         else if (logAs == WEB_CONNECT_FOR_SEED)
-            webLogError("WEB Client: Could not connect to (%s:%d) at 0x%08X\n", host, port,
-                        (unsigned)address);
+            webLogError("WEB Client: Could not connect to (%s:%d) at 0x%08X\n", host, port, (unsigned)address);
         return -1;
     }
     return 0;

@@ -51,8 +51,7 @@ int rpcCryptBody(const char *nonce, int direction, SafeStr *s)
     } else {
         memcpy(noncePlace, nonce, nonceLength);
         UtilRc4State state;
-        if (utilRc4Init(key, keyLength, &state) == 0 &&
-            utilRc4Crypt(s->data, (size_t)s->length, &state) == 0)
+        if (utilRc4Init(key, keyLength, &state) == 0 && utilRc4Crypt(s->data, (size_t)s->length, &state) == 0)
             result = 0;
         explicit_bzero(&state, sizeof state);
     }

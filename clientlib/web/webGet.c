@@ -12,8 +12,7 @@ static int srfsSink(void *context, const void *bytes, int length)
 }
 
 /* Writes the request head; stops at the first failed write. */
-static int writeGetRequest(UtilBuf *out, const char *host, const char *path, int withAuth,
-                           const char *key)
+static int writeGetRequest(UtilBuf *out, const char *host, const char *path, int withAuth, const char *key)
 {
     int result = -1;
     char *authLine = NULL;
@@ -21,23 +20,21 @@ static int writeGetRequest(UtilBuf *out, const char *host, const char *path, int
         return -1;
     if (utilBufWriteStr(out, "GET ") == 0 && utilBufWriteStr(out, path) == 0 &&
         utilBufWriteStr(out, " HTTP/1.1\r\nHost: ") == 0 && utilBufWriteStr(out, host) == 0 &&
-        utilBufWriteStr(out, "\r\n") == 0 &&
-        (authLine == NULL || utilBufWriteStr(out, authLine) == 0) &&
+        utilBufWriteStr(out, "\r\n") == 0 && (authLine == NULL || utilBufWriteStr(out, authLine) == 0) &&
         utilBufWriteStrFlush(out, "Connection: close\r\n\r\n") == 0)
         result = 0;
     free(authLine);
     return result;
 }
 
-static int sendGetRequest(WebConn *conn, const char *host, const char *path, SrfsObject *body,
-                          int withAuth, const char *key)
+static int sendGetRequest(WebConn *conn, const char *host, const char *path, SrfsObject *body, int withAuth,
+                          const char *key)
 {
     if (writeGetRequest(conn->out, host, path, withAuth, key) != 0)
         return -1;
     WebResponse response = {0};
     int result = -1;
-    if (webReadResponseHead(conn->in, &response) == 0 &&
-        SRFS_seek(body, 0, SRFS_SEEK_SET) >= 0 &&
+    if (webReadResponseHead(conn->in, &response) == 0 && SRFS_seek(body, 0, SRFS_SEEK_SET) >= 0 &&
         webReadResponseBody(conn->in, &response, srfsSink, body, 1) == 0) {
         if (response.status == 200)
             result = 0;
@@ -48,11 +45,10 @@ static int sendGetRequest(WebConn *conn, const char *host, const char *path, Srf
     return result;
 }
 
-int WEB_httpGet(const char *host, int port, const char *path, const char *pathForLog,
-                SrfsObject *body, int withAuth, const char *key)
+int WEB_httpGet(const char *host, int port, const char *path, const char *pathForLog, SrfsObject *body, int withAuth,
+                const char *key)
 {
-    if (body == NULL || !webIsRequestText(host) || !webIsRequestText(path) ||
-        (withAuth && key == NULL)) {
+    if (body == NULL || !webIsRequestText(host) || !webIsRequestText(path) || (withAuth && key == NULL)) {
         webLogError("WEB_httpGet(): Refused a request without a usable host, path or key\n");
         return -1;
     }
@@ -61,8 +57,8 @@ int WEB_httpGet(const char *host, int port, const char *path, const char *pathFo
         return -1;
     int result = sendGetRequest(&conn, host, path, body, withAuth, key);
     if (result != 0)
-        webLogError("WEB_httpGet(): Problem fetching URL=(%s) from (%s:%d)\n",
-                    pathForLog != NULL ? pathForLog : path, host, port);
+        webLogError("WEB_httpGet(): Problem fetching URL=(%s) from (%s:%d)\n", pathForLog != NULL ? pathForLog : path,
+                    host, port);
     webCloseConn(&conn);
     return result;
 }

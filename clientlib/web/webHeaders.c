@@ -6,31 +6,61 @@
 
 /* Sorted by utilStrICmp; a test checks the order, because lookups bisect it. */
 static const char *const kHeaderNames[] = {
-    "Accept",           "Accept-Charset",    "Accept-Encoding", "Accept-Language",
-    "Accept-Ranges",    "Agent",             "Allow",           "Authorization",
-    "Cache-Control",    "Cache-Info",        "Charge-To",       "Client-ip",
-    "Connection",       "Content-Encoding",  "Content-Length",  "Content-Type",
-    "Cookie",           "Date",              "Expires",         "Extension",
-    "Forwarded",        "From",              "Host",            "HTTP-Version",
-    "If-Modified-Since", "If-Range",         "Location",        "Max-Forwards",
-    "Message-ID",       "MIME-Version",      "Negotiate",       "Pragma",
-    "Proxy-agent",      "Proxy-Connection",  "Range",           "Range-If",
-    "Referer",          "Security-Scheme",   "Server",          "Session-ID",
-    "Transfer-Encoding", "UA-color",         "UA-CPU",          "UA-Disp",
-    "UA-OS",            "UA-pixelsUser",     "User-Agent",      "Via",
+    "Accept",
+    "Accept-Charset",
+    "Accept-Encoding",
+    "Accept-Language",
+    "Accept-Ranges",
+    "Agent",
+    "Allow",
+    "Authorization",
+    "Cache-Control",
+    "Cache-Info",
+    "Charge-To",
+    "Client-ip",
+    "Connection",
+    "Content-Encoding",
+    "Content-Length",
+    "Content-Type",
+    "Cookie",
+    "Date",
+    "Expires",
+    "Extension",
+    "Forwarded",
+    "From",
+    "Host",
+    "HTTP-Version",
+    "If-Modified-Since",
+    "If-Range",
+    "Location",
+    "Max-Forwards",
+    "Message-ID",
+    "MIME-Version",
+    "Negotiate",
+    "Pragma",
+    "Proxy-agent",
+    "Proxy-Connection",
+    "Range",
+    "Range-If",
+    "Referer",
+    "Security-Scheme",
+    "Server",
+    "Session-ID",
+    "Transfer-Encoding",
+    "UA-color",
+    "UA-CPU",
+    "UA-Disp",
+    "UA-OS",
+    "UA-pixelsUser",
+    "User-Agent",
+    "Via",
     "WWW-Authenticate",
 };
 enum { kHeaderCount = sizeof kHeaderNames / sizeof kHeaderNames[0] };
 
-int webHeaderCount(void)
-{
-    return kHeaderCount;
-}
+int webHeaderCount(void) { return kHeaderCount; }
 
-const char *webHeaderName(int i)
-{
-    return (i >= 0 && i < kHeaderCount) ? kHeaderNames[i] : NULL;
-}
+const char *webHeaderName(int i) { return (i >= 0 && i < kHeaderCount) ? kHeaderNames[i] : NULL; }
 
 int webHeaderIndex(const char *name)
 {
@@ -50,15 +80,9 @@ int webHeaderIndex(const char *name)
     return -1;
 }
 
-WebHeaderSet *webHeaderSetNew(void)
-{
-    return StrArray_new(NULL, kHeaderCount);
-}
+WebHeaderSet *webHeaderSetNew(void) { return StrArray_new(NULL, kHeaderCount); }
 
-void webHeaderSetFree(WebHeaderSet *set)
-{
-    StrArray_free(set);
-}
+void webHeaderSetFree(WebHeaderSet *set) { StrArray_free(set); }
 
 int webHeaderSetAdd(WebHeaderSet *set, const char *name, const char *value, int join)
 {

@@ -5,10 +5,7 @@
 
 static _Atomic(WebLogSink) logSink;
 
-void WEB_setLogSink(WebLogSink sink)
-{
-    atomic_store(&logSink, sink);
-}
+void WEB_setLogSink(WebLogSink sink) { atomic_store(&logSink, sink); }
 
 void webLog(unsigned level, const char *source, const char *format, ...)
 {

@@ -25,8 +25,7 @@ typedef void (*WebLogSink)(unsigned level, const char *source, const char *forma
 void WEB_setLogSink(WebLogSink sink);
 
 /* Formats one line (the format carries its own "\n") and hands it to the sink. */
-void webLog(unsigned level, const char *source, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+void webLog(unsigned level, const char *source, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 #define webLogError(...) webLog(WEB_LOG_ERROR, WEB_LOG_SOURCE, __VA_ARGS__)
 #define webLogDebug(...) webLog(WEB_LOG_DEBUG, WEB_LOG_SOURCE, __VA_ARGS__)

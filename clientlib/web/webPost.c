@@ -29,10 +29,7 @@ static void stickyWrite(StickyWriter *writer, const void *bytes, int length)
     }
 }
 
-static void stickyWriteStr(StickyWriter *writer, const char *text)
-{
-    stickyWrite(writer, text, (int)strlen(text));
-}
+static void stickyWriteStr(StickyWriter *writer, const char *text) { stickyWrite(writer, text, (int)strlen(text)); }
 
 static void stickyFlush(StickyWriter *writer)
 {
@@ -50,8 +47,7 @@ static int safeStrSink(void *context, const void *bytes, int length)
 }
 
 /* Reads the head of the answer on conn; 0 or -1. */
-static int readSeedAnswer(WebConn *conn, const char *host, const char *pathWithQuery,
-                          char **challenge)
+static int readSeedAnswer(WebConn *conn, const char *host, const char *pathWithQuery, char **challenge)
 {
     WebResponse response = {0};
     int result = -1;
@@ -73,8 +69,8 @@ static int readSeedAnswer(WebConn *conn, const char *host, const char *pathWithQ
 }
 
 /* Makes the record from the challenge and fills in the caller's side. */
-static DigestAuth *authFromSeedChallenge(const char *challenge, const char *userName,
-                                         const char *password, const char *pathWithQuery)
+static DigestAuth *authFromSeedChallenge(const char *challenge, const char *userName, const char *password,
+                                         const char *pathWithQuery)
 {
     DigestAuth *auth = webAuthFromChallenge(challenge, "POST");
     if (auth == NULL) {
@@ -92,11 +88,10 @@ static DigestAuth *authFromSeedChallenge(const char *challenge, const char *user
     return auth;
 }
 
-DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery,
-                          const char *userName, const char *password)
+DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery, const char *userName,
+                          const char *password)
 {
-    if (!webIsRequestText(host) || !webIsRequestText(pathWithQuery) || userName == NULL ||
-        password == NULL) {
+    if (!webIsRequestText(host) || !webIsRequestText(pathWithQuery) || userName == NULL || password == NULL) {
         webLogError("getSecureAuth(): Refused a seed without a usable host, path or credentials\n");
         return NULL;
     }
@@ -123,8 +118,8 @@ DigestAuth *getSecureAuth(const char *host, int port, const char *pathWithQuery,
 }
 
 /* Writes the head and the enciphered body of one authorized POST. */
-static int writePost(StickyWriter *writer, const char *host, DigestAuth *auth,
-                     const char *pathWithQuery, const SafeStr *body)
+static int writePost(StickyWriter *writer, const char *host, DigestAuth *auth, const char *pathWithQuery,
+                     const SafeStr *body)
 {
     SafeStr *authorization = webAuthPrepare(auth);
     if (authorization == NULL)
@@ -139,10 +134,8 @@ static int writePost(StickyWriter *writer, const char *host, DigestAuth *auth,
     WebHeaderSet *headers = webHeaderSetNew();
     SafeStr *head = NULL;
     int result = -1;
-    if (payload != NULL && headers != NULL &&
-        (length == 0 || SafeStr_appendBytes(payload, body->data, length) == 0) &&
-        rpcCryptBody(auth->nonce, 0, payload) == 0 &&
-        webHeaderSetPut(headers, "Server", kServerHeaderValue) &&
+    if (payload != NULL && headers != NULL && (length == 0 || SafeStr_appendBytes(payload, body->data, length) == 0) &&
+        rpcCryptBody(auth->nonce, 0, payload) == 0 && webHeaderSetPut(headers, "Server", kServerHeaderValue) &&
         webHeaderSetPut(headers, "Content-Length", lengthText) &&
         webHeaderSetPut(headers, "Authorization", authorization->data) &&
         (head = webHeaderSetRender(headers)) != NULL) {
@@ -190,9 +183,8 @@ static int renewAuth(DigestAuth **auth, const WebResponse *response)
 }
 
 /* One POST and its answer. The answer's body, when it has a Content-Length, goes to *reply. */
-static int postExchange(WebConn *conn, const char *host, DigestAuth **auth,
-                        const char *pathWithQuery, const SafeStr *body, SafeStr **reply,
-                        int *status)
+static int postExchange(WebConn *conn, const char *host, DigestAuth **auth, const char *pathWithQuery,
+                        const SafeStr *body, SafeStr **reply, int *status)
 {
     StickyWriter writer = {conn->out, 0};
     if (writePost(&writer, host, *auth, pathWithQuery, body) != 0)
@@ -204,8 +196,7 @@ static int postExchange(WebConn *conn, const char *host, DigestAuth **auth,
         /* The announced length is bounded, but the room grows with what really arrives. */
         int room = response.contentLength < 65536 ? response.contentLength + 1 : 65536;
         *reply = SafeStr_new(NULL, room);
-        if (*reply == NULL ||
-            webReadResponseBody(conn->in, &response, safeStrSink, *reply, 0) != 0 ||
+        if (*reply == NULL || webReadResponseBody(conn->in, &response, safeStrSink, *reply, 0) != 0 ||
             SafeStr_appendChar(*reply, '\0') != 0)
             result = -1;
     }
@@ -218,14 +209,13 @@ static int postExchange(WebConn *conn, const char *host, DigestAuth **auth,
     return result;
 }
 
-int sendPostWithRetry(const char *host, int port, DigestAuth **auth, const char *pathWithQuery,
-                      const SafeStr *body, SafeStr **reply)
+int sendPostWithRetry(const char *host, int port, DigestAuth **auth, const char *pathWithQuery, const SafeStr *body,
+                      SafeStr **reply)
 {
     if (reply == NULL)
         return -1;
     *reply = NULL;
-    if (auth == NULL || *auth == NULL || !webIsRequestText(host) ||
-        !webIsRequestText(pathWithQuery)) {
+    if (auth == NULL || *auth == NULL || !webIsRequestText(host) || !webIsRequestText(pathWithQuery)) {
         webLogError("sendPostWithRetry(): Refused a POST without a usable host, path or digest\n");
         return -1;
     }

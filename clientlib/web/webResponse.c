@@ -9,8 +9,8 @@
 #include "clientlib/web/webLog.h"
 
 enum {
-    kHeaderLineMax = 4095,     /* a header line this long takes no more continuations */
-    kProtocolTokenMax = 9,     /* "HTTP/1.1" and the like */
+    kHeaderLineMax = 4095, /* a header line this long takes no more continuations */
+    kProtocolTokenMax = 9, /* "HTTP/1.1" and the like */
 };
 
 /* A stream read line by line; once the data has ended, every further line is empty. The
@@ -186,8 +186,7 @@ int webReadResponseHead(UtilBuf *in, WebResponse *response)
     if (length != NULL) {
         response->hasContentLength = 1;
         if (parseContentLength(length, &response->contentLength) != 0) {
-            webLogError("HTTP Parse: Content-Length '%.40s' is not a length of 0 to %d bytes\n",
-                        length, WEB_BODY_MAX);
+            webLogError("HTTP Parse: Content-Length '%.40s' is not a length of 0 to %d bytes\n", length, WEB_BODY_MAX);
             result = -1;
         }
         free(length);
@@ -195,8 +194,8 @@ int webReadResponseHead(UtilBuf *in, WebResponse *response)
     return result;
 }
 
-int webReadResponseBody(UtilBuf *in, const WebResponse *response, WebBodySink sink,
-                        void *context, int logLostConnection)
+int webReadResponseBody(UtilBuf *in, const WebResponse *response, WebBodySink sink, void *context,
+                        int logLostConnection)
 {
     char piece[WEB_BODY_PIECE];
     int32_t remaining = response->contentLength;

@@ -17,10 +17,10 @@ extern "C" {
 #endif
 
 enum {
-    WEB_LINE_MAX = 4097,              /* bytes of one line that are kept */
-    WEB_HEAD_MAX = 64 * 1024,         /* a longer response head is refused */
-    WEB_BODY_MAX = 16 * 1024 * 1024,  /* larger announced bodies are refused */
-    WEB_BODY_PIECE = 8192,            /* bodies move in pieces of at most this size */
+    WEB_LINE_MAX = 4097,             /* bytes of one line that are kept */
+    WEB_HEAD_MAX = 64 * 1024,        /* a longer response head is refused */
+    WEB_BODY_MAX = 16 * 1024 * 1024, /* larger announced bodies are refused */
+    WEB_BODY_PIECE = 8192,           /* bodies move in pieces of at most this size */
 };
 
 typedef struct WebResponse {
@@ -41,8 +41,8 @@ typedef int (*WebBodySink)(void *context, const void *bytes, int length);
 int webReadResponseHead(UtilBuf *in, WebResponse *response);
 /* Reads the announced body into the sink; 0 or -1. With logLostConnection, a body that
  * ends early logs the lost connection. */
-int webReadResponseBody(UtilBuf *in, const WebResponse *response, WebBodySink sink,
-                        void *context, int logLostConnection);
+int webReadResponseBody(UtilBuf *in, const WebResponse *response, WebBodySink sink, void *context,
+                        int logLostConnection);
 void webResponseClear(WebResponse *response);
 
 #ifdef __cplusplus

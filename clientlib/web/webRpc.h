@@ -25,13 +25,13 @@ enum { WEB_RPC_PORT = 8081 };
 
 /* Types of method parameters and results. */
 typedef enum RpcItemType {
-    RPC_DOV_OBJECT = 0,   /* a structure: passed as its pointer (or null), returned as a new one */
-    RPC_DOV_ARRAY = 1,    /* an RpcArray of structure pointers */
-    RPC_INT32 = 2,        /* passed as the value, returned as a pointer to a new int32_t */
-    RPC_UINT32 = 3,       /* passed as the value, returned as a pointer to a new uint32_t */
-    RPC_STRING = 4,       /* a C string (or null) */
-    RPC_BYTE_ARRAY = 5,   /* an RpcArray of bytes */
-    RPC_STRING_ALT = 6    /* handled exactly as RPC_STRING */
+    RPC_DOV_OBJECT = 0, /* a structure: passed as its pointer (or null), returned as a new one */
+    RPC_DOV_ARRAY = 1,  /* an RpcArray of structure pointers */
+    RPC_INT32 = 2,      /* passed as the value, returned as a pointer to a new int32_t */
+    RPC_UINT32 = 3,     /* passed as the value, returned as a pointer to a new uint32_t */
+    RPC_STRING = 4,     /* a C string (or null) */
+    RPC_BYTE_ARRAY = 5, /* an RpcArray of bytes */
+    RPC_STRING_ALT = 6  /* handled exactly as RPC_STRING */
 } RpcItemType;
 
 /* One parameter or result of a method. dovName only for the two DOV types. */
@@ -92,8 +92,8 @@ int WEB_rpcSetDefaultCredentials(const char *userName, const char *password);
 
 /* Registers a method; the item arrays stay the caller's. -1 when a method of that name (in any
  * letter case) is registered, or without memory. */
-int WEB_rpcRegisterMethod(const char *name, const RpcItem *params, int paramCount,
-                          const RpcItem *results, int resultCount);
+int WEB_rpcRegisterMethod(const char *name, const RpcItem *params, int paramCount, const RpcItem *results,
+                          int resultCount);
 /* Removes the first method whose name matches ignoring case; 0, or -1 when none. */
 int WEB_rpcUnregisterMethod(const char *name);
 int WEB_rpcRegisterDov(const DovDescriptor *dov);
@@ -101,8 +101,7 @@ int WEB_rpcUnregisterDov(const DovDescriptor *dov);
 
 /* Fetches a digest challenge from path on host:8081 (user name and password both null: the
  * default credentials); null on failure. */
-RpcContext *WEB_rpcGetSecureContext(const char *host, const char *path, const char *userName,
-                                    const char *password);
+RpcContext *WEB_rpcGetSecureContext(const char *host, const char *path, const char *userName, const char *password);
 void WEB_rpcFreeSecureContext(RpcContext *context);
 
 /*
@@ -120,8 +119,7 @@ void WEB_rpcFreeResults(const RpcItem *items, int count, void **results);
  * logged reason when an entry cannot be written, *body then null. */
 int rpcSerializeParams(const RpcItem *items, int count, va_list *args, SafeStr **body);
 /* Reads a reply text of length bytes into a new results array; -1 with a logged reason. */
-int rpcDeserializeResults(const char *text, int length, const RpcItem *items, int count,
-                          void ***results);
+int rpcDeserializeResults(const char *text, int length, const RpcItem *items, int count, void ***results);
 /* Two characters as sscanf's "%2X" reads them: 0 when the first is no hex digit, the first
  * digit alone when the second is none. The server's configuration texts read hex the same way. */
 uint8_t rpcHexPair(char first, char second);

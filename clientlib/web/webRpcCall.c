@@ -16,8 +16,7 @@ static SafeStr *pathWithQuery(const char *path, const char *method)
     return text;
 }
 
-RpcContext *WEB_rpcGetSecureContext(const char *host, const char *path, const char *userName,
-                                    const char *password)
+RpcContext *WEB_rpcGetSecureContext(const char *host, const char *path, const char *userName, const char *password)
 {
     if (host == NULL || path == NULL)
         return NULL;
@@ -85,7 +84,8 @@ int WEB_rpcCall(RpcContext *context, const char *method, void ***results, ...)
     int result = -1;
     va_list args;
     va_start(args, results);
-    if (requestPath != NULL && (info.paramCount == 0 || rpcSerializeParams(info.params, info.paramCount, &args, &body) == 0) &&
+    if (requestPath != NULL &&
+        (info.paramCount == 0 || rpcSerializeParams(info.params, info.paramCount, &args, &body) == 0) &&
         sendPostWithRetry(context->host, WEB_RPC_PORT, &context->auth, requestPath->data, body, &reply) == 0)
         result = info.resultCount == 0 ? 0 : readReply(context, reply, &info, results);
     va_end(args);

@@ -56,8 +56,8 @@ static int readNumberArray(const char *value, int length, int type, RpcArray *ar
         return -1;
     const char *piece = value;
     for (int i = 0; i < count; ++i) {
-        const int read = type == DOV_UINT32_ARRAY ? rpcScanUInt32(piece, (uint32_t *)&numbers[i])
-                                                  : rpcScanInt32(piece, &numbers[i]);
+        const int read =
+            type == DOV_UINT32_ARRAY ? rpcScanUInt32(piece, (uint32_t *)&numbers[i]) : rpcScanInt32(piece, &numbers[i]);
         const char *comma = strchr(piece, ',');
         if (read != 0 || (comma == NULL && i + 1 < count)) {
             free(numbers);
@@ -211,8 +211,7 @@ static int readPairs(const char *text, int length, RpcPair **pairs, int *count)
     return 0;
 }
 
-static int fillElem(const DovDescriptor *dov, const DovElem *elem, const RpcPair *pairs, int pairCount,
-                    char *object)
+static int fillElem(const DovDescriptor *dov, const DovElem *elem, const RpcPair *pairs, int pairCount, char *object)
 {
     if (elemSize(elem->type) != 0 && elem->offset + elemSize(elem->type) > dov->size) {
         rpcLogError("DOV <%s> elem <%s> lies outside its structure\n", dov->name, elem->name);

@@ -103,8 +103,8 @@ static RpcDovEntry *findDovEntry(const char *name)
     return NULL;
 }
 
-int WEB_rpcRegisterMethod(const char *name, const RpcItem *params, int paramCount,
-                          const RpcItem *results, int resultCount)
+int WEB_rpcRegisterMethod(const char *name, const RpcItem *params, int paramCount, const RpcItem *results,
+                          int resultCount)
 {
     if (name == NULL || paramCount < 0 || resultCount < 0 || (paramCount > 0 && params == NULL) ||
         (resultCount > 0 && results == NULL))

@@ -182,8 +182,7 @@ static int findResultItem(const RpcItem *items, int count, RpcSpan key)
 }
 
 /* Reads one top-level pair into its result; 0, or -1 (logged). */
-static int readResultPair(const char *text, int length, int *pos, const RpcItem *items, int count,
-                          void **results)
+static int readResultPair(const char *text, int length, int *pos, const RpcItem *items, int count, void **results)
 {
     RpcPair pair;
     if (rpcReadPair(text, length, pos, &pair) != 0)

@@ -76,8 +76,7 @@ int rpcReadPair(const char *text, int length, int *pos, RpcPair *pair)
         close = text[at] == '[' ? ']' : '}';
         at += 2;
     } else {
-        rpcLogError("Value of <%.*s> is not null, quoted, an object or an array.\n", pair->key.length,
-                    pair->key.data);
+        rpcLogError("Value of <%.*s> is not null, quoted, an object or an array.\n", pair->key.length, pair->key.data);
         return -1;
     }
     const int end = rpcFindPair(text, length, at, close, '\n');

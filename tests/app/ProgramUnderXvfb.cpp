@@ -103,9 +103,12 @@ void ProgramUnderXvfb::WriteLoginInfo(const std::string& user, const std::string
 {
     std::system(("mkdir -p -m 0700 '" + DataDir() + "'").c_str());
     const std::string empty = "%%###---NO_INFO_HERE---###%%";
-    std::ofstream(DataDir() + "/loginInfo.ini", std::ios::binary)
-        << user << "\r\n" << empty << "\r\n" << server << "\r\n" << empty << "\r\n" << empty << "\r\nlocal\r\n"
-        << empty << "\r\n";
+    std::ofstream(DataDir() + "/loginInfo.ini", std::ios::binary) << user << "\r\n"
+                                                                  << empty << "\r\n"
+                                                                  << server << "\r\n"
+                                                                  << empty << "\r\n"
+                                                                  << empty << "\r\nlocal\r\n"
+                                                                  << empty << "\r\n";
 }
 
 void ProgramUnderXvfb::WriteSettings(const std::vector<std::pair<std::string, std::string>>& settings) const
@@ -203,7 +206,8 @@ int ProgramUnderXvfb::ClickAt(int x, int y) const
 
 int ProgramUnderXvfb::DoubleClickAt(int x, int y) const
 {
-    return Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+    return Xdo(
+        {"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 int ProgramUnderXvfb::PressAt(int x, int y) const

@@ -58,7 +58,8 @@ TEST_F(DorvaneProgramTest, APlainStartAfterAnInstanceBesideHasEndedStillBringsTh
     const auto count = [this](const std::string& text) {
         const std::string log = x_.Log();
         int found = 0;
-        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
         return found;
     };
     SimulatedSite site;
@@ -89,7 +90,8 @@ TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
     ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
     site.StopPhones();
     // Phones that vanish end the link from their side without a goodbye; the log says the link was lost.
-    ASSERT_TRUE(x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost: closed by the phone side", kPatience))
+    ASSERT_TRUE(
+        x_.WaitForLog("TMainForm::PCPConnectionClosed() -- phone link lost: closed by the phone side", kPatience))
         << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_phone_link_lost"));
     x_.PressKey("Return");

@@ -121,7 +121,8 @@ protected:
         ASSERT_TRUE(x_.WaitForLog(name + "(" + number + ")", kPatience)) << x_.Log();
         ASSERT_NO_FATAL_FAILURE(WaitForAvailable(kCmdrAnswer));
         Click(kAnswerButton);
-        ASSERT_TRUE(x_.WaitForLog("Call(id: " + Hex(callId) + ") State Update] appearance[ca1] new state[active", kPatience))
+        ASSERT_TRUE(
+            x_.WaitForLog("Call(id: " + Hex(callId) + ") State Update] appearance[ca1] new state[active", kPatience))
             << x_.Log();
     }
 
@@ -240,8 +241,8 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     // call has the parked caller.
     // (A step aside: xdotool's synchronous move waits long for a pointer that is already there.)
     EXPECT_EQ(x_.DoubleClickAt(kFirstOrbitRow.x + 10, kFirstOrbitRow.y), 0);
-    ASSERT_TRUE(x_.WaitForLog("direction[outbound] appearance id[station] caller id[unknown name(unknown)-- dialed[701]]",
-                              kPatience))
+    ASSERT_TRUE(x_.WaitForLog(
+        "direction[outbound] appearance id[station] caller id[unknown name(unknown)-- dialed[701]]", kPatience))
         << x_.Log();
     ASSERT_TRUE(x_.WaitForLog("Otto Brink(5550177)", kPatience)) << x_.Log();
     ASSERT_NO_FATAL_FAILURE(WaitForLamp(orbit, dvsim::blfstate::kIdle));
@@ -289,14 +290,20 @@ TEST_F(ReceptionistWalkTest, AnswersTransfersParksPicksUpRecordsAndFindsEveryCal
     Shot("08_favourites");
     Click(kOptionsButton);
     Click(kFavouritesSelectionItem);
-    ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return x_.Xdo({"search", "--name", "Favorites Selection"}) == 0; },
-                                          kPatience));
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
+        [&] {
+            return x_.Xdo({"search", "--name", "Favorites Selection"}) == 0;
+        },
+        kPatience));
     Shot("09_favourites_selection");
     Click(kSecondLineCheck);
     Shot("10_handset_unticked");
     Click(kSelectionOk);
-    ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return x_.Xdo({"search", "--name", "Favorites Selection"}) != 0; },
-                                          kPatience));
+    ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
+        [&] {
+            return x_.Xdo({"search", "--name", "Favorites Selection"}) != 0;
+        },
+        kPatience));
     ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
         [&] {
             return FileText(x_.DataDir() + "/favorites.xml").find(site_.FavouriteHandsetEntry(1)) == std::string::npos;

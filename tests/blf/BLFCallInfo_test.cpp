@@ -20,10 +20,10 @@ TEST_F(BLFCallInfoTest, DecodesHeadAndAllTags)
 {
     BLFCallInfo call(0);
     EXPECT_EQ(call.GetState(), 5u);
-    const Bytes record = CallRecord(0x80000001, 0xFF, 0xF2,
-                                    Cat({TextTlv(1, "201"), TextTlv(2, "Front desk"), TextTlv(3, "5550100"),
-                                         TextTlv(4, "Bob"), Tlv(5, BE32(1'699'999'940)), Tlv(6, BE32(60)),
-                                         Tlv(40, {1})}));
+    const Bytes record =
+        CallRecord(0x80000001, 0xFF, 0xF2,
+                   Cat({TextTlv(1, "201"), TextTlv(2, "Front desk"), TextTlv(3, "5550100"), TextTlv(4, "Bob"),
+                        Tlv(5, BE32(1'699'999'940)), Tlv(6, BE32(60)), Tlv(40, {1})}));
     ASSERT_TRUE(call.DecodePacket(record.data(), record.size(), kT0));
     EXPECT_TRUE(call.IsDecoded());
     EXPECT_EQ(call.GetCallId(), 0x80000001u);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -41,10 +41,7 @@ bool NothingPosted(TestWindow& window)
     return !window.WaitForMessage(got, 0);
 }
 
-BLFNodeInfo Node(std::uint32_t id)
-{
-    return BLFNodeInfo(id);
-}
+BLFNodeInfo Node(std::uint32_t id) { return BLFNodeInfo(id); }
 
 class BLFCallbackManagersTest : public ::testing::Test {
 protected:

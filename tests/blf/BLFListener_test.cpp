@@ -158,10 +158,7 @@ private:
     bool released_ = false;
 };
 
-std::vector<std::uint8_t> Numbered(int k)
-{
-    return {static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)};
-}
+std::vector<std::uint8_t> Numbered(int k) { return {static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k)}; }
 
 // The first holds the thread; the rest, more than one drain batch, queue up behind it.
 constexpr int kQueued = BLFListener::kDrainBatch + 36;

@@ -118,8 +118,8 @@ protected:
     void Barrier(std::uint32_t callId)
     {
         UdpPeer peer(server_.c_str());
-        const Bytes packet = secure_ ? SignedCallPacket(0x04, server_.c_str(), callId)
-                                     : PlainCallPacket(0x04, server_.c_str(), callId);
+        const Bytes packet =
+            secure_ ? SignedCallPacket(0x04, server_.c_str(), callId) : PlainCallPacket(0x04, server_.c_str(), callId);
         ASSERT_TRUE(peer.SendTo("127.0.0.1", client->GetPort(), packet));
         EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{callId}));
     }
@@ -227,8 +227,7 @@ TEST_F(BLFNCListenerTest, ANodeIdBeyondSixteenBitsIsRefusedWithAWarning)
 TEST_F(BLFNCListenerTest, EveryCallRecordIsReported)
 {
     const std::vector<dvsim::BlfCallState> calls = {
-        {0x80000001, true, 2, {dvsim::TextTlv(1, "201"), dvsim::TextTlv(4, "Reception")}},
-        {0x80000002, false, 1, {}}};
+        {0x80000001, true, 2, {dvsim::TextTlv(1, "201"), dvsim::TextTlv(4, "Reception")}}, {0x80000002, false, 1, {}}};
     ASSERT_TRUE(sim->SendCalls(calls));
     auto report = Next<UpdateBLFCallsParams>(blf::kMsgUpdateCalls);
     ASSERT_NE(report, nullptr);

@@ -43,10 +43,10 @@ TEST_F(BLFNodeInfoTest, NewNodeStartsIdleWithNoValues)
 
 TEST_F(BLFNodeInfoTest, DecodesEveryKnownTag)
 {
-    const Bytes tlvs = Cat({TextTlv(1, "5551234"), TextTlv(2, "Ada Lovelace"), TextTlv(3, "third"),
-                            Tlv(4, BE16(0x1234)), Tag5(0xA1B2C3D4, 9, 8, 7), Tlv(6, {5}), Tlv(7, BE16(201)),
-                            Tlv(8, BE32(1'699'999'000)), Tlv(11, BE16(3)), TextTlv(12, "agentkey"), Tlv(13, {1}),
-                            Tlv(17, BE16(2)), Tlv(18, BE16(305)), Tlv(99, {1, 2, 3})});
+    const Bytes tlvs =
+        Cat({TextTlv(1, "5551234"), TextTlv(2, "Ada Lovelace"), TextTlv(3, "third"), Tlv(4, BE16(0x1234)),
+             Tag5(0xA1B2C3D4, 9, 8, 7), Tlv(6, {5}), Tlv(7, BE16(201)), Tlv(8, BE32(1'699'999'000)), Tlv(11, BE16(3)),
+             TextTlv(12, "agentkey"), Tlv(13, {1}), Tlv(17, BE16(2)), Tlv(18, BE16(305)), Tlv(99, {1, 2, 3})});
     EXPECT_TRUE(Decode(NodeRecord(7, 0x82, tlvs)));
     EXPECT_TRUE(node.IsDecoded());
     EXPECT_EQ(node.GetLastUpdate(), kT0);
@@ -126,9 +126,10 @@ TEST_F(BLFNodeInfoTest, CallerTextsSurviveAChangeIntoAnActiveState)
 
 TEST_F(BLFNodeInfoTest, StateChangeClearsValuesButKeepsTag5TailAndTag18)
 {
-    Decode(NodeRecord(7, 0x02, Cat({TextTlv(3, "t3"), Tlv(4, BE16(4)), Tag5(77, 6, 5, 4), Tlv(6, {6}),
-                                    Tlv(7, BE16(7)), Tlv(8, BE32(8)), Tlv(11, BE16(11)), TextTlv(12, "k"),
-                                    Tlv(13, {2}), Tlv(17, BE16(17)), Tlv(18, BE16(42))})));
+    Decode(NodeRecord(
+        7, 0x02,
+        Cat({TextTlv(3, "t3"), Tlv(4, BE16(4)), Tag5(77, 6, 5, 4), Tlv(6, {6}), Tlv(7, BE16(7)), Tlv(8, BE32(8)),
+             Tlv(11, BE16(11)), TextTlv(12, "k"), Tlv(13, {2}), Tlv(17, BE16(17)), Tlv(18, BE16(42))})));
     EXPECT_TRUE(Decode(NodeRecord(7, 0x03, {})));
     EXPECT_TRUE(node.GetText3().empty());
     EXPECT_EQ(node.GetTag4(), 0u);
@@ -232,8 +233,9 @@ TEST_F(BLFNodeInfoTest, StalenessDependsOnStateAndAge)
 
 TEST_F(BLFNodeInfoTest, ResetToIdleClearsEverythingButTag5TailAndLastUpdate)
 {
-    Decode(NodeRecord(7, 0xF3, Cat({TextTlv(1, "n"), TextTlv(2, "m"), TextTlv(3, "o"), Tag5(1, 2, 3, 4),
-                                    TextTlv(12, "k"), Tlv(13, {2}), Tlv(18, BE16(42))})));
+    Decode(NodeRecord(7, 0xF3,
+                      Cat({TextTlv(1, "n"), TextTlv(2, "m"), TextTlv(3, "o"), Tag5(1, 2, 3, 4), TextTlv(12, "k"),
+                           Tlv(13, {2}), Tlv(18, BE16(42))})));
     node.ResetToIdle();
     EXPECT_EQ(node.GetState(), 0u);
     EXPECT_FALSE(node.GetFlag7() || node.GetFlag6() || node.GetFlag5() || node.GetFlag4());

@@ -148,7 +148,8 @@ TEST_F(BLFQueryPktSenderTest, QueryCarriesOwnAddressAndNetmaskToTheServerPort)
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].address, inet_addr("192.168.50.10"));
     EXPECT_EQ(sink.sent[0].port, kPort);
-    Bytes expected = Cat({{0x0B, 0x1F, 16, 0x02, 192, 168, 50, 10, 0, 0, 0, 0, 0, 0, 0, 8}, {10, 1, 2, 3, 255, 255, 255, 0}});
+    Bytes expected =
+        Cat({{0x0B, 0x1F, 16, 0x02, 192, 168, 50, 10, 0, 0, 0, 0, 0, 0, 0, 8}, {10, 1, 2, 3, 255, 255, 255, 0}});
     Sign(expected, kTestKey);
     EXPECT_EQ(sink.sent[0].data, expected);
 }

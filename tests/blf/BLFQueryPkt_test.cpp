@@ -15,8 +15,7 @@ Bytes BuildQuery(bool secure, const SiteKey& key)
 {
     std::array<std::uint8_t, BLFQueryPkt::kSize> buffer;
     buffer.fill(0xEE);
-    BLFQueryPkt query(buffer, secure, key, inet_addr("127.0.0.2"), inet_addr("10.1.2.3"),
-                      inet_addr("255.255.255.0"));
+    BLFQueryPkt query(buffer, secure, key, inet_addr("127.0.0.2"), inet_addr("10.1.2.3"), inet_addr("255.255.255.0"));
     return Bytes(buffer.begin(), buffer.end());
 }
 
@@ -30,7 +29,8 @@ SiteKey TestKey()
 // The query bytes with bytes 8 to 11 left to the caller.
 Bytes QueryWithAuthenticator(std::array<std::uint8_t, 4> auth)
 {
-    return Cat({{0x0B, 0x1F, 16, 0x02, 127, 0, 0, 2}, Bytes(auth.begin(), auth.end()),
+    return Cat({{0x0B, 0x1F, 16, 0x02, 127, 0, 0, 2},
+                Bytes(auth.begin(), auth.end()),
                 {0, 0, 0, 8, 10, 1, 2, 3, 255, 255, 255, 0}});
 }
 

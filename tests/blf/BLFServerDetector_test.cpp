@@ -24,10 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // An empty node packet naming the server, with a zero authenticator.
-Bytes Beacon(std::array<std::uint8_t, 4> server)
-{
-    return Packet(0x01, server, {});
-}
+Bytes Beacon(std::array<std::uint8_t, 4> server) { return Packet(0x01, server, {}); }
 
 class BLFServerDetectorTest : public ::testing::Test {
 protected:
@@ -54,7 +51,7 @@ TEST_F(BLFServerDetectorTest, FindsTheSimulatorsBeaconsOnTheSearchPortOnceWhatev
     dvsim::BlfServerOptions options;
     options.address = kServer;
     options.siteKey = {9, 9, 9, 9, 9, 9, 9, 9};  // a key the detector does not know
-    options.beaconAddress = "127.255.255.255";    // every searcher on the port hears it
+    options.beaconAddress = "127.255.255.255";   // every searcher on the port hears it
     dvsim::BlfServer sim({}, options);
     sim.Start();
     for (int k = 0; k < 50; ++k)
@@ -126,8 +123,9 @@ TEST_F(BLFServerDetectorTest, ADetectorWhosePortIsTakenFailsToStart)
     } catch (const AppError& error) {
         EXPECT_EQ(error.GetMessage(), "BLFServerDetector failed to start");
     }
-    EXPECT_NE(LogFileText(home.DataDir()).find("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed"),
-              std::string::npos);
+    EXPECT_NE(
+        LogFileText(home.DataDir()).find("BLFServerDetector::BLFServerDetector(): BLFListener constructor failed"),
+        std::string::npos);
 }
 
 }  // namespace

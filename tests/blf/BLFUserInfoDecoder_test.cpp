@@ -21,9 +21,14 @@ namespace {
 // A presence record: legend version, then the index bytes.
 BLFEncUserInfo Record(std::uint32_t version, std::vector<std::uint8_t> indexBytes)
 {
-    std::vector<std::uint8_t> bytes = {std::uint8_t(version >> 24), std::uint8_t(version >> 16),
-                                       std::uint8_t(version >> 8),  std::uint8_t(version),
-                                       0, 0, 0, std::uint8_t(indexBytes.size())};
+    std::vector<std::uint8_t> bytes = {std::uint8_t(version >> 24),
+                                       std::uint8_t(version >> 16),
+                                       std::uint8_t(version >> 8),
+                                       std::uint8_t(version),
+                                       0,
+                                       0,
+                                       0,
+                                       std::uint8_t(indexBytes.size())};
     bytes.insert(bytes.end(), indexBytes.begin(), indexBytes.end());
     return BLFEncUserInfo(bytes.data(), bytes.size());
 }
@@ -105,13 +110,25 @@ TEST_F(BLFUserInfoDecoderTest, IndicesSelectEachUsersTextsByTheNibbleRule)
         Texts texts;
         const char* logged;
     } cases[] = {
-        {"users 0 and 1 share byte 0", TwoUserLegend(1), {0x21}, true, {{"alice", "On holiday"}, {"bob", "In a meeting"}},
+        {"users 0 and 1 share byte 0",
+         TwoUserLegend(1),
+         {0x21},
+         true,
+         {{"alice", "On holiday"}, {"bob", "In a meeting"}},
          nullptr},
-        {"five users need three bytes", fiveUsers, {0x00, 0x12}, false, {{"u0", "a"}, {"u1", "a"}, {"u2", "b"}, {"u3", "c"}},
+        {"five users need three bytes",
+         fiveUsers,
+         {0x00, 0x12},
+         false,
+         {{"u0", "a"}, {"u1", "a"}, {"u2", "b"}, {"u3", "c"}},
          "legend byte index (2) exceeded encoded user info size (2)"},
         {"an empty legend gives an empty report", BULLegend{4, {}}, {}, true, {}, nullptr},
-        {"an index beyond the user's texts leaves only that user out", TwoUserLegend(1), {0x51}, true,
-         {{"bob", "In a meeting"}}, "presence index 5 of legend user 0 beyond its 3 presence texts"},
+        {"an index beyond the user's texts leaves only that user out",
+         TwoUserLegend(1),
+         {0x51},
+         true,
+         {{"bob", "In a meeting"}},
+         "presence index 5 of legend user 0 beyond its 3 presence texts"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,9 +86,9 @@ private:
 // Two users of three presence texts each, at the version given.
 inline BULLegend TwoUserLegend(std::uint32_t version)
 {
-    return BULLegend{version,
-                     {{"alice", {"Available", "In a meeting", "On holiday"}},
-                      {"bob", {"Available", "In a meeting", "On holiday"}}}};
+    return BULLegend{
+        version,
+        {{"alice", {"Available", "In a meeting", "On holiday"}}, {"bob", {"Available", "In a meeting", "On holiday"}}}};
 }
 
 }  // namespace blftest

@@ -31,10 +31,7 @@ inline Bytes Cat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-inline Bytes Tlv(std::uint8_t tag, const Bytes& value)
-{
-    return Cat({{tag, std::uint8_t(value.size())}, value});
-}
+inline Bytes Tlv(std::uint8_t tag, const Bytes& value) { return Cat({{tag, std::uint8_t(value.size())}, value}); }
 
 // A text TLV holds the text and its NUL.
 inline Bytes TextTlv(std::uint8_t tag, const std::string& text)

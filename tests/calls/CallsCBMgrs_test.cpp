@@ -197,7 +197,8 @@ TEST_F(CallsCBMgrTest, DeletingManagersFreesUntakenRecords)
     recordings.reset();
 
     std::vector<std::uint32_t> messages;
-    for (int i = 0; i < 3; ++i) messages.push_back(NextMessage(window_).msg);
+    for (int i = 0; i < 3; ++i)
+        messages.push_back(NextMessage(window_).msg);
     EXPECT_EQ(messages, (std::vector<std::uint32_t>{0x80C1, 0x80C2, 0x80F1}));
     EXPECT_TRUE(NoMessageQueued(window_));
 }

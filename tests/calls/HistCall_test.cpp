@@ -80,7 +80,8 @@ TEST_F(HistCallTest, TimeTextShowsAmOrPmInAnyLocale)
              locales.File("noampm")});
     const ScopedEnv path("LOCPATH", locales.Path());
     const std::string previous = setlocale(LC_TIME, nullptr);
-    if (setlocale(LC_TIME, "noampm") == nullptr) GTEST_SKIP() << "localedef could not make the test locale";
+    if (setlocale(LC_TIME, "noampm") == nullptr)
+        GTEST_SKIP() << "localedef could not make the test locale";
 
     char amPm[8] = "?";
     std::tm noon{};
@@ -104,25 +105,36 @@ TEST_F(HistCallTest, OrderingsByColumn)
         Order descending;
         std::vector<HCStore::HCall> records;  // in ascending order, all different by the key
     } cases[] = {
-        {"direction", HistCall::LessByDirection, HistCall::GreaterByDirection,
+        {"direction",
+         HistCall::LessByDirection,
+         HistCall::GreaterByDirection,
          {Record(1, "b", "1", 0, 0, 0), Record(2, "a", "2", 0, 0, 1)}},
-        {"name", HistCall::LessByName, HistCall::GreaterByName,
+        {"name",
+         HistCall::LessByName,
+         HistCall::GreaterByName,
          {Record(1, "", "1"), Record(2, "alice", "1"), Record(3, "Bob", "1"), Record(4, "carl", "1"),
           Record(5, "_desk", "1")}},
-        {"number", HistCall::LessByNumber, HistCall::GreaterByNumber,
+        {"number",
+         HistCall::LessByNumber,
+         HistCall::GreaterByNumber,
          {Record(1, "x", ""), Record(2, "x", "99"), Record(3, "x", "100"), Record(4, "x", "101"), Record(5, "x", "1a1"),
           Record(6, "x", "1B1")}},
-        {"start", HistCall::LessByStartTime, HistCall::GreaterByStartTime,
+        {"start",
+         HistCall::LessByStartTime,
+         HistCall::GreaterByStartTime,
          {Record(1, "x", "1", -5), Record(2, "x", "1", 0), Record(3, "x", "1", 1700000000)}},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<HistCall>> calls;
-        for (const auto& record : c.records) calls.push_back(std::make_unique<HistCall>(record));
+        for (const auto& record : c.records)
+            calls.push_back(std::make_unique<HistCall>(record));
         std::vector<const HistCall*> sorted;
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it) sorted.push_back(it->get());
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            sorted.push_back(it->get());
 
         std::sort(sorted.begin(), sorted.end(), c.ascending);
-        for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], calls[i].get()) << c.column;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(sorted[i], calls[i].get()) << c.column;
         std::sort(sorted.begin(), sorted.end(), c.descending);
         for (std::size_t i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(sorted[i], calls[calls.size() - 1 - i].get()) << c.column;
@@ -152,15 +164,20 @@ TEST_F(HistCallTest, DialingChecksTheAppearanceAndTheNumber)
         std::function<bool()> dial;
         Lines lines;
     } cases[] = {
-        {"not an appearance", [&] { return withNumber.DialNumber(notAnAppearance); },
+        {"not an appearance",
+         [&] { return withNumber.DialNumber(notAnAppearance); },
          {"DialNumber Bob - 301 FAILED -- SAIDCmdParam not a StationCallApp"}},
-        {"no number", [&] { return withoutNumber.DialNumber(appearance); },
+        {"no number",
+         [&] { return withoutNumber.DialNumber(appearance); },
          {"DialNumber Bob -  FAILED -- not currently in a dialable state"}},
-        {"sent", [&] { return withNumber.DialNumber(appearance); },
+        {"sent",
+         [&] { return withNumber.DialNumber(appearance); },
          {"DialNumber Bob - 301 FAILED -- not authenticated"}},
-        {"default action without number", [&] { return withoutNumber.PerformDefaultAction(); },
+        {"default action without number",
+         [&] { return withoutNumber.PerformDefaultAction(); },
          {"PerformDefaultAction Bob -  FAILED -- can not perform default action"}},
-        {"default action dials on the own appearance", [&] { return withNumber.PerformDefaultAction(); },
+        {"default action dials on the own appearance",
+         [&] { return withNumber.PerformDefaultAction(); },
          {"DialNumber Bob - 301 FAILED -- not authenticated",
           "PerformDefaultAction Bob - 301 FAILED -- underlying dial commmand failed."}},
     };
@@ -178,7 +195,8 @@ public:
     void HistCallsChanged(const std::vector<HistCall*>& calls) override
     {
         std::string text = "changed";
-        for (const HistCall* call : calls) text += " " + std::to_string(call->GetRecordId());
+        for (const HistCall* call : calls)
+            text += " " + std::to_string(call->GetRecordId());
         events.push_back(text);
     }
     void HistCallAdded(HistCall& call) override { events.push_back("added " + std::to_string(call.GetRecordId())); }

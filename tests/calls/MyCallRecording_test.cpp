@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "pc_clients/common/utilities/FileUtils.h"
@@ -34,13 +34,15 @@ protected:
     {
         DatagramSender phone(kPhonesOtherAddress);
         RtpTestStream stream(0x5EC0);
-        for (int i = 0; i < packets; ++i) phone.Send(stream.Next(Bytes(160, 0x45)), call.RecordingPort());
+        for (int i = 0; i < packets; ++i)
+            phone.Send(stream.Next(Bytes(160, 0x45)), call.RecordingPort());
         const auto expected = static_cast<std::uint32_t>(160 * packets);
         for (int tries = 0; tries < 2000; ++tries) {
             call.SetState(call.GetAppearanceId(), mycall::kRecording, now_);
             call.SetState(call.GetAppearanceId(), mycall::kActive, now_);
             WavContents wav;
-            if (ReadWav(OnlyFile(folder), wav) && wav.dataSize >= expected) return;
+            if (ReadWav(OnlyFile(folder), wav) && wav.dataSize >= expected)
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ADD_FAILURE() << "the recording never held the audio";
@@ -49,7 +51,8 @@ protected:
     static std::string Soxi(const char* option, const std::string& path)
     {
         std::string text = RunTool({"soxi", option, path}).output;
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
         return text;
     }
 
@@ -69,10 +72,10 @@ TEST_F(MyCallRecordingTest, AudioFromAnotherAddressOfThePhoneIsRecordedAndReport
     EXPECT_TRUE(reports_.Reports().empty());
 
     call.reset();
-    EXPECT_EQ(NewLogLines("MyCall", "Error"),
-              Lines{"RecordOff PCP call[0x10000001] FAILED -- call is not recording"});
+    EXPECT_EQ(NewLogLines("MyCall", "Error"), Lines{"RecordOff PCP call[0x10000001] FAILED -- call is not recording"});
     EXPECT_EQ(reports_.Reports(), Lines{"recording 1 Bob (301) [" + path + "]"});
-    if (!ToolAvailable("soxi")) GTEST_SKIP() << "soxi is not installed (scripts/deps installs it)";
+    if (!ToolAvailable("soxi"))
+        GTEST_SKIP() << "soxi is not installed (scripts/deps installs it)";
     EXPECT_EQ(Soxi("-r", path), "8000");
     EXPECT_EQ(Soxi("-c", path), "1");
     EXPECT_EQ(Soxi("-s", path), "4000");

@@ -28,10 +28,14 @@ BLFNodeInfo OrbitNode(std::uint16_t orbit, std::uint8_t state, std::optional<std
 {
     using namespace blftest;
     Bytes tlvs;
-    if (!number.empty()) tlvs = Cat({tlvs, TextTlv(1, number)});
-    if (!name.empty()) tlvs = Cat({tlvs, TextTlv(2, name)});
-    if (parkedBy) tlvs = Cat({tlvs, Tlv(7, BE16(*parkedBy))});
-    if (parkTime != 0) tlvs = Cat({tlvs, Tlv(8, BE32(parkTime))});
+    if (!number.empty())
+        tlvs = Cat({tlvs, TextTlv(1, number)});
+    if (!name.empty())
+        tlvs = Cat({tlvs, TextTlv(2, name)});
+    if (parkedBy)
+        tlvs = Cat({tlvs, Tlv(7, BE16(*parkedBy))});
+    if (parkTime != 0)
+        tlvs = Cat({tlvs, Tlv(8, BE32(parkTime))});
     const Bytes record = NodeRecord(orbit, state, tlvs);
     BLFNodeInfo node(orbit);
     bool changed = false;
@@ -159,7 +163,8 @@ TEST_F(MyCallsMasterTest, ParkedCallsFollowTheOrbitNodes)
         {"the same texts again", OrbitNode(kOrbit, 3, 202, "302", "Carol"), {"changed parked call[ext: 701]"}},
         {"a new caller number", OrbitNode(kOrbit, 3, 201, "303"), {"changed parked call[ext: 701]"}},
         {"parked by someone else", OrbitNode(kOrbit, 3, 305, "303"), {"removed parked call[ext: 701] Carol (303)"}},
-        {"parked by an own extension, with time", OrbitNode(kOrbit, 3, 202, "304", "", std::uint32_t(reportedParkTime)),
+        {"parked by an own extension, with time",
+         OrbitNode(kOrbit, 3, 202, "304", "", std::uint32_t(reportedParkTime)),
          {"added parked call[ext: 701]"}},
         {"another state changes nothing", OrbitNode(kOrbit, 1, 202), {}},
         {"out of service", OrbitNode(kOrbit, 4, std::nullopt), {"removed parked call[ext: 701] 304"}},

@@ -23,7 +23,8 @@ public:
         std::lock_guard lock(mutex_);
         reports_.push_back("recording " + std::to_string(result) + " " + callText + " [" + filePath + "]");
         callIds_.push_back(callId);
-        if (events_ != nullptr) events_->push_back(reports_.back());
+        if (events_ != nullptr)
+            events_->push_back(reports_.back());
     }
     std::vector<std::string> Reports()
     {

@@ -33,10 +33,7 @@ OwnCallsTest::OwnCallsTest()
     CallRecOpts()->SetAudioFileFolderPath(recordingFolder_);
 }
 
-OwnCallsTest::~OwnCallsTest()
-{
-    ServerTimeDiff::Uninitialize();
-}
+OwnCallsTest::~OwnCallsTest() { ServerTimeDiff::Uninitialize(); }
 
 MyCall::PhoneCallReport OwnCallsTest::Report(std::uint8_t state, std::uint8_t direction, std::uint32_t callId) const
 {
@@ -57,7 +54,8 @@ std::vector<std::string> OwnCallsTest::NewLogLines(const std::string& source, co
     const std::vector<std::string> messages = LoggedMessages(home_.DataDir(), source, level);
     std::size_t* seen = nullptr;
     for (auto& entry : logLinesSeen_) {
-        if (entry.first == head) seen = &entry.second;
+        if (entry.first == head)
+            seen = &entry.second;
     }
     if (seen == nullptr) {
         logLinesSeen_.emplace_back(head, 0);

@@ -58,23 +58,29 @@ TEST(CommandParam, PlainObjectCanDoNothing)
     CommandParam other;
     using Predicate = bool (CommandParam::*)() const;
     const Predicate predicates[] = {
-        &CommandParam::CanAnswer,      &CommandParam::CanEnd,          &CommandParam::CanIgnore,
-        &CommandParam::CanHold,        &CommandParam::CanResume,       &CommandParam::CanHoldOrResume,
-        &CommandParam::CanTransfer,    &CommandParam::CanTransferToVoicemail,
-        &CommandParam::SupportsBlindXfr, &CommandParam::CanPark,       &CommandParam::CanIntercom,
-        &CommandParam::CanDialNumber,  &CommandParam::CanCreateCall,   &CommandParam::CanPerformDefaultAction,
-        &CommandParam::CanSpeedDial,   &CommandParam::CanSeize,        &CommandParam::CanRecordOn,
-        &CommandParam::CanRecordOff,   &CommandParam::CanRecordOnOff,
+        &CommandParam::CanAnswer,        &CommandParam::CanEnd,
+        &CommandParam::CanIgnore,        &CommandParam::CanHold,
+        &CommandParam::CanResume,        &CommandParam::CanHoldOrResume,
+        &CommandParam::CanTransfer,      &CommandParam::CanTransferToVoicemail,
+        &CommandParam::SupportsBlindXfr, &CommandParam::CanPark,
+        &CommandParam::CanIntercom,      &CommandParam::CanDialNumber,
+        &CommandParam::CanCreateCall,    &CommandParam::CanPerformDefaultAction,
+        &CommandParam::CanSpeedDial,     &CommandParam::CanSeize,
+        &CommandParam::CanRecordOn,      &CommandParam::CanRecordOff,
+        &CommandParam::CanRecordOnOff,
     };
     for (const Predicate predicate : predicates) {
         EXPECT_FALSE((param.*predicate)());
     }
     using Operation = bool (CommandParam::*)();
     const Operation operations[] = {
-        &CommandParam::Answer,   &CommandParam::End,      &CommandParam::Ignore,    &CommandParam::Hold,
-        &CommandParam::Resume,   &CommandParam::HoldOrResume, &CommandParam::Intercom, &CommandParam::Park,
-        &CommandParam::CreateCall, &CommandParam::PerformDefaultAction, &CommandParam::Seize,
-        &CommandParam::RecordOn, &CommandParam::RecordOff, &CommandParam::RecordOnOff,
+        &CommandParam::Answer,     &CommandParam::End,
+        &CommandParam::Ignore,     &CommandParam::Hold,
+        &CommandParam::Resume,     &CommandParam::HoldOrResume,
+        &CommandParam::Intercom,   &CommandParam::Park,
+        &CommandParam::CreateCall, &CommandParam::PerformDefaultAction,
+        &CommandParam::Seize,      &CommandParam::RecordOn,
+        &CommandParam::RecordOff,  &CommandParam::RecordOnOff,
     };
     for (const Operation operation : operations) {
         EXPECT_FALSE((param.*operation)());
@@ -115,14 +121,29 @@ TEST(CommandParam, ViewerHearsChangesAndTheDestructionOnlyWhileAttached)
 TEST(PhoneCtrlCmdrCommandName, NamesEveryCommandAndCallsTheRestUndefined)
 {
     const std::pair<std::uint32_t, const char*> names[] = {
-        {0x1, "answer"},        {0x2, "end"},          {0x4, "hold"},
-        {0x8, "resume"},        {0x10, "hold/resume"}, {0x20, "park"},
-        {0x40, "xfr"},          {0x80, "xfrToVmail"},  {0x100, "cancelXfr"},
-        {0x200, "dss"},         {0x400, "default"},    {0x800, "dialNumber"},
-        {0x1000, "speedDial"},  {0x2000, "seize"},     {0x4000, "createCall"},
-        {0x8000, "startRecordCall"}, {0x10000, "stopRecordCall"}, {0x20000, "startOrStopRecordCall"},
-        {0x80000000, "none"},   {0, "undefined"},      {0x40000, "undefined"},
-        {0x3, "undefined"},     {0xFFFFFFFF, "undefined"},
+        {0x1, "answer"},
+        {0x2, "end"},
+        {0x4, "hold"},
+        {0x8, "resume"},
+        {0x10, "hold/resume"},
+        {0x20, "park"},
+        {0x40, "xfr"},
+        {0x80, "xfrToVmail"},
+        {0x100, "cancelXfr"},
+        {0x200, "dss"},
+        {0x400, "default"},
+        {0x800, "dialNumber"},
+        {0x1000, "speedDial"},
+        {0x2000, "seize"},
+        {0x4000, "createCall"},
+        {0x8000, "startRecordCall"},
+        {0x10000, "stopRecordCall"},
+        {0x20000, "startOrStopRecordCall"},
+        {0x80000000, "none"},
+        {0, "undefined"},
+        {0x40000, "undefined"},
+        {0x3, "undefined"},
+        {0xFFFFFFFF, "undefined"},
     };
     for (const auto& [bit, name] : names) {
         EXPECT_STREQ(PhoneCtrlCmdrCommandName(bit), name) << std::hex << bit;

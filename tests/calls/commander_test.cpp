@@ -203,8 +203,8 @@ TEST_F(CommanderTest, TwoParameterCommandWithNothingSelectedNeverRunsOnTheObject
         FakeParam second("second", bench.journal, kEverything);
         bench.cmdr.AddCmdParam(&first, row.topOwner, first.GetID());
         bench.cmdr.AddCmdParam(&second, kOwnerMyCalls, second.GetID());
-        EXPECT_EQ(bench.Take(), (Journal{MaskText(kEveryPredicateMask), RmText(row.topOwner, first.GetID()),
-                                         kClearDialText}));
+        EXPECT_EQ(bench.Take(),
+                  (Journal{MaskText(kEveryPredicateMask), RmText(row.topOwner, first.GetID()), kClearDialText}));
         EXPECT_EQ(bench.cmdr.GetAvailableCommands(), kEveryPredicateMask);
     }
 }
@@ -332,7 +332,8 @@ TEST_F(CommanderTest, DeselectingTheOnlyObjectRemovesItAndCancelsTheTransfer)
     EXPECT_EQ(bench.Take(), Journal{});
 
     bench.cmdr.RemoveCmdParam(&call, kOwnerMyCalls, call.GetID());
-    EXPECT_EQ(bench.Take(), (Journal{RmText(kOwnerMyCalls, call.GetID()), kClearDialText, kXfrDeletedText, MaskText(0)}));
+    EXPECT_EQ(bench.Take(),
+              (Journal{RmText(kOwnerMyCalls, call.GetID()), kClearDialText, kXfrDeletedText, MaskText(0)}));
     EXPECT_EQ(call.GetViewer(), nullptr);
 }
 
@@ -361,10 +362,10 @@ struct OfferRow {
 TEST_F(CommanderTest, OfferReplacesOnlyADirectorySelectionOlderThanThreeSeconds)
 {
     const OfferRow rows[] = {
-        {kOwnerExtensions, 4, true},      {kOwnerExtensions, 3, false},    {kOwnerExtensions, 0, false},
-        {kOwnerAutoAtts, 4, true},        {kOwnerParkingOrbits, 4, true},  {kOwnerCallQueues, 4, true},
-        {kOwnerCallMonitors, 4, true},    {kOwnerFavourites, 4, true},     {kOwnerFavourites, 3, false},
-        {kOwnerMyCalls, 100, false},      {kOwnerCallHistory, 100, false}, {kOwnerDialMenu, 100, false},
+        {kOwnerExtensions, 4, true},   {kOwnerExtensions, 3, false},    {kOwnerExtensions, 0, false},
+        {kOwnerAutoAtts, 4, true},     {kOwnerParkingOrbits, 4, true},  {kOwnerCallQueues, 4, true},
+        {kOwnerCallMonitors, 4, true}, {kOwnerFavourites, 4, true},     {kOwnerFavourites, 3, false},
+        {kOwnerMyCalls, 100, false},   {kOwnerCallHistory, 100, false}, {kOwnerDialMenu, 100, false},
     };
     for (const OfferRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "owner " << int{row.selectedOwner} << " age " << row.ageSeconds);
@@ -377,8 +378,8 @@ TEST_F(CommanderTest, OfferReplacesOnlyADirectorySelectionOlderThanThreeSeconds)
         bench.now += row.ageSeconds;
         bench.cmdr.OfferCmdParam(&call, kOwnerMyCalls, call.GetID());
         if (row.taken) {
-            EXPECT_EQ(bench.Take(), (Journal{RmText(row.selectedOwner, selected.GetID()), kClearDialText,
-                                             MaskText(0x3), AddText(kOwnerMyCalls, call.GetID())}));
+            EXPECT_EQ(bench.Take(), (Journal{RmText(row.selectedOwner, selected.GetID()), kClearDialText, MaskText(0x3),
+                                             AddText(kOwnerMyCalls, call.GetID())}));
         } else {
             EXPECT_EQ(bench.Take(), Journal{});
             EXPECT_EQ(bench.cmdr.GetAvailableCommands(), 0x4000u);
@@ -442,7 +443,9 @@ TEST_F(CommanderTest, DeletingACopyLeavesTheSelectedOriginal)
     FakeParam call("call", bench.journal, 0x3);
     bench.cmdr.AddCmdParam(&call, kOwnerMyCalls, call.GetID());
     bench.Take();
-    { FakeParam copy(call); }
+    {
+        FakeParam copy(call);
+    }
     EXPECT_EQ(bench.Take(), Journal{});
     EXPECT_EQ(call.GetViewer(), &bench.cmdr);
     bench.cmdr.AddCommand(0x1);

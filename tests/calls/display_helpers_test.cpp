@@ -29,13 +29,9 @@ TEST(FormatCallDuration, MinutesAndSecondsUnderAnHourHoursAbove)
 TEST(FormatCallDuration, NegativeDurationsCarryTheSignOnTheLeadingNumberOnly)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {-3725, "-1:02:05"},
-        {-3600, "-1:00:00"},
-        {-65, "-1:05"},
-        {-60, "-1:00"},
-        {-30, "0:30"},  // the leading number is 0, which shows no sign
-        {-5, "0:05"},
-        {-1, "0:01"},
+        {-3725, "-1:02:05"}, {-3600, "-1:00:00"}, {-65, "-1:05"},
+        {-60, "-1:00"},      {-30, "0:30"},  // the leading number is 0, which shows no sign
+        {-5, "0:05"},        {-1, "0:01"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatCallDuration(seconds), text) << seconds;

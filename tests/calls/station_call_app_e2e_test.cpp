@@ -48,7 +48,9 @@ bool IsOwnCallId(std::uint32_t callId) { return (callId & 0x30000000u) == 0x1000
 class StationCallAppE2ETest : public ::testing::Test {
 protected:
     StationCallAppE2ETest()
-        : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
         StartDeskPhone(phone_, auth_, calls_);
         manager_.SetLoginWindow(login_.Handle());
@@ -70,7 +72,9 @@ protected:
     std::optional<dvsim::PhoneFrame> DialReceived(std::chrono::steady_clock::time_point since)
     {
         const auto received = phone_.Received().WaitFor(
-            [&](const dvsim::ReceivedPhoneFrame& f) { return f.time >= since && f.frame && f.frame->code == cmd::kDialCall; },
+            [&](const dvsim::ReceivedPhoneFrame& f) {
+                return f.time >= since && f.frame && f.frame->code == cmd::kDialCall;
+            },
             std::chrono::milliseconds(kPatienceMs));
         return received ? received->frame : std::nullopt;
     }

@@ -6,17 +6,21 @@
 #include <vector>
 
 struct MemorySaveArea {
-    static std::vector<unsigned char>& Area() {
+    static std::vector<unsigned char>& Area()
+    {
         static std::vector<unsigned char> area;
         return area;
     }
-    static int Read(unsigned char* buffer, int length) {
+    static int Read(unsigned char* buffer, int length)
+    {
         std::vector<unsigned char>& area = Area();
         std::memset(buffer, 0, static_cast<std::size_t>(length));
-        if (!area.empty()) std::memcpy(buffer, area.data(), std::min(area.size(), static_cast<std::size_t>(length)));
+        if (!area.empty())
+            std::memcpy(buffer, area.data(), std::min(area.size(), static_cast<std::size_t>(length)));
         return 0;
     }
-    static int Write(const unsigned char* bytes, int length) {
+    static int Write(const unsigned char* bytes, int length)
+    {
         Area().assign(bytes, bytes + length);
         return 0;
     }

@@ -22,7 +22,8 @@ struct TextSource {
     std::size_t at = 0;
     int reads = 0;
 
-    static int Read(void* context, char* buffer, int size) {
+    static int Read(void* context, char* buffer, int size)
+    {
         auto* source = static_cast<TextSource*>(context);
         ++source->reads;
         std::size_t count = std::min(static_cast<std::size_t>(size), source->text.size() - source->at);
@@ -32,11 +33,13 @@ struct TextSource {
     }
 };
 
-inline void RecordParam(void* context, const char* name, const char* value) {
+inline void RecordParam(void* context, const char* name, const char* value)
+{
     static_cast<ParseRecord*>(context)->params.emplace_back(name, value);
 }
 
-inline int RecordError(const char* message, CFG_ParseContext* context) {
+inline int RecordError(const char* message, CFG_ParseContext* context)
+{
     auto* record = static_cast<ParseRecord*>(context->updateContext);
     record->errors.push_back(std::string(message) + " @" + std::to_string(context->line) + ":" +
                              std::to_string(context->column));
@@ -44,7 +47,8 @@ inline int RecordError(const char* message, CFG_ParseContext* context) {
     return static_cast<int>(record->errors.size()) == record->stopAfterErrors ? 1 : 0;
 }
 
-inline ParseRecord ParseText(const std::string& text, bool raw = false, int stopAfterErrors = -1) {
+inline ParseRecord ParseText(const std::string& text, bool raw = false, int stopAfterErrors = -1)
+{
     TextSource source{text};
     ParseRecord record;
     record.stopAfterErrors = stopAfterErrors;

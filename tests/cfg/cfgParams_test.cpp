@@ -8,7 +8,8 @@ namespace {
 
 class CfgParams : public CfgFixture {};
 
-TEST_F(CfgParams, InitCopiesTheTableAndStartsEveryParameterAtItsFactoryValue) {
+TEST_F(CfgParams, InitCopiesTheTableAndStartsEveryParameterAtItsFactoryValue)
+{
     ASSERT_EQ(Init(), 0);
     EXPECT_EQ(log_.Count(WEB_LOG_DEBUG, "CFG_init() complete, 8 parameters\n"), 1);
     EXPECT_EQ(Get("Alpha"), "a-default");
@@ -17,7 +18,8 @@ TEST_F(CfgParams, InitCopiesTheTableAndStartsEveryParameterAtItsFactoryValue) {
     EXPECT_EQ(log_.Count(WEB_LOG_ERROR, "CFG: Nonstandard header\n"), 1) << "an all-zero save area has no header";
 }
 
-TEST_F(CfgParams, InitRefusesBadArgumentsAndASecondInit) {
+TEST_F(CfgParams, InitRefusesBadArgumentsAndASecondInit)
+{
     EXPECT_EQ(CFG_init(nullptr, 1, MemorySaveArea::Read, MemorySaveArea::Write, 4096), -1);
     EXPECT_EQ(CFG_init(kTestFactory, 0, MemorySaveArea::Read, MemorySaveArea::Write, 4096), -1);
     EXPECT_EQ(CFG_init(kTestFactory, 1, nullptr, MemorySaveArea::Write, 4096), -1);
@@ -28,7 +30,8 @@ TEST_F(CfgParams, InitRefusesBadArgumentsAndASecondInit) {
     EXPECT_EQ(Init(), -1);
 }
 
-TEST_F(CfgParams, NothingAnswersOutsideInitAndFini) {
+TEST_F(CfgParams, NothingAnswersOutsideInitAndFini)
+{
     EXPECT_EQ(CFG_getString("Alpha"), nullptr);
     EXPECT_EQ(CFG_fini(), -1);
     ASSERT_EQ(Init(), 0);
@@ -50,7 +53,8 @@ void PrintTo(const PrecedenceCase& c, std::ostream* out) { *out << c.what; }
 
 class Precedence : public CfgFixture, public ::testing::WithParamInterface<PrecedenceCase> {};
 
-TEST_P(Precedence, DecidesWhichValueStays) {
+TEST_P(Precedence, DecidesWhichValueStays)
+{
     const PrecedenceCase& c = GetParam();
     ASSERT_EQ(Init(), 0);
     log_.Clear();
@@ -76,22 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "factory", ""},
         PrecedenceCase{"factory only refuses the file", "FacOnly", CFG_SOURCE_FILE, CFG_SOURCE_FACTORY, "factory",
                        "CFG: Factory value of parameter 'FacOnly' was not overridden\n"},
-        PrecedenceCase{"factory only refuses external", "FacOnly", CFG_SOURCE_EXTERNAL, CFG_SOURCE_FACTORY,
-                       "factory", "CFG: Factory value of parameter 'FacOnly' was not overridden\n"},
+        PrecedenceCase{"factory only refuses external", "FacOnly", CFG_SOURCE_EXTERNAL, CFG_SOURCE_FACTORY, "factory",
+                       "CFG: Factory value of parameter 'FacOnly' was not overridden\n"},
         PrecedenceCase{"no file allowed", "NoFile", CFG_SOURCE_FILE, CFG_SOURCE_FACTORY, "nf",
                        "CFG: File value of parameter 'NoFile' did not override Factory value\n"},
         PrecedenceCase{"no file allowed, the save area may", "NoFile", CFG_SOURCE_SAVE_AREA, CFG_SOURCE_FILE, "one",
                        "CFG: File value of parameter 'NoFile' did not override SaveArea value\n"}),
     [](const auto& param) { return testnames::CaseName(param.index, param.param.what); });
 
-TEST_F(CfgParams, AnUnknownNameIsRefusedWithoutALogLine) {
+TEST_F(CfgParams, AnUnknownNameIsRefusedWithoutALogLine)
+{
     ASSERT_EQ(Init(), 0);
     log_.Clear();
     EXPECT_EQ(CFG_setValue("Unknown", "x", CFG_SOURCE_FILE), -1);
     EXPECT_EQ(log_.All(), "");
 }
 
-TEST_F(CfgParams, SourceNames) {
+TEST_F(CfgParams, SourceNames)
+{
     EXPECT_STREQ(CFG_sourceName(0), "Factory");
     EXPECT_STREQ(CFG_sourceName(1), "File");
     EXPECT_STREQ(CFG_sourceName(2), "SaveArea");
@@ -100,10 +106,11 @@ TEST_F(CfgParams, SourceNames) {
     EXPECT_STREQ(CFG_sourceName(-1), "???");
 }
 
-TEST_F(CfgParams, NumbersReadWithTheirBases) {
+TEST_F(CfgParams, NumbersReadWithTheirBases)
+{
     ASSERT_EQ(Init(), 0);
-    const std::pair<const char*, unsigned long> unsignedCases[] = {{"12", 12}, {"0x10", 16}, {"010", 8}, {"", 0},
-                                                                   {"abc", 0}};
+    const std::pair<const char*, unsigned long> unsignedCases[] = {
+        {"12", 12}, {"0x10", 16}, {"010", 8}, {"", 0}, {"abc", 0}};
     for (const auto& [text, expected] : unsignedCases) {
         CFG_setValue("Number", text, CFG_SOURCE_FILE);
         EXPECT_EQ(CFG_getULong("Number"), expected) << text;
@@ -117,7 +124,8 @@ TEST_F(CfgParams, NumbersReadWithTheirBases) {
     EXPECT_EQ(CFG_getULong("Unknown"), 0ul);
 }
 
-TEST_F(CfgParams, FlagsAreTrueFor1TAndYOnly) {
+TEST_F(CfgParams, FlagsAreTrueFor1TAndYOnly)
+{
     ASSERT_EQ(Init(), 0);
     for (const char* text : {"yes", "Y", "true", " 1", "T"}) {
         CFG_setValue("Number", text, CFG_SOURCE_FILE);
@@ -130,18 +138,24 @@ TEST_F(CfgParams, FlagsAreTrueFor1TAndYOnly) {
     EXPECT_EQ(CFG_getBool("Unknown"), 0);
 }
 
-TEST_F(CfgParams, AddressesWithAndWithoutPort) {
+TEST_F(CfgParams, AddressesWithAndWithoutPort)
+{
     ASSERT_EQ(Init(), 0);
     struct Case {
         const char* text;
         int result;
         const char* address;
         int port;
-    } cases[] = {{"192.168.1.5:8081", 0, "192.168.1.5", 8081}, {"10.0.0.1", 0, "10.0.0.1", 0},
-                 {"255.255.255.255", 0, "255.255.255.255", 0}, {"server", -1, "0.0.0.0", 0},
-                 {"10.0.0.1:99999", -1, "0.0.0.0", 0},          {"10.0.0", -1, "0.0.0.0", 0},
-                 {"10.0.0.1:8081x", 0, "10.0.0.1", 8081},       {"10.0.0.1:80 ", 0, "10.0.0.1", 80},
-                 {"10.0.0.1:", 0, "10.0.0.1", 0},               {"10.0.0.1:http", 0, "10.0.0.1", 0},
+    } cases[] = {{"192.168.1.5:8081", 0, "192.168.1.5", 8081},
+                 {"10.0.0.1", 0, "10.0.0.1", 0},
+                 {"255.255.255.255", 0, "255.255.255.255", 0},
+                 {"server", -1, "0.0.0.0", 0},
+                 {"10.0.0.1:99999", -1, "0.0.0.0", 0},
+                 {"10.0.0", -1, "0.0.0.0", 0},
+                 {"10.0.0.1:8081x", 0, "10.0.0.1", 8081},
+                 {"10.0.0.1:80 ", 0, "10.0.0.1", 80},
+                 {"10.0.0.1:", 0, "10.0.0.1", 0},
+                 {"10.0.0.1:http", 0, "10.0.0.1", 0},
                  {"", -1, "0.0.0.0", 0}};
     for (const Case& c : cases) {
         CFG_setValue("Address", c.text, CFG_SOURCE_FILE);

@@ -11,7 +11,8 @@ namespace {
 
 class SaveArea : public CfgFixture {};
 
-TEST_F(SaveArea, AWrittenAreaLoadsRawAndBeatsTheFile) {
+TEST_F(SaveArea, AWrittenAreaLoadsRawAndBeatsTheFile)
+{
     ASSERT_EQ(Init(), 0);
     const std::string text = "Alpha:saved\nNumber:  two  \n";  // raw: every blank after the colon counts
     ASSERT_EQ(CFG_writeSaveArea(text.c_str(), static_cast<int>(text.size())), 0);
@@ -29,7 +30,8 @@ TEST_F(SaveArea, AWrittenAreaLoadsRawAndBeatsTheFile) {
     EXPECT_EQ(log_.Count(WEB_LOG_DEBUG, "CFG: Parse found 2 settings, 0 syntax errors, 0 update errors\n"), 1);
 }
 
-TEST_F(SaveArea, RefusesATextThatDoesNotFit) {
+TEST_F(SaveArea, RefusesATextThatDoesNotFit)
+{
     ASSERT_EQ(Init(), 0);
     const std::string text(kTestSaveAreaSize - 9, 'x');
     EXPECT_EQ(CFG_writeSaveArea(text.c_str(), static_cast<int>(text.size())), -1);
@@ -37,14 +39,17 @@ TEST_F(SaveArea, RefusesATextThatDoesNotFit) {
     EXPECT_EQ(CFG_writeSaveArea(text.c_str(), static_cast<int>(text.size()) - 1), 0);
 }
 
-std::vector<unsigned char> AreaOf(const std::string& text, std::uint32_t crc) {
+std::vector<unsigned char> AreaOf(const std::string& text, std::uint32_t crc)
+{
     std::vector<unsigned char> area(text.begin(), text.end());
     area.push_back(0);
-    for (int shift = 24; shift >= 0; shift -= 8) area.push_back(static_cast<unsigned char>(crc >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        area.push_back(static_cast<unsigned char>(crc >> shift));
     return area;
 }
 
-TEST_F(SaveArea, ADamagedAreaIsLoggedAndLoadsNothing) {
+TEST_F(SaveArea, ADamagedAreaIsLoggedAndLoadsNothing)
+{
     const std::string text = "#CFG\nAlpha:saved\n";
     const std::uint32_t good = utilCrc32(AreaOf(text, 0).data(), text.size() + 1);
     struct Case {
@@ -59,11 +64,12 @@ TEST_F(SaveArea, ADamagedAreaIsLoggedAndLoadsNothing) {
              return area;
          }(),
          "CFG: No NULL terminator\n"},
-        {AreaOf(text, good ^ 1), "CFG: Checksum error, appended: 0x" + [&] {
-             char hex[48];
-             std::snprintf(hex, sizeof hex, "%08X, calculated: 0x%08X\n", good ^ 1, good);
-             return std::string(hex);
-         }()},
+        {AreaOf(text, good ^ 1), "CFG: Checksum error, appended: 0x" +
+                                     [&] {
+                                         char hex[48];
+                                         std::snprintf(hex, sizeof hex, "%08X, calculated: 0x%08X\n", good ^ 1, good);
+                                         return std::string(hex);
+                                     }()},
     };
     for (const Case& c : cases) {
         MemorySaveArea::Area() = c.area;
@@ -83,7 +89,8 @@ protected:
     void TearDown() override { ConfigFile_fini(); }
 };
 
-TEST_F(ConfigFileBackend, SwitchedOffItReadsZerosAndWritesNothing) {
+TEST_F(ConfigFileBackend, SwitchedOffItReadsZerosAndWritesNothing)
+{
     unsigned char buffer[16];
     EXPECT_EQ(ConfigFile_read(buffer, 16), -1) << "not ready before init";
     EXPECT_EQ(ConfigFile_size(), -1);
@@ -96,7 +103,8 @@ TEST_F(ConfigFileBackend, SwitchedOffItReadsZerosAndWritesNothing) {
     EXPECT_EQ(ConfigFile_read(buffer, CONFIG_FILE_SIZE + 1), -1);
 }
 
-TEST_F(ConfigFileBackend, WithAFileItKeepsTheAreaThere) {
+TEST_F(ConfigFileBackend, WithAFileItKeepsTheAreaThere)
+{
     ScopedTempFolder folder;
     const std::string path = folder.File("config.cfg");
     ASSERT_EQ(ConfigFile_init(path.c_str()), 0);

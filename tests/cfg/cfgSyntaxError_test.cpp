@@ -9,7 +9,8 @@ namespace {
 class SyntaxErrorReport : public CfgFixture {
 protected:
     // Parses text from an SRFS object as the download does; the counts of the parse.
-    CFG_UpdateContext Parse(const std::string& text) {
+    CFG_UpdateContext Parse(const std::string& text)
+    {
         SrfsObject* object = SRFS_create();
         SRFS_write(object, text.data(), static_cast<int>(text.size()));
         SRFS_seek(object, 0, SRFS_SEEK_SET);
@@ -21,7 +22,8 @@ protected:
     int result_ = -1;
 };
 
-TEST_F(SyntaxErrorReport, LogsTheBlockWithTheTextSinceTheLastParameterAndGoesOn) {
+TEST_F(SyntaxErrorReport, LogsTheBlockWithTheTextSinceTheLastParameterAndGoesOn)
+{
     ASSERT_EQ(Init(), 0);
     log_.Clear();
     CFG_UpdateContext update = Parse("Alpha: 1\nZulu: 2\n: 3\nNumber: 4\nUnknown: 5\n");
@@ -32,23 +34,24 @@ TEST_F(SyntaxErrorReport, LogsTheBlockWithTheTextSinceTheLastParameterAndGoesOn)
     EXPECT_EQ(Get("Alpha"), "1");
     EXPECT_EQ(Get("Zulu"), "") << "the parameter before the error is dropped";
     EXPECT_EQ(Get("Number"), "4");
-    EXPECT_EQ(log_.All(),
-              "------\n"
-              "CFG SYNTAX ERROR, Line: 3, Col: 1, Name delimiter @ beginning of line\n"
-              "------\n"
-              "Alpha: 1\n"
-              "Zulu: 2\n"
-              ":\n"
-              "------\n"
-              "CFG: Parse found 3 settings, 1 syntax errors, 1 update errors\n");
+    EXPECT_EQ(log_.All(), "------\n"
+                          "CFG SYNTAX ERROR, Line: 3, Col: 1, Name delimiter @ beginning of line\n"
+                          "------\n"
+                          "Alpha: 1\n"
+                          "Zulu: 2\n"
+                          ":\n"
+                          "------\n"
+                          "CFG: Parse found 3 settings, 1 syntax errors, 1 update errors\n");
 }
 
-TEST_F(SyntaxErrorReport, NeverShowsTheValuesOfSecretParameters) {
+TEST_F(SyntaxErrorReport, NeverShowsTheValuesOfSecretParameters)
+{
     ASSERT_EQ(Init(), 0);
     const std::string cases[] = {
         "AdminKeySecret: 0011223344556677\nBusyLampFieldSecret: 8899aabb\n  ccddeeff\n\n# c\n: oops\n",
         "Alpha: 1\nAdmin\\KeySecret : 0011223344556677\n\\ 8899aabbccddeeff\nBad\n",
-        "Alpha: 1\n\x01" "BusyLampFieldSecret: 0011223344556677\r  8899aabbccddeeff\x85: x\n",
+        "Alpha: 1\n\x01"
+        "BusyLampFieldSecret: 0011223344556677\r  8899aabbccddeeff\x85: x\n",
     };
     for (const std::string& text : cases) {
         log_.Clear();
@@ -60,7 +63,8 @@ TEST_F(SyntaxErrorReport, NeverShowsTheValuesOfSecretParameters) {
     }
 }
 
-TEST_F(SyntaxErrorReport, ShowsAtMostTheLast1024BytesAndMasksTheCutLine) {
+TEST_F(SyntaxErrorReport, ShowsAtMostTheLast1024BytesAndMasksTheCutLine)
+{
     ASSERT_EQ(Init(), 0);
     log_.Clear();
     const std::string secret(1500, 'S');

@@ -105,21 +105,22 @@ TEST(SafeStrCmp, ComparesContentWithText)
         int expected;
     };
     const Case cases[] = {
-        { "", "", 0 },
-        { "a", "", 1 },
-        { "", "a", -1 },
-        { "abc", "abc", 0 },
-        { "abc", "abd", -1 },
-        { "abd", "abc", 1 },
-        { std::string("abc\0", 4), "abc", 0 },     // a final NUL ends the content
-        { std::string("abc\0x", 5), "abc", 1 },    // bytes after the NUL make it larger
-        { std::string("ab\0", 3), "abc", -1 },
-        { "\x80", "A", -1 },
+        {"", "", 0},
+        {"a", "", 1},
+        {"", "a", -1},
+        {"abc", "abc", 0},
+        {"abc", "abd", -1},
+        {"abd", "abc", 1},
+        {std::string("abc\0", 4), "abc", 0},   // a final NUL ends the content
+        {std::string("abc\0x", 5), "abc", 1},  // bytes after the NUL make it larger
+        {std::string("ab\0", 3), "abc", -1},
+        {"\x80", "A", -1},
     };
     for (const auto& c : cases) {
         auto s = Make(nullptr);
         SafeStr_appendBytes(s.get(), c.content.data(), static_cast<int>(c.content.size()));
-        EXPECT_EQ(SafeStr_cmp(s.get(), c.text), c.expected) << "content length " << c.content.size() << " vs " << c.text;
+        EXPECT_EQ(SafeStr_cmp(s.get(), c.text), c.expected)
+            << "content length " << c.content.size() << " vs " << c.text;
     }
 }
 

@@ -37,14 +37,14 @@ TEST(StrArrayGrowth, GrowsBy32BeforeTheLastFreeSlotIsTaken)
 
 TEST(StrArrayNew, CopiesOrMakesNullItems)
 {
-    const char* source[] = { "a", nullptr, "c" };
+    const char* source[] = {"a", nullptr, "c"};
     StrArrayPtr copied(StrArray_new(source, 3));
-    EXPECT_EQ(Items(copied.get()), (std::vector<std::string>{ "a", "(null)", "c" }));
+    EXPECT_EQ(Items(copied.get()), (std::vector<std::string>{"a", "(null)", "c"}));
     EXPECT_EQ(copied->capacity, 35);
     EXPECT_NE(copied->items[0], source[0]);
 
     StrArrayPtr blank(StrArray_new(nullptr, 2));
-    EXPECT_EQ(Items(blank.get()), (std::vector<std::string>{ "(null)", "(null)" }));
+    EXPECT_EQ(Items(blank.get()), (std::vector<std::string>{"(null)", "(null)"}));
     EXPECT_EQ(StrArray_new(nullptr, -1), nullptr);
 }
 
@@ -54,11 +54,11 @@ TEST(StrArrayItems, SetAppendToAndBadIndexes)
     EXPECT_EQ(StrArray_appendTo(a.get(), "first", 0), 0);  // a null item takes a copy
     EXPECT_EQ(StrArray_appendTo(a.get(), "+more", 0), 0);
     EXPECT_EQ(StrArray_set(a.get(), "second", 1), 0);
-    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{ "first+more", "second" }));
+    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{"first+more", "second"}));
     EXPECT_EQ(StrArray_set(a.get(), nullptr, 1), 0);
     EXPECT_EQ(StrArray_get(a.get(), 1), nullptr);
 
-    for (int bad : { -1, 2 }) {
+    for (int bad : {-1, 2}) {
         EXPECT_EQ(StrArray_set(a.get(), "x", bad), -1);
         EXPECT_EQ(StrArray_appendTo(a.get(), "x", bad), -1);
         EXPECT_EQ(StrArray_get(a.get(), bad), nullptr);
@@ -73,10 +73,10 @@ TEST(StrArrayItems, InsertRemoveReverseClone)
     StrArray_insertAt(a.get(), "a", 0);
     StrArray_insertAt(a.get(), "c", 2);
     StrArray_insertAt(a.get(), "e", 4);
-    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{ "a", "b", "c", "d", "e" }));
+    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     StrArray_removeAt(a.get(), 1);
     StrArray_reverse(a.get());
-    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{ "e", "d", "c", "a" }));
+    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{"e", "d", "c", "a"}));
     StrArrayPtr copy(StrArray_clone(a.get()));
     EXPECT_EQ(Items(copy.get()), Items(a.get()));
 }
@@ -84,7 +84,7 @@ TEST(StrArrayItems, InsertRemoveReverseClone)
 TEST(StrArraySplit, TokensWithSpareCapacity)
 {
     StrArrayPtr a(StrArray_split("  one two\tthree ", " \t", 8));
-    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{ "one", "two", "three" }));
+    EXPECT_EQ(Items(a.get()), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(a->capacity, 40);
     StrArrayPtr none(StrArray_split(",,,", ",", 0));
     EXPECT_EQ(none->count, 0);

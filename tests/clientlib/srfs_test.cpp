@@ -59,7 +59,7 @@ TEST_F(SrfsTest, WriteAcrossChunksMakesFullChunksAndATail)
     EXPECT_EQ(SRFS_write(o, data.data(), 10000), 10000);
     EXPECT_EQ(o->size, 10000);
     EXPECT_EQ(o->position, 10000);
-    EXPECT_EQ(UsedLengths(o), (std::vector<int>{ 4096, 4096, 1808 }));
+    EXPECT_EQ(UsedLengths(o), (std::vector<int>{4096, 4096, 1808}));
     EXPECT_EQ(ReadAll(o), data);
     SRFS_destroy(o);
 }
@@ -71,7 +71,7 @@ TEST_F(SrfsTest, WritesEndingOnAChunkBoundaryContinueInANewChunk)
     EXPECT_EQ(SRFS_write(o, data.data(), kChunk), kChunk);
     EXPECT_EQ(SRFS_write(o, data.data() + kChunk, 1), 1);
     EXPECT_EQ(SRFS_write(o, data.data() + kChunk + 1, 2 * kChunk - 1), 2 * kChunk - 1);
-    EXPECT_EQ(UsedLengths(o), (std::vector<int>{ kChunk, kChunk, kChunk }));
+    EXPECT_EQ(UsedLengths(o), (std::vector<int>{kChunk, kChunk, kChunk}));
     EXPECT_EQ(ReadAll(o), data);
     SRFS_destroy(o);
 }
@@ -88,20 +88,20 @@ struct SeekCase {
 TEST_F(SrfsTest, SeekFromEachOriginClampsIntoTheObject)
 {
     const SeekCase cases[] = {
-        { 0, 5000, SRFS_SEEK_SET, 5000, 5000, 1 },
-        { 0, 4096, SRFS_SEEK_SET, 4096, 4096, 1 },
-        { 0, 4095, SRFS_SEEK_SET, 4095, 4095, 0 },
-        { 0, 10000, SRFS_SEEK_SET, 10000, 10000, 2 },    // the append position
-        { 0, 20000, SRFS_SEEK_SET, 20000, 9999, 2 },     // beyond the end: the last byte
-        { 0, -5, SRFS_SEEK_SET, -5, 0, 0 },
-        { 6000, 0, SRFS_SEEK_CUR, 6000, 6000, 1 },       // how the amount held is measured
-        { 6000, 3000, SRFS_SEEK_CUR, 9000, 9000, 2 },
-        { 6000, -7000, SRFS_SEEK_CUR, -1000, 0, 0 },
-        { 6000, 3000, SRFS_SEEK_BACK, 3000, 3000, 0 },
-        { 6000, -8000, SRFS_SEEK_BACK, 14000, 9999, 2 },
-        { 6000, 100, 7, 5900, 5900, 1 },                 // any other origin seeks backwards
-        { 6000, INT32_MAX, SRFS_SEEK_CUR, INT32_MAX, 9999, 2 },
-        { 6000, INT32_MIN, SRFS_SEEK_BACK, INT32_MAX, 9999, 2 },
+        {0, 5000, SRFS_SEEK_SET, 5000, 5000, 1},
+        {0, 4096, SRFS_SEEK_SET, 4096, 4096, 1},
+        {0, 4095, SRFS_SEEK_SET, 4095, 4095, 0},
+        {0, 10000, SRFS_SEEK_SET, 10000, 10000, 2},  // the append position
+        {0, 20000, SRFS_SEEK_SET, 20000, 9999, 2},   // beyond the end: the last byte
+        {0, -5, SRFS_SEEK_SET, -5, 0, 0},
+        {6000, 0, SRFS_SEEK_CUR, 6000, 6000, 1},  // how the amount held is measured
+        {6000, 3000, SRFS_SEEK_CUR, 9000, 9000, 2},
+        {6000, -7000, SRFS_SEEK_CUR, -1000, 0, 0},
+        {6000, 3000, SRFS_SEEK_BACK, 3000, 3000, 0},
+        {6000, -8000, SRFS_SEEK_BACK, 14000, 9999, 2},
+        {6000, 100, 7, 5900, 5900, 1},  // any other origin seeks backwards
+        {6000, INT32_MAX, SRFS_SEEK_CUR, INT32_MAX, 9999, 2},
+        {6000, INT32_MIN, SRFS_SEEK_BACK, INT32_MAX, 9999, 2},
     };
     SrfsObject* o = SRFS_create();
     auto data = Pattern(10000);
@@ -220,11 +220,11 @@ TEST_F(SrfsTest, CryptEqualsOneRc4StreamOverAllChunks)
     ASSERT_EQ(SRFS_write(o, plain.data() + 3000, 7000), 7000);
     SRFS_seek(o, 1234, SRFS_SEEK_SET);
 
-    const unsigned char key[] = { 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08 };
+    const unsigned char key[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
     ASSERT_EQ(SRFS_crypt(o, key, sizeof key), 0);
     EXPECT_EQ(o->position, 1234);
     EXPECT_EQ(o->size, 10000);
-    EXPECT_EQ(UsedLengths(o), (std::vector<int>{ 4096, 4096, 1808 }));
+    EXPECT_EQ(UsedLengths(o), (std::vector<int>{4096, 4096, 1808}));
 
     auto expected = plain;
     UtilRc4State state;

@@ -29,7 +29,7 @@ struct ScriptedPeer {
     static int Callback(void* context, void* bytes, int length)
     {
         auto* peer = static_cast<ScriptedPeer*>(context);
-        peer->calls.push_back({ bytes, length });
+        peer->calls.push_back({bytes, length});
         int result = -2;
         if (!peer->results.empty()) {
             result = peer->results.front();
@@ -81,7 +81,7 @@ TEST(UtilBufRead, LargeRequestOnEmptyStreamBypassesTheBuffer)
 TEST(UtilBufRead, SmallRequestsRefillOnceAndServeFromTheEnd)
 {
     ScriptedPeer peer;
-    peer.results = { 100 };
+    peer.results = {100};
     auto stream = NewReadStream(peer, 2048);
     unsigned char part[60];
     EXPECT_EQ(utilBufRead(stream.get(), part, 60), 60);
@@ -102,9 +102,9 @@ TEST(UtilBufRead, SmallRequestsRefillOnceAndServeFromTheEnd)
 
 TEST(UtilBufRead, EmptyStreamPassesEndOrErrorThrough)
 {
-    for (int result : { 0, -1 }) {
+    for (int result : {0, -1}) {
         ScriptedPeer peer;
-        peer.results = { result };
+        peer.results = {result};
         auto stream = NewReadStream(peer, 256);
         unsigned char byte;
         EXPECT_EQ(utilBufRead(stream.get(), &byte, 1), result);
@@ -115,20 +115,20 @@ TEST(UtilBufRead, EmptyStreamPassesEndOrErrorThrough)
 
 struct WriteCase {
     const char* name;
-    int held;                     // bytes already waiting
-    int length;                   // bytes asked to write
-    std::vector<int> calls;       // callback lengths in order
+    int held;                // bytes already waiting
+    int length;              // bytes asked to write
+    std::vector<int> calls;  // callback lengths in order
     int leftInBuffer;
 };
 
 TEST(UtilBufWrite, PiecesAtTheBufferBoundaries)
 {
     const WriteCase cases[] = {
-        { "fits", 100, 1948, {}, 2048 },
-        { "flush then buffer", 100, 1949, { 100 }, 1949 },
-        { "large into empty", 0, 10000, { 8192 }, 1808 },
-        { "large after held", 100, 20000, { 100, 8192, 8192, 3616 }, 0 },
-        { "exactly twice the buffer", 0, 4096, { 4096 }, 0 },
+        {"fits", 100, 1948, {}, 2048},
+        {"flush then buffer", 100, 1949, {100}, 1949},
+        {"large into empty", 0, 10000, {8192}, 1808},
+        {"large after held", 100, 20000, {100, 8192, 8192, 3616}, 0},
+        {"exactly twice the buffer", 0, 4096, {4096}, 0},
     };
     for (const auto& c : cases) {
         ScriptedPeer peer;
@@ -151,18 +151,18 @@ TEST(UtilBufWrite, PieceIsBufferSizeWhenLargerThan8192)
     auto stream = NewStream(peer, 10000);
     std::string data(25000, 'x');
     ASSERT_EQ(utilBufWrite(stream.get(), data.data(), 25000), 0);
-    EXPECT_EQ(Lengths(peer), (std::vector<int>{ 10000, 10000 }));
+    EXPECT_EQ(Lengths(peer), (std::vector<int>{10000, 10000}));
     EXPECT_EQ(stream->count, 5000);
 }
 
 TEST(UtilBufWrite, ShortWritesAreCompletedNotCountedAsDone)
 {
     ScriptedPeer peer;
-    peer.results = { 3000, 1, -2 };
+    peer.results = {3000, 1, -2};
     auto stream = NewStream(peer, 2048);
     std::string data(10000, 'z');
     ASSERT_EQ(utilBufWrite(stream.get(), data.data(), 10000), 0);
-    EXPECT_EQ(Lengths(peer), (std::vector<int>{ 8192, 5192, 5191 }));
+    EXPECT_EQ(Lengths(peer), (std::vector<int>{8192, 5192, 5191}));
     ASSERT_EQ(utilBufFlush(stream.get()), 0);
     EXPECT_EQ(peer.written, data);
 }
@@ -170,7 +170,7 @@ TEST(UtilBufWrite, ShortWritesAreCompletedNotCountedAsDone)
 TEST(UtilBufWrite, FailedDirectPieceFails)
 {
     ScriptedPeer peer;
-    peer.results = { 0 };
+    peer.results = {0};
     auto stream = NewStream(peer, 2048);
     std::string data(10000, 'z');
     EXPECT_EQ(utilBufWrite(stream.get(), data.data(), 10000), -1);
@@ -181,7 +181,7 @@ TEST(UtilBufFlush, FailureKeepsUnsentBytesForARetry)
     ScriptedPeer peer;
     auto stream = NewStream(peer, 64);
     ASSERT_EQ(utilBufWriteStr(stream.get(), "hello world"), 0);
-    peer.results = { 6, -1 };
+    peer.results = {6, -1};
     EXPECT_EQ(utilBufFlush(stream.get()), -1);
     EXPECT_EQ(stream->count, 5);
     EXPECT_EQ(utilBufFlush(stream.get()), 0);

@@ -29,15 +29,15 @@ std::vector<Md5Case> Md5Cases()
 {
     std::vector<Md5Case> cases;
     for (const Md5DigestCase& c : kRfc1321Md5Cases)
-        cases.push_back({ c.message, c.digest });
+        cases.push_back({c.message, c.digest});
     cases.insert(cases.end(), {
-        { Alphabet(55), "0d7ae056b2f015cd7dc67494efd658f1" },
-        { Alphabet(56), "31fcfb5165169eb55898e7e4cf34d19a" },
-        { Alphabet(63), "1b30c0670c15e7da3c2ba7bce77ebe99" },
-        { Alphabet(64), "a2eaf6295c32adc403865fd96a2f182b" },
-        { Alphabet(65), "eba2cce0ca8df47e62414a736b3105a2" },
-        { Alphabet(1000), "303fb697b589019cb3edba04b794e575" },
-    });
+                                  {Alphabet(55), "0d7ae056b2f015cd7dc67494efd658f1"},
+                                  {Alphabet(56), "31fcfb5165169eb55898e7e4cf34d19a"},
+                                  {Alphabet(63), "1b30c0670c15e7da3c2ba7bce77ebe99"},
+                                  {Alphabet(64), "a2eaf6295c32adc403865fd96a2f182b"},
+                                  {Alphabet(65), "eba2cce0ca8df47e62414a736b3105a2"},
+                                  {Alphabet(1000), "303fb697b589019cb3edba04b794e575"},
+                              });
     return cases;
 }
 

@@ -35,17 +35,17 @@ protected:
 
 TEST_F(UtilListTest, AppendKeepsOrderAndCount)
 {
-    EXPECT_EQ(Values(list), (std::vector<int>{ 1, 2, 3 }));
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(utilLstCount(&list), 3);
     EXPECT_EQ(utilLstCheck(&list), 1);
 }
 
 TEST_F(UtilListTest, InsertAfterNodeAndAtHead)
 {
-    Item head{ {}, 0 }, middle{ {}, 9 };
+    Item head{{}, 0}, middle{{}, 9};
     utilLstInsertAfter(&list, nullptr, &head);
     utilLstInsertAfter(&list, &items[1], &middle);
-    EXPECT_EQ(Values(list), (std::vector<int>{ 0, 1, 2, 9, 3 }));
+    EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2, 9, 3}));
     EXPECT_EQ(list.tail, &items[2].link);
     EXPECT_EQ(utilLstCheck(&list), 1);
 }
@@ -53,7 +53,7 @@ TEST_F(UtilListTest, InsertAfterNodeAndAtHead)
 TEST_F(UtilListTest, RemoveHeadMiddleAndTail)
 {
     utilLstRemove(&list, &items[1]);
-    EXPECT_EQ(Values(list), (std::vector<int>{ 1, 3 }));
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 3}));
     utilLstRemove(&list, &items[2]);
     EXPECT_EQ(list.tail, &items[0].link);
     utilLstRemove(&list, &items[0]);
@@ -68,7 +68,7 @@ TEST_F(UtilListTest, PopFrontEmptiesInOrder)
     std::vector<int> popped;
     while (void* n = utilLstPopFront(&list))
         popped.push_back(static_cast<Item*>(n)->value);
-    EXPECT_EQ(popped, (std::vector<int>{ 1, 2, 3 }));
+    EXPECT_EQ(popped, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(utilLstPopFront(&list), nullptr);
     EXPECT_EQ(utilLstCount(&list), 0);
 }

@@ -20,18 +20,18 @@ struct CompareCase {
 TEST(UtilStrCmp, OrdersNullsAndSignedBytes)
 {
     const CompareCase cases[] = {
-        { nullptr, "", -1 },
-        { "", nullptr, 1 },
-        { nullptr, nullptr, 0 },
-        { "abc", "abc", 0 },
-        { "abc", "abd", -1 },
-        { "abd", "abc", 1 },
-        { "ab", "abc", -1 },
-        { "abc", "ab", 1 },
+        {nullptr, "", -1},
+        {"", nullptr, 1},
+        {nullptr, nullptr, 0},
+        {"abc", "abc", 0},
+        {"abc", "abd", -1},
+        {"abd", "abc", 1},
+        {"ab", "abc", -1},
+        {"abc", "ab", 1},
         // Bytes compare signed, so 0x80 sorts before letters.
-        { "\x80", "A", -1 },
-        { "A", "\xff", 1 },
-        { "a", "A", 1 },
+        {"\x80", "A", -1},
+        {"A", "\xff", 1},
+        {"a", "A", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(utilStrCmp(c.a, c.b), c.expected) << (c.a ? c.a : "(null)") << " vs " << (c.b ? c.b : "(null)");
@@ -40,11 +40,9 @@ TEST(UtilStrCmp, OrdersNullsAndSignedBytes)
 TEST(UtilStrICmp, FoldsOnlyAsciiLetters)
 {
     const CompareCase cases[] = {
-        { "Hello", "hELLO", 0 },
-        { "abc", "ABD", -1 },
-        { "abcd", "ABC", 1 },
-        { "[", "a", 1 },  // '[' sorts after 'A' once 'a' is folded to upper case
-        { "\xe9", "\xc9", 1 },  // bytes above 0x7f are not letters here
+        {"Hello", "hELLO", 0}, {"abc", "ABD", -1},
+        {"abcd", "ABC", 1},    {"[", "a", 1},  // '[' sorts after 'A' once 'a' is folded to upper case
+        {"\xe9", "\xc9", 1},                   // bytes above 0x7f are not letters here
     };
     for (const auto& c : cases)
         EXPECT_EQ(utilStrICmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -58,16 +56,17 @@ std::vector<std::string> Tokens(const char* text, const char* delimiters)
     std::string copy = text;
     std::vector<std::string> tokens;
     char* cursor = nullptr;
-    for (char* t = utilStrTok(copy.data(), delimiters, &cursor); t != nullptr; t = utilStrTok(nullptr, delimiters, &cursor))
+    for (char* t = utilStrTok(copy.data(), delimiters, &cursor); t != nullptr;
+         t = utilStrTok(nullptr, delimiters, &cursor))
         tokens.push_back(t);
     return tokens;
 }
 
 TEST(UtilStrTok, SplitsAtAnyDelimiterRun)
 {
-    EXPECT_EQ(Tokens("a,b;;c", ",;"), (std::vector<std::string>{ "a", "b", "c" }));
-    EXPECT_EQ(Tokens(";;lead and trail;;", ";"), (std::vector<std::string>{ "lead and trail" }));
-    EXPECT_EQ(Tokens("single", ","), (std::vector<std::string>{ "single" }));
+    EXPECT_EQ(Tokens("a,b;;c", ",;"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Tokens(";;lead and trail;;", ";"), (std::vector<std::string>{"lead and trail"}));
+    EXPECT_EQ(Tokens("single", ","), (std::vector<std::string>{"single"}));
     EXPECT_TRUE(Tokens("", ",").empty());
 }
 
@@ -105,10 +104,10 @@ TEST(UtilCollapseSpaces, CollapsesRunsAndTrims)
         size_t stoppedAt;
     };
     const Case cases[] = {
-        { "  a \t b\n\nc  ", 0, "a b c", 12 },
-        { "no-space", 0, "no-space", 8 },
-        { "abc   def", 5, "abc", 6 },  // four places: the fourth is a blank, dropped at the end
-        { "   ", 0, "", 3 },
+        {"  a \t b\n\nc  ", 0, "a b c", 12},
+        {"no-space", 0, "no-space", 8},
+        {"abc   def", 5, "abc", 6},  // four places: the fourth is a blank, dropped at the end
+        {"   ", 0, "", 3},
     };
     for (const auto& c : cases) {
         char out[64];
@@ -135,12 +134,12 @@ TEST(UtilStrNDup, CopiesAtMostNAndRefusesEmpty)
 
 TEST(UtilMemHelpers, FindCompareAndChecksum)
 {
-    const unsigned char bytes[] = { 1, 2, 3, 2, 1 };
+    const unsigned char bytes[] = {1, 2, 3, 2, 1};
     EXPECT_EQ(utilMemFindByte(bytes, 5, 2), 1);
     EXPECT_EQ(utilMemFindByteRev(bytes, 5, 2), 3);
     EXPECT_EQ(utilMemFindByte(bytes, 5, 9), 5);
     EXPECT_EQ(utilMemFindByteRev(bytes, 5, 9), 5);
-    const unsigned char other[] = { 1, 2, 3, 2, 0 };
+    const unsigned char other[] = {1, 2, 3, 2, 0};
     EXPECT_EQ(utilMemDiffers(bytes, 5, other), 1);
     EXPECT_EQ(utilMemEquals(bytes, 4, other), 1);
     EXPECT_EQ(utilChecksum(bytes, 5), 0xA5A5A5A5u + 9 + 5);
@@ -174,7 +173,7 @@ TEST(UtilResolveHost, ReadsDottedAddressesAndLocalNames)
 
 TEST(UtilResolveHost, ThreadsResolveAtTheSameTime)
 {
-    std::atomic<int> wrong{ 0 };
+    std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &wrong] {

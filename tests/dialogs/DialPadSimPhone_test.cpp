@@ -39,7 +39,8 @@ public:
 private:
     void Tell(MyCall& call)
     {
-        if (call.IsOutboundDialing() && !mgr_.IsOpen()) cmdr_->AddCmdParam(&call, kOwnerMyCalls, call.GetID());
+        if (call.IsOutboundDialing() && !mgr_.IsOpen())
+            cmdr_->AddCmdParam(&call, kOwnerMyCalls, call.GetID());
         mgr_.OnCallChanged(call.GetCallId(), call.IsOutboundDialing());
     }
     DialPadMgr& mgr_;
@@ -105,7 +106,8 @@ TEST_F(DialPadSimTest, DiallingCallOpensThePadKeysGoOutOnceAndReleaseClosesIt)
     QTest::keyClick(form, Qt::Key_3, Qt::ShiftModifier);
     // Each key's frame is written before its command returns.
     std::vector<std::string> digits;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return phone_.Received(cmd::kSpeedDial, since) == 3; }, SimPhoneLink::kPatienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return phone_.Received(cmd::kSpeedDial, since) == 3; }, SimPhoneLink::kPatienceMs));
     for (const dvsim::PhoneFrame& frame : phone_.FramesOf(cmd::kSpeedDial, since)) {
         digits.push_back(frame.Text(tag::kNumber).value_or("?"));
         EXPECT_EQ(frame.Number(tag::kCallId), callId);

@@ -9,7 +9,8 @@
 // its interval fits, in time order. Test thread only.
 class ManualDialogTimers {
 public:
-    DialogTimerFactory Factory() {
+    DialogTimerFactory Factory()
+    {
         return [this](QObject*, std::function<void()> action) -> std::unique_ptr<DialogTimer> {
             auto timer = std::make_unique<Timer>(*this, std::move(action));
             timers_.push_back(timer.get());
@@ -17,14 +18,17 @@ public:
         };
     }
 
-    void Advance(int ms) {
+    void Advance(int ms)
+    {
         const long end = now_ + ms;
         for (;;) {
             Timer* next = nullptr;
             for (Timer* timer : timers_) {
-                if (timer->active && timer->due <= end && (next == nullptr || timer->due < next->due)) next = timer;
+                if (timer->active && timer->due <= end && (next == nullptr || timer->due < next->due))
+                    next = timer;
             }
-            if (next == nullptr) break;
+            if (next == nullptr)
+                break;
             now_ = next->due;
             next->due += next->interval;
             next->action();
@@ -36,7 +40,8 @@ private:
     struct Timer : DialogTimer {
         Timer(ManualDialogTimers& owner, std::function<void()> onTimer) : clock(owner), action(std::move(onTimer)) {}
         ~Timer() override { std::erase(clock.timers_, this); }
-        void Start(int intervalMs) override {
+        void Start(int intervalMs) override
+        {
             interval = intervalMs;
             due = clock.now_ + intervalMs;
             active = true;

@@ -21,7 +21,8 @@ protected:
     LoginDialogsEnv env_;
 };
 
-TEST_F(SwbTabOptsTest, NamesAndIdsMatchBothWays) {
+TEST_F(SwbTabOptsTest, NamesAndIdsMatchBothWays)
+{
     const char* names[kTabCount] = {"Dir", "AutoAtt", "PkgOrb", "CallQ", "CallMon", "Hist", "ActCall", "Fav"};
     for (int id = 0; id < kTabCount; ++id) {
         std::string name;
@@ -48,7 +49,8 @@ struct LoadCase {
     TabSelection expected;
 };
 
-TEST_F(SwbTabOptsTest, LoadsTheStoredSelection) {
+TEST_F(SwbTabOptsTest, LoadsTheStoredSelection)
+{
     const LoadCase cases[] = {
         {"absent gives all eight", std::nullopt, DefaultTabs()},
         {"stored order is kept", "Fav,Dir", {kTabFav, kTabDir}},
@@ -78,7 +80,8 @@ TEST_F(SwbTabOptsTest, LoadsTheStoredSelection) {
     EXPECT_FALSE(store.Has(kSelectedTabsKey));
 }
 
-TEST_F(SwbTabOptsTest, SelectionRoundTripsThroughConfigIni) {
+TEST_F(SwbTabOptsTest, SelectionRoundTripsThroughConfigIni)
+{
     SaveSelectedTabs({kTabDir, kTabAutoAtt, kTabFav});
     SaveDisplayOptions({false});
     // Dropping the last settings handle wrote the file.
@@ -97,7 +100,8 @@ TEST_F(SwbTabOptsTest, SelectionRoundTripsThroughConfigIni) {
     EXPECT_NE(ConfigIni().find("SwbSelectedTabs: Hist\r\n"), std::string::npos);
 }
 
-TEST_F(SwbTabOptsTest, DisplayOptionIsTrueUnlessStoredFalse) {
+TEST_F(SwbTabOptsTest, DisplayOptionIsTrueUnlessStoredFalse)
+{
     const struct {
         std::optional<std::string> stored;
         bool expected;
@@ -116,7 +120,8 @@ TEST_F(SwbTabOptsTest, DisplayOptionIsTrueUnlessStoredFalse) {
 }
 
 // Without a settings store (no data folder) the loads still give a usable switchboard.
-TEST(SwbTabOptsWithoutStoreTest, LoadsFallBackToTheDefaults) {
+TEST(SwbTabOptsWithoutStoreTest, LoadsFallBackToTheDefaults)
+{
     initTabNames();
     TabSelection tabs;
     LoadSelectedTabs(tabs);

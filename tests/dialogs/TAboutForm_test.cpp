@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(AboutVersionLineTest, JoinsVersionAndComments) {
+TEST(AboutVersionLineTest, JoinsVersionAndComments)
+{
     const struct {
         std::string version;
         std::string comments;
@@ -29,7 +30,8 @@ TEST(AboutVersionLineTest, JoinsVersionAndComments) {
     }
 }
 
-TEST(AboutFormTest, ShowsVersionAndContactTexts) {
+TEST(AboutFormTest, ShowsVersionAndContactTexts)
+{
     LoginDialogsEnv env;
     TAboutForm form(nullptr);
     form.show();

@@ -20,7 +20,8 @@ namespace {
 
 class CallRecOptsFormTest : public ::testing::Test {
 protected:
-    CallRecOptsFormTest() {
+    CallRecOptsFormTest()
+    {
         makeDirPath(folder_);
         WriteFileText(file_, "not a folder");
         options_->SetAudioFileFolderPath(folder_);
@@ -30,7 +31,8 @@ protected:
 
     std::string Error() const { return form_->ErrorLabel()->text().toStdString(); }
     void ClickOk() { QTest::mouseClick(form_->OkButton(), Qt::LeftButton); }
-    void Show() {
+    void Show()
+    {
         form_->show();
         form_->activateWindow();
         // Lets the layout follow the texts set while showing, as the event loop would.
@@ -44,7 +46,8 @@ protected:
     std::unique_ptr<TCallRecOptsForm> form_ = std::make_unique<TCallRecOptsForm>(nullptr);
 };
 
-TEST_F(CallRecOptsFormTest, ShowsTheStoredOptions) {
+TEST_F(CallRecOptsFormTest, ShowsTheStoredOptions)
+{
     Show();
     EXPECT_EQ(form_->windowTitle().toStdString(), Shipped("CALLRECOPTS_Caption").toStdString());
     EXPECT_EQ(form_->FolderField()->text().toStdString(), folder_);
@@ -58,15 +61,16 @@ TEST_F(CallRecOptsFormTest, ShowsTheStoredOptions) {
     EXPECT_FALSE(SaveArtefact(*form_, "call_rec_opts_form").isEmpty());
 }
 
-TEST_F(CallRecOptsFormTest, StoredFormatAndVolumeAsShown) {
+TEST_F(CallRecOptsFormTest, StoredFormatAndVolumeAsShown)
+{
     const struct {
         std::int32_t storedFormat;
         std::int32_t storedVolume;
         bool pcm;
         int position;
     } cases[] = {
-        {1, 120, true, 80},  {2, 120, false, 80}, {7, 40, false, 0},   {0, 800, false, 760},
-        {1, 39, true, 0},    {1, 5000, true, 760}, {1, -2147483647 - 1, true, 0},
+        {1, 120, true, 80},   {2, 120, false, 80},           {7, 40, false, 0}, {0, 800, false, 760}, {1, 39, true, 0},
+        {1, 5000, true, 760}, {1, -2147483647 - 1, true, 0},
     };
     AppKeyValStore store;
     for (const auto& c : cases) {
@@ -80,7 +84,8 @@ TEST_F(CallRecOptsFormTest, StoredFormatAndVolumeAsShown) {
     }
 }
 
-TEST_F(CallRecOptsFormTest, OkStoresOnlyWhatPassesTheChecks) {
+TEST_F(CallRecOptsFormTest, OkStoresOnlyWhatPassesTheChecks)
+{
     const struct {
         const char* label;
         std::function<void(TCallRecOptsForm&)> edit;
@@ -97,11 +102,13 @@ TEST_F(CallRecOptsFormTest, OkStoresOnlyWhatPassesTheChecks) {
              f.VolumeTrack()->setValue(200);
          },
          nullptr, nullptr, folder_, 2, 240},
-        {"another existing folder", [&](TCallRecOptsForm& f) { f.FolderField()->setText(QString::fromStdString(env_.Home().Root())); },
-         nullptr, nullptr, env_.Home().Root(), 1, 120},
+        {"another existing folder",
+         [&](TCallRecOptsForm& f) { f.FolderField()->setText(QString::fromStdString(env_.Home().Root())); }, nullptr,
+         nullptr, env_.Home().Root(), 1, 120},
         {"empty folder", [](TCallRecOptsForm& f) { f.FolderField()->clear(); }, "CALLRECOPTS_InvalidAudioFolder",
          "edAudioFileFolder", folder_, 1, 120},
-        {"missing folder", [&](TCallRecOptsForm& f) { f.FolderField()->setText(QString::fromStdString(folder_ + "/gone")); },
+        {"missing folder",
+         [&](TCallRecOptsForm& f) { f.FolderField()->setText(QString::fromStdString(folder_ + "/gone")); },
          "CALLRECOPTS_InvalidAudioFolder", "edAudioFileFolder", folder_, 1, 120},
         {"a file, not a folder", [&](TCallRecOptsForm& f) { f.FolderField()->setText(QString::fromStdString(file_)); },
          "CALLRECOPTS_AudioFolderIsFile", "edAudioFileFolder", folder_, 1, 120},
@@ -136,7 +143,8 @@ TEST_F(CallRecOptsFormTest, OkStoresOnlyWhatPassesTheChecks) {
     }
 }
 
-TEST_F(CallRecOptsFormTest, OpenedAfterAnErrorGreetsWithTheMessage) {
+TEST_F(CallRecOptsFormTest, OpenedAfterAnErrorGreetsWithTheMessage)
+{
     options_->SetAudioFileFolderPath(folder_ + "/cannot/be/made");
     form_->SetOpenedAfterError();
     Show();
@@ -149,7 +157,8 @@ TEST_F(CallRecOptsFormTest, OpenedAfterAnErrorGreetsWithTheMessage) {
     EXPECT_EQ(Error(), "");
 }
 
-TEST_F(CallRecOptsFormTest, DefaultVolumeAndCancel) {
+TEST_F(CallRecOptsFormTest, DefaultVolumeAndCancel)
+{
     Show();
     form_->VolumeTrack()->setValue(700);
     QTest::mouseClick(form_->DefaultVolumeButton(), Qt::LeftButton);
@@ -164,16 +173,16 @@ TEST_F(CallRecOptsFormTest, DefaultVolumeAndCancel) {
     EXPECT_EQ(options_->GetAudioFileFormat(), kAudioFmtPcm);
 }
 
-TEST_F(CallRecOptsFormTest, EachKeyMovesTheTrackBarByItsStep) {
+TEST_F(CallRecOptsFormTest, EachKeyMovesTheTrackBarByItsStep)
+{
     const struct {
         Qt::Key key;
         int from;
         int to;
     } cases[] = {
-        {Qt::Key_Up, 80, 82},       {Qt::Key_Down, 80, 78},   {Qt::Key_PageUp, 80, 82},
-        {Qt::Key_PageDown, 80, 78}, {Qt::Key_Right, 80, 81},  {Qt::Key_Left, 80, 79},
-        {Qt::Key_Home, 80, 0},      {Qt::Key_End, 80, 760},   {Qt::Key_A, 80, 80},
-        {Qt::Key_Up, 759, 760},     {Qt::Key_Down, 1, 0},     {Qt::Key_PageDown, 0, 0},
+        {Qt::Key_Up, 80, 82},    {Qt::Key_Down, 80, 78}, {Qt::Key_PageUp, 80, 82}, {Qt::Key_PageDown, 80, 78},
+        {Qt::Key_Right, 80, 81}, {Qt::Key_Left, 80, 79}, {Qt::Key_Home, 80, 0},    {Qt::Key_End, 80, 760},
+        {Qt::Key_A, 80, 80},     {Qt::Key_Up, 759, 760}, {Qt::Key_Down, 1, 0},     {Qt::Key_PageDown, 0, 0},
     };
     Show();
     for (const auto& c : cases) {
@@ -183,18 +192,19 @@ TEST_F(CallRecOptsFormTest, EachKeyMovesTheTrackBarByItsStep) {
     }
 }
 
-TEST_F(CallRecOptsFormTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked) {
+TEST_F(CallRecOptsFormTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked)
+{
     QString titleSeen;
     QString initialSeen;
     QString pick;
-    form_->SetFolderBrowser([&](QWidget* owner, const QString& title, const QString& initial,
-                                std::function<void(const QString&)> chosen) {
-        EXPECT_EQ(owner, form_.get());
-        titleSeen = title;
-        initialSeen = initial;
-        if (!pick.isEmpty())
-            chosen(pick);
-    });
+    form_->SetFolderBrowser(
+        [&](QWidget* owner, const QString& title, const QString& initial, std::function<void(const QString&)> chosen) {
+            EXPECT_EQ(owner, form_.get());
+            titleSeen = title;
+            initialSeen = initial;
+            if (!pick.isEmpty())
+                chosen(pick);
+        });
     form_->SetOpenedAfterError();
     Show();
 

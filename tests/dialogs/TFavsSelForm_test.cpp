@@ -22,8 +22,8 @@ class TFavsSelFormTest : public FavsTest {
 protected:
     TFavsSelFormTest()
     {
-        WriteFavs({{"Extensions", "<ID>202</ID>"},
-                   {"ExternalNums", "<ID>5551234<Description>Taxi</Description></ID>"}});
+        WriteFavs(
+            {{"Extensions", "<ID>202</ID>"}, {"ExternalNums", "<ID>5551234<Description>Taxi</Description></ID>"}});
         LoadedManager();
     }
 
@@ -150,9 +150,16 @@ TEST(OtherNumberFilterTest, AcceptsOnlyDigitsStarAndHashUpTo41Characters)
         QString text;
         bool accepted;
     } cases[] = {
-        {"", true},           {"0123456789", true},         {"*61#", true},           {QString(41, '9'), true},
-        {QString(42, '9'), false}, {"555a", false},         {"555 123", false},       {"+4930", false},
-        {"12-34", false},     {QString::fromUtf8("٣"), false},
+        {"", true},
+        {"0123456789", true},
+        {"*61#", true},
+        {QString(41, '9'), true},
+        {QString(42, '9'), false},
+        {"555a", false},
+        {"555 123", false},
+        {"+4930", false},
+        {"12-34", false},
+        {QString::fromUtf8("٣"), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsAcceptedOtherNumber(c.text), c.accepted) << c.text.toStdString();

@@ -33,19 +33,31 @@ protected:
 TEST_F(HandsetsTest, TheSavedHandsetComesFirstAndPreselectedTheOthersKeepTheServersOrder)
 {
     const OrderCase cases[] = {
-        {"no match", {"00:00:00:00:00:01", "00:00:00:00:00:02", "00:00:00:00:00:03"}, "00:00:00:00:00:09", {1, 2, 3}, -1},
-        {"third saved", {"00:00:00:00:00:01", "00:00:00:00:00:02", "00:00:00:00:00:03"}, "00:00:00:00:00:03", {3, 1, 2}, 0},
+        {"no match",
+         {"00:00:00:00:00:01", "00:00:00:00:00:02", "00:00:00:00:00:03"},
+         "00:00:00:00:00:09",
+         {1, 2, 3},
+         -1},
+        {"third saved",
+         {"00:00:00:00:00:01", "00:00:00:00:00:02", "00:00:00:00:00:03"},
+         "00:00:00:00:00:03",
+         {3, 1, 2},
+         0},
         {"first saved", {"00:00:00:00:00:01", "00:00:00:00:00:02"}, "00:00:00:00:00:01", {1, 2}, 0},
         {"case matters", {"aa:00:00:00:00:01", "AA:00:00:00:00:02"}, "AA:00:00:00:00:01", {1, 2}, -1},
         {"duplicates stay choosable",
-         {"00:00:00:00:00:07", "00:00:00:00:00:02", "00:00:00:00:00:07"}, "00:00:00:00:00:07", {3, 1, 2}, 0},
+         {"00:00:00:00:00:07", "00:00:00:00:00:02", "00:00:00:00:00:07"},
+         "00:00:00:00:00:07",
+         {3, 1, 2},
+         0},
         {"empty saved MAC", {"00:00:00:00:00:01", "00:00:00:00:00:02"}, "", {1, 2}, -1},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CfgLoggedOnUserHandset> records;
         for (std::size_t i = 0; i < c.macs.size(); ++i)
-            records.push_back(Handset(static_cast<std::uint32_t>(i + 1), ("Desk " + std::to_string(i + 1)).c_str(), c.macs[i]));
+            records.push_back(
+                Handset(static_cast<std::uint32_t>(i + 1), ("Desk " + std::to_string(i + 1)).c_str(), c.macs[i]));
         UserHandsetVec handsets;
         for (const auto& record : records)
             handsets.push_back(&record);

@@ -7,17 +7,17 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/dialogs/ManualDialogTimers.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
+#include "tests/dialogs/ManualDialogTimers.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
 
-constexpr const char* kRowKeys[] = {
-    "LEGEND_MYCALLS_RINGING", "LEGEND_MYCALLS_ACTIVE", "LEGEND_MYCALLS_HOLD",     "LEGEND_MYCALLS_PARKED",
-    "LEGEND_MYCALLS_ENDED",   "LEGEND_DIR_IDLE",       "LEGEND_DIR_RINGING",      "LEGEND_DIR_INUSE",
-    "LEGEND_DIR_DND",         "LEGEND_DIR_HANDSET",    "LEGEND_DIR_HOTDESKHANDSET", "LEGEND_LINES_IDLE",
-    "LEGEND_LINES_RINGING",   "LEGEND_LINES_INUSE"};
+constexpr const char* kRowKeys[] = {"LEGEND_MYCALLS_RINGING", "LEGEND_MYCALLS_ACTIVE",     "LEGEND_MYCALLS_HOLD",
+                                    "LEGEND_MYCALLS_PARKED",  "LEGEND_MYCALLS_ENDED",      "LEGEND_DIR_IDLE",
+                                    "LEGEND_DIR_RINGING",     "LEGEND_DIR_INUSE",          "LEGEND_DIR_DND",
+                                    "LEGEND_DIR_HANDSET",     "LEGEND_DIR_HOTDESKHANDSET", "LEGEND_LINES_IDLE",
+                                    "LEGEND_LINES_RINGING",   "LEGEND_LINES_INUSE"};
 
 class LegendFormTest : public ::testing::Test {
 protected:
@@ -26,7 +26,8 @@ protected:
     TLegendForm form_{nullptr, clock_.Factory()};
 };
 
-TEST_F(LegendFormTest, ShowsEveryRowText) {
+TEST_F(LegendFormTest, ShowsEveryRowText)
+{
     form_.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(form_.windowTitle().toStdString(), Shipped("LEGEND_Caption").toStdString());
@@ -39,7 +40,8 @@ TEST_F(LegendFormTest, ShowsEveryRowText) {
     EXPECT_FALSE(SaveArtefact(form_, "legend_form").isEmpty());
 }
 
-TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondWhileShown) {
+TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondWhileShown)
+{
     form_.show();
     QCoreApplication::processEvents();
     QLabel* hold = form_.HoldImage();
@@ -74,7 +76,8 @@ TEST_F(LegendFormTest, HoldPictureBlinksEveryHalfSecondWhileShown) {
     }
 }
 
-TEST_F(LegendFormTest, MadeHiddenItDoesNotBlink) {
+TEST_F(LegendFormTest, MadeHiddenItDoesNotBlink)
+{
     QLabel* hold = form_.HoldImage();
     for (int ms : {500, 500, 500}) {
         clock_.Advance(ms);
@@ -82,7 +85,8 @@ TEST_F(LegendFormTest, MadeHiddenItDoesNotBlink) {
     }
 }
 
-TEST_F(LegendFormTest, OkEscAndCloseHideTheSameForm) {
+TEST_F(LegendFormTest, OkEscAndCloseHideTheSameForm)
+{
     const struct {
         const char* how;
         std::function<void(TLegendForm&)> close;
@@ -98,7 +102,8 @@ TEST_F(LegendFormTest, OkEscAndCloseHideTheSameForm) {
         way.close(form_);
         EXPECT_FALSE(form_.isVisible()) << way.how;
         form_.show();  // texts set anew
-        EXPECT_EQ(form_.RowLabel("LEGEND_DIR_DND")->text().toStdString(), Shipped("LEGEND_DIR_DND").toStdString()) << way.how;
+        EXPECT_EQ(form_.RowLabel("LEGEND_DIR_DND")->text().toStdString(), Shipped("LEGEND_DIR_DND").toStdString())
+            << way.how;
         form_.hide();
     }
 }

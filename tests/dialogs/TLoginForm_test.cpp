@@ -235,7 +235,8 @@ TEST_F(LoginFormTest, LogsInWithTheChosenHandsetAndSavesWhatWasUsed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.SetupForm() == nullptr; }, kPatienceMs));
     EXPECT_EQ(LabelText(form, "lbServerIP").toStdString(), server_->Address());
     EXPECT_EQ(Part<QLineEdit>(form, "edPassword")->text().toStdString(), user.password) << "typed text survives";
-    EXPECT_EQ(Part<QLineEdit>(form, "edPassword")->displayText(), QString(static_cast<qsizetype>(user.password.size()), '*'))
+    EXPECT_EQ(Part<QLineEdit>(form, "edPassword")->displayText(),
+              QString(static_cast<qsizetype>(user.password.size()), '*'))
         << "the password echoes as stars";
     Snapshot(form, "login_ready");
 
@@ -258,7 +259,7 @@ TEST_F(LoginFormTest, LogsInWithTheChosenHandsetAndSavesWhatWasUsed)
     EXPECT_EQ(phones_[2]->auth.Welcomes(), 1u);
     EXPECT_EQ(phones_[0]->auth.Welcomes() + phones_[1]->auth.Welcomes(), 0u);
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(env_.Home().File("loginInfo.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::string name, password, server, mac, handset, key;
@@ -319,8 +320,8 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
          [](dvsim::Site& site) { site.handsets[1].mac = "020000000099"; }, "LGN_PhoneAuth_Msg", "btnCancel"},
         {"another phone, its MAC spelt in dotted groups", "", nullptr,
          [](dvsim::Site& site) { site.handsets[1].mac = "0200.0000.0099"; }, "LGN_PhoneAuth_Msg", "btnCancel"},
-        {"a handset MAC that is no MAC", "", nullptr, [](dvsim::Site& site) { site.handsets[1].mac = "02:00:00:00:00:0G"; },
-         "LGN_BadHandsetMac_Msg", nullptr},
+        {"a handset MAC that is no MAC", "", nullptr,
+         [](dvsim::Site& site) { site.handsets[1].mac = "02:00:00:00:00:0G"; }, "LGN_BadHandsetMac_Msg", nullptr},
     };
     const dvsim::User& user = site_.users[1];  // owns the second desk phone only
     for (const FailureCase& c : cases) {

@@ -18,8 +18,7 @@ namespace {
 
 class SetupServerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TSetupServerForm> Open(const std::string& address, bool remote = false,
-                                           const std::string& key = "")
+    std::unique_ptr<TSetupServerForm> Open(const std::string& address, bool remote = false, const std::string& key = "")
     {
         auto form = std::make_unique<TSetupServerForm>(nullptr, false, address, remote, key);
         form->show();
@@ -63,7 +62,12 @@ TEST_F(SetupServerTest, OkRefusesWhatCannotBeAServerWithItsMessageAndFocus)
 {
     const OkCase cases[] = {
         {"empty first quad", {"", "0", "0", "2"}, false, "", "SVRSET_InvalidIP_Error", "edQuad1"},
-        {"empty third quad before a wrong first", {"300", "0", "", "2"}, false, "", "SVRSET_InvalidIP_Error", "edQuad3"},
+        {"empty third quad before a wrong first",
+         {"300", "0", "", "2"},
+         false,
+         "",
+         "SVRSET_InvalidIP_Error",
+         "edQuad3"},
         {"empty fourth quad", {"10", "0", "0", ""}, false, "", "SVRSET_InvalidIP_Error", "edQuad4"},
         {"quad above 255", {"300", "0", "0", "2"}, false, "", "SVRSET_InvalidIP_Error", "edQuad1"},
         {"quad above 255 at the end", {"10", "0", "0", "256"}, false, "", "SVRSET_InvalidIP_Error", "edQuad1"},
@@ -84,8 +88,8 @@ TEST_F(SetupServerTest, OkRefusesWhatCannotBeAServerWithItsMessageAndFocus)
         if (c.message == nullptr) {
             EXPECT_EQ(form->result(), QDialog::Accepted);
             EXPECT_TRUE(LabelText(*form, "lbError").isEmpty());
-            EXPECT_EQ(form->GetServerAddress(), std::string(c.quads[0]) + "." + c.quads[1] + "." + c.quads[2] + "." +
-                                                    c.quads[3]);
+            EXPECT_EQ(form->GetServerAddress(),
+                      std::string(c.quads[0]) + "." + c.quads[1] + "." + c.quads[2] + "." + c.quads[3]);
             EXPECT_EQ(form->IsRemote(), c.remote);
             EXPECT_EQ(form->GetPlugNPlayKey(), c.key);
         } else {

@@ -14,10 +14,12 @@ namespace {
 
 using namespace SWBTABOPTS;
 
-TabSelection AllBut(SwbTabID missing) {
+TabSelection AllBut(SwbTabID missing)
+{
     TabSelection tabs;
     for (SwbTabID id : DefaultTabs()) {
-        if (id != missing) tabs.push_back(id);
+        if (id != missing)
+            tabs.push_back(id);
     }
     return tabs;
 }
@@ -35,7 +37,8 @@ protected:
     TSwbOptsForm form_{nullptr};
 };
 
-TEST_F(SwbOptsFormTest, BoxesFollowAvailableAndSelectedTabs) {
+TEST_F(SwbOptsFormTest, BoxesFollowAvailableAndSelectedTabs)
+{
     const struct {
         const char* label;
         TabSelection available;
@@ -45,8 +48,11 @@ TEST_F(SwbOptsFormTest, BoxesFollowAvailableAndSelectedTabs) {
     } cases[] = {
         {"all selected, active calls hidden", AllBut(kTabActCall), DefaultTabs(), AllBut(kTabActCall),
          AllBut(kTabActCall)},
-        {"a selected tab that is not available shows unchecked", AllBut(kTabActCall), {kTabActCall, kTabDir},
-         AllBut(kTabActCall), {kTabDir}},
+        {"a selected tab that is not available shows unchecked",
+         AllBut(kTabActCall),
+         {kTabActCall, kTabDir},
+         AllBut(kTabActCall),
+         {kTabDir}},
         {"stored order does not matter", DefaultTabs(), {kTabFav, kTabDir}, DefaultTabs(), {kTabDir, kTabFav}},
         {"nothing available", {}, DefaultTabs(), {}, {}},
     };
@@ -54,7 +60,8 @@ TEST_F(SwbOptsFormTest, BoxesFollowAvailableAndSelectedTabs) {
         form_.SetTabs(c.available, c.selected);
         TabSelection enabled;
         for (SwbTabID id : DefaultTabs()) {
-            if (form_.TabBox(id)->isEnabled()) enabled.push_back(id);
+            if (form_.TabBox(id)->isEnabled())
+                enabled.push_back(id);
         }
         TabSelection checked;
         form_.GetSelectedTabs(checked);
@@ -63,7 +70,8 @@ TEST_F(SwbOptsFormTest, BoxesFollowAvailableAndSelectedTabs) {
     }
 }
 
-TEST_F(SwbOptsFormTest, ShowsTheTextsOfItsKeys) {
+TEST_F(SwbOptsFormTest, ShowsTheTextsOfItsKeys)
+{
     form_.SetTabs(AllBut(kTabActCall), DefaultTabs());
     form_.SetDialPadDisplay({true});
     form_.show();
@@ -76,7 +84,8 @@ TEST_F(SwbOptsFormTest, ShowsTheTextsOfItsKeys) {
     EXPECT_FALSE(SaveArtefact(form_, "swb_opts_form").isEmpty());
 }
 
-TEST_F(SwbOptsFormTest, OkNeedsAtLeastOneTab) {
+TEST_F(SwbOptsFormTest, OkNeedsAtLeastOneTab)
+{
     form_.SetTabs(DefaultTabs(), {});
     form_.SetDialPadDisplay({true});
     form_.show();
@@ -95,7 +104,8 @@ TEST_F(SwbOptsFormTest, OkNeedsAtLeastOneTab) {
     EXPECT_EQ(tabs, TabSelection{kTabCallQ});
 }
 
-TEST_F(SwbOptsFormTest, TheDialPadBoxIsNoTab) {
+TEST_F(SwbOptsFormTest, TheDialPadBoxIsNoTab)
+{
     form_.SetTabs(DefaultTabs(), {});
     form_.SetDialPadDisplay({false});
     form_.show();

@@ -20,7 +20,8 @@ protected:
     LoginDialogsEnv env_;
 };
 
-TEST_F(WarningFormsTest, RecordingErrorMessageByResult) {
+TEST_F(WarningFormsTest, RecordingErrorMessageByResult)
+{
     const QString shortFailure = T("CALLRECERR_WarningMsgPart1") + " 'Bob (301)' " + T("CALLRECERR_Failed") + ".";
     const struct {
         std::uint8_t result;
@@ -47,7 +48,8 @@ TEST_F(WarningFormsTest, RecordingErrorMessageByResult) {
     }
 }
 
-TEST_F(WarningFormsTest, RecordingErrorShowsOutsideTextAsPlainText) {
+TEST_F(WarningFormsTest, RecordingErrorShowsOutsideTextAsPlainText)
+{
     TCallRecErrForm* form = TCallRecErrForm::Open(nullptr, 2, "<b>Eve</b> (302)", "/tmp/<i>x</i>.wav");
     QPointer<TCallRecErrForm> watch(form);
     EXPECT_TRUE(form->isVisible());
@@ -63,7 +65,8 @@ TEST_F(WarningFormsTest, RecordingErrorShowsOutsideTextAsPlainText) {
 }
 
 // The note is process-wide: this is the only test that opens the time warning through OpenOnce.
-TEST_F(WarningFormsTest, TimeWarningOpensOncePerRun) {
+TEST_F(WarningFormsTest, TimeWarningOpensOncePerRun)
+{
     TTimeWarningForm* first = TTimeWarningForm::OpenOnce(nullptr);
     ASSERT_NE(first, nullptr);
     QPointer<TTimeWarningForm> watch(first);

@@ -26,7 +26,10 @@ protected:
 
     static ACDBLF Record(std::uint8_t state, std::uint32_t loggedIn, std::uint32_t active, std::uint32_t node = kNode)
     {
-        return {.nodeId = static_cast<int>(node), .agentExt = "301", .agentState = state, .loggedInMask = loggedIn,
+        return {.nodeId = static_cast<int>(node),
+                .agentExt = "301",
+                .agentState = state,
+                .loggedInMask = loggedIn,
                 .activeMask = active};
     }
 };
@@ -39,11 +42,16 @@ TEST(ACDAgentStates, BusyLampRecordMapsToAnAgentState)
         std::uint32_t active;
         ACDAgent::State expected;
     } cases[] = {
-        {2, 0, 0, ACDAgent::kIdle},       {2, 1, 4, ACDAgent::kIdle},        // idle whatever the masks
-        {4, 0, 0, ACDAgent::kWrapUp},     {4, 3, 1, ACDAgent::kWrapUp},
-        {1, 0, 1, ACDAgent::kLoggedOut},  {3, 1, 1, ACDAgent::kLoggedOut},   // 3: the node's state changed
-        {0, 1, 0, ACDAgent::kLoggedOut},  {9, 1, 1, ACDAgent::kLoggedOut},
-        {1, 3, 0, ACDAgent::kBusy},       {1, 3, 2, ACDAgent::kActive},
+        {2, 0, 0, ACDAgent::kIdle},
+        {2, 1, 4, ACDAgent::kIdle},  // idle whatever the masks
+        {4, 0, 0, ACDAgent::kWrapUp},
+        {4, 3, 1, ACDAgent::kWrapUp},
+        {1, 0, 1, ACDAgent::kLoggedOut},
+        {3, 1, 1, ACDAgent::kLoggedOut},  // 3: the node's state changed
+        {0, 1, 0, ACDAgent::kLoggedOut},
+        {9, 1, 1, ACDAgent::kLoggedOut},
+        {1, 3, 0, ACDAgent::kBusy},
+        {1, 3, 2, ACDAgent::kActive},
         {1, 0xFFFF, 0x8000, ACDAgent::kActive},
     };
     for (const auto& c : cases) {
@@ -70,7 +78,8 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
         std::uint32_t active;
         bool pcClock;  // the state time was stamped by this client
     } cases[] = {
-        {"idle, then busy on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 3, 0), true, ACDAgent::kBusy, 3, 0, true},
+        {"idle, then busy on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 3, 0), true, ACDAgent::kBusy, 3, 0,
+         true},
         {"idle, then logged out on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 0, 0), true, ACDAgent::kLoggedOut,
          0, 0, true},
         {"servicing queue 3 is active", 1, 3, ACDAgent::kActive, 1, 8, Record(1, 1, 8), false, ACDAgent::kActive, 1, 8,
@@ -178,8 +187,8 @@ TEST_F(ACDAgentTest, AnInvalidStatusIsLoggedAndLogsTheAgentOut)
         EXPECT_EQ(agent->GetState(), ACDAgent::kLoggedOut) << int(status);
     }
     EXPECT_EQ(NewErrors("ACDAgent"), (Lines{"ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=7",
-                                           "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=-56",
-                                           "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=0"}));
+                                            "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=-56",
+                                            "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=0"}));
 }
 
 TEST_F(ACDAgentTest, DurationCountsOnTheServersClockUntilTheBusyLampTakesOver)
@@ -212,15 +221,16 @@ TEST_F(ACDAgentTest, AStateChangeStampedAheadOfTheServersTimeShowsNoTimeYet)
 
 TEST_F(ACDAgentTest, ComparatorsOrderByNameStateTimeAndActiveQueues)
 {
-    ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2, Clock());   // active in queue 2, mask 4
-    ACDAgent bob("302", "Bob", "702", 2, 100, 0, -1, Clock());  // idle
+    ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2, Clock());       // active in queue 2, mask 4
+    ACDAgent bob("302", "Bob", "702", 2, 100, 0, -1, Clock());      // idle
     ACDAgent annie("303", "Annie", "703", 1, 300, 0, 31, Clock());  // active in queue 31: negative as signed
     ACDAgent lower("304", "ann", "704", 4, 200, 0, -1, Clock());
     std::vector<const ACDAgent*> agents = {&bob, &annie, &lower, &ann};
     const auto sorted = [&](bool (*less)(const ACDAgent*, const ACDAgent*)) {
         std::stable_sort(agents.begin(), agents.end(), less);
         std::string names;
-        for (const ACDAgent* agent : agents) names += agent->GetName() + " ";
+        for (const ACDAgent* agent : agents)
+            names += agent->GetName() + " ";
         return names;
     };
     EXPECT_EQ(sorted(ACDAgent::LessByName), "Ann Annie Bob ann ");

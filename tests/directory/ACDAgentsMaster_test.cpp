@@ -20,7 +20,8 @@ public:
     void ACDAgentsChanged(const std::vector<ACDAgent*>& agents) override
     {
         std::string event = "list:";
-        for (const ACDAgent* agent : agents) event += agent->GetAgentKey() + ",";
+        for (const ACDAgent* agent : agents)
+            event += agent->GetAgentKey() + ",";
         events.push_back(event);
     }
     void ACDAgentChanged(ACDAgent* agent) override { events.push_back("changed:" + agent->GetAgentKey()); }
@@ -37,8 +38,13 @@ public:
 AqsAgent Entry(const char* extension, const char* name, const char* port, std::uint8_t status,
                std::int32_t servicing = -1)
 {
-    return {.agent = name, .displayName = name, .extension = extension, .blfPort = port, .status = status,
-            .lastStatusChangeTime = 1000, .servicingQueue = servicing};
+    return {.agent = name,
+            .displayName = name,
+            .extension = extension,
+            .blfPort = port,
+            .status = status,
+            .lastStatusChangeTime = 1000,
+            .servicingQueue = servicing};
 }
 
 AqsQueueStatus AcdQueue(std::int32_t id, std::uint32_t blfId, std::vector<AqsAgent> agents)
@@ -61,7 +67,8 @@ protected:
     std::vector<const AqsQueueStatus*> Status() const
     {
         std::vector<const AqsQueueStatus*> records;
-        for (const AqsQueueStatus& record : status_) records.push_back(&record);
+        for (const AqsQueueStatus& record : status_)
+            records.push_back(&record);
         return records;
     }
 

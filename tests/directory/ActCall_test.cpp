@@ -24,8 +24,14 @@ protected:
 
     ActCallBLF Record(const char* origName = "Ann", const char* origNumber = "201") const
     {
-        return {.callId = 0x501, .state = 2, .flag = false, .number1 = origNumber, .name1 = origName,
-                .number2 = "5550100", .name2 = "", .startTime = static_cast<int>(ServerNow() - 30)};
+        return {.callId = 0x501,
+                .state = 2,
+                .flag = false,
+                .number1 = origNumber,
+                .name1 = origName,
+                .number2 = "5550100",
+                .name2 = "",
+                .startTime = static_cast<int>(ServerNow() - 30)};
     }
 
     std::optional<ScopedEnv> utc_{std::in_place, "TZ", std::string("UTC")};
@@ -126,7 +132,8 @@ TEST_F(ActCallTest, ComparatorsSortByStartAndByTheShownCallerTexts)
     const auto sorted = [&](bool (*less)(const ActCall*, const ActCall*)) {
         std::stable_sort(calls.begin(), calls.end(), less);
         std::string texts;
-        for (const ActCall* call : calls) texts += call->GetParty1Text() + " ";
+        for (const ActCall* call : calls)
+            texts += call->GetParty1Text() + " ";
         return texts;
     };
     EXPECT_EQ(sorted(ActCall::LessByOrigCID), "Bo Bob Unknown ");

@@ -32,7 +32,12 @@ public:
 
 ActCallBLF Call(int id, int state, const char* from = "Ann", const char* to = "Bob")
 {
-    return {.callId = id, .state = state, .number1 = "201", .name1 = from, .number2 = "202", .name2 = to,
+    return {.callId = id,
+            .state = state,
+            .number1 = "201",
+            .name1 = from,
+            .number2 = "202",
+            .name2 = to,
             .startTime = 1'699'999'000};
 }
 

@@ -70,11 +70,14 @@ TEST_F(AutoAttTest, FailedDialsLogTheirLines)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a parameter that is not a call appearance", attendant.DialNumber(other),
+        {"a parameter that is not a call appearance",
+         attendant.DialNumber(other),
          {"DialNumber extension[500] FAILED -- SAIDCmdParam not a StationCallApp"}},
-        {"a dial the phone link refuses", attendant.DialNumber(appearance),
+        {"a dial the phone link refuses",
+         attendant.DialNumber(appearance),
          {"DialNumber extension[500] FAILED -- not authenticated"}},
-        {"the default action on the own appearance", attendant.PerformDefaultAction(),
+        {"the default action on the own appearance",
+         attendant.PerformDefaultAction(),
          {"DialNumber extension[500] FAILED -- not authenticated",
           "PerformDefaultAction extension[500] FAILED -- underlying dial commmand failed."}},
     };

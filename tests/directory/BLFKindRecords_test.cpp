@@ -35,7 +35,8 @@ TEST(BLFKindRecordsTest, HandsetRecords)
         {"other flag bits are not do not disturb", Decoded({{312, 2, 0x70, {U16Tlv(18, 203)}}}), {312, 203, 2, false}},
         {"never carried tag 18", Decoded({{313, 5, 0, {}}}), {313, -1, 5, false}},
         {"nobody logged on (0xFFFF)", Decoded({{314, 0, 0, {U16Tlv(18, 0xFFFF)}}}), {314, -1, 0, false}},
-        {"extension kept across a state change", Decoded({{315, 0, 0, {U16Tlv(18, 205)}}, {315, 3, 0, {}}}),
+        {"extension kept across a state change",
+         Decoded({{315, 0, 0, {U16Tlv(18, 205)}}, {315, 3, 0, {}}}),
          {315, 205, 3, false}},
         {"reset as stale", reset, {310, -1, 0, false}},
         {"high node id", Decoded({{65535, 4, 0, {U16Tlv(18, 32767)}}}), {65535, 32767, 4, false}},
@@ -53,9 +54,11 @@ TEST(BLFKindRecordsTest, OutsideLineRecords)
     };
     const Case cases[] = {
         {"idle line", Decoded({{400, 0, 0, {TextTlv(3, "")}}}), {400, 0, "", "", ""}},
-        {"caller on the line", Decoded({{401, 2, 0, {TextTlv(1, "5551234"), TextTlv(2, "Acme"), TextTlv(3, "")}}}),
+        {"caller on the line",
+         Decoded({{401, 2, 0, {TextTlv(1, "5551234"), TextTlv(2, "Acme"), TextTlv(3, "")}}}),
          {401, 2, "5551234", "Acme", ""}},
-        {"parked at an extension", Decoded({{402, 3, 0, {TextTlv(1, "5550000"), TextTlv(2, "Bob"), TextTlv(3, "201")}}}),
+        {"parked at an extension",
+         Decoded({{402, 3, 0, {TextTlv(1, "5550000"), TextTlv(2, "Bob"), TextTlv(3, "201")}}}),
          {402, 3, "5550000", "Bob", "201"}},
     };
     for (const Case& c : cases)
@@ -74,10 +77,12 @@ TEST(BLFKindRecordsTest, ParkingOrbitRecords)
         {"parked call",
          Decoded({{501, 3, 0, {TextTlv(1, "5551234"), TextTlv(2, "Acme"), U16Tlv(7, 201), U32Tlv(8, 1'699'999'000)}}}),
          {501, 3, "5551234", "Acme", 201, 1'699'999'000}},
-        {"parker above the signed 16-bit range", Decoded({{502, 3, 0, {U16Tlv(7, 40000), U32Tlv(8, 7)}}}),
+        {"parker above the signed 16-bit range",
+         Decoded({{502, 3, 0, {U16Tlv(7, 40000), U32Tlv(8, 7)}}}),
          {502, 3, "", "", 40000, 7}},
         {"the call leaves: the parker goes with it",
-         Decoded({{503, 3, 0, {U16Tlv(7, 201), U32Tlv(8, 9)}}, {503, 0, 0, {}}}), {503, 0, "", "", 0, 0}},
+         Decoded({{503, 3, 0, {U16Tlv(7, 201), U32Tlv(8, 9)}}, {503, 0, 0, {}}}),
+         {503, 0, "", "", 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakePkgOrbBLF(c.node), c.expected) << c.what;
@@ -93,9 +98,11 @@ TEST(BLFKindRecordsTest, CallQueueRecords)
     const Case cases[] = {
         {"no calls waiting", Decoded({{600, 0, 0, {BlfTlv{5, {0, 0, 0, 0, 0, 0, 0}}}}}), {600, 0, 0, 0}},
         {"three calls since a server time",
-         Decoded({{601, 2, 0, {BlfTlv{5, {0x65, 0x53, 0xF1, 0x00, 3, 9, 9}}}}}), {601, 2, 0x6553F100, 3}},
+         Decoded({{601, 2, 0, {BlfTlv{5, {0x65, 0x53, 0xF1, 0x00, 3, 9, 9}}}}}),
+         {601, 2, 0x6553F100, 3}},
         {"the bytes after the count are not the count",
-         Decoded({{602, 2, 0, {BlfTlv{5, {0, 0, 0, 1, 0, 200, 200}}}}}), {602, 2, 1, 0}},
+         Decoded({{602, 2, 0, {BlfTlv{5, {0, 0, 0, 1, 0, 200, 200}}}}}),
+         {602, 2, 1, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeCallQBLF(c.node), c.expected) << c.what;
@@ -141,13 +148,16 @@ TEST(BLFKindRecordsTest, ActiveCallRecords)
     };
     const Case cases[] = {
         {"connected call with both parties",
-         {9001, true, 2,
-          {TextTlv(1, "201"), TextTlv(2, "Ann"), TextTlv(3, "5551234"), TextTlv(4, "Acme"),
-           U32Tlv(5, 1'699'999'000), U32Tlv(6, 65)}},
+         {9001,
+          true,
+          2,
+          {TextTlv(1, "201"), TextTlv(2, "Ann"), TextTlv(3, "5551234"), TextTlv(4, "Acme"), U32Tlv(5, 1'699'999'000),
+           U32Tlv(6, 65)}},
          {9001, 2, true, "201", "Ann", "5551234", "Acme", 1'699'999'000, 65}},
         {"flag clear", {9002, false, 1, {TextTlv(1, "202")}}, {9002, 1, false, "202", "", "", "", 0, 0}},
         {"ended call", {9003, false, 0, {}}, {9003, 0, false, "", "", "", "", 0, 0}},
-        {"call id above the signed range", {0xFFFFFFF0u, true, 1, {}},
+        {"call id above the signed range",
+         {0xFFFFFFF0u, true, 1, {}},
          {static_cast<int>(0xFFFFFFF0u), 1, true, "", "", "", "", 0, 0}},
     };
     for (const Case& c : cases)

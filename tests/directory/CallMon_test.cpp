@@ -49,8 +49,7 @@ TEST_F(CallMonTest, WaitingCountFollowsTheBusyLampRecords)
         {1, 3, 3, false},  // the same record again
         {2, 5, 0, true},   // a count outside state 1 means nobody waits
         {1, 0, 0, false},  // state 1 without calls is idle too
-        {1, 1, 1, true},
-        {0, 4, 0, true},
+        {1, 1, 1, true},  {0, 4, 0, true},
     };
     for (const Step& step : steps) {
         const std::string what = "state " + std::to_string(step.state) + " count " + std::to_string(step.callCount);
@@ -102,17 +101,22 @@ TEST_F(CallMonTest, FailedOperationsLogTheirLines)
     };
     // Braced lists run in order, so the lines come back in the order of the cases.
     const Case cases[] = {
-        {"answer with nobody waiting", idle.Answer(),
+        {"answer with nobody waiting",
+         idle.Answer(),
          {"Answer extension[400] FAILED -- not currently in answerable state"}},
         {"a pickup the phone link refuses", waiting.Answer(), {"Answer extension[401] FAILED -- not authenticated"}},
-        {"a parameter that is not a call appearance", idle.DialNumber(other),
+        {"a parameter that is not a call appearance",
+         idle.DialNumber(other),
          {"DialNumber extension[400] FAILED -- SAIDCmdParam not a StationCallApp"}},
-        {"a dial the phone link refuses", idle.DialNumber(appearance),
+        {"a dial the phone link refuses",
+         idle.DialNumber(appearance),
          {"DialNumber extension[400] FAILED -- not authenticated"}},
-        {"the default action with nobody waiting dials", idle.PerformDefaultAction(),
+        {"the default action with nobody waiting dials",
+         idle.PerformDefaultAction(),
          {"DialNumber extension[400] FAILED -- not authenticated",
           "PerformDefaultAction extension[400] FAILED -- underlying dial commmand failed."}},
-        {"the default action with calls waiting picks up", waiting.PerformDefaultAction(),
+        {"the default action with calls waiting picks up",
+         waiting.PerformDefaultAction(),
          {"Answer extension[401] FAILED -- not authenticated",
           "PerformDefaultAction extension[401] FAILED -- underlying answer command failed."}},
     };

@@ -93,10 +93,10 @@ TEST_F(CallQTest, CommandsLogOneLinePerFailureWithItsReason)
 // queue then shows its count and longest wait.
 struct WaitStep {
     const char* what;
-    std::int64_t advance;        // seconds the clock moves before the step
-    bool record;                 // whether a record arrives
+    std::int64_t advance;  // seconds the clock moves before the step
+    bool record;           // whether a record arrives
     int state;
-    std::int64_t stampBehind;    // the record's stamp: this many seconds before the server's now
+    std::int64_t stampBehind;  // the record's stamp: this many seconds before the server's now
     int count;
     bool changed;
     int waitingCount;
@@ -149,13 +149,13 @@ TEST_F(CallQTest, DistributionTextsAndRingAll)
         const char* text;
         bool ringAll;
     } cases[] = {
-        {-1, "Unknown", false},          {0, "Ring all", true},  {1, "Linear priority", false},
-        {2, "Round robin", false},       {3, "Longest idle", false}, {4, "Unknown", false},
-        {255, "Unknown", false},
+        {-1, "Unknown", false},     {0, "Ring all", true}, {1, "Linear priority", false}, {2, "Round robin", false},
+        {3, "Longest idle", false}, {4, "Unknown", false}, {255, "Unknown", false},
     };
     for (const auto& c : cases) {
         CallQ queue("Q", "*1", "1");
-        if (c.type >= 0) queue.SetDistributionType(static_cast<std::uint8_t>(c.type));
+        if (c.type >= 0)
+            queue.SetDistributionType(static_cast<std::uint8_t>(c.type));
         EXPECT_EQ(queue.GetDistributionTypeText(), c.text) << c.type;
         EXPECT_EQ(queue.IsRingAll(), c.ringAll) << c.type;
     }
@@ -167,7 +167,8 @@ std::string Sorted(std::vector<CallQ*> queues, bool (*less)(const CallQ*, const 
 {
     std::stable_sort(queues.begin(), queues.end(), less);
     std::string names;
-    for (const CallQ* queue : queues) names += queue->GetName() + " ";
+    for (const CallQ* queue : queues)
+        names += queue->GetName() + " ";
     return names;
 }
 

@@ -19,7 +19,8 @@ public:
     void CallQsChanged(const std::vector<CallQ*>& queues) override
     {
         std::string event = "list:";
-        for (const CallQ* queue : queues) event += queue->GetName() + ",";
+        for (const CallQ* queue : queues)
+            event += queue->GetName() + ",";
         events.push_back(event);
     }
     void CallQChanged(CallQ* queue) override { events.push_back("changed:" + queue->GetName()); }
@@ -40,14 +41,16 @@ protected:
     std::vector<const CfgCallQueue*> Records() const
     {
         std::vector<const CfgCallQueue*> records;
-        for (const CfgCallQueue& record : config_) records.push_back(&record);
+        for (const CfgCallQueue& record : config_)
+            records.push_back(&record);
         return records;
     }
 
     std::vector<const AqsQueueStatus*> Status() const
     {
         std::vector<const AqsQueueStatus*> records;
-        for (const AqsQueueStatus& record : status_) records.push_back(&record);
+        for (const AqsQueueStatus& record : status_)
+            records.push_back(&record);
         return records;
     }
 
@@ -107,9 +110,8 @@ TEST_F(CallQsMasterTest, QueueStatusSetsIdsAndDistributionOfTheQueuesItNames)
     master_.Populate(Records());
     viewer_.Take();
     status_ = {
-        AcdQueue(4, 2, 620),
-        AcdQueue(5, 0x100, 610),  // only the low byte counts: ring all
-        AcdQueue(6, 1, 999),      // no such queue
+        AcdQueue(4, 2, 620), AcdQueue(5, 0x100, 610),  // only the low byte counts: ring all
+        AcdQueue(6, 1, 999),                           // no such queue
     };
     master_.UpdateQueueStatus(Status());
     EXPECT_EQ(viewer_.Take(), Events{"list:Sales,Support,Billing,"});

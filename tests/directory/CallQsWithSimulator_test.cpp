@@ -3,9 +3,9 @@
 // through the ACD status fetched over RPC after a login.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -71,8 +71,10 @@ protected:
     void StartBusyLamp()
     {
         std::vector<dvsim::NodeId> nodes;
-        for (const dvsim::CallQueue& queue : site_.callQueues) nodes.push_back(queue.nodeId);
-        for (const dvsim::AcdAgent& agent : site_.acdAgents) nodes.push_back(agent.nodeId);
+        for (const dvsim::CallQueue& queue : site_.callQueues)
+            nodes.push_back(queue.nodeId);
+        for (const dvsim::AcdAgent& agent : site_.acdAgents)
+            nodes.push_back(agent.nodeId);
         busyLamp_.Start(kBlfServer, kKey, *sim_->CurrentSite(), nodes);
     }
 
@@ -85,8 +87,10 @@ protected:
         CallQBLFVec queues;
         ACDBLFVec agents;
         for (const BLFNodeInfo& info : busyLamp_.NextBatch()) {
-            if (info.GetNodeId() == node && IsQueueNode(node)) queues.push_back(MakeCallQBLF(info));
-            if (info.GetNodeId() == node && !IsQueueNode(node)) agents.push_back(MakeACDBLF(info));
+            if (info.GetNodeId() == node && IsQueueNode(node))
+                queues.push_back(MakeCallQBLF(info));
+            if (info.GetNodeId() == node && !IsQueueNode(node))
+                agents.push_back(MakeACDBLF(info));
         }
         ASSERT_EQ(queues.size() + agents.size(), 1u) << "node " << node;
         callQs_.UpdateBLFNodes(queues);
@@ -136,9 +140,11 @@ protected:
         QueueAgents shown;
         for (const dvsim::AcdAgent& siteAgent : site_.acdAgents) {
             const ACDAgent* agent = agents_.Find(siteAgent.extension);
-            if (agent == nullptr || (agent->GetQueueMask() & AcdQueueBit(acdQueueId)) == 0) continue;
+            if (agent == nullptr || (agent->GetQueueMask() & AcdQueueBit(acdQueueId)) == 0)
+                continue;
             shown.members.insert(agent->GetAgentKey());
-            if (agent->GetStateText(acdQueueId) != "Logged out") shown.loggedIn.insert(agent->GetAgentKey());
+            if (agent->GetStateText(acdQueueId) != "Logged out")
+                shown.loggedIn.insert(agent->GetAgentKey());
         }
         return shown;
     }
@@ -149,7 +155,8 @@ protected:
         for (const dvsim::AcdMembership& member : queue.members) {
             const std::string& extension = site->acdAgents[member.agentIndex].extension;
             server.members.insert(extension);
-            if (member.status != dvsim::AcdAgentStatus::LoggedOut) server.loggedIn.insert(extension);
+            if (member.status != dvsim::AcdAgentStatus::LoggedOut)
+                server.loggedIn.insert(extension);
         }
         return server;
     }
@@ -189,10 +196,14 @@ TEST_F(CallQsWithSimulatorTest, AQueuesCountAndLongestWaitFollowTheServers)
         SCOPED_TRACE(step.what);
         now_ += step.wait;
         const std::uint32_t arrival = serverNow() - (step.arrivals == 2 ? 90 : 0);
-        Edit([&](dvsim::Site& site) {
-            for (int i = 0; i < step.arrivals; ++i) dvsim::QueueCallArrives(site, sales, arrival + 10 * static_cast<std::uint32_t>(i));
-            for (int i = 0; i > step.arrivals; --i) dvsim::QueueCallLeaves(site, sales);
-        }, sales);
+        Edit(
+            [&](dvsim::Site& site) {
+                for (int i = 0; i < step.arrivals; ++i)
+                    dvsim::QueueCallArrives(site, sales, arrival + 10 * static_cast<std::uint32_t>(i));
+                for (int i = 0; i > step.arrivals; --i)
+                    dvsim::QueueCallLeaves(site, sales);
+            },
+            sales);
         EXPECT_EQ(queue->GetWaitingCount(), step.count);
         EXPECT_EQ(queue->GetLongestWaitText(), step.text);
         EXPECT_EQ(queue->CanAnswer(), step.count != 0);
@@ -263,10 +274,12 @@ TEST_F(CallQsWithSimulatorTest, AnAgentsNodeTellsItsStateBetweenFetches)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         now_ += 10;
-        Edit([&](dvsim::Site& site) {
-            dvsim::SetAgentStatus(site, siteAgent.extension, 0, step.status, static_cast<std::uint32_t>(ServerNow()),
-                                  step.servicing);
-        }, siteAgent.nodeId);
+        Edit(
+            [&](dvsim::Site& site) {
+                dvsim::SetAgentStatus(site, siteAgent.extension, 0, step.status,
+                                      static_cast<std::uint32_t>(ServerNow()), step.servicing);
+            },
+            siteAgent.nodeId);
         EXPECT_EQ(agent->GetStateText(0), step.state);
         EXPECT_EQ(agent->GetActiveQueueMask(), step.active);
         EXPECT_EQ(agent->GetDurationText(0), std::string(step.state) == "Logged out" ? "" : "0:00");

@@ -20,14 +20,29 @@ constexpr std::uint32_t kCallId = 0x00000042;
 void Bring(OutsideLine& line, std::uint8_t state)
 {
     switch (state) {
-    case LS::kIdle: line.UpdateBLF({1, 0, "", "", ""}); break;
-    case LS::kInUseHere: line.UpdateCallState(2); break;
-    case LS::kInUseElsewhere: line.UpdateBLF({1, 2, "", "", ""}); break;
-    case LS::kRingingHere: line.UpdateCallState(5); break;
-    case LS::kRingingElsewhere: line.UpdateBLF({1, 1, "", "", ""}); break;
-    case LS::kParked: line.UpdateBLF({1, 3, "", "", ""}); break;
-    case LS::kOnHoldHere: line.UpdateCallState(1); break;
-    default: break;
+    case LS::kIdle:
+        line.UpdateBLF({1, 0, "", "", ""});
+        break;
+    case LS::kInUseHere:
+        line.UpdateCallState(2);
+        break;
+    case LS::kInUseElsewhere:
+        line.UpdateBLF({1, 2, "", "", ""});
+        break;
+    case LS::kRingingHere:
+        line.UpdateCallState(5);
+        break;
+    case LS::kRingingElsewhere:
+        line.UpdateBLF({1, 1, "", "", ""});
+        break;
+    case LS::kParked:
+        line.UpdateBLF({1, 3, "", "", ""});
+        break;
+    case LS::kOnHoldHere:
+        line.UpdateCallState(1);
+        break;
+    default:
+        break;
     }
     ASSERT_EQ(line.GetLineState(), state);
 }
@@ -110,9 +125,12 @@ TEST_F(OutsideLineTest, DisplayStateAndOffersFollowTheLineState)
         bool seize;
     };
     const Case cases[] = {
-        {LS::kIdle, 0, false, true},           {LS::kInUseHere, 1, false, false},
-        {LS::kInUseElsewhere, 1, false, false}, {LS::kRingingHere, 2, true, false},
-        {LS::kRingingElsewhere, 2, true, false}, {LS::kParked, 1, false, false},
+        {LS::kIdle, 0, false, true},
+        {LS::kInUseHere, 1, false, false},
+        {LS::kInUseElsewhere, 1, false, false},
+        {LS::kRingingHere, 2, true, false},
+        {LS::kRingingElsewhere, 2, true, false},
+        {LS::kParked, 1, false, false},
         {LS::kOnHoldHere, 1, false, false},
     };
     for (const Case& c : cases) {
@@ -159,12 +177,15 @@ TEST_F(OutsideLineTest, FailedActionsLogTheirLines)
         {"the line's call by its id", withCall.Answer(), {"Answer line[L4] FAILED --not authenticated"}},
         {"seize while not idle", busy.Seize(), {"Seize line[L2] FAILED -- call is not idle"}},
         {"seize the idle line", idle.Seize(), {"Seize line[L1] FAILED --not authenticated"}},
-        {"default action on a busy line", busy.PerformDefaultAction(),
+        {"default action on a busy line",
+         busy.PerformDefaultAction(),
          {"PerformDefaultAction line[L2] FAILED -- cannot perform default action"}},
-        {"default action on a ringing line answers", ringing.PerformDefaultAction(),
+        {"default action on a ringing line answers",
+         ringing.PerformDefaultAction(),
          {"Answer line[L3] FAILED -- not authenticated",
           "PerformDefaultAction line[L3] FAILED -- underlying answer command failed."}},
-        {"default action on an idle line seizes", idle.PerformDefaultAction(),
+        {"default action on an idle line seizes",
+         idle.PerformDefaultAction(),
          {"Seize line[L1] FAILED --not authenticated",
           "PerformDefaultAction line[L1] FAILED -- underlying seize command failed."}},
     };

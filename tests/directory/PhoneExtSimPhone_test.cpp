@@ -56,7 +56,9 @@ std::ostream& operator<<(std::ostream& out, const SentDial& dial)
 class PhoneExtSimPhoneTest : public ::testing::Test {
 protected:
     PhoneExtSimPhoneTest()
-        : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
         MapConfigSource source = MinimalConfig();
         source.values["CallPickupPrefixPlan"] = site_.plans.callPickupPrefix;
@@ -82,11 +84,15 @@ protected:
     std::optional<SentDial> DialSentBy(Operation operation)
     {
         const auto since = std::chrono::steady_clock::now();
-        if (!operation()) return std::nullopt;
+        if (!operation())
+            return std::nullopt;
         const auto received = phone_.Received().WaitFor(
-            [&](const dvsim::ReceivedPhoneFrame& f) { return f.time >= since && f.frame && f.frame->code == cmd::kDialCall; },
+            [&](const dvsim::ReceivedPhoneFrame& f) {
+                return f.time >= since && f.frame && f.frame->code == cmd::kDialCall;
+            },
             std::chrono::milliseconds(kPatienceMs));
-        if (!received) return std::nullopt;
+        if (!received)
+            return std::nullopt;
         const dvsim::PhoneFrame& frame = *received->frame;
         return SentDial{frame.Text(tag::kAppearance).value_or(""), frame.Text(tag::kNumber).value_or(""),
                         frame.Number(tag::kIntercom).value_or(0) != 0};
@@ -95,7 +101,8 @@ protected:
     PhoneExt* Element(std::uint32_t nodeId)
     {
         for (PhoneExt* e : model_.Elements())
-            if (e->IsHandset() && e->GetNodeId() == nodeId) return e;
+            if (e->IsHandset() && e->GetNodeId() == nodeId)
+                return e;
         return nullptr;
     }
 
@@ -138,18 +145,21 @@ TEST_F(PhoneExtSimPhoneTest, PickupIntercomAndDialBeforeAndAfterAHotDeskChange)
         PhoneExt* element = Element(101);
         ASSERT_NE(element, nullptr) << c.what;
         EXPECT_EQ(DialSentBy([&] { return element->Answer(); }), (SentDial{kOwnAppearance, c.pickup, false})) << c.what;
-        EXPECT_EQ(DialSentBy([&] { return element->Intercom(); }), (SentDial{kOwnAppearance, c.number, true})) << c.what;
+        EXPECT_EQ(DialSentBy([&] { return element->Intercom(); }), (SentDial{kOwnAppearance, c.number, true}))
+            << c.what;
         EXPECT_EQ(DialSentBy([&] { return element->DialNumber(lineAppearance); }), (SentDial{"ca1", c.number, false}))
             << c.what;
         // A double click on a ringing handset picks the call up.
-        EXPECT_EQ(DialSentBy([&] { return element->PerformDefaultAction(); }), (SentDial{kOwnAppearance, c.pickup, false}))
+        EXPECT_EQ(DialSentBy([&] { return element->PerformDefaultAction(); }),
+                  (SentDial{kOwnAppearance, c.pickup, false}))
             << c.what;
     }
 
     // The extension the handset showed before is a plain extension now: dialled, never picked up.
     PhoneExt* freed = nullptr;
     for (PhoneExt* e : model_.Elements())
-        if (e->HasExtension("201")) freed = e;
+        if (e->HasExtension("201"))
+            freed = e;
     ASSERT_NE(freed, nullptr);
     EXPECT_FALSE(freed->IsHandset());
     EXPECT_EQ(DialSentBy([&] { return freed->PerformDefaultAction(); }), (SentDial{kOwnAppearance, "201", false}));

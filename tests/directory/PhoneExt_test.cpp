@@ -149,8 +149,8 @@ TEST_F(PhoneExtTest, DisplayState)
         int expected;
     };
     const Case cases[] = {
-        {0, false, PhoneExt::kIdle},   {1, false, PhoneExt::kRinging}, {2, false, PhoneExt::kInUse},
-        {3, false, PhoneExt::kInUse},  {4, false, PhoneExt::kIdle},    {5, false, PhoneExt::kInUse},
+        {0, false, PhoneExt::kIdle},        {1, false, PhoneExt::kRinging},     {2, false, PhoneExt::kInUse},
+        {3, false, PhoneExt::kInUse},       {4, false, PhoneExt::kIdle},        {5, false, PhoneExt::kInUse},
         {0, true, PhoneExt::kDoNotDisturb}, {1, true, PhoneExt::kDoNotDisturb}, {4, true, PhoneExt::kDoNotDisturb},
     };
     for (const Case& c : cases) {
@@ -189,8 +189,7 @@ TEST_F(PhoneExtTest, BusyLampUpdateReportsChangesAndTheLoggedOnExtension)
         {"the hot-desked extension logged off", std::move(hotDesked), -1, 0, false, true, true},
         {"extension element: never differs", std::make_unique<PhoneExt>("Ann", "ann", "201"), 999, 0, false, false,
          false},
-        {"extension element: state change", std::make_unique<PhoneExt>("Ann", "ann", "201"), -1, 2, false, true,
-         false},
+        {"extension element: state change", std::make_unique<PhoneExt>("Ann", "ann", "201"), -1, 2, false, true, false},
     };
     for (Case& c : cases) {
         EXPECT_EQ(c.element->UpdateBLF(7, c.extNumber, c.state, c.flag), c.changed || c.differs) << c.what;
@@ -263,7 +262,8 @@ TEST_F(PhoneExtTest, ComparatorsSortByExtensionLengthThenText)
         std::vector<PhoneExt*> v = all;
         std::stable_sort(v.begin(), v.end(), less);
         std::vector<std::string> names;
-        for (const PhoneExt* e : v) names.push_back(e->GetName());
+        for (const PhoneExt* e : v)
+            names.push_back(e->GetName());
         return names;
     };
     EXPECT_EQ(sorted(PhoneExt::LessByExtension),

@@ -29,7 +29,8 @@ struct Configuration {
     static std::vector<const Record*> Pointers(const std::vector<Record>& records)
     {
         std::vector<const Record*> pointers;
-        for (const Record& r : records) pointers.push_back(&r);
+        for (const Record& r : records)
+            pointers.push_back(&r);
         return pointers;
     }
 };
@@ -48,7 +49,8 @@ protected:
     PhoneExt* Shown(const std::string& extension) const
     {
         for (PhoneExt* e : model_.Elements())
-            if (e->HasExtension(extension)) return e;
+            if (e->HasExtension(extension))
+                return e;
         return nullptr;
     }
 
@@ -95,8 +97,8 @@ TEST_F(PhoneExtsMasterTest, PopulateCases)
     emptyNumber.speedDials = {{"", "Blank", ""}};
     const Case cases[] = {
         {"the Part's example", {}, kStart},
-        {"a speed dial replaces the extension of its number; the table keeps the user",
-         speedDial, "101:201 Ann/ann, 202 Pizza/, 5551234 Taxi/"},
+        {"a speed dial replaces the extension of its number; the table keeps the user", speedDial,
+         "101:201 Ann/ann, 202 Pizza/, 5551234 Taxi/"},
         {"HD record at a handset that shows nothing", hdAtUnshown, "101:201 Ann/ann, 102:202* Bob/bob"},
         {"HD record at a shown handset", hdAtShown, "101:202* Bob/bob, 201 Ann/ann"},
         {"HD records of the own extension, an unknown handset, an empty text", hdOwnExtension, kStart},
@@ -205,9 +207,7 @@ TEST_F(PhoneExtsMasterTest, HotDeskTransitions)
           {{Lamp(101, 201, 1)}, {"changed: 101:201 Ann/ann"}},
           {{Lamp(101, 201, 1, true)}, {"changed: 101:201 Ann/ann"}}},
          kStart},
-        {"records nobody shows are dropped",
-         {{{Lamp(102, -1, 2), Lamp(999, 202), Lamp(102, 303)}, {}}},
-         kStart},
+        {"records nobody shows are dropped", {{{Lamp(102, -1, 2), Lamp(999, 202), Lamp(102, 303)}, {}}}, kStart},
         {"one message, several records, in order",
          {{{Lamp(101, 202), Lamp(102, 201, 2), Lamp(101, 201)},
            {"list: 101:202* Bob/bob, 201 Ann/ann", "list: 101:202* Bob/bob, 102:201* Ann/ann",
@@ -326,20 +326,19 @@ TEST_F(PhoneExtsMasterTest, DeletedElementsLeaveTheCommander)
     const Case cases[] = {
         {"repopulation", "202", {}, true},
         {"repopulation of a shown handset", "201", {}, true},
-        {"a detached handset whose extension is shown elsewhere",
-         "202",
-         {{Lamp(101, 202)}, {Lamp(102, 202)}},
-         false},
+        {"a detached handset whose extension is shown elsewhere", "202", {{Lamp(101, 202)}, {Lamp(102, 202)}}, false},
     };
     for (const Case& c : cases) {
         PhoneExtsMaster model;
         Configuration{}.PopulateInto(model);
         PhoneCtrlCmdr_impl cmdr;
         // Select the element the last message's deletion hits: for the detached case, 102's.
-        for (std::size_t i = 0; i < c.messages.size(); ++i) model.UpdateBLFNodes(c.messages[i]);
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            model.UpdateBLFNodes(c.messages[i]);
         PhoneExt* selected = nullptr;
         for (PhoneExt* e : model.Elements())
-            if (e->HasExtension(c.selected)) selected = e;  // the last one: 102's when there are two
+            if (e->HasExtension(c.selected))
+                selected = e;  // the last one: 102's when there are two
         ASSERT_NE(selected, nullptr) << c.what;
         cmdr.AddCommand(kCmdrTransfer);
         cmdr.AddCmdParam(selected, kOwnerExtensions, selected->GetID());

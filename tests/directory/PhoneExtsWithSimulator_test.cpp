@@ -56,14 +56,16 @@ dvsim::Site MakeSite()
 std::vector<std::uint8_t> NextPayload(BlfDatagramRecorder& datagrams)
 {
     const std::optional<std::vector<std::uint8_t>> datagram = datagrams.Next();
-    if (!datagram) return {};
+    if (!datagram)
+        return {};
     SiteKey key;
     key.SetKey(kKey.data(), kKey.size());
     BLFPacket packet(datagram->data(), static_cast<std::int32_t>(datagram->size()));
     bool authOk = false;
     const std::uint8_t* payload = nullptr;
     std::uint16_t length = 0;
-    if (!packet.Parse(key, true, false, authOk) || !authOk || !packet.GetPayload(payload, length)) return {};
+    if (!packet.Parse(key, true, false, authOk) || !authOk || !packet.GetPayload(payload, length))
+        return {};
     return {payload, payload + length};
 }
 
@@ -74,7 +76,8 @@ protected:
         server_.Start();
         for (const dvsim::Handset& h : site_.handsets)
             handsets_.push_back({h.nodeId, h.name, h.number, true, h.extension});
-        for (const dvsim::Extension& e : site_.extensions) extensions_.push_back({e.extension, e.number, e.name});
+        for (const dvsim::Extension& e : site_.extensions)
+            extensions_.push_back({e.extension, e.number, e.name});
         model_.Populate({&handsets_[0], &handsets_[1]}, {}, {&extensions_[0], &extensions_[1]}, {});
         model_.AddViewer(&viewer_);
     }
@@ -104,7 +107,8 @@ protected:
         for (bool more = records.GetFirstNodeID(id); more; more = records.GetNextNodeID(id)) {
             BLFNodeInfo& node = nodes_.try_emplace(id, id).first->second;
             bool changed = false;
-            if (records.DecodeNodeInfo(node, changed) && changed) handsets.push_back(MakeHandsetBLF(node));
+            if (records.DecodeNodeInfo(node, changed) && changed)
+                handsets.push_back(MakeHandsetBLF(node));
         }
         model_.UpdateBLFNodes(handsets);
     }
@@ -115,13 +119,16 @@ protected:
         const std::vector<std::uint8_t> payload = NextPayload(datagrams_);
         ASSERT_FALSE(payload.empty());
         std::unique_ptr<BLFEncUserInfo> record;
-        ASSERT_TRUE(BLFUserInfoPktPayld(payload.data(), static_cast<std::int32_t>(payload.size())).GetEncUserInfo(record));
+        ASSERT_TRUE(
+            BLFUserInfoPktPayld(payload.data(), static_cast<std::int32_t>(payload.size())).GetEncUserInfo(record));
         BULLegend legend{site_.legend.version, {}};
-        for (const dvsim::LegendUser& user : site_.legend.users) legend.users.push_back({user.sysUserName, user.presences});
+        for (const dvsim::LegendUser& user : site_.legend.users)
+            legend.users.push_back({user.sysUserName, user.presences});
         std::vector<BLFDecUserInfo> users;
         ASSERT_TRUE(DecodeUserPresence(legend, *record, users));
         UserInfoBLFVec infos;
-        for (const BLFDecUserInfo& user : users) infos.push_back(MakeUserInfoBLF(user));
+        for (const BLFDecUserInfo& user : users)
+            infos.push_back(MakeUserInfoBLF(user));
         model_.UpdateBLFUserInfos(infos);
     }
 

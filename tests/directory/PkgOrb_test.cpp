@@ -160,15 +160,20 @@ TEST_F(PkgOrbTest, FailedDialsLogTheirLines)
     };
     // Braced lists run in order, so the lines come back in the order of the cases.
     const Case cases[] = {
-        {"a parameter that is not a call appearance", occupied.DialNumber(other),
+        {"a parameter that is not a call appearance",
+         occupied.DialNumber(other),
          {"DialNumber extension[702] FAILED -- SAIDCmdParam not a StationCallApp"}},
-        {"an empty orbit", empty.DialNumber(appearance),
+        {"an empty orbit",
+         empty.DialNumber(appearance),
          {"DialNumber extension[701] FAILED -- not currently in a dialable state"}},
-        {"a dial the phone link refuses", occupied.DialNumber(appearance),
+        {"a dial the phone link refuses",
+         occupied.DialNumber(appearance),
          {"DialNumber extension[702] FAILED -- not authenticated"}},
-        {"the default action on an empty orbit", empty.PerformDefaultAction(),
+        {"the default action on an empty orbit",
+         empty.PerformDefaultAction(),
          {"PerformDefaultAction extension[701] FAILED -- can not perform default action"}},
-        {"the default action the phone link refuses", occupied.PerformDefaultAction(),
+        {"the default action the phone link refuses",
+         occupied.PerformDefaultAction(),
          {"DialNumber extension[702] FAILED -- not authenticated",
           "PerformDefaultAction extension[702] FAILED -- underlying dial commmand failed."}},
     };
@@ -226,7 +231,7 @@ TEST_F(PkgOrbTest, MasterListsByIdAndTellsEveryChangeOnce)
         Parked(11, "301", "Bob", 201, static_cast<int>(kNow)),
         Parked(99, "302", "Carol", 201, static_cast<int>(kNow)),  // no orbit of the configuration
         Parked(11, "301", "Bob", 201, static_cast<int>(kNow)),    // nothing new
-        PkgOrbBLF{12, 0, "", "", 0, 0},                          // as it was
+        PkgOrbBLF{12, 0, "", "", 0, 0},                           // as it was
         PkgOrbBLF{11, 0, "301", "Bob", 201, static_cast<int>(kNow)},
     });
     const std::vector<std::string> expected = {"list 701 702", "changed 701 occupied Bob (301)",

@@ -52,20 +52,24 @@ void MainWindowStandIn::Dispatch(const TestWindow::Msg& message)
     const std::uint32_t id = IdOf(message);
     switch (message.msg) {
     case static_cast<std::uint32_t>(HistCallsCBMessage::AddHistCall):
-        if (auto params = historyCallbacks_.TakeMsg<AddHistCallParams>(id)) history_.AddHistCall(params->record);
+        if (auto params = historyCallbacks_.TakeMsg<AddHistCallParams>(id))
+            history_.AddHistCall(params->record);
         break;
     case static_cast<std::uint32_t>(HistCallsCBMessage::DeleteHistCall):
-        if (auto params = historyCallbacks_.TakeMsg<DeleteHistCallParams>(id)) history_.DeleteHistCall(params->id);
+        if (auto params = historyCallbacks_.TakeMsg<DeleteHistCallParams>(id))
+            history_.DeleteHistCall(params->id);
         break;
     case RecCallHasEndedParams::kMessage:
         if (auto params = myCallsCallbacks_.TakeMsg(id)) {
             // A failed recording is stopped on the call that failed.
-            if (params->result != 1) myCalls_.StopFailedRecording(params->callId);
+            if (params->result != 1)
+                myCalls_.StopFailedRecording(params->callId);
             recordingEnds_.push_back(*params);
         }
         break;
     case blf::kMsgUpdateNodes:
-        if (auto params = busyLampCallbacks_.GetUpdateBLFNodesParams(id)) HandleBLFNodes(params->nodes);
+        if (auto params = busyLampCallbacks_.GetUpdateBLFNodesParams(id))
+            HandleBLFNodes(params->nodes);
         break;
     case blf::kMsgUpdateCalls:
         busyLampCallbacks_.GetUpdateBLFCallsParams(id);
@@ -99,7 +103,8 @@ void MainWindowStandIn::HandlePhoneReport(std::uint32_t message, std::uint32_t i
         }
         break;
     case PCCBMessage::CallEnded:
-        if (auto p = phoneCallbacks_.TakeMsg<PCPCallEndedParams>(id)) myCalls_.CallEnded(p->callId);
+        if (auto p = phoneCallbacks_.TakeMsg<PCPCallEndedParams>(id))
+            myCalls_.CallEnded(p->callId);
         break;
     case PCCBMessage::CallerIDUpdate:
         if (auto p = phoneCallbacks_.TakeMsg<PCPCallIDInfoUpdateParams>(id))
@@ -110,7 +115,8 @@ void MainWindowStandIn::HandlePhoneReport(std::uint32_t message, std::uint32_t i
             myCalls_.UpdateCallState(p->callId, p->appearance, p->callState, p->eventTime);
         break;
     case PCCBMessage::TimeUpdate:
-        if (auto p = phoneCallbacks_.TakeMsg<PCPTimeParams>(id)) ServerTimeDiff::Instance().SetServerTime(p->time);
+        if (auto p = phoneCallbacks_.TakeMsg<PCPTimeParams>(id))
+            ServerTimeDiff::Instance().SetServerTime(p->time);
         break;
     default:
         // The other reports (shutdown, voice messages) are not this test's business.
@@ -123,20 +129,23 @@ void MainWindowStandIn::SetParkingOrbits(const std::vector<const CfgParkingOrbit
 {
     myCalls_.SetParkingOrbits(orbits);
     orbitIds_.clear();
-    for (const CfgParkingOrbit* orbit : orbits) orbitIds_.insert(orbit->id);
+    for (const CfgParkingOrbit* orbit : orbits)
+        orbitIds_.insert(orbit->id);
 }
 
 void MainWindowStandIn::HandleBLFNodes(const std::vector<BLFNodeInfo>& nodes)
 {
     for (const BLFNodeInfo& node : nodes) {
-        if (orbitIds_.count(node.GetNodeId()) != 0) myCalls_.UpdateBLFNodes(node);
+        if (orbitIds_.count(node.GetNodeId()) != 0)
+            myCalls_.UpdateBLFNodes(node);
     }
 }
 
 void MainWindowStandIn::HistCallsChanged(const std::vector<HistCall*>& calls)
 {
     historyRows_.clear();
-    for (HistCall* call : calls) HistCallAdded(*call);
+    for (HistCall* call : calls)
+        HistCallAdded(*call);
 }
 
 void MainWindowStandIn::HistCallAdded(HistCall& call)

@@ -69,7 +69,8 @@ constexpr std::uint64_t kPacketsPerSegment = 25;
 bool UdpReceiveQueueEmpty(int port)
 {
     std::FILE* table = std::fopen("/proc/net/udp", "r");
-    if (table == nullptr) return false;
+    if (table == nullptr)
+        return false;
     char line[512];
     bool empty = false;
     while (std::fgets(line, sizeof line, table) != nullptr) {
@@ -111,7 +112,8 @@ std::vector<std::string> FilesIn(const std::string& folder)
     std::vector<std::string> files;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') files.push_back(folder + "/" + entry->d_name);
+            if (entry->d_name[0] != '.')
+                files.push_back(folder + "/" + entry->d_name);
         }
         closedir(dir);
     }
@@ -120,7 +122,8 @@ std::vector<std::string> FilesIn(const std::string& folder)
 
 std::string Trimmed(std::string text)
 {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -177,7 +180,8 @@ protected:
         ASSERT_TRUE(config_->GetBLFSiteKey(key));
         ASSERT_TRUE(config_->GetBLFSecure(secure));
         blfClient_ = std::make_unique<BLFNCListener>(server, 0, secure, key, &window_->BusyLampCallbacks(), true);
-        for (const CfgParkingOrbit* orbit : orbits) blfClient_->AddNode(orbit->id);
+        for (const CfgParkingOrbit* orbit : orbits)
+            blfClient_->AddNode(orbit->id);
         dvsim::BlfServerOptions options = dvsim::BlfServer::OptionsFor(site_, server);
         options.clientPort = blfClient_->GetPort();
         blfServer_ = std::make_unique<dvsim::BlfServer>(std::vector<dvsim::BlfNodeState>{}, options);
@@ -273,9 +277,11 @@ protected:
         std::vector<std::string> events;
         for (std::string event : window_->CallEvents()) {
             const std::size_t at = event.find(description);
-            if (at != std::string::npos) events.push_back(event.erase(at, std::strlen(description)));
+            if (at != std::string::npos)
+                events.push_back(event.erase(at, std::strlen(description)));
         }
-        if (events.size() > count) events.erase(events.begin(), events.end() - static_cast<std::ptrdiff_t>(count));
+        if (events.size() > count)
+            events.erase(events.begin(), events.end() - static_cast<std::ptrdiff_t>(count));
         return events;
     }
 
@@ -296,7 +302,8 @@ protected:
     {
         std::vector<dvsim::PhoneFrame> frames;
         for (const auto& received : phone_.Received().All()) {
-            if (received.frame && received.frame->code == code) frames.push_back(*received.frame);
+            if (received.frame && received.frame->code == code)
+                frames.push_back(*received.frame);
         }
         return frames;
     }
@@ -387,7 +394,8 @@ TEST_F(MyCallsE2ETest, IncomingCallAnsweredHeldResumedRecordedAndTransferredBlin
     // One WAV file that sox reads: mono, 8000 Hz, both segments and the pause mark.
     const auto files = FilesIn(RecordingFolder());
     ASSERT_EQ(files.size(), 1u);
-    if (!ToolAvailable("soxi")) GTEST_SKIP() << "soxi is not installed";
+    if (!ToolAvailable("soxi"))
+        GTEST_SKIP() << "soxi is not installed";
     EXPECT_EQ(Trimmed(RunTool({"soxi", "-r", files[0]}).output), "8000");
     EXPECT_EQ(Trimmed(RunTool({"soxi", "-c", files[0]}).output), "1");
     const long samples = std::stol(Trimmed(RunTool({"soxi", "-s", files[0]}).output));
@@ -490,12 +498,16 @@ TEST_F(MyCallsE2ETest, ParkedCallComesBackFromTheBusyLampField)
     const std::int64_t parkTime = kServerNow - 30;
     // Someone else's park, and a record that names no parker, never show as own parked calls.
     const dvsim::ParkingOrbit& unnamed = site_.parkingOrbits[2];
-    blfServer_->SetNodeStates({{other.nodeId, 3, 0,
+    blfServer_->SetNodeStates({{other.nodeId,
+                                3,
+                                0,
                                 {dvsim::TextTlv(1, "400"), dvsim::TextTlv(2, "Kim"),
                                  dvsim::U16Tlv(7, static_cast<std::uint16_t>(ownExtension + 1))}},
                                {unnamed.nodeId, 3, 0, {dvsim::TextTlv(1, "401")}}});
     ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{other.nodeId, unnamed.nodeId}));
-    blfServer_->SetNodeStates({{own.nodeId, 3, 0,
+    blfServer_->SetNodeStates({{own.nodeId,
+                                3,
+                                0,
                                 {dvsim::TextTlv(1, "309"), dvsim::TextTlv(2, "Hal"), dvsim::U16Tlv(7, ownExtension),
                                  dvsim::U32Tlv(8, static_cast<std::uint32_t>(parkTime))}}});
     ASSERT_TRUE(blfServer_->SendNodes(std::vector<dvsim::NodeId>{own.nodeId}));

@@ -91,8 +91,7 @@ TEST_F(ExternalNumTest, AnEditCountsAtOnceAndKeepsTheIdentity)
     // The next dial sends the new number.
     StationCallApp appearance("ca1", "");
     EXPECT_FALSE(number.DialNumber(appearance));
-    EXPECT_EQ(NewErrors("ExternalNum"),
-              std::vector<std::string>{"DialNumber number[777] FAILED -- not authenticated"});
+    EXPECT_EQ(NewErrors("ExternalNum"), std::vector<std::string>{"DialNumber number[777] FAILED -- not authenticated"});
 }
 
 TEST_F(ExternalNumTest, FailedDialsLogTheirLines)
@@ -107,12 +106,15 @@ TEST_F(ExternalNumTest, FailedDialsLogTheirLines)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a parameter that is not a call appearance", number.DialNumber(other),
+        {"a parameter that is not a call appearance",
+         number.DialNumber(other),
          {"DialNumber number[123] FAILED -- SAIDCmdParam not a StationCallApp"}},
-        {"a dial the phone link refuses", number.DialNumber(appearance),
+        {"a dial the phone link refuses",
+         number.DialNumber(appearance),
          {"DialNumber number[123] FAILED -- not authenticated"}},
         // The dial's own line first, then the default action's.
-        {"the default action on the own appearance", number.PerformDefaultAction(),
+        {"the default action on the own appearance",
+         number.PerformDefaultAction(),
          {"DialNumber number[123] FAILED -- not authenticated",
           "PerformDefaultAction number[123] FAILED -- underlying dial commmand failed."}},
     };

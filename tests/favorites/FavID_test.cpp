@@ -26,9 +26,9 @@ TEST(ParseNodeId, ReadsTheLeadingUnsignedNumber)
         {"12ab", 12u},
         {"4294967295", 4294967295u},
         {"-0", 0u},
-        {"4294967296", std::nullopt},       // beyond 32 bits: no node, not a wrapped one
+        {"4294967296", std::nullopt},  // beyond 32 bits: no node, not a wrapped one
         {"99999999999999999999", std::nullopt},
-        {"-5", std::nullopt},              // no node id is negative
+        {"-5", std::nullopt},  // no node id is negative
         {"", std::nullopt},
         {"abc", std::nullopt},
         {"+", std::nullopt},
@@ -157,8 +157,7 @@ TEST_F(FavIDElementMatching, LiveElementsByWhatIdentifiesThem)
         {"extension by number and name", FavID(CfgExtension{"201", "ann", "Ann"}).MatchesPhoneExt(extension), true},
         {"extension of another name", FavID(CfgExtension{"201", "ann", "Anne"}).MatchesPhoneExt(extension), false},
         {"extension of another number", FavID(CfgExtension{"202", "ann", "Ann"}).MatchesPhoneExt(extension), false},
-        {"speed dial by number and name", FavID(CfgSpeedDial{"5551234", "Pizza", ""}).MatchesPhoneExt(speedDial),
-         true},
+        {"speed dial by number and name", FavID(CfgSpeedDial{"5551234", "Pizza", ""}).MatchesPhoneExt(speedDial), true},
         // A handset is its node id, whatever extension it shows or what it is called now.
         {"handset by node id", FavID(CfgHandset{7, "Old name", "", true, "201"}).MatchesPhoneExt(handset), true},
         {"handset stored as 07", FavID(kFavHandset, "07").MatchesPhoneExt(handset), true},

@@ -30,8 +30,11 @@ protected:
 
 TEST_F(FavsMasterTest, RefreshSendsTheWholeContentInTheListsOrder)
 {
-    WriteFavs({{"Extensions", "<ID>202</ID>"}, {"Handsets", "<ID>7</ID>"}, {"CallQs", "<ID>*71</ID>"},
-               {"CallMons", "<ID>9100</ID>"}, {"AutoAtts", "<ID>500</ID>"},
+    WriteFavs({{"Extensions", "<ID>202</ID>"},
+               {"Handsets", "<ID>7</ID>"},
+               {"CallQs", "<ID>*71</ID>"},
+               {"CallMons", "<ID>9100</ID>"},
+               {"AutoAtts", "<ID>500</ID>"},
                {"ExternalNums", "<ID>123<Description>Office</Description></ID>"}});
     EXPECT_TRUE(Model().Refresh());
     EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 201 Desk 7 bob] [202 Carl carl] [q Sales] "
@@ -77,16 +80,17 @@ void RunSteps(FavsMaster& model, RecordingFavsViewer& viewer, const std::vector<
 TEST_F(FavsMasterTest, AFavouriteExtensionFollowsItsUserToAHotDeskHandsetAndBack)
 {
     WriteFavs({{"Extensions", "<ID>202</ID>"}});
-    RunSteps(Model(), viewer_,
-             {
-                 {"202 logs on at handset 9, which is no favourite", {{9, 202, 1, false}}, {"favs [h9 202 Carl carl *]"}},
-                 // The binding took the state of the report that caused it.
-                 {"the same report again", {{9, 202, 1, false}}, {}},
-                 {"its state changes", {{9, 202, 2, false}}, {"phone [h9 202 Carl carl *] state 2"}},
-                 {"202 logs off", {{9, -1, 0, false}}, {"favs [202 Carl carl]"}},
-                 {"a handset nobody favours, without a user", {{9, -1, 0, false}}, {}},
-                 {"an extension nobody favours", {{9, 305, 1, false}}, {}},
-             });
+    RunSteps(
+        Model(), viewer_,
+        {
+            {"202 logs on at handset 9, which is no favourite", {{9, 202, 1, false}}, {"favs [h9 202 Carl carl *]"}},
+            // The binding took the state of the report that caused it.
+            {"the same report again", {{9, 202, 1, false}}, {}},
+            {"its state changes", {{9, 202, 2, false}}, {"phone [h9 202 Carl carl *] state 2"}},
+            {"202 logs off", {{9, -1, 0, false}}, {"favs [202 Carl carl]"}},
+            {"a handset nobody favours, without a user", {{9, -1, 0, false}}, {}},
+            {"an extension nobody favours", {{9, 305, 1, false}}, {}},
+        });
 }
 
 TEST_F(FavsMasterTest, AFavouriteHandsetShowsWhoeverIsLoggedOnThere)
@@ -105,18 +109,18 @@ TEST_F(FavsMasterTest, AFavouriteHandsetShowsWhoeverIsLoggedOnThere)
 TEST_F(FavsMasterTest, TheHotDeskFlagSaysWhetherTheShownExtensionIsTheHandsetsOwn)
 {
     WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID><ID>203</ID>"}});
-    RunSteps(Model(), viewer_,
-             {
-                 {"202 logs on at 7", {{7, 202, 1, false}},
-                  {"favs [h7 202 Carl carl *] [203 Dee dee] [201 Desk 7 bob]"}},
-                 // A second hot-desk log-on in a row is still a hot desk (a toggled flag would clear).
-                 {"203 logs on at 7", {{7, 203, 1, false}},
-                  {"favs [h7 203 Dee dee *] [201 Desk 7 bob] [202 Carl carl]"}},
-                 {"7's own extension again", {{7, 201, 1, false}},
-                  {"favs [h7 201 Desk 7 bob] [202 Carl carl] [203 Dee dee]"}},
-                 // Its own extension shown without hot desking: nobody logged on is no change of extension.
-                 {"nobody logged on", {{7, -1, 0, false}}, {"phone [h7 201 Desk 7 bob] state 0"}},
-             });
+    RunSteps(
+        Model(), viewer_,
+        {
+            {"202 logs on at 7", {{7, 202, 1, false}}, {"favs [h7 202 Carl carl *] [203 Dee dee] [201 Desk 7 bob]"}},
+            // A second hot-desk log-on in a row is still a hot desk (a toggled flag would clear).
+            {"203 logs on at 7", {{7, 203, 1, false}}, {"favs [h7 203 Dee dee *] [201 Desk 7 bob] [202 Carl carl]"}},
+            {"7's own extension again",
+             {{7, 201, 1, false}},
+             {"favs [h7 201 Desk 7 bob] [202 Carl carl] [203 Dee dee]"}},
+            // Its own extension shown without hot desking: nobody logged on is no change of extension.
+            {"nobody logged on", {{7, -1, 0, false}}, {"phone [h7 201 Desk 7 bob] state 0"}},
+        });
 }
 
 TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
@@ -138,7 +142,8 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
     EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 999 Desk 7 bob]"});
     RunSteps(Model(), viewer_,
              {
-                 {"202, no favourite now, is still logged on", {{7, 202, 1, false}},
+                 {"202, no favourite now, is still logged on",
+                  {{7, 202, 1, false}},
                   {"favs [h7 202 Carl carl *] [999 Desk 7 bob]"}},
                  {"it logs off", {{7, -1, 0, false}}, {"favs [h7 999 Desk 7 bob]"}},
              });
@@ -151,7 +156,8 @@ TEST_F(FavsMasterTest, AFavouriteHandsetShowsAnExtensionNothingConfiguresAndTheS
     WriteFavs({{"Handsets", "<ID>7</ID>"}, {"SpeedDials", "<ID>999</ID>"}});
     RunSteps(Model(), viewer_,
              {
-                 {"999 reported at the favourite handset", {{7, 999, 1, false}},
+                 {"999 reported at the favourite handset",
+                  {{7, 999, 1, false}},
                   {"favs [h7 999   *] [999 Pizza ] [201 Desk 7 bob]"}},
                  {"999 logs off", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob] [999 Pizza ]"}},
                  {"at a handset nobody favours it changes nothing", {{9, 999, 1, false}}, {}},
@@ -164,9 +170,9 @@ TEST_F(FavsMasterTest, EveryRebindingInOneMessageSendsTheContent)
     lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,,1,;10,Hot Desk 10,,1,";
     RunSteps(Model(), viewer_,
              {
-                 {"two log-ons and a state", {{9, 202, 1, false}, {7, 201, 2, false}, {10, 203, 1, false}},
-                  {"favs [h7 201 Desk 7 bob] [h9 202 Carl carl *] [203 Dee dee]",
-                   "phone [h7 201 Desk 7 bob] state 2",
+                 {"two log-ons and a state",
+                  {{9, 202, 1, false}, {7, 201, 2, false}, {10, 203, 1, false}},
+                  {"favs [h7 201 Desk 7 bob] [h9 202 Carl carl *] [203 Dee dee]", "phone [h7 201 Desk 7 bob] state 2",
                    "favs [h7 201 Desk 7 bob] [h9 202 Carl carl *] [h10 203 Dee dee *]"}},
              });
 }
@@ -183,7 +189,8 @@ TEST_F(FavsMasterTest, PresenceOfAUserWithTwoFavouritesIsSentForEach)
 TEST_F(FavsMasterTest, QueuesAndMonitorsAreSentWhenTheyChange)
 {
     WriteFavs({{"CallQs", "<ID>*71</ID>"}, {"CallMons", "<ID>9100</ID>"}});
-    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow), 3}, {9999, 2, 0, 1}, {9001, 2, static_cast<int>(kNow), 3}});
+    Model().UpdateCallQBLFs(
+        {{9001, 2, static_cast<int>(kNow), 3}, {9999, 2, 0, 1}, {9001, 2, static_cast<int>(kNow), 3}});
     Model().UpdateCallMonBLFs({{9100, 1, 2}, {9100, 1, 2}, {9555, 1, 1}});
     EXPECT_EQ(viewer_.Take(), (std::vector<std::string>{"queue Sales", "monitor Lobby"}));
 }
@@ -230,13 +237,17 @@ TEST_F(FavsMasterTest, ARebindingShowsThePresenceOfTheUserNowShown)
     WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
     Model().UpdateBLFUserInfos({{"bob", "Lunch"}, {"carl", "Meeting"}, {"dora", "Away"}});
     viewer_.Take();
-    RunSteps(Model(), viewer_,
-             {
-                 {"202 logs on at 7", {{7, 202, 1, false}}, {"favs [h7 202 Carl carl (Meeting) *] [201 Desk 7 bob (Lunch)]"}},
-                 {"305, no favourite, follows at 7", {{7, 305, 1, false}},
-                  {"favs [h7 305 Dora dora (Away) *] [201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
-                 {"nobody logged on", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
-             });
+    RunSteps(
+        Model(), viewer_,
+        {
+            {"202 logs on at 7",
+             {{7, 202, 1, false}},
+             {"favs [h7 202 Carl carl (Meeting) *] [201 Desk 7 bob (Lunch)]"}},
+            {"305, no favourite, follows at 7",
+             {{7, 305, 1, false}},
+             {"favs [h7 305 Dora dora (Away) *] [201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+            {"nobody logged on", {{7, -1, 0, false}}, {"favs [h7 201 Desk 7 bob (Lunch)] [202 Carl carl (Meeting)]"}},
+        });
 }
 
 TEST_F(FavsMasterTest, APresenceWithoutAUserNameIsNobodys)

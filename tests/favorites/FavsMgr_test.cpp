@@ -61,9 +61,8 @@ TEST_F(FavsMgrTest, LoadingShowsWhatTheConfigurationHasAndKeepsTheRestStoredWith
         std::vector<std::string> stored;
     };
     const Case cases[] = {
-        {kFavExternalNum, {"123|Office"}},    {kFavCallQ, {"*72", "*71"}},
-        {kFavCallMon, {"09100", "9200"}},     {kFavAutoAtt, {"501", "500"}},
-        {kFavHandset, {"7", "8"}},            {kFavExtension, {"201", "202", "0202"}},
+        {kFavExternalNum, {"123|Office"}}, {kFavCallQ, {"*72", "*71"}}, {kFavCallMon, {"09100", "9200"}},
+        {kFavAutoAtt, {"501", "500"}},     {kFavHandset, {"7", "8"}},   {kFavExtension, {"201", "202", "0202"}},
         {kFavSpeedDial, {"998", "999"}},
     };
     for (const Case& c : cases)
@@ -139,7 +138,8 @@ TEST_F(FavsMgrTest, AKindWhoseConfigurationListIsEmptyIsNotPurged)
 TEST_F(FavsMgrTest, BoundElementsComeBeforeTheLooseOnesWhateverTheFileOrder)
 {
     lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,,1,;3,Desk 3,cy,1,";
-    WriteFavs({{"Extensions", "<ID>305</ID><ID>202</ID>"}, {"SpeedDials", "<ID>999</ID>"},
+    WriteFavs({{"Extensions", "<ID>305</ID><ID>202</ID>"},
+               {"SpeedDials", "<ID>999</ID>"},
                {"Handsets", "<ID>7</ID><ID>3</ID>"}});
     FavsMgr& manager = LoadedManager();
     EXPECT_EQ(Describe(manager.GetFavPhoneExts()),
@@ -160,9 +160,8 @@ TEST_F(FavsMgrTest, SelectionRowsListTheSystemEntriesAndWhichAreFavourites)
         rows.push_back(std::to_string(row.kind) + " " + row.number + " " + row.name + (row.selected ? " +" : "") +
                        (row.changed ? " changed" : "") + (row.record ? "" : " no record"));
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "1 10 Ten", "1 2 Two +", "2 201 Desk 7", "2 210 Twin A", "2 210 Twin B +",
-                        "3 999 Pizza", "4 500 Main Menu", "5 *71 Sales +", "6 700 Lobby"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 10 Ten", "1 2 Two +", "2 201 Desk 7", "2 210 Twin A", "2 210 Twin B +",
+                                              "3 999 Pizza", "4 500 Main Menu", "5 *71 Sales +", "6 700 Lobby"}));
 }
 
 // The rows of the dialog whose kind and number are given, marked changed.
@@ -179,8 +178,12 @@ std::vector<FavSelection> Toggled(FavsMgr& manager, const std::vector<std::pair<
 TEST_F(FavsMgrTest, SelectionChangesAddAndRemoveEachKind)
 {
     FavsMgr& manager = LoadedManager();
-    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}, {kFavHandset, "201"}, {kFavSpeedDial, "999"},
-                                               {kFavAutoAtt, "500"}, {kFavCallQ, "*71"}, {kFavCallMon, "700"}}));
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"},
+                                               {kFavHandset, "201"},
+                                               {kFavSpeedDial, "999"},
+                                               {kFavAutoAtt, "500"},
+                                               {kFavCallQ, "*71"},
+                                               {kFavCallMon, "700"}}));
     EXPECT_EQ(Describe(manager.GetFavPhoneExts()),
               (std::vector<std::string>{"h7 201 Desk 7 bob", "202 Carl carl", "999 Pizza "}));
     EXPECT_EQ(Names(manager.GetFavAutoAtts()), std::vector<std::string>{"500 Main Menu"});
@@ -191,8 +194,12 @@ TEST_F(FavsMgrTest, SelectionChangesAddAndRemoveEachKind)
         EXPECT_EQ(Stored(kind), added[kind - 1]) << "kind " << int(kind);
 
     // The same rows again are now selected: each is removed.
-    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}, {kFavHandset, "201"}, {kFavSpeedDial, "999"},
-                                               {kFavAutoAtt, "500"}, {kFavCallQ, "*71"}, {kFavCallMon, "700"}}));
+    manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"},
+                                               {kFavHandset, "201"},
+                                               {kFavSpeedDial, "999"},
+                                               {kFavAutoAtt, "500"},
+                                               {kFavCallQ, "*71"},
+                                               {kFavCallMon, "700"}}));
     EXPECT_TRUE(manager.GetFavPhoneExts().empty());
     EXPECT_TRUE(manager.GetFavAutoAtts().empty());
     EXPECT_TRUE(manager.GetFavCallQs().empty());
@@ -245,8 +252,7 @@ TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAFavouriteHandsetGivesTheHandset
     FavsMgr& manager = LoadedManager();
     PhoneExt* changed = nullptr;
     ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, 202, 1, false}, changed));
-    ASSERT_EQ(Describe(manager.GetFavPhoneExts()),
-              (std::vector<std::string>{"h7 202 Carl carl *", "201 Desk 7 bob"}));
+    ASSERT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 202 Carl carl *", "201 Desk 7 bob"}));
 
     manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}}));
     EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 201 Desk 7 bob"}));

@@ -13,7 +13,7 @@ namespace {
 
 using FavsStoreTest = FavsFileTest;
 
-const std::vector<std::string> kListsInKindOrder = {"Extensions", "Handsets", "SpeedDials", "AutoAtts",
+const std::vector<std::string> kListsInKindOrder = {"Extensions", "Handsets", "SpeedDials",  "AutoAtts",
                                                     "CallQs",     "CallMons", "ExternalNums"};
 
 TEST_F(FavsStoreTest, StartingWithoutTheFileCreatesItWithTheSevenEmptyLists)
@@ -74,10 +74,10 @@ TEST_F(FavsStoreTest, EntriesRoundTripThroughTheFile)
 
     FavsStore reopened;
     reopened.Open();
-    EXPECT_EQ(AllIDs(reopened), (std::vector<std::string>{
-                                    "1:201|", "1:202|", "1:\t|", "2:0123|", "3:5551234|", "4:500|", "5:*71#|", "6:9100|",
-                                    "7:123|Office", "7: 0044 20 <7946> 0958 |Smith & \"Sons\" 'Ltd' ]]> Zürich",
-                                    "7:555|", "7:&amp;|<b>bold</b>", "7: |  "}));
+    EXPECT_EQ(AllIDs(reopened), (std::vector<std::string>{"1:201|", "1:202|", "1:\t|", "2:0123|", "3:5551234|",
+                                                          "4:500|", "5:*71#|", "6:9100|", "7:123|Office",
+                                                          "7: 0044 20 <7946> 0958 |Smith & \"Sons\" 'Ltd' ]]> Zürich",
+                                                          "7:555|", "7:&amp;|<b>bold</b>", "7: |  "}));
 }
 
 TEST_F(FavsStoreTest, TextsXmlCannotHoldAreStoredAsQuestionMarks)
@@ -85,16 +85,24 @@ TEST_F(FavsStoreTest, TextsXmlCannotHoldAreStoredAsQuestionMarks)
     {
         FavsStore store;
         store.Open();
-        EXPECT_TRUE(store.Add(FavID(kFavExternalNum, "12\x01" "3", "Caf\xe9 \xff")));
-        EXPECT_TRUE(store.Add(FavID(kFavExtension, "20\x1b" "1")));
+        EXPECT_TRUE(store.Add(FavID(kFavExternalNum,
+                                    "12\x01"
+                                    "3",
+                                    "Caf\xe9 \xff")));
+        EXPECT_TRUE(store.Add(FavID(kFavExtension, "20\x1b"
+                                                   "1")));
     }
     EXPECT_TRUE(WellFormed(FavsPath()));
     FavsStore reopened;
     reopened.Open();
     EXPECT_EQ(AllIDs(reopened), (std::vector<std::string>{"1:20?1|", "7:12?3|Caf? ?"}));
     // The store finds the entries by the texts it was given, converted the same way.
-    EXPECT_TRUE(reopened.Remove(FavID(kFavExtension, "20\x1b" "1")));
-    EXPECT_TRUE(reopened.Remove(FavID(kFavExternalNum, "12\x01" "3", "Caf\xe9 \xff")));
+    EXPECT_TRUE(reopened.Remove(FavID(kFavExtension, "20\x1b"
+                                                     "1")));
+    EXPECT_TRUE(reopened.Remove(FavID(kFavExternalNum,
+                                      "12\x01"
+                                      "3",
+                                      "Caf\xe9 \xff")));
     EXPECT_TRUE(AllIDs(reopened).empty());
 }
 
@@ -165,12 +173,12 @@ TEST_F(FavsStoreTest, ChangesAffectTheFirstMatchingEntryOnly)
         // Removal compares the stored text: "0123" is not "123".
         {"remove a handset by node id text", store.Remove(FavID(handset)), false},
         {"remove an extension as a speed dial", store.Remove(FavID(kFavSpeedDial, "201")), false},
-        {"replace with another old description", store.Replace(FavID(kFavExternalNum, "123", "office"),
-                                                               FavID(kFavExternalNum, "123", "Branch")), false},
-        {"replace an identifier of another kind", store.Replace(FavID(kFavExtension, "201"),
-                                                                FavID(kFavExtension, "202")), false},
-        {"replace the first of two equal numbers", store.Replace(FavID(kFavExternalNum, "123", "Office"),
-                                                                 FavID(kFavExternalNum, "124", "Branch")), true},
+        {"replace with another old description",
+         store.Replace(FavID(kFavExternalNum, "123", "office"), FavID(kFavExternalNum, "123", "Branch")), false},
+        {"replace an identifier of another kind",
+         store.Replace(FavID(kFavExtension, "201"), FavID(kFavExtension, "202")), false},
+        {"replace the first of two equal numbers",
+         store.Replace(FavID(kFavExternalNum, "123", "Office"), FavID(kFavExternalNum, "124", "Branch")), true},
         {"add a kind outside 1 to 7", store.Add(FavID(8, "1")), false},
         {"add kind 0", store.Add(FavID(0, "1")), false},
         {"remove a kind outside 1 to 7", store.Remove(FavID(8, "1")), false},
@@ -287,7 +295,9 @@ TEST_F(FavsStoreTest, ADocumentTypeIsIgnoredAndNothingItDeclaresIsExpanded)
     WriteFavs("<?xml version=\"1.0\"?>\n"
               "<!DOCTYPE Favorites [\n"
               "  <!ENTITY internal \"999\">\n"
-              "  <!ENTITY external SYSTEM \"file://" + secretPath + "\">\n"
+              "  <!ENTITY external SYSTEM \"file://" +
+              secretPath +
+              "\">\n"
               "  <!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
               "]>\n"
               "<Favorites><Extensions><ID>201</ID><ID>&internal;</ID></Extensions>"
@@ -352,8 +362,8 @@ TEST_F(FavsStoreTest, AFailedSaveKeepsTheLastSavedFileAndIsReported)
 
     EXPECT_FALSE(store.Add(FavID(kFavExtension, "202")));
     EXPECT_EQ(FileText(), saved);
-    EXPECT_EQ(Logged("Error"), std::vector<std::string>{FavsPath() +
-                                                         " could not be saved; the file keeps the favourites it had"});
+    EXPECT_EQ(Logged("Error"),
+              std::vector<std::string>{FavsPath() + " could not be saved; the file keeps the favourites it had"});
     // The change stays in memory and reaches the file with the next save that works.
     EXPECT_EQ(AllIDs(store), (std::vector<std::string>{"1:201|", "1:202|"}));
     ASSERT_EQ(rmdir((FavsPath() + ".new").c_str()), 0);

@@ -43,13 +43,12 @@ TEST_P(WholeFit, TakesTheWholeWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeFit,
-    ::testing::Values(
-        FitCase{"already the width", {26, 130, 130, 195}, 481, {26, 130, 130, 195}},
-        // 26*320/481 = 17.3, 130*320/481 = 86.5; the last takes 320 - 17 - 86 - 86.
-        FitCase{"defaults in a 320 pane", {26, 130, 130, 195}, 320, {17, 86, 86, 131}},
-        FitCase{"wider than the columns", {26, 130, 130, 195}, 962, {52, 260, 260, 390}},
-        FitCase{"large widths do not overflow", {2000000000, 1}, 1000, {999, 1}},
-        FitCase{"columns adding up to 0 stay", {0, 0, 0, 0}, 320, {0, 0, 0, 0}}));
+    ::testing::Values(FitCase{"already the width", {26, 130, 130, 195}, 481, {26, 130, 130, 195}},
+                      // 26*320/481 = 17.3, 130*320/481 = 86.5; the last takes 320 - 17 - 86 - 86.
+                      FitCase{"defaults in a 320 pane", {26, 130, 130, 195}, 320, {17, 86, 86, 131}},
+                      FitCase{"wider than the columns", {26, 130, 130, 195}, 962, {52, 260, 260, 390}},
+                      FitCase{"large widths do not overflow", {2000000000, 1}, 1000, {999, 1}},
+                      FitCase{"columns adding up to 0 stay", {0, 0, 0, 0}, 320, {0, 0, 0, 0}}));
 
 struct BaseCase {
     const char* what;

@@ -31,10 +31,7 @@ protected:
         ServerTimeDiff::Instance().SetServerTime(now_);
     }
 
-    ~FrameTest() override
-    {
-        ServerTimeDiff::Uninitialize();
-    }
+    ~FrameTest() override { ServerTimeDiff::Uninitialize(); }
 
     static long Stored(const std::string& key)
     {
@@ -75,7 +72,10 @@ protected:
     }
 
     // A click on the section of the frame's header.
-    static void ClickHeader(ListFrame& frame, int section) { frame.SectionClick(*frame.GetHeader().GetSection(section)); }
+    static void ClickHeader(ListFrame& frame, int section)
+    {
+        frame.SectionClick(*frame.GetHeader().GetSection(section));
+    }
 
     std::int64_t now_ = kNow;
     ScopedDataHome home_;

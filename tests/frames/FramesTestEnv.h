@@ -43,15 +43,9 @@ public:
 // appearance is "own", and the phone commander with a recording callback. Test thread only.
 class FramesTest : public ::testing::Test {
 protected:
-    FramesTest()
-    {
-        commander_->SetCallback(&cmdrCallback_);
-    }
+    FramesTest() { commander_->SetCallback(&cmdrCallback_); }
 
-    ~FramesTest() override
-    {
-        commander_->ClearCallback();
-    }
+    ~FramesTest() override { commander_->ClearCallback(); }
 
     // Writes config.ini with the lines and loads it.
     void StoreSettings(const std::string& lines)

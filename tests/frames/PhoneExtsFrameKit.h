@@ -30,7 +30,8 @@ public:
     std::vector<PhoneExt*> Pointers() const
     {
         std::vector<PhoneExt*> pointers;
-        for (const auto& element : elements_) pointers.push_back(element.get());
+        for (const auto& element : elements_)
+            pointers.push_back(element.get());
         return pointers;
     }
 
@@ -79,6 +80,7 @@ inline PhoneExtsDispElem& Row(TPhoneExtsFrame& frame, int index)
 inline std::vector<std::string> ShownExtensions(TPhoneExtsFrame& frame)
 {
     std::vector<std::string> texts;
-    for (int i = 0; i < frame.GetRowCount(); ++i) texts.push_back(Row(frame, i).GetExtensionCell().GetText().toStdString());
+    for (int i = 0; i < frame.GetRowCount(); ++i)
+        texts.push_back(Row(frame, i).GetExtensionCell().GetText().toStdString());
     return texts;
 }

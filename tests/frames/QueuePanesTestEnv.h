@@ -84,7 +84,8 @@ protected:
     std::vector<CallQ*> Queues() const
     {
         std::vector<CallQ*> list;
-        for (const auto& queue : queues_) list.push_back(queue.get());
+        for (const auto& queue : queues_)
+            list.push_back(queue.get());
         return list;
     }
 
@@ -101,7 +102,8 @@ protected:
     std::vector<ACDAgent*> Agents() const
     {
         std::vector<ACDAgent*> list;
-        for (const auto& agent : agents_) list.push_back(agent.get());
+        for (const auto& agent : agents_)
+            list.push_back(agent.get());
         return list;
     }
 

@@ -122,8 +122,8 @@ TEST_F(TACDAgentsFrameTest, ASingleSupervisorFlagStandsForTheFirstTenConfiguredQ
 
 TEST(ACDAgentsDispElemText, ActiveQueuesAreNamedInIdOrderAndAnIdOf32OrMoreHasNoBit)
 {
-    const AcdQueueNames names = {{1, {"Sales", 2}}, {3, {"Support", 0}}, {31, {"Top", 1}},
-                                 {32, {"Beyond", 3}}, {33, {"Far", 4}}};
+    const AcdQueueNames names = {
+        {1, {"Sales", 2}}, {3, {"Support", 0}}, {31, {"Top", 1}}, {32, {"Beyond", 3}}, {33, {"Far", 4}}};
     const struct {
         std::uint32_t mask;
         const char* text;

@@ -32,7 +32,8 @@ protected:
     }
     ~TActCallsFrameTest() override
     {
-        if (model_ != nullptr) model_->RemoveViewer(frame_.get());
+        if (model_ != nullptr)
+            model_->RemoveViewer(frame_.get());
     }
 
     void Call(int id, const std::string& caller, int startedAgo, int state = 2)

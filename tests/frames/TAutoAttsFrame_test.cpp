@@ -13,8 +13,8 @@
 #include "pc_clients/dorvane/presentation/frames/TAutoAttsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FrameTestEnv.h"
-#include "tests/support_qt/Artefacts.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support_qt/Artefacts.h"
 
 namespace {
 
@@ -31,13 +31,15 @@ protected:
     std::vector<AutoAtt*> All() const
     {
         std::vector<AutoAtt*> all;
-        for (const auto& attendant : attendants_) all.push_back(attendant.get());
+        for (const auto& attendant : attendants_)
+            all.push_back(attendant.get());
         return all;
     }
     std::vector<std::string> ShownNumbers()
     {
         std::vector<std::string> numbers;
-        for (AutoAtt* attendant : Shown<AutoAtt>(frame_)) numbers.push_back(attendant->GetNumber());
+        for (AutoAtt* attendant : Shown<AutoAtt>(frame_))
+            numbers.push_back(attendant->GetNumber());
         return numbers;
     }
 
@@ -95,7 +97,8 @@ class AutoAttsSortTest : public AutoAttsFrameTest, public ::testing::WithParamIn
 TEST_P(AutoAttsSortTest, HeaderClicksChooseTheOrder)
 {
     frame_.AutoAttsChanged(All());
-    for (const int section : GetParam().clicks) ClickHeader(frame_, section);
+    for (const int section : GetParam().clicks)
+        ClickHeader(frame_, section);
     EXPECT_EQ(ShownNumbers(), GetParam().numbers);
 }
 
@@ -103,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoAttsSortTest,
                          ::testing::Values(SortCase{{}, {"100", "20", "3"}},  // numbers as text
                                            SortCase{{0}, {"3", "20", "100"}},
                                            SortCase{{1}, {"100", "3", "20"}},  // names ignore case
-                                           SortCase{{1, 1}, {"20", "3", "100"}},
-                                           SortCase{{2}, {"100", "20", "3"}},
+                                           SortCase{{1, 1}, {"20", "3", "100"}}, SortCase{{2}, {"100", "20", "3"}},
                                            SortCase{{2, 2}, {"100", "20", "3"}}));
 
 TEST_F(AutoAttsFrameTest, ThePopupOffersDial)

@@ -12,8 +12,8 @@
 #include "pc_clients/dorvane/presentation/frames/TCallMonsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "tests/frames/FrameTestEnv.h"
-#include "tests/support_qt/Artefacts.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support_qt/Artefacts.h"
 
 namespace {
 
@@ -34,13 +34,15 @@ protected:
     std::vector<CallMon*> All() const
     {
         std::vector<CallMon*> all;
-        for (const auto& monitor : monitors_) all.push_back(monitor.get());
+        for (const auto& monitor : monitors_)
+            all.push_back(monitor.get());
         return all;
     }
     std::vector<std::string> ShownNames()
     {
         std::vector<std::string> names;
-        for (CallMon* monitor : Shown<CallMon>(frame_)) names.push_back(monitor->GetName());
+        for (CallMon* monitor : Shown<CallMon>(frame_))
+            names.push_back(monitor->GetName());
         return names;
     }
     CallMonsDispElem& Row(int index) { return static_cast<CallMonsDispElem&>(frame_.GetRow(index)); }
@@ -79,7 +81,8 @@ TEST_P(CallMonsCountTest, ARisingCountMovesTheRowOnlyWhenSortedByCount)
     CallMon& alpha = AddMonitor("Alpha", "810", 0);
     AddMonitor("Beta", "811", 1);
     frame_.CallMonsChanged(All());
-    if (GetParam().sortColumn == 1) ClickHeader(frame_, 1);
+    if (GetParam().sortColumn == 1)
+        ClickHeader(frame_, 1);
     alpha.UpdateBLF(CallMonBLF{1, 1, 2});
     frame_.CallMonChanged(&alpha);
     EXPECT_EQ(ShownNames(), GetParam().after);
@@ -106,7 +109,8 @@ TEST_P(CallMonsSortTest, HeaderClicksChooseTheOrder)
     AddMonitor("Alpha", "810", 1);
     AddMonitor("Gamma", "812", 2);
     frame_.CallMonsChanged(All());
-    for (const int section : GetParam().clicks) ClickHeader(frame_, section);
+    for (const int section : GetParam().clicks)
+        ClickHeader(frame_, section);
     EXPECT_EQ(ShownNames(), GetParam().names);
 }
 

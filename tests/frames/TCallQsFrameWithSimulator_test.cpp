@@ -94,7 +94,8 @@ protected:
         FetchAcdStatus();
 
         std::vector<dvsim::NodeId> nodes;
-        for (const dvsim::CallQueue& queue : site_.callQueues) nodes.push_back(queue.nodeId);
+        for (const dvsim::CallQueue& queue : site_.callQueues)
+            nodes.push_back(queue.nodeId);
         busyLamp_.Start(kBlfServer, kKey, *sim_->CurrentSite(), nodes);
     }
 
@@ -115,7 +116,8 @@ protected:
         ASSERT_TRUE(busyLamp_.SendNode(*sim_->CurrentSite(), node));
         CallQBLFVec records;
         for (const BLFNodeInfo& info : busyLamp_.NextBatch())
-            if (info.GetNodeId() == node) records.push_back(MakeCallQBLF(info));
+            if (info.GetNodeId() == node)
+                records.push_back(MakeCallQBLF(info));
         ASSERT_EQ(records.size(), 1u);
         callQs_.UpdateBLFNodes(records);
     }
@@ -132,7 +134,10 @@ protected:
         ADD_FAILURE() << "no row " << name;
         return frame_->Row(0);
     }
-    CallQsDispElem* RowOf(dvsim::NodeId node) { return dynamic_cast<CallQsDispElem*>(frame_->RowOf(callQs_.Find(node))); }
+    CallQsDispElem* RowOf(dvsim::NodeId node)
+    {
+        return dynamic_cast<CallQsDispElem*>(frame_->RowOf(callQs_.Find(node)));
+    }
 
     // The agents pane's rows: agent extension to state text.
     std::map<std::string, std::string> ShownStates()
@@ -180,7 +185,8 @@ TEST_F(TCallQsFrameWithSimulatorTest, QueueRowsAndTheSelectedQueuesAgentsFollowT
 
     // A queue that does not ring all: its agents, with the states of the status fetched over RPC.
     std::size_t acdIndex = 0;
-    while (site_.acdQueues[acdIndex].algorithmId == 0) ++acdIndex;
+    while (site_.acdQueues[acdIndex].algorithmId == 0)
+        ++acdIndex;
     const dvsim::AcdQueue& acdQueue = site_.acdQueues[acdIndex];
     const CallQ* queue = callQs_.Find(acdQueue.callQueueNodeId);
     ASSERT_NE(queue, nullptr);
@@ -213,10 +219,14 @@ TEST_F(TCallQsFrameWithSimulatorTest, QueueRowsAndTheSelectedQueuesAgentsFollowT
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         now_ += 5;
-        EditQueue([&](dvsim::Site& site) {
-            for (int i = 0; i < step.change; ++i) dvsim::QueueCallArrives(site, node, static_cast<std::uint32_t>(ServerNow()));
-            for (int i = 0; i > step.change; --i) dvsim::QueueCallLeaves(site, node);
-        }, node);
+        EditQueue(
+            [&](dvsim::Site& site) {
+                for (int i = 0; i < step.change; ++i)
+                    dvsim::QueueCallArrives(site, node, static_cast<std::uint32_t>(ServerNow()));
+                for (int i = 0; i > step.change; --i)
+                    dvsim::QueueCallLeaves(site, node);
+            },
+            node);
         CallQsDispElem* row = RowOf(node);
         ASSERT_NE(row, nullptr);
         const CallQsDispElem::WaitingBar bar = row->GetWaitingBar();
@@ -224,7 +234,8 @@ TEST_F(TCallQsFrameWithSimulatorTest, QueueRowsAndTheSelectedQueuesAgentsFollowT
         EXPECT_EQ(bar.block.isEmpty() ? 0 : bar.block.width(), step.count * cell);
         EXPECT_TRUE(row->GetHint().endsWith(QString::number(step.count)));
         EXPECT_EQ(frame_->IsTimerActive(), step.count != 0);
-        if (step.count == 3) SaveArtefact(*frame_, "callqs_with_simulator_three_waiting");
+        if (step.count == 3)
+            SaveArtefact(*frame_, "callqs_with_simulator_three_waiting");
     }
 }
 

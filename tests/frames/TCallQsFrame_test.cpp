@@ -37,7 +37,8 @@ protected:
     static Strings ShownNames(TCallQsFrame& frame)
     {
         Strings names;
-        for (int i = 0; i < frame.GetRowCount(); ++i) names.push_back(frame.Row(i).GetNameCell().GetText().toStdString());
+        for (int i = 0; i < frame.GetRowCount(); ++i)
+            names.push_back(frame.Row(i).GetNameCell().GetText().toStdString());
         return names;
     }
 
@@ -45,7 +46,8 @@ protected:
     void DeliverRemovals(TCallQsFrame& frame)
     {
         for (const auto& removed : cmdrCallback_.removed)
-            if (removed.ownerKind == kOwnerCallQueues) frame.DeselectItem(removed.id);
+            if (removed.ownerKind == kOwnerCallQueues)
+                frame.DeselectItem(removed.id);
         cmdrCallback_.removed.clear();
     }
 
@@ -129,7 +131,8 @@ TEST_F(TCallQsFrameTest, GrabbedBarsShowNoneHalfAndFullWaitingInTheirCells)
         }
         // Right of the bar the row's own grey: nothing spills out of the cell, not even from a
         // queue with more calls than places.
-        EXPECT_EQ(image.pixelColor(bar.right() + 1, y), look::ListRow()) << bar.right() << " row " << row.GetRect().right();
+        EXPECT_EQ(image.pixelColor(bar.right() + 1, y), look::ListRow())
+            << bar.right() << " row " << row.GetRect().right();
         EXPECT_EQ(image.pixelColor(bar.left() - 1, y), look::ListRow());
         EXPECT_NE(image.pixelColor(bar.center().x(), row.GetRect().top()), kGreen);
     }
@@ -271,7 +274,8 @@ TEST_F(TCallQsFrameTest, SupervisorFlagsGoByConfigurationPositionWhateverTheAcdQ
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
         int index = 0;
-        while (ShownNames(*frame).at(static_cast<std::size_t>(index)) != c.queue) ++index;
+        while (ShownNames(*frame).at(static_cast<std::size_t>(index)) != c.queue)
+            ++index;
         QTest::mouseClick(frame->GetCanvas(), Qt::LeftButton, {}, frame->Row(index).GetRect().center());
         DeliverRemovals(*frame);
         EXPECT_EQ(ListedAgents(agents), c.listed);
@@ -313,7 +317,8 @@ TEST_F(TCallQsFrameTest, SelectingAQueueShowsExactlyItsAgentsForItsSupervisor)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
         int index = 0;
-        while (ShownNames(*frame).at(static_cast<std::size_t>(index)) != c.queue) ++index;
+        while (ShownNames(*frame).at(static_cast<std::size_t>(index)) != c.queue)
+            ++index;
         QTest::mouseClick(frame->GetCanvas(), Qt::LeftButton, {}, frame->Row(index).GetRect().center());
         EXPECT_TRUE(frame->Row(index).IsSelected());
         DeliverRemovals(*frame);
@@ -341,7 +346,8 @@ TEST_F(TCallQsFrameTest, TheAgentsPaneSitsBelowTheRowsAndKeepsItsHeight)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queues);
         queues_.clear();
-        for (int i = 0; i < c.queues; ++i) AddQueue("Q" + std::to_string(i), i, CallQ::kLinearPriority);
+        for (int i = 0; i < c.queues; ++i)
+            AddQueue("Q" + std::to_string(i), i, CallQ::kLinearPriority);
         frame->CallQsChanged(Queues());
         const int top = listgeom::RowTop(c.queues, frame->GetRowHeight()) + TCallQsFrame::kAgentsGap;
         EXPECT_TRUE(agents.isVisible() || !frame->isVisible());

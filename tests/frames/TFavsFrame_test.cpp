@@ -41,7 +41,8 @@ struct Favourites {
     static std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>>& owned)
     {
         std::vector<T*> pointers;
-        for (const auto& element : owned) pointers.push_back(element.get());
+        for (const auto& element : owned)
+            pointers.push_back(element.get());
         return pointers;
     }
     void ShowIn(TFavsFrame& frame) const
@@ -77,7 +78,8 @@ protected:
     static std::vector<std::string> Captions(const FavsDispElem& row)
     {
         std::vector<std::string> captions;
-        for (const ListPopupItem& item : row.PopupItems()) captions.push_back(item.captionKey);
+        for (const ListPopupItem& item : row.PopupItems())
+            captions.push_back(item.captionKey);
         return captions;
     }
 
@@ -101,19 +103,54 @@ TEST_F(TFavsFrameTest, EveryKindHasItsRowWithItsTextsColourHintPopupAndDropOwner
         std::int8_t dropOwnerKind;
     };
     const std::vector<Case> cases = {
-        {favs_.phoneExts[0].get(), "FavPhoneExtsDispElem", "205", "Bob Builder", kIdle, "Extension: 205\nName: Bob Builder",
-         {"PHNEXT_DSS", "PHNEXT_Dial", "PHNEXT_Answer"}, kOwnerFavourites},
-        {favs_.phoneExts[1].get(), "FavPhoneExtsDispElem", "201", "Ann Handset", kInUse,
+        {favs_.phoneExts[0].get(),
+         "FavPhoneExtsDispElem",
+         "205",
+         "Bob Builder",
+         kIdle,
+         "Extension: 205\nName: Bob Builder",
+         {"PHNEXT_DSS", "PHNEXT_Dial", "PHNEXT_Answer"},
+         kOwnerFavourites},
+        {favs_.phoneExts[1].get(),
+         "FavPhoneExtsDispElem",
+         "201",
+         "Ann Handset",
+         kInUse,
          "State: In use\nExtension: 201\nName: Ann Handset\nPresence: Unknown",
-         {"PHNEXT_DSS", "PHNEXT_Dial", "PHNEXT_Answer"}, kOwnerFavourites},
-        {favs_.callQs[0].get(), "FavCallQsDispElem", "Call Queue", "Sales queue", kIdle, "Queue: Sales queue\nCalls waiting: 0",
-         {"CALLQ_Dial", "CALLQ_Answer"}, kOwnerFavourites},
-        {favs_.callMons[0].get(), "FavCallMonsDispElem", "Call Monitor", "front desk", kIdle,
-         "Name: front desk\nCalls waiting: 0", {"CALLMON_Dial", "CALLMON_Answer"}, kOwnerCallMonitors},
-        {favs_.autoAtts[0].get(), "FavAutoAttsDispElem", "Auto Attendant", "Main menu", kIdle,
-         "Number: 600\nName: Main menu", {"AUTOATT_Dial"}, kOwnerAutoAtts},
-        {favs_.externalNums[0].get(), "FavExternalNumsDispElem", "External Number", "Taxi", kIdle,
-         "Number: 5551234\nName: Taxi", {"EXNUM_Dial"}, kOwnerFavourites},
+         {"PHNEXT_DSS", "PHNEXT_Dial", "PHNEXT_Answer"},
+         kOwnerFavourites},
+        {favs_.callQs[0].get(),
+         "FavCallQsDispElem",
+         "Call Queue",
+         "Sales queue",
+         kIdle,
+         "Queue: Sales queue\nCalls waiting: 0",
+         {"CALLQ_Dial", "CALLQ_Answer"},
+         kOwnerFavourites},
+        {favs_.callMons[0].get(),
+         "FavCallMonsDispElem",
+         "Call Monitor",
+         "front desk",
+         kIdle,
+         "Name: front desk\nCalls waiting: 0",
+         {"CALLMON_Dial", "CALLMON_Answer"},
+         kOwnerCallMonitors},
+        {favs_.autoAtts[0].get(),
+         "FavAutoAttsDispElem",
+         "Auto Attendant",
+         "Main menu",
+         kIdle,
+         "Number: 600\nName: Main menu",
+         {"AUTOATT_Dial"},
+         kOwnerAutoAtts},
+        {favs_.externalNums[0].get(),
+         "FavExternalNumsDispElem",
+         "External Number",
+         "Taxi",
+         kIdle,
+         "Number: 5551234\nName: Taxi",
+         {"EXNUM_Dial"},
+         kOwnerFavourites},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +246,8 @@ TEST_F(TFavsFrameTest, AQueueRowTurnsGreenWhileCallsWaitAndItsLongestWaitGrowsWi
     frame_.FavCallQChanged(&queue);
     FavsDispElem& row = RowOf(&queue);
     EXPECT_EQ(row.GetColour(), kGreen);
-    EXPECT_EQ(row.GetHint().toStdString(), "Queue: Sales queue\nLongest wait: " + queue.GetLongestWaitText() +
-                                               "\nCalls waiting: 2");
+    EXPECT_EQ(row.GetHint().toStdString(),
+              "Queue: Sales queue\nLongest wait: " + queue.GetLongestWaitText() + "\nCalls waiting: 2");
     const QString before = row.GetHint();
 
     now_ += 65;
@@ -259,8 +296,8 @@ TEST_F(TFavsFrameTest, ADropHandsEveryKindOverWithItsOwnerKindAndOutlinesNoRow)
         const CommandParam* element;
         std::int8_t ownerKind;
     } cases[] = {
-        {favs_.phoneExts[0].get(), kOwnerFavourites}, {favs_.callQs[0].get(), kOwnerFavourites},
-        {favs_.callMons[0].get(), kOwnerCallMonitors}, {favs_.autoAtts[0].get(), kOwnerAutoAtts},
+        {favs_.phoneExts[0].get(), kOwnerFavourites},    {favs_.callQs[0].get(), kOwnerFavourites},
+        {favs_.callMons[0].get(), kOwnerCallMonitors},   {favs_.autoAtts[0].get(), kOwnerAutoAtts},
         {favs_.externalNums[0].get(), kOwnerFavourites},
     };
     PhoneCtrlCmdr commander;
@@ -283,7 +320,8 @@ TEST_F(TFavsFrameTest, ADropHandsEveryKindOverWithItsOwnerKindAndOutlinesNoRow)
 TEST_F(TFavsFrameTest, ARelistKeepsTheScrollPosition)
 {
     for (int i = 0; i < 200; ++i)
-        favs_.phoneExts.push_back(std::make_unique<PhoneExt>("Name " + std::to_string(i), "", std::to_string(3000 + i)));
+        favs_.phoneExts.push_back(
+            std::make_unique<PhoneExt>("Name " + std::to_string(i), "", std::to_string(3000 + i)));
     frame_.show();
     favs_.ShowIn(frame_);
     QScrollBar& bar = *frame_.verticalScrollBar();

@@ -10,13 +10,13 @@
 #include "pc_clients/dorvane/presentation/frames/HistCallsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/THistCallsFrame.h"
 #include "tests/frames/FrameTestEnv.h"
-#include "tests/support_qt/Artefacts.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support_qt/Artefacts.h"
 
 namespace {
 
-HCStore::HCall Record(int id, const std::string& name, const std::string& number, int start, int duration,
-                      int outbound, bool answered)
+HCStore::HCall Record(int id, const std::string& name, const std::string& number, int start, int duration, int outbound,
+                      bool answered)
 {
     HCStore::HCall record;
     record.id = id;
@@ -48,7 +48,8 @@ protected:
     std::vector<std::string> ShownNames()
     {
         std::vector<std::string> names;
-        for (HistCall* call : Shown<HistCall>(frame_)) names.push_back(call->GetName());
+        for (HistCall* call : Shown<HistCall>(frame_))
+            names.push_back(call->GetName());
         return names;
     }
     HistCallsDispElem& Row(int index) { return static_cast<HistCallsDispElem&>(frame_.GetRow(index)); }
@@ -83,8 +84,8 @@ TEST_F(HistCallsFrameTest, AMissedInboundCallShowsTheInboundPictureAndTheMissedT
     EXPECT_EQ(Row(1).GetDirImage().toImage(),
               THistCallDirImgVault().GetImage(THistCallDirImgVault::ImageID::Outbound).toImage());
     EXPECT_EQ(missed.GetDirImagePosition(), QPoint((26 - 16) / 2, (frame_.GetRowHeight() - 16) / 2));
-    EXPECT_EQ(missed.GetHint(), QString::fromStdString("Direction: In\nName: Alice\nNumber: 123\nTime: " +
-                                                      call.GetSummaryText()));
+    EXPECT_EQ(missed.GetHint(),
+              QString::fromStdString("Direction: In\nName: Alice\nNumber: 123\nTime: " + call.GetSummaryText()));
 }
 
 struct WidthCase {
@@ -124,19 +125,19 @@ class HistCallsSortTest : public HistCallsFrameTest, public ::testing::WithParam
 TEST_P(HistCallsSortTest, HeaderClicksChooseTheOrder)
 {
     Populate();
-    for (const int section : GetParam().clicks) ClickHeader(frame_, section);
+    for (const int section : GetParam().clicks)
+        ClickHeader(frame_, section);
     EXPECT_EQ(ShownNames(), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HistCallsSortTest,
-    ::testing::Values(SortCase{{3}, {"carol", "Bob", "Alice"}},     // newest first
-                      SortCase{{3, 1}, {"Alice", "Bob", "carol"}},  // then by name, ignoring case
-                      SortCase{{1, 1}, {"carol", "Bob", "Alice"}},
-                      SortCase{{2}, {"Alice", "Bob", "carol"}},  // shorter numbers first
-                      SortCase{{2, 2}, {"carol", "Bob", "Alice"}},
-                      SortCase{{0}, {"Alice", "carol", "Bob"}},  // inbound first, stable
-                      SortCase{{0, 0}, {"Bob", "Alice", "carol"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, HistCallsSortTest,
+                         ::testing::Values(SortCase{{3}, {"carol", "Bob", "Alice"}},     // newest first
+                                           SortCase{{3, 1}, {"Alice", "Bob", "carol"}},  // then by name, ignoring case
+                                           SortCase{{1, 1}, {"carol", "Bob", "Alice"}},
+                                           SortCase{{2}, {"Alice", "Bob", "carol"}},  // shorter numbers first
+                                           SortCase{{2, 2}, {"carol", "Bob", "Alice"}},
+                                           SortCase{{0}, {"Alice", "carol", "Bob"}},  // inbound first, stable
+                                           SortCase{{0, 0}, {"Bob", "Alice", "carol"}}));
 
 TEST_F(HistCallsFrameTest, AStoredColumnOfNoSectionSortsNewestFirst)
 {
@@ -148,14 +149,16 @@ TEST_F(HistCallsFrameTest, AStoredColumnOfNoSectionSortsNewestFirst)
     Populate();
     model_.RemoveViewer(&frame);
     std::vector<std::string> names;
-    for (HistCall* call : Shown<HistCall>(frame)) names.push_back(call->GetName());
+    for (HistCall* call : Shown<HistCall>(frame))
+        names.push_back(call->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"carol", "Bob", "Alice"}));
 }
 
 TEST_F(HistCallsFrameTest, AnAddedCallTakesItsPlaceAndTheScrollPositionStays)
 {
     std::vector<HCStore::HCall> records;
-    for (int i = 0; i < 30; ++i) records.push_back(Record(i + 1, "n" + std::to_string(i), "1", kStart + i * 10, 5, 0, true));
+    for (int i = 0; i < 30; ++i)
+        records.push_back(Record(i + 1, "n" + std::to_string(i), "1", kStart + i * 10, 5, 0, true));
     model_.Populate(records);
     frame_.show();
     frame_.verticalScrollBar()->setValue(40);

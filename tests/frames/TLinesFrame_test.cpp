@@ -117,13 +117,15 @@ protected:
     std::vector<OutsideLine*> Lines()
     {
         std::vector<OutsideLine*> lines;
-        for (auto& line : lines_) lines.push_back(line.get());
+        for (auto& line : lines_)
+            lines.push_back(line.get());
         return lines;
     }
     std::vector<std::string> TileNames()
     {
         std::vector<std::string> names;
-        for (const LinesDispElem* tile : frame_.Tiles()) names.push_back(tile->GetLabel().toStdString());
+        for (const LinesDispElem* tile : frame_.Tiles())
+            names.push_back(tile->GetLabel().toStdString());
         return names;
     }
 
@@ -150,8 +152,8 @@ TEST_F(LinesFrameTest, TilesSortedByNameOnlyWhileStarted)
                                    ": Bob (5551234)\n" + Shipped("LINES_ParkExt_Hint") + ": 301");
     lines_[0]->UpdateBLF(Blf(2));
     frame_.LineChanged(lines_[0].get());
-    EXPECT_EQ(frame_.Tiles()[4]->GetHint(),
-              Shipped("LINES_State_Hint") + ": " + Shipped("LINES_InUse") + "\n" + Shipped("LINES_Name_Hint") + ": main");
+    EXPECT_EQ(frame_.Tiles()[4]->GetHint(), Shipped("LINES_State_Hint") + ": " + Shipped("LINES_InUse") + "\n" +
+                                                Shipped("LINES_Name_Hint") + ": main");
     EXPECT_FALSE(SaveArtefact(frame_, QStringLiteral("lines_frame")).isEmpty());
 
     frame_.Stop();

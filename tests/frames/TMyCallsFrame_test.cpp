@@ -47,7 +47,8 @@ protected:
     {
         // As the model does before it deletes its calls: each removal is told first.
         if (frame_) {
-            for (const auto& call : calls_.All()) frame_->CallRemoved(*call);
+            for (const auto& call : calls_.All())
+                frame_->CallRemoved(*call);
             frame_.reset();
         }
         TakeCallMsgs(main_);
@@ -72,9 +73,11 @@ protected:
     {
         Strings captions;
         const QPoint at = frame_->GetRow(row).GetRect().center();
-        if (!frame_->PopupAt(at, frame_->GetCanvas()->mapToGlobal(at))) return captions;
+        if (!frame_->PopupAt(at, frame_->GetCanvas()->mapToGlobal(at)))
+            return captions;
         for (QAction* action : frame_->GetPopup()->actions()) {
-            if (action->isVisible()) captions.push_back(action->text().toStdString());
+            if (action->isVisible())
+                captions.push_back(action->text().toStdString());
         }
         frame_->GetPopup()->hide();
         return captions;
@@ -83,7 +86,8 @@ protected:
     QAction* PopupItem(const std::string& caption)
     {
         for (QAction* action : frame_->GetPopup()->actions()) {
-            if (action->text().toStdString() == caption) return action;
+            if (action->text().toStdString() == caption)
+                return action;
         }
         return nullptr;
     }
@@ -96,7 +100,8 @@ protected:
         int pixels = 0;
         for (int y = rect.top() + 2; y < rect.bottom() - 1; ++y)
             for (int x = rect.left() + 2; x < rect.left() + frame_->GetColumnWidths()[0] - 2; ++x)
-                if (image.pixelColor(x, y) != look::ListRow()) ++pixels;
+                if (image.pixelColor(x, y) != look::ListRow())
+                    ++pixels;
         return pixels;
     }
 
@@ -132,7 +137,8 @@ TEST_F(MyCallsFrameTest, StatePicturesBlinkingAndRunningTimesByDisplayState)
          "1:05"},
     };
     TMyCallsFrame& frame = StartedFrame(345, 320);
-    for (const Case& c : cases) frame.CallAdded(*c.call);
+    for (const Case& c : cases)
+        frame.CallAdded(*c.call);
     ASSERT_EQ(frame.GetRowCount(), static_cast<int>(std::size(cases)));
     EXPECT_EQ(Logged("MyCall", "Error"),
               Strings{"MyCallsDispElem::getStateImage() unrecognized PresentationCallState 8"});
@@ -243,12 +249,15 @@ TEST_F(MyCallsFrameTest, ColumnWidthsFillThePane)
     };
     const Case cases[] = {
         {"nothing stored: percentages of 345, the rest to the call column", "", {44, 167, 93, 41}},
-        {"all four stored and fitting", "MyCallsHSWidthState: 50\r\nMyCallsHSWidthDesc: 150\r\nMyCallsHSWidthApp: 100\r\n"
-                                        "MyCallsHSWidthDuration: 45\r\n", {50, 150, 100, 45}},
+        {"all four stored and fitting",
+         "MyCallsHSWidthState: 50\r\nMyCallsHSWidthDesc: 150\r\nMyCallsHSWidthApp: 100\r\n"
+         "MyCallsHSWidthDuration: 45\r\n",
+         {50, 150, 100, 45}},
         {"one missing: all four from the width", "MyCallsHSWidthState: 50\r\n", {44, 167, 93, 41}},
         {"stored for a wider pane: scaled, the rest to the call column",
          "MyCallsHSWidthState: 100\r\nMyCallsHSWidthDesc: 300\r\nMyCallsHSWidthApp: 200\r\n"
-         "MyCallsHSWidthDuration: 90\r\n", {50, 150, 100, 45}},
+         "MyCallsHSWidthDuration: 90\r\n",
+         {50, 150, 100, 45}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +362,8 @@ TEST_F(MyCallsFrameTest, TheOnlyCallIsOfferedToTheCommander)
     TMyCallsFrame& frame = StartedFrame();
     MyCall& first = calls_.Phone(1, mycall::kRinging);
     frame.CallAdded(first);
-    EXPECT_NE(commander_->GetAvailableCommands() & kCmdrAnswer, 0u) << "nothing was selected: the commander took the offer";
+    EXPECT_NE(commander_->GetAvailableCommands() & kCmdrAnswer, 0u)
+        << "nothing was selected: the commander took the offer";
     EXPECT_FALSE(CallRow(frame, 0).IsSelected()) << "the row shows it once the main window hears the report";
     frame.SelectCall(first.GetID());
     EXPECT_TRUE(CallRow(frame, 0).IsSelected());
@@ -375,11 +385,21 @@ TEST_F(MyCallsFrameTest, PopupItemsByTheCommandsAvailableForTheCall)
     };
     const Case cases[] = {
         {"ringing", mycall::kRinging, false, true, {"Answer"}},
-        {"active, recording allowed", mycall::kActive, false, true,
-         {"Release", "Hold / Resume", "Transfer", "Transfer to Voice Mail", "Park", "Dial Additional Digits", "Record"}},
-        {"active, recording not allowed", mycall::kActive, false, false,
+        {"active, recording allowed",
+         mycall::kActive,
+         false,
+         true,
+         {"Release", "Hold / Resume", "Transfer", "Transfer to Voice Mail", "Park", "Dial Additional Digits",
+          "Record"}},
+        {"active, recording not allowed",
+         mycall::kActive,
+         false,
+         false,
          {"Release", "Hold / Resume", "Transfer", "Transfer to Voice Mail", "Park", "Dial Additional Digits"}},
-        {"on hold", mycall::kOnHold, false, true,
+        {"on hold",
+         mycall::kOnHold,
+         false,
+         true,
          {"Release", "Hold / Resume", "Transfer", "Transfer to Voice Mail", "Park"}},
         {"dialling", mycall::kDialing, false, true, {"Release", "Dial Additional Digits"}},
         {"parked", mycall::kActive, true, true, {"Answer"}},
@@ -392,7 +412,8 @@ TEST_F(MyCallsFrameTest, PopupItemsByTheCommandsAvailableForTheCall)
         frame.ClearSelection();
         EXPECT_EQ(PopupCaptions(0), c.expected);
         EXPECT_TRUE(CallRow(frame, 0).IsSelected()) << "the popup selects its row first";
-        if (std::string(c.what) == "active, recording allowed") SaveArtefact(*frame.GetPopup(), "my_calls_popup_active");
+        if (std::string(c.what) == "active, recording allowed")
+            SaveArtefact(*frame.GetPopup(), "my_calls_popup_active");
         frame.CallRemoved(call);
         calls_.Forget(call);
         frame_.reset();
@@ -420,7 +441,8 @@ TEST_F(MyCallsFrameTest, PopupDialAdditionalOpensThePadAndTransferShowsTheHandPo
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
     EXPECT_EQ(commander_->GetAvailableCommands(), static_cast<std::uint32_t>(kCmdrCancelTransfer));
     commander_->AddCommand(kCmdrCancelTransfer);
-    while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 TEST_F(MyCallsFrameTest, ClicksDoubleClicksAndTheBackground)

@@ -20,7 +20,8 @@ constexpr int kTabWidth = 90;
 constexpr int kHeight = 160;
 const QColor kBorder(139, 144, 182);
 
-std::string ErrorOf(const std::function<void()>& make) {
+std::string ErrorOf(const std::function<void()>& make)
+{
     try {
         make();
     } catch (const AppError& error) {
@@ -31,8 +32,10 @@ std::string ErrorOf(const std::function<void()>& make) {
 
 class PageCtlTest : public ::testing::Test {
 protected:
-    PageCtlTest() {
-        const char* captions[] = {"Directory", "Auto Att.", "Orbits", "Queues", "Monitors", "History", "Active", "Favorites"};
+    PageCtlTest()
+    {
+        const char* captions[] = {"Directory", "Auto Att.", "Orbits", "Queues",
+                                  "Monitors",  "History",   "Active", "Favorites"};
         for (int i = 0; i < 8; ++i) {
             auto frame = std::make_unique<QLabel>(QStringLiteral("pane %1").arg(i));
             frame->setAutoFillBackground(true);
@@ -40,12 +43,13 @@ protected:
             palette.setColor(QPalette::Window, QColor::fromHsv(i * 45, 40, 250));
             frame->setPalette(palette);
             frame->setAlignment(Qt::AlignCenter);
-            tabs_.push_back(std::make_unique<PageCtlTab>(Images()[1], Images()[0], kTabWidth, QString::fromLatin1(captions[i]),
-                                                         look::Font(), frame.get()));
+            tabs_.push_back(std::make_unique<PageCtlTab>(Images()[1], Images()[0], kTabWidth,
+                                                         QString::fromLatin1(captions[i]), look::Font(), frame.get()));
             frames_.push_back(std::move(frame));
         }
     }
-    ~PageCtlTest() override {
+    ~PageCtlTest() override
+    {
         // The caller's order: clear, then the tabs, then the frames, then the page control.
         control_->ClearTabs();
         tabs_.clear();
@@ -54,41 +58,50 @@ protected:
 
     const PageCtlImageList& Images() const { return control_->TabBitmaps(); }
 
-    std::vector<PageCtlTab*> Tabs(int count = 8) const {
+    std::vector<PageCtlTab*> Tabs(int count = 8) const
+    {
         std::vector<PageCtlTab*> tabs;
-        for (int i = 0; i < count; ++i) tabs.push_back(tabs_[static_cast<std::size_t>(i)].get());
+        for (int i = 0; i < count; ++i)
+            tabs.push_back(tabs_[static_cast<std::size_t>(i)].get());
         return tabs;
     }
 
-    void Install(int width, int count = 8) {
+    void Install(int width, int count = 8)
+    {
         control_->resize(width, kHeight);
         control_->show();
         control_->SetTabs(Tabs(count));
     }
     void Resize(int width) { control_->resize(width, kHeight); }
 
-    std::vector<int> VisibleTabs() const {
+    std::vector<int> VisibleTabs() const
+    {
         std::vector<int> visible;
         for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
-            if (tabs_[static_cast<std::size_t>(i)]->IsVisible()) visible.push_back(i);
+            if (tabs_[static_cast<std::size_t>(i)]->IsVisible())
+                visible.push_back(i);
         }
         return visible;
     }
-    std::vector<int> ShownFrames() const {
+    std::vector<int> ShownFrames() const
+    {
         std::vector<int> shown;
         for (int i = 0; i < static_cast<int>(frames_.size()); ++i) {
-            if (frames_[static_cast<std::size_t>(i)]->isVisibleTo(control_.get())) shown.push_back(i);
+            if (frames_[static_cast<std::size_t>(i)]->isVisibleTo(control_.get()))
+                shown.push_back(i);
         }
         return shown;
     }
-    void Click(int x, int y = 10) {
+    void Click(int x, int y = 10)
+    {
         QWidget* strip = control_->childAt(x, y);
         ASSERT_NE(strip, nullptr);
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->mapFrom(control_.get(), QPoint(x, y)));
     }
     void ClickRightButton() { Click(control_->width() - 10); }
     void ClickLeftButton() { Click(10); }
-    QImage Grab(const char* artefact) {
+    QImage Grab(const char* artefact)
+    {
         QCoreApplication::processEvents();
         EXPECT_FALSE(SaveArtefact(*control_, QString::fromLatin1(artefact)).isEmpty());
         return control_->grab().toImage();
@@ -100,7 +113,8 @@ protected:
     std::vector<std::unique_ptr<PageCtlTab>> tabs_;
 };
 
-TEST_F(PageCtlTest, ConstructorsRefuseMissingOrInvalidArguments) {
+TEST_F(PageCtlTest, ConstructorsRefuseMissingOrInvalidArguments)
+{
     QLabel frame;
     const QImage image = Images()[0];
     const QFont font = look::Font();
@@ -110,11 +124,15 @@ TEST_F(PageCtlTest, ConstructorsRefuseMissingOrInvalidArguments) {
         std::function<void()> make;
         std::string expected;
     } cases[] = {
-        {"normal template", [&] { PageCtlTab(QImage(), image, 90, "x", font, &frame); }, "Invalid tab bitmap template pointer"},
-        {"selected template", [&] { PageCtlTab(image, QImage(), 90, "x", font, &frame); }, "Invalid tab bitmap template pointer"},
-        {"template before frame", [&] { PageCtlTab(QImage(), image, 0, "x", font, nullptr); }, "Invalid tab bitmap template pointer"},
+        {"normal template", [&] { PageCtlTab(QImage(), image, 90, "x", font, &frame); },
+         "Invalid tab bitmap template pointer"},
+        {"selected template", [&] { PageCtlTab(image, QImage(), 90, "x", font, &frame); },
+         "Invalid tab bitmap template pointer"},
+        {"template before frame", [&] { PageCtlTab(QImage(), image, 0, "x", font, nullptr); },
+         "Invalid tab bitmap template pointer"},
         {"frame", [&] { PageCtlTab(image, image, 90, "x", font, nullptr); }, "Invalid content frame pointer"},
-        {"frame before width", [&] { PageCtlTab(image, image, 0, "x", font, nullptr); }, "Invalid content frame pointer"},
+        {"frame before width", [&] { PageCtlTab(image, image, 0, "x", font, nullptr); },
+         "Invalid content frame pointer"},
         {"zero width", [&] { PageCtlTab(image, image, 0, "x", font, &frame); }, "Invalid tab width"},
         {"negative width", [&] { PageCtlTab(image, image, -5, "x", font, &frame); }, "Invalid tab width"},
         {"scroll button", [&] { ScrollBtn(image, QImage()); }, "Invalid scroll button bitmap pointer"},
@@ -122,10 +140,12 @@ TEST_F(PageCtlTest, ConstructorsRefuseMissingOrInvalidArguments) {
         {"short image list", [&] { PageCtlTabScroller(3, &threePictures); }, "Invalid scroll button bitmap pointer"},
         {"well made", [&] { PageCtlTab(image, image, 1, "", font, &frame); }, "(no error)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.make), c.expected) << c.label;
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.make), c.expected) << c.label;
 }
 
-TEST_F(PageCtlTest, TabPicturesStretchTheTemplateMiddle) {
+TEST_F(PageCtlTest, TabPicturesStretchTheTemplateMiddle)
+{
     QLabel frame;
     const QImage& normal = Images()[1];
     ASSERT_EQ(normal.size(), QSize(30, 20));
@@ -133,16 +153,21 @@ TEST_F(PageCtlTest, TabPicturesStretchTheTemplateMiddle) {
     const QImage& image = wide.NormalImage();
     ASSERT_EQ(image.size(), QSize(90, 20));
     for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 15; ++x) EXPECT_EQ(image.pixel(x, y), normal.pixel(x, y)) << x << "," << y;
-        for (int x = 15; x < 75; ++x) EXPECT_EQ(image.pixel(x, y), normal.pixel(15, y)) << x << "," << y;
-        for (int x = 75; x < 90; ++x) EXPECT_EQ(image.pixel(x, y), normal.pixel(x - 60, y)) << x << "," << y;
+        for (int x = 0; x < 15; ++x)
+            EXPECT_EQ(image.pixel(x, y), normal.pixel(x, y)) << x << "," << y;
+        for (int x = 15; x < 75; ++x)
+            EXPECT_EQ(image.pixel(x, y), normal.pixel(15, y)) << x << "," << y;
+        for (int x = 75; x < 90; ++x)
+            EXPECT_EQ(image.pixel(x, y), normal.pixel(x - 60, y)) << x << "," << y;
     }
     // A tab no wider than the template takes nothing of it.
     const PageCtlTab narrow(normal, Images()[0], 30, "", look::Font(), &frame);
-    for (int x = 0; x < 30; ++x) EXPECT_EQ(narrow.NormalImage().pixelColor(x, 0), QColor(Qt::white)) << x;
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(narrow.NormalImage().pixelColor(x, 0), QColor(Qt::white)) << x;
 }
 
-TEST_F(PageCtlTest, LayoutByWidth) {
+TEST_F(PageCtlTest, LayoutByWidth)
+{
     const struct {
         int width;
         bool scrolling;
@@ -182,7 +207,8 @@ TEST_F(PageCtlTest, LayoutByWidth) {
     }
 }
 
-TEST_F(PageCtlTest, ScrollButtonsMoveTheTabsAndTheSelectionFollows) {
+TEST_F(PageCtlTest, ScrollButtonsMoveTheTabsAndTheSelectionFollows)
+{
     Install(400);
     const PageCtlTabScroller& scroller = *control_->Scroller();
     EXPECT_FALSE(scroller.LeftButton().IsActive());
@@ -199,7 +225,8 @@ TEST_F(PageCtlTest, ScrollButtonsMoveTheTabsAndTheSelectionFollows) {
     EXPECT_EQ(ShownFrames(), std::vector<int>{1});
     EXPECT_TRUE(scroller.LeftButton().IsActive());
 
-    for (int i = 0; i < 6; ++i) ClickRightButton();  // stops with the last tab shown
+    for (int i = 0; i < 6; ++i)
+        ClickRightButton();  // stops with the last tab shown
     EXPECT_EQ(scroller.Offset(), 5);
     EXPECT_EQ(VisibleTabs(), (std::vector<int>{5, 6, 7}));
     EXPECT_FALSE(scroller.RightButton().IsActive());
@@ -222,7 +249,8 @@ TEST_F(PageCtlTest, ScrollButtonsMoveTheTabsAndTheSelectionFollows) {
     EXPECT_EQ(control_->SelectedIndex(), 6);
 }
 
-TEST_F(PageCtlTest, ResizingKeepsTheSelectedTabInView) {
+TEST_F(PageCtlTest, ResizingKeepsTheSelectedTabInView)
+{
     Install(800);
     Click(6 * 91 + 45);
     ASSERT_EQ(control_->SelectedIndex(), 6);
@@ -244,7 +272,8 @@ TEST_F(PageCtlTest, ResizingKeepsTheSelectedTabInView) {
     EXPECT_EQ(control_->SelectedIndex(), 6);
 }
 
-TEST_F(PageCtlTest, TooNarrowSelectsNoneUntilATabComesIntoView) {
+TEST_F(PageCtlTest, TooNarrowSelectsNoneUntilATabComesIntoView)
+{
     Install(120);
     EXPECT_EQ(control_->SelectedIndex(), -1);
     EXPECT_FALSE(control_->Border()->HasGap());
@@ -255,7 +284,8 @@ TEST_F(PageCtlTest, TooNarrowSelectsNoneUntilATabComesIntoView) {
     EXPECT_TRUE(control_->Border()->HasGap());
 }
 
-TEST_F(PageCtlTest, BorderStaysOpenUnderTheSelectedTab) {
+TEST_F(PageCtlTest, BorderStaysOpenUnderTheSelectedTab)
+{
     Install(400);
     Click(31 + 91 + 45);  // tab 1, at x 122
     ASSERT_EQ(control_->SelectedIndex(), 1);
@@ -264,7 +294,8 @@ TEST_F(PageCtlTest, BorderStaysOpenUnderTheSelectedTab) {
     for (int line = 0; line < 2; ++line) {
         const int y = top + line;
         EXPECT_EQ(image.pixelColor(123, y), kBorder) << "before the gap, line " << line;
-        for (int x = 124; x <= 122 + 90 - 3; ++x) EXPECT_NE(image.pixelColor(x, y), kBorder) << x << ", line " << line;
+        for (int x = 124; x <= 122 + 90 - 3; ++x)
+            EXPECT_NE(image.pixelColor(x, y), kBorder) << x << ", line " << line;
         EXPECT_EQ(image.pixelColor(122 + 90 - 2, y), kBorder) << "after the gap, line " << line;
         EXPECT_EQ(image.pixelColor(60, y), kBorder) << "under another tab, line " << line;
     }
@@ -276,7 +307,8 @@ TEST_F(PageCtlTest, BorderStaysOpenUnderTheSelectedTab) {
     }
 }
 
-TEST_F(PageCtlTest, NoTabsLeaveNothingSelectedAndTheBorderClosed) {
+TEST_F(PageCtlTest, NoTabsLeaveNothingSelectedAndTheBorderClosed)
+{
     Install(400, 0);
     EXPECT_TRUE(control_->IsActive());
     EXPECT_EQ(control_->SelectedIndex(), -1);
@@ -289,7 +321,8 @@ TEST_F(PageCtlTest, NoTabsLeaveNothingSelectedAndTheBorderClosed) {
     EXPECT_EQ(ErrorOf([&] { control_->SelectTab(0); }), "TPageCtlFrame: tab index out of range");
 }
 
-TEST_F(PageCtlTest, ClearAndReinstall) {
+TEST_F(PageCtlTest, ClearAndReinstall)
+{
     Install(400);
     ClickRightButton();
     ClickRightButton();
@@ -297,7 +330,8 @@ TEST_F(PageCtlTest, ClearAndReinstall) {
     EXPECT_FALSE(control_->IsActive());
     EXPECT_EQ(control_->Scroller(), nullptr);
     EXPECT_TRUE(ShownFrames().empty());
-    for (const auto& frame : frames_) EXPECT_FALSE(frame->isEnabled());
+    for (const auto& frame : frames_)
+        EXPECT_FALSE(frame->isEnabled());
     Resize(300);  // ignored while inactive
 
     control_->SetTabs({tabs_[2].get(), tabs_[5].get(), tabs_[7].get()});
@@ -311,10 +345,12 @@ TEST_F(PageCtlTest, ClearAndReinstall) {
 }
 
 // The page control may go first: frames still installed are handed back, not deleted with it.
-TEST_F(PageCtlTest, DestroyingTheControlLeavesTheFramesToTheirOwner) {
+TEST_F(PageCtlTest, DestroyingTheControlLeavesTheFramesToTheirOwner)
+{
     Install(400);
     control_.reset();
-    for (const auto& frame : frames_) EXPECT_EQ(frame->parentWidget(), nullptr);
+    for (const auto& frame : frames_)
+        EXPECT_EQ(frame->parentWidget(), nullptr);
     control_ = std::make_unique<TPageCtlFrame>(nullptr);  // for the fixture's clean-up
 }
 

@@ -10,8 +10,8 @@
 #include "pc_clients/dorvane/presentation/frames/PkgOrbsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/TPkgOrbsFrame.h"
 #include "tests/frames/FrameTestEnv.h"
-#include "tests/support_qt/Artefacts.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support_qt/Artefacts.h"
 
 namespace {
 
@@ -35,13 +35,15 @@ protected:
     std::vector<PkgOrb*> All() const
     {
         std::vector<PkgOrb*> all;
-        for (const auto& orbit : orbits_) all.push_back(orbit.get());
+        for (const auto& orbit : orbits_)
+            all.push_back(orbit.get());
         return all;
     }
     std::vector<std::string> ShownNumbers()
     {
         std::vector<std::string> numbers;
-        for (PkgOrb* orbit : Shown<PkgOrb>(frame_)) numbers.push_back(orbit->GetNumber());
+        for (PkgOrb* orbit : Shown<PkgOrb>(frame_))
+            numbers.push_back(orbit->GetNumber());
         return numbers;
     }
     PkgOrbsDispElem& Row(int index) { return static_cast<PkgOrbsDispElem&>(frame_.GetRow(index)); }
@@ -145,7 +147,8 @@ TEST_P(PkgOrbsSortTest, HeaderClicksChooseTheOrder)
     AddOrbit("703", "Ann", 10);
     AddOrbit("702", "Bob", 20);
     frame_.PkgOrbsChanged(All());
-    for (const int section : GetParam().clicks) ClickHeader(frame_, section);
+    for (const int section : GetParam().clicks)
+        ClickHeader(frame_, section);
     EXPECT_EQ(frame_.GetSortColumn(), GetParam().column);
     EXPECT_EQ(frame_.GetSortOrder(), GetParam().order);
     EXPECT_EQ(Stored("PkgOrbsHSSortIdx"), GetParam().column);
@@ -155,17 +158,13 @@ TEST_P(PkgOrbsSortTest, HeaderClicksChooseTheOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PkgOrbsSortTest,
-    ::testing::Values(SortCase{{}, 0, 1, {"701", "702", "703"}},
-                      SortCase{{0}, 0, 2, {"703", "702", "701"}},
-                      SortCase{{0, 0}, 0, 1, {"701", "702", "703"}},
-                      SortCase{{1}, 1, 1, {"703", "702", "701"}},
+    ::testing::Values(SortCase{{}, 0, 1, {"701", "702", "703"}}, SortCase{{0}, 0, 2, {"703", "702", "701"}},
+                      SortCase{{0, 0}, 0, 1, {"701", "702", "703"}}, SortCase{{1}, 1, 1, {"703", "702", "701"}},
                       SortCase{{1, 1}, 1, 2, {"701", "702", "703"}},
                       // Parked first first: the longest-parked call leads.
-                      SortCase{{2}, 2, 1, {"701", "702", "703"}},
-                      SortCase{{2, 2}, 2, 2, {"703", "702", "701"}},
+                      SortCase{{2}, 2, 1, {"701", "702", "703"}}, SortCase{{2, 2}, 2, 2, {"703", "702", "701"}},
                       // The filler sorts by number ascending in either order.
-                      SortCase{{3}, 3, 1, {"701", "702", "703"}},
-                      SortCase{{3, 3}, 3, 2, {"701", "702", "703"}}));
+                      SortCase{{3}, 3, 1, {"701", "702", "703"}}, SortCase{{3, 3}, 3, 2, {"701", "702", "703"}}));
 
 struct WidthCase {
     const char* what;
@@ -179,7 +178,8 @@ class PkgOrbsWidthTest : public FrameTest, public ::testing::WithParamInterface<
 
 TEST_P(PkgOrbsWidthTest, WidthsComeFromTheKeysAndTheClientWidth)
 {
-    for (const auto& [key, value] : GetParam().stored) Store(key, value);
+    for (const auto& [key, value] : GetParam().stored)
+        Store(key, value);
     TPkgOrbsFrame frame(nullptr);
     frame.resize(GetParam().frameWidth, 240);
     frame.Start();
@@ -191,13 +191,16 @@ TEST_P(PkgOrbsWidthTest, WidthsComeFromTheKeysAndTheClientWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PkgOrbsWidthTest,
-    ::testing::Values(
-        WidthCase{"no keys: the defaults, the filler the rest", {}, 500, {40, 220, 130, 110}},
-        WidthCase{"all three keys", {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthCaller", 100}, {"PkgOrbsHSWidthTime", 90}},
-                  500, {50, 100, 90, 260}},
-        WidthCase{"one key missing: the defaults for all", {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthTime", 90}}, 500,
-                  {40, 220, 130, 110}},
-        WidthCase{"a narrow window shrinks the columns and saves them", {}, 295, {29, 163, 98, 5}}));
+    ::testing::Values(WidthCase{"no keys: the defaults, the filler the rest", {}, 500, {40, 220, 130, 110}},
+                      WidthCase{"all three keys",
+                                {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthCaller", 100}, {"PkgOrbsHSWidthTime", 90}},
+                                500,
+                                {50, 100, 90, 260}},
+                      WidthCase{"one key missing: the defaults for all",
+                                {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthTime", 90}},
+                                500,
+                                {40, 220, 130, 110}},
+                      WidthCase{"a narrow window shrinks the columns and saves them", {}, 295, {29, 163, 98, 5}}));
 
 TEST_F(PkgOrbsFrameTest, ANarrowWindowShrinksTheColumnsForGood)
 {

@@ -52,7 +52,9 @@ dvsim::Site MakeSite()
 class FavsFrameSimTest : public FramesTest {
 protected:
     FavsFrameSimTest()
-        : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
         ServerTimeDiff::Initialize();
         // The external numbers read the line-access plan when they are made.
@@ -83,9 +85,11 @@ protected:
     void ShowFavourites()
     {
         std::vector<PhoneExt*> phoneExts;
-        for (const auto& phoneExt : phoneExts_) phoneExts.push_back(phoneExt.get());
+        for (const auto& phoneExt : phoneExts_)
+            phoneExts.push_back(phoneExt.get());
         std::vector<ExternalNum*> externalNums;
-        for (const auto& number : externalNums_) externalNums.push_back(number.get());
+        for (const auto& number : externalNums_)
+            externalNums.push_back(number.get());
         frame_.FavsChanged(phoneExts, {}, {}, {}, externalNums);
     }
 

@@ -120,11 +120,13 @@ TEST_F(FavsPaneWithManagerTest, HotDeskLogOnsThatDeleteElementsRelistThePane)
         Strings rows;
     };
     const Step steps[] = {
-        {"favourite 202 logs on at favourite handset 7: the loose 202 is deleted", {7, 202, 1, false},
+        {"favourite 202 logs on at favourite handset 7: the loose 202 is deleted",
+         {7, 202, 1, false},
          {"201 Desk 7", "202 Carl"}},
         {"202 logs off again", {7, -1, 0, false}, {"201 Desk 7", "202 Carl"}},
         {"305, no favourite, logs on at 7", {7, 305, 1, false}, {"201 Desk 7", "202 Carl", "305 Dora"}},
-        {"203, no favourite, follows at 7: the bound 305 element is deleted", {7, 203, 1, false},
+        {"203, no favourite, follows at 7: the bound 305 element is deleted",
+         {7, 203, 1, false},
          {"201 Desk 7", "202 Carl", "203 Dee"}},
     };
     for (const Step& step : steps) {

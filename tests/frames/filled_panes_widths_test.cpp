@@ -34,21 +34,24 @@ struct PaneCase {
 const std::vector<PaneCase>& Panes()
 {
     static const std::vector<PaneCase> panes = {
-        {"CallQs", {"Desc", "DistAlg", "Time", "Num"},
+        {"CallQs",
+         {"Desc", "DistAlg", "Time", "Num"},
          [] {
              auto frame = std::make_unique<TCallQsFrame>(nullptr, nullptr);
              frame->Start();
              FilledListFrame* list = frame.get();
              return Pane{std::move(frame), list};
          }},
-        {"ACDAgents", {"Name", "State", "Duration", "ActiveQ"},
+        {"ACDAgents",
+         {"Name", "State", "Duration", "ActiveQ"},
          [] {
              auto frame = std::make_unique<TACDAgentsFrame>(nullptr);
              frame->Start();
              FilledListFrame* list = &frame->GetList();
              return Pane{std::move(frame), list};
          }},
-        {"ActCalls", {"StartTime", "Duration", "OrigCID", "DestCID"},
+        {"ActCalls",
+         {"StartTime", "Duration", "OrigCID", "DestCID"},
          [] {
              auto frame = std::make_unique<TActCallsFrame>(nullptr);
              frame->Start();
@@ -78,14 +81,16 @@ protected:
     {
         std::string lines;
         for (std::size_t i = 0; i < widths.size(); ++i)
-            lines += std::string(Case().prefix) + "HSWidth" + Case().columns[i] + ": " + std::to_string(widths[i]) + "\r\n";
+            lines +=
+                std::string(Case().prefix) + "HSWidth" + Case().columns[i] + ": " + std::to_string(widths[i]) + "\r\n";
         StoreSettings(lines);
     }
 
     static int Sum(const std::vector<int>& widths)
     {
         int sum = 0;
-        for (const int width : widths) sum += width;
+        for (const int width : widths)
+            sum += width;
         return sum;
     }
 };
@@ -125,7 +130,8 @@ TEST_P(FilledPanesWidthsTest, AStoredZeroFromAnEarlierRunGivesTheDefaults)
     StoreWidths({0, 60, 90, 210});
     Pane pane = Case().start();
     std::vector<int> defaults;
-    for (const ListColumn& column : pane.list->GetSetup().columns) defaults.push_back(column.defaultWidth);
+    for (const ListColumn& column : pane.list->GetSetup().columns)
+        defaults.push_back(column.defaultWidth);
     EXPECT_EQ(StoredWidths(), defaults);
 }
 

@@ -34,7 +34,8 @@ protected:
         std::istringstream lines(SavedSettings());
         for (std::string line; std::getline(lines, line);) {
             const std::string start = GetParam().prefix + "HSWidth";
-            if (line.rfind(start, 0) == 0) keys.push_back(line.substr(0, line.find(':')));
+            if (line.rfind(start, 0) == 0)
+                keys.push_back(line.substr(0, line.find(':')));
         }
         std::sort(keys.begin(), keys.end());
         return keys;
@@ -75,11 +76,17 @@ TEST_P(FillerColumnTest, NoWidthKeyOfTheFillerIsEverWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Panes, FillerColumnTest,
-    ::testing::Values(FillerCase{"orbits", [] { return std::make_unique<TPkgOrbsFrame>(nullptr); }, "PkgOrbs",
+    ::testing::Values(FillerCase{"orbits",
+                                 [] { return std::make_unique<TPkgOrbsFrame>(nullptr); },
+                                 "PkgOrbs",
                                  {"PkgOrbsHSWidthExt", "PkgOrbsHSWidthCaller", "PkgOrbsHSWidthTime"}},
-                      FillerCase{"monitors", [] { return std::make_unique<TCallMonsFrame>(nullptr); }, "CallMons",
+                      FillerCase{"monitors",
+                                 [] { return std::make_unique<TCallMonsFrame>(nullptr); },
+                                 "CallMons",
                                  {"CallMonsHSWidthDesc", "CallMonsHSWidthNum"}},
-                      FillerCase{"attendants", [] { return std::make_unique<TAutoAttsFrame>(nullptr); }, "AutoAtts",
+                      FillerCase{"attendants",
+                                 [] { return std::make_unique<TAutoAttsFrame>(nullptr); },
+                                 "AutoAtts",
                                  {"AutoAttsHSWidthExt", "AutoAttsHSWidthDesc"}}),
     [](const ::testing::TestParamInfo<FillerCase>& testCase) { return std::string(testCase.param.name); });
 

@@ -114,13 +114,13 @@ TEST(ListGeometryTest, ARepaintDrawsExactlyTheGridLinesItMeets)
         int columns;
         QRect exposed;
     } cases[] = {
-        {7, 7, QRect(0, 0, 450, 200)},                                         // all of a short list
-        {7, 7, QRect(140, listgeom::RowTop(2, kRowHeight) - 1, 10, 1)},        // a corner of the longer column
-        {5000, 5000, QRect(148, listgeom::RowTop(1000, kRowHeight), kW, 440)}, // the middle of a long list
-        {5000, 5000, QRect(440, listgeom::RowTop(1666, kRowHeight), 20, 60)},  // past the shorter columns' end
-        {5000, 5000, QRect(0, 0, 400, 16)},                                    // the header only
-        {0, 7, QRect(0, 0, 450, 200)},                                         // an empty list
-        {5000, 5000, QRect()},                                                 // nothing exposed
+        {7, 7, QRect(0, 0, 450, 200)},                                          // all of a short list
+        {7, 7, QRect(140, listgeom::RowTop(2, kRowHeight) - 1, 10, 1)},         // a corner of the longer column
+        {5000, 5000, QRect(148, listgeom::RowTop(1000, kRowHeight), kW, 440)},  // the middle of a long list
+        {5000, 5000, QRect(440, listgeom::RowTop(1666, kRowHeight), 20, 60)},   // past the shorter columns' end
+        {5000, 5000, QRect(0, 0, 400, 16)},                                     // the header only
+        {0, 7, QRect(0, 0, 450, 200)},                                          // an empty list
+        {5000, 5000, QRect()},                                                  // nothing exposed
     };
     for (const auto& c : cases) {
         const ColumnPlan plan = listgeom::PlanColumns(c.count, kW, 450, c.columns);
@@ -131,8 +131,8 @@ TEST(ListGeometryTest, ARepaintDrawsExactlyTheGridLinesItMeets)
                 met.push_back(line);
             }
         }
-        EXPECT_EQ(listgeom::GridLinesIn(all, plan, c.exposed), met) << c.count << " rows, " << c.exposed.x() << ","
-                                                                    << c.exposed.y();
+        EXPECT_EQ(listgeom::GridLinesIn(all, plan, c.exposed), met)
+            << c.count << " rows, " << c.exposed.x() << "," << c.exposed.y();
     }
 }
 

@@ -3,11 +3,11 @@
 // acceptance, and the relisting that may come at any moment (a busy-lamp update).
 #include <gtest/gtest.h>
 
+#include <QDrag>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QDrag>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -50,7 +50,8 @@ protected:
     std::vector<PhoneExt*> Seven()
     {
         const char* names[] = {"Gus", "Fay", "Eli", "Dana", "Cy", "Bob", "Ann"};
-        for (int i = 0; i < 7; ++i) list_.AddExtension(std::to_string(201 + i), names[i]);
+        for (int i = 0; i < 7; ++i)
+            list_.AddExtension(std::to_string(201 + i), names[i]);
         return list_.Pointers();
     }
 
@@ -65,7 +66,8 @@ protected:
     {
         std::vector<int> selected;
         for (int i = 0; i < frame.GetRowCount(); ++i)
-            if (frame.GetRow(i).IsSelected()) selected.push_back(i);
+            if (frame.GetRow(i).IsSelected())
+                selected.push_back(i);
         return selected;
     }
 
@@ -99,7 +101,8 @@ TEST_F(PhoneExtsFrameTest, RowsSnakeThroughTheColumnsThatTheWidthHolds)
             }
         }
         std::vector<int> lefts;
-        for (const auto& hdr : frame->GetExtraHeaders()) lefts.push_back(hdr->GetLeft());
+        for (const auto& hdr : frame->GetExtraHeaders())
+            lefts.push_back(hdr->GetLeft());
         EXPECT_EQ(lefts, c.extraHeaderLefts) << c.width;
         // Sorted by extension, ascending: the list reads down the columns.
         EXPECT_EQ(ShownExtensions(*frame), (Strings{"201", "202", "203", "204", "205", "206", "207"}));
@@ -149,7 +152,8 @@ TEST_F(PhoneExtsFrameTest, RowColoursPicturesAndHintsFollowTheElement)
     for (const Case& c : cases) {
         PhoneExtsDispElem& row = static_cast<PhoneExtsDispElem&>(*frame->RowOf(c.element));
         int index = 0;
-        while (&frame->GetRow(index) != &row) ++index;
+        while (&frame->GetRow(index) != &row)
+            ++index;
         EXPECT_EQ(PixelOfRow(*frame, index), c.colour) << c.what;
         EXPECT_EQ(row.GetShownIcon(), c.icon) << c.what;
         EXPECT_EQ(row.GetHint().toStdString(), c.hint) << c.what;
@@ -181,7 +185,8 @@ TEST_F(PhoneExtsFrameTest, AfterARelistAChangeFindsTheRowNowShowingItsElement)
 {
     PhoneExt* gus = list_.AddHandset(11, "201", "Gus");
     int number = 202;
-    for (const char* name : {"Fay", "Eli", "Dana", "Cy", "Bob", "Ann"}) list_.AddExtension(std::to_string(number++), name);
+    for (const char* name : {"Fay", "Eli", "Dana", "Cy", "Bob", "Ann"})
+        list_.AddExtension(std::to_string(number++), name);
     const std::vector<PhoneExt*> elements = list_.Pointers();  // by extension: 201 Gus first
     auto frame = StartedFrame(600, 300, elements);
     frame->show();
@@ -319,7 +324,7 @@ TEST_F(PhoneExtsFrameTest, ASectionOfNoHeaderOfTheFrameIsLoggedAndIgnored)
     frame->SectionClick(stranger);
     frame->SectionResized(frame->GetHeader(), stranger);
     EXPECT_EQ(Logged("PhoneExts", "Error"), (Strings{"TPhoneExtsFrame::SectionClick() section not found",
-                                                      "TPhoneExtsFrame::resizeHdrSections() section not found"}));
+                                                     "TPhoneExtsFrame::resizeHdrSections() section not found"}));
     EXPECT_EQ(frame->GetSortColumn(), 0);
 }
 
@@ -433,14 +438,14 @@ TEST_F(PhoneExtsFrameTest, ADropOnAnElementRelistedAwayMeanwhileLeavesNoTransfer
     EXPECT_NE(commander_->GetAvailableCommands(), static_cast<std::uint32_t>(kCmdrCancelTransfer));
     EXPECT_TRUE(commander_->HoldsCmdParam(kOwnerMyCalls, call.GetID()));
     EXPECT_TRUE(SelectedRows(*frame).empty());
-    EXPECT_EQ(Logged("PhoneExts", "Warn"),
-              Strings{"TPhoneExtsFrame::DropAt() the row's element is no longer listed"});
+    EXPECT_EQ(Logged("PhoneExts", "Warn"), Strings{"TPhoneExtsFrame::DropAt() the row's element is no longer listed"});
     commander_->SetCallback(&cmdrCallback_);
 }
 
 TEST_F(PhoneExtsFrameTest, ARelistKeepsTheScrollPositionWhileTheListStillReachesIt)
 {
-    for (int i = 0; i < 300; ++i) list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
     auto frame = StartedFrame(400, 200, list_.Pointers());
     frame->show();
     QScrollBar& bar = *frame->verticalScrollBar();
@@ -457,7 +462,8 @@ TEST_F(PhoneExtsFrameTest, ARelistKeepsTheScrollPositionWhileTheListStillReaches
 
 TEST_F(PhoneExtsFrameTest, ARowScrolledIntoViewShowsItsElementAsItIsThen)
 {
-    for (int i = 0; i < 299; ++i) list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
+    for (int i = 0; i < 299; ++i)
+        list_.AddExtension(std::to_string(1000 + i), "Name " + std::to_string(i));
     PhoneExt* last = list_.AddHandset(11, "1299", "Zoe");
     auto frame = StartedFrame(400, 200, list_.Pointers());
     frame->show();
@@ -513,7 +519,8 @@ TEST_F(PhoneExtsFrameTest, PopupItemsAreTheCommandsAvailableForTheRowsElement)
         }
         EXPECT_EQ(visible, c.visible) << c.what;
         EXPECT_EQ(captions, (Strings{"Intercom", "Dial", "Answer"}));
-        if (std::string(c.what) == "ringing handset") SaveArtefact(*popup, "phone_exts_popup_ringing_handset");
+        if (std::string(c.what) == "ringing handset")
+            SaveArtefact(*popup, "phone_exts_popup_ringing_handset");
         popup->close();
     }
 }
@@ -551,7 +558,8 @@ TEST_F(PhoneExtsFrameTest, AnItemChosenAfterItsElementWasRelistedAwayDoesNothing
     list_.AddExtension("204", "Dana");
     frame->PhoneExtsChanged(list_.Pointers());
     const Strings before = Logged("PhoneExt", "Error");
-    for (QAction* action : popup->actions()) action->trigger();
+    for (QAction* action : popup->actions())
+        action->trigger();
     EXPECT_EQ(Logged("PhoneExt", "Error"), before) << "no command reached any element";
     EXPECT_EQ(commander_->GetAvailableCommands(), 0u);
     EXPECT_EQ(Logged("PhoneExts", "Warn").size(), 3u);

@@ -40,7 +40,9 @@ dvsim::Site MakeSite()
 class PhoneExtsTransferSimTest : public FramesTest {
 protected:
     PhoneExtsTransferSimTest()
-        : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
         ServerTimeDiff::Initialize();
         StartDeskPhone(phone_, auth_, calls_);
@@ -102,7 +104,8 @@ TEST_F(PhoneExtsTransferSimTest, AnOwnCallDroppedOnAnExtensionRowIsBlindTransfer
     ASSERT_TRUE(frame.CanDropAt(onTarget, &myCallsRow, drag->mimeData()));
     ASSERT_TRUE(frame.DropAt(onTarget, &myCallsRow, drag->mimeData()));
 
-    const auto transfer = phone_.Received().WaitForCode(dvsim::phonecmd::kTransferCall, std::chrono::milliseconds(10000));
+    const auto transfer =
+        phone_.Received().WaitForCode(dvsim::phonecmd::kTransferCall, std::chrono::milliseconds(10000));
     ASSERT_TRUE(transfer && transfer->frame);
     EXPECT_EQ(transfer->frame->Number(dvsim::phonetag::kCallId), kCall);
     EXPECT_EQ(transfer->frame->Text(dvsim::phonetag::kNumber), target->GetExtensionText());

@@ -1,8 +1,8 @@
 // The history, orbits, monitors and attendants panes against the simulated phone system: the
 // desk phone runs what the panes' commands ask, and its busy-lamp server, linked to the phone's
 // calls, reports the orbits and monitors to a busy-lamp client whose reports reach the models
-// through the router, and through the models the panes, as the main window hands them on. The test thread plays the GUI thread
-// and pumps the window's messages.
+// through the router, and through the models the panes, as the main window hands them on. The test thread plays the GUI
+// thread and pumps the window's messages.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -134,8 +134,10 @@ protected:
     void StartBusyLamp()
     {
         std::vector<std::uint32_t> nodeIds;
-        for (const CfgParkingOrbit* orbit : cfgOrbits_) nodeIds.push_back(orbit->id);
-        for (const CfgCallMonitor* monitor : cfgMonitors_) nodeIds.push_back(monitor->id);
+        for (const CfgParkingOrbit* orbit : cfgOrbits_)
+            nodeIds.push_back(orbit->id);
+        for (const CfgCallMonitor* monitor : cfgMonitors_)
+            nodeIds.push_back(monitor->id);
         SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
@@ -144,17 +146,21 @@ protected:
         const auto id = static_cast<std::uint32_t>(message.lParam);
         switch (message.msg) {
         case pccbMessageNumber(PCCBMessage::NewCall):
-            if (auto call = manager_.TakeMsg<PCPNewCallParams>(id)) newCalls_.push_back(*call);
+            if (auto call = manager_.TakeMsg<PCPNewCallParams>(id))
+                newCalls_.push_back(*call);
             break;
         case pccbMessageNumber(PCCBMessage::CallStateUpdate):
-            if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id)) callStates_[update->callId] = update->callState;
+            if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id))
+                callStates_[update->callId] = update->callState;
             break;
         case blf::kMsgUpdateNodes:
-            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) models_->router.RouteNodes(params->nodes);
+            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id))
+                models_->router.RouteNodes(params->nodes);
             break;
         case blf::kMsgUpdateCalls:
             if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
-                for (const BLFCallInfo& call : params->calls) systemCalls_.push_back(MakeActCallBLF(call));
+                for (const BLFCallInfo& call : params->calls)
+                    systemCalls_.push_back(MakeActCallBLF(call));
             }
             break;
         default:

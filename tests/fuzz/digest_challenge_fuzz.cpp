@@ -8,12 +8,14 @@
 #include "clientlib/web/webAuth.h"
 
 // The challenge may already have set the field (it accepts "username" and "uri" keys).
-static void replaceField(char*& field, const char* value) {
+static void replaceField(char*& field, const char* value)
+{
     std::free(field);
     field = utilStrDup(value);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string challenge(reinterpret_cast<const char*>(data), size);
     DigestAuth* auth = webAuthFromChallenge(challenge.c_str(), "POST");
     if (auth != nullptr) {

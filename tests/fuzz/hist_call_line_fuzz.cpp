@@ -7,7 +7,8 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallLine.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string text(reinterpret_cast<const char*>(data), size);
     ParseHistCallLine(text);
     HistCallLineId(text);
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     call.name = text.substr(0, half);
     call.number = text.substr(half);
     const std::string line = FormatHistCallLine(call);
-    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) std::abort();
+    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos)
+        std::abort();
     const auto back = ParseHistCallLine(line);
-    if (!back || !(*back == StoredHistCall(call))) std::abort();
+    if (!back || !(*back == StoredHistCall(call)))
+        std::abort();
     return 0;
 }

@@ -16,25 +16,30 @@ struct Input {
 };
 
 // Delivers the input in reads of varying size, as a socket would.
-int ReadInput(void* context, void* destination, int length) {
+int ReadInput(void* context, void* destination, int length)
+{
     auto* input = static_cast<Input*>(context);
     std::size_t count = input->size - input->at;
     std::size_t piece = 1 + (input->at * 7919) % 3000;
-    if (count > piece) count = piece;
-    if (count > static_cast<std::size_t>(length)) count = static_cast<std::size_t>(length);
+    if (count > piece)
+        count = piece;
+    if (count > static_cast<std::size_t>(length))
+        count = static_cast<std::size_t>(length);
     std::memcpy(destination, input->data + input->at, count);
     input->at += count;
     return static_cast<int>(count);
 }
 
-int Append(void* context, const void* bytes, int length) {
+int Append(void* context, const void* bytes, int length)
+{
     static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), static_cast<std::size_t>(length));
     return 0;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     Input input{data, size, 0};
     UtilBuf* stream = utilBufNew(ReadInput, &input, 2048);
     WebResponse response{};

@@ -9,7 +9,8 @@
 
 #include "clientlib/utilDigest.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     unsigned char expected[EVP_MAX_MD_SIZE];
     unsigned int expectedLength = 0;
     if (EVP_Digest(data, size, expected, &expectedLength, EVP_md5(), nullptr) != 1 ||
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     unsigned char whole[UTIL_MD5_DIGEST_LEN];
-    if (utilMd5(data, size, whole) != 0 || std::memcmp(whole, expected, sizeof whole) != 0) std::abort();
+    if (utilMd5(data, size, whole) != 0 || std::memcmp(whole, expected, sizeof whole) != 0)
+        std::abort();
 
     // Piece sizes cycle through the first bytes, so splits land on and across block edges.
     UtilMd5Ctx ctx;
@@ -26,12 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0;
     for (std::size_t k = 0; at < size; ++k) {
         std::size_t piece = sizers == 0 ? size : 1 + static_cast<std::size_t>(data[k % sizers]) % 131;
-        if (piece > size - at) piece = size - at;
+        if (piece > size - at)
+            piece = size - at;
         utilMd5Update(&ctx, data + at, piece);
         at += piece;
     }
     unsigned char pieces[UTIL_MD5_DIGEST_LEN];
     utilMd5Final(&ctx, pieces);
-    if (std::memcmp(pieces, expected, sizeof pieces) != 0) std::abort();
+    if (std::memcmp(pieces, expected, sizeof pieces) != 0)
+        std::abort();
     return 0;
 }

@@ -30,8 +30,8 @@ class ReadingTarget : public PhoneControlCallback {
 public:
     void AuthResults(const char* address, std::uint8_t) override { Read(address); }
     void Shutdown(std::uint8_t) override {}
-    void NewCall(std::uint32_t, const char* appearance, const char* name, const char* number, const char* dialled,
-                 bool, bool, std::uint8_t, std::uint8_t, std::time_t) override
+    void NewCall(std::uint32_t, const char* appearance, const char* name, const char* number, const char* dialled, bool,
+                 bool, std::uint8_t, std::uint8_t, std::time_t) override
     {
         Read(appearance);
         Read(name);
@@ -45,7 +45,10 @@ public:
         Read(number);
         Read(name);
     }
-    void CallStateUpdate(std::uint32_t, const char* appearance, std::uint8_t, std::time_t) override { Read(appearance); }
+    void CallStateUpdate(std::uint32_t, const char* appearance, std::uint8_t, std::time_t) override
+    {
+        Read(appearance);
+    }
     void VoiceMessagesUpdate(const char* appearance, std::uint32_t, std::uint32_t) override { Read(appearance); }
     void CallbacksComplete() override {}
     void TimeUpdate(std::time_t) override {}

@@ -9,23 +9,29 @@
 namespace {
 
 const RpcItem kItems[] = {
-    {RPC_DOV_ARRAY, "samples", "SampleDov"},    {RPC_DOV_OBJECT, "sample", "SampleDov"},
-    {RPC_DOV_ARRAY, "userLegend", "BlfUserLegendEntryDov"}, {RPC_UINT32, "version", nullptr},
-    {RPC_INT32, "signed", nullptr},             {RPC_STRING, "text", nullptr},
-    {RPC_BYTE_ARRAY, "raw", nullptr},           {RPC_STRING_ALT, "other", nullptr},
+    {RPC_DOV_ARRAY, "samples", "SampleDov"},
+    {RPC_DOV_OBJECT, "sample", "SampleDov"},
+    {RPC_DOV_ARRAY, "userLegend", "BlfUserLegendEntryDov"},
+    {RPC_UINT32, "version", nullptr},
+    {RPC_INT32, "signed", nullptr},
+    {RPC_STRING, "text", nullptr},
+    {RPC_BYTE_ARRAY, "raw", nullptr},
+    {RPC_STRING_ALT, "other", nullptr},
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     WEB_rpcInit();
     WEB_rpcRegisterDov(&kSampleDov);
     WEB_rpcRegisterDov(&kLegendDov);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     void** results = nullptr;
     if (rpcDeserializeResults(reinterpret_cast<const char*>(data), static_cast<int>(size), kItems, kItemCount,
                               &results) == 0) {

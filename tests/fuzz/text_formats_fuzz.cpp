@@ -13,7 +13,8 @@
 
 namespace {
 
-void FuzzTextFile(const char* bytes, std::size_t size) {
+void FuzzTextFile(const char* bytes, std::size_t size)
+{
     SubstitutionMap substitutions;
     TextEntryParser parser(true, [&substitutions](const std::string& name, const std::string& raw) {
         substitutions[name] = ExpandText(raw, substitutions);
@@ -25,7 +26,8 @@ void FuzzTextFile(const char* bytes, std::size_t size) {
     parser.Finish();
 }
 
-void FuzzCsvLine(const char* bytes, std::size_t size) {
+void FuzzCsvLine(const char* bytes, std::size_t size)
+{
     std::vector<std::string> fields;
     csvSplitLine(std::string(bytes, size), fields);
     if (fields.size() == 1 && fields[0].empty()) {
@@ -42,7 +44,8 @@ void FuzzCsvLine(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size == 0) {
         return 0;
     }

@@ -40,8 +40,8 @@ TEST(TBorderFrameTest, ThePaneSitsTwoPixelsInsideAndFollowsResizes)
         QPoint at;
         QColor colour;
     } pixels[] = {
-        {{0, 0}, look::PaneBorder()},   {{1, 1}, look::PaneBorder()},     {{299, 149}, look::PaneBorder()},
-        {{298, 75}, look::PaneBorder()}, {{150, 0}, look::PaneBorder()}, {{2, 2}, look::ListBackground()},
+        {{0, 0}, look::PaneBorder()},         {{1, 1}, look::PaneBorder()},   {{299, 149}, look::PaneBorder()},
+        {{298, 75}, look::PaneBorder()},      {{150, 0}, look::PaneBorder()}, {{2, 2}, look::ListBackground()},
         {{297, 147}, look::ListBackground()},
     };
     for (const auto& p : pixels) {

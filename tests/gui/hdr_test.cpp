@@ -96,13 +96,28 @@ struct HitCase {
 TEST_F(HdrTest, HitTestFindsEdgesWithinFivePixelsAndSectionsElsewhere)
 {
     const HitCase cases[] = {
-        {true, 35, -1, 0},  {true, 40, -1, 0},  {true, 45, -1, 0},  {true, 34, 0, -1},  {true, 46, 1, -1},
-        {true, 142, -1, 1}, {true, 147, -1, 1}, {true, 152, -1, 1}, {true, 20, 0, -1},  {true, 1, 0, -1},
-        {true, 100, 1, -1}, {true, 160, -1, -1}, {false, 38, -1, -1}, {false, 41, 1, -1}, {false, 20, 0, -1},
-        {false, 145, -1, -1}, {false, 160, -1, -1},
+        {true, 35, -1, 0},
+        {true, 40, -1, 0},
+        {true, 45, -1, 0},
+        {true, 34, 0, -1},
+        {true, 46, 1, -1},
+        {true, 142, -1, 1},
+        {true, 147, -1, 1},
+        {true, 152, -1, 1},
+        {true, 20, 0, -1},
+        {true, 1, 0, -1},
+        {true, 100, 1, -1},
+        {true, 160, -1, -1},
+        {false, 38, -1, -1},
+        {false, 41, 1, -1},
+        {false, 20, 0, -1},
+        {false, 145, -1, -1},
+        {false, 160, -1, -1},
         // A section's range starts one pixel right of the edge before it, the first one's at 1: the
         // header's first pixel column hits no section.
-        {true, 0, -1, -1},  {false, 0, -1, -1},   {false, 1, 0, -1},
+        {true, 0, -1, -1},
+        {false, 0, -1, -1},
+        {false, 1, 0, -1},
     };
     for (const HitCase& c : cases) {
         header_.SetSizable(c.sizable);
@@ -254,8 +269,8 @@ TEST(BorderTest, TwoLinesOnAllSidesAreTwoNestedOutlines)
         Border(QRect(0, 0, 10, 6), Border::kAllSides, 2, Qt::black).Draw(painter);
     }
     const auto onOutline = [](int x, int y, QRect outline) {
-        return outline.contains(x, y) && (x == outline.left() || x == outline.right() || y == outline.top() ||
-                                          y == outline.bottom());
+        return outline.contains(x, y) &&
+               (x == outline.left() || x == outline.right() || y == outline.top() || y == outline.bottom());
     };
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -273,8 +288,10 @@ TEST(BorderTest, OnlyTheSidesOfTheMaskAreDrawn)
         QPoint inked;
         QPoint blank;
     } cases[] = {
-        {Border::kTop, {5, 0}, {5, 5}},   {Border::kBottom, {5, 5}, {5, 0}},
-        {Border::kLeft, {0, 3}, {9, 3}},  {Border::kRight, {9, 3}, {0, 3}},
+        {Border::kTop, {5, 0}, {5, 5}},
+        {Border::kBottom, {5, 5}, {5, 0}},
+        {Border::kLeft, {0, 3}, {9, 3}},
+        {Border::kRight, {9, 3}, {0, 3}},
     };
     for (const auto& c : cases) {
         QImage image(10, 6, QImage::Format_RGB32);

@@ -77,8 +77,8 @@ TEST_F(ImgVaultsTest, CallStateIdsMapOntoTheirPictures)
         Id id;
         const char* picture;
     } cases[] = {
-        {Id::Ringing, "call_ringing"},     {Id::Handset, "call_handset"}, {Id::Recording, "call_recording"},
-        {Id::Parked, "call_parked"},       {Id::Ended, "call_ended"},
+        {Id::Ringing, "call_ringing"}, {Id::Handset, "call_handset"}, {Id::Recording, "call_recording"},
+        {Id::Parked, "call_parked"},   {Id::Ended, "call_ended"},
     };
     TCallStateImgVault vault;
     for (const auto& c : cases) {

@@ -16,8 +16,8 @@ int Width(const QFont& font, const QString& text) { return QFontMetrics(font).ho
 
 TEST(UiFontTest, VerdanaWhereInstalledElseDejaVuSans)
 {
-    const QString expected = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana")
-                                                                                 : QStringLiteral("DejaVu Sans");
+    const QString expected =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     EXPECT_EQ(look::FontFamily(), expected);
     const QFont font = look::Font();
     EXPECT_EQ(font.family(), expected);
@@ -200,7 +200,8 @@ TEST(TextWriterTest, ChangesBeforeTheFirstDrawingDrawAsACellMadeWithTheLastOnes)
     changed.SetText(QStringLiteral("Lobby"));
     TextWriter shortText(font, 3, 5, 90, true, TextWriter::kCentre, 0);
     shortText.SetText(QStringLiteral("Lobby"));
-    EXPECT_EQ(Render(font, [&](QPainter& p) { changed.Draw(p); }), Render(font, [&](QPainter& p) { shortText.Draw(p); }));
+    EXPECT_EQ(Render(font, [&](QPainter& p) { changed.Draw(p); }),
+              Render(font, [&](QPainter& p) { shortText.Draw(p); }));
     EXPECT_GT(changed.GetXOffset(), 0);
 }
 

@@ -63,7 +63,10 @@ TEST_F(WindowPlacementTest, NullWindowsAreRefused)
 
 TEST_F(WindowPlacementTest, WithOneKeyMissingTheCurrentPlacementStaysApartFromTheClamp)
 {
-    Store({{kWinStateShowCmdKey, 1}, {kWinStateLeftKey, 40}, {kWinStateTopKey, 40}, {kWinStateRightKey, 240},
+    Store({{kWinStateShowCmdKey, 1},
+           {kWinStateLeftKey, 40},
+           {kWinStateTopKey, 40},
+           {kWinStateRightKey, 240},
            {kWinStateBottomKey, 140}});  // no "WinStateFlags"
     WindowPlacement loaded;
     EXPECT_FALSE(LoadWindowPlacement(loaded));
@@ -76,8 +79,12 @@ TEST_F(WindowPlacementTest, WithOneKeyMissingTheCurrentPlacementStaysApartFromTh
 
 TEST_F(WindowPlacementTest, AnUnusableSavedRectangleIsLoggedAndIgnored)
 {
-    Store({{kWinStateFlagsKey, 0}, {kWinStateShowCmdKey, 1}, {kWinStateLeftKey, 300}, {kWinStateTopKey, 40},
-           {kWinStateRightKey, 100}, {kWinStateBottomKey, 2147483647}});
+    Store({{kWinStateFlagsKey, 0},
+           {kWinStateShowCmdKey, 1},
+           {kWinStateLeftKey, 300},
+           {kWinStateTopKey, 40},
+           {kWinStateRightKey, 100},
+           {kWinStateBottomKey, 2147483647}});
     QWidget window;
     window.setGeometry(20, 30, 200, 100);
     ASSERT_TRUE(RestoreWindowPlacement(&window));
@@ -185,8 +192,12 @@ TEST_F(TwoScreenPlacementTest, APlacementSavedOnAScreenThatIsGoneReopensOnTheNea
         EXPECT_EQ(RerunOnTwoScreens(), 0);
         return;
     }
-    Store({{kWinStateFlagsKey, 0}, {kWinStateShowCmdKey, 1}, {kWinStateLeftKey, 3300}, {kWinStateTopKey, 1500},
-           {kWinStateRightKey, 3900}, {kWinStateBottomKey, 1900}});
+    Store({{kWinStateFlagsKey, 0},
+           {kWinStateShowCmdKey, 1},
+           {kWinStateLeftKey, 3300},
+           {kWinStateTopKey, 1500},
+           {kWinStateRightKey, 3900},
+           {kWinStateBottomKey, 1900}});
     QWidget window;
     window.setMinimumSize(300, 200);
     ASSERT_TRUE(RestoreWindowPlacement(&window));

@@ -4,7 +4,8 @@
 
 namespace {
 
-HCStore::HCall Call(std::int32_t id, std::string name, std::string number) {
+HCStore::HCall Call(std::int32_t id, std::string name, std::string number)
+{
     HCStore::HCall c;
     c.id = id;
     c.name = std::move(name);
@@ -16,7 +17,8 @@ HCStore::HCall Call(std::int32_t id, std::string name, std::string number) {
     return c;
 }
 
-TEST(HistCallLine, FormatsSevenFields) {
+TEST(HistCallLine, FormatsSevenFields)
+{
     EXPECT_EQ(FormatHistCallLine(Call(7, "", "201")), "7,,201,600,95,1,1");
     HCStore::HCall negative = Call(-3, "Ann", "1");
     negative.start = -20;
@@ -26,7 +28,8 @@ TEST(HistCallLine, FormatsSevenFields) {
     EXPECT_EQ(FormatHistCallLine(negative), "-3,Ann,1,-20,0,0,0");
 }
 
-TEST(HistCallLine, NamesRoundTripAndStayOneLine) {
+TEST(HistCallLine, NamesRoundTripAndStayOneLine)
+{
     struct Case {
         const char* name;
         const char* number;
@@ -52,7 +55,8 @@ TEST(HistCallLine, NamesRoundTripAndStayOneLine) {
     }
 }
 
-TEST(HistCallLine, TimesAfter2038RoundTrip) {
+TEST(HistCallLine, TimesAfter2038RoundTrip)
+{
     HCStore::HCall late = Call(3, "Ann", "201");
     late.start = 4102444800;  // 2100-01-01
     late.duration = 3000000000;
@@ -60,7 +64,8 @@ TEST(HistCallLine, TimesAfter2038RoundTrip) {
     EXPECT_EQ(ParseHistCallLine(FormatHistCallLine(late)), late);
 }
 
-TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits) {
+TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits)
+{
     struct Case {
         const char* line;
         std::int32_t id;
@@ -88,7 +93,8 @@ TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits) {
     }
 }
 
-TEST(HistCallLine, OtherFieldCountsAreNoRecord) {
+TEST(HistCallLine, OtherFieldCountsAreNoRecord)
+{
     for (const char* line : {"", "1,a,b,1,1,1", "1,a,b,1,1,1,1,", "1,\"a,b\",1,1,1,1"}) {
         EXPECT_FALSE(ParseHistCallLine(line)) << line;
     }

@@ -25,7 +25,8 @@ using CutStep = HistCallsStore_impl::CutStep;
 
 class RecordingStoreCallback : public HistCallsStoreCallback {
 public:
-    void AddHistCall(const HCStore::HCall& call) override {
+    void AddHistCall(const HCStore::HCall& call) override
+    {
         events.push_back("add " + std::to_string(call.id));
         added.push_back(call);
     }
@@ -36,7 +37,8 @@ public:
     std::vector<HCStore::HCall> added;
 };
 
-std::size_t LineCount(const std::string& path) {
+std::size_t LineCount(const std::string& path)
+{
     const std::string text = ReadFileText(path);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -46,17 +48,20 @@ protected:
     std::string StorePath() const { return folder_.File("HistCallStore.txt"); }
     std::string TempPath() const { return folder_.File("HistCallStoreTemp.txt"); }
 
-    void InstallFixture(const char* name) {
+    void InstallFixture(const char* name)
+    {
         WriteFileBytes(StorePath(), ReadFileBytes(std::string(DORVANE_TEST_DATA) + "/history/" + name));
     }
 
-    std::unique_ptr<HistCallsStore_impl> Open() {
+    std::unique_ptr<HistCallsStore_impl> Open()
+    {
         auto store = std::make_unique<HistCallsStore_impl>(folder_.Path());
         store->SetCallback(&callback_);
         return store;
     }
 
-    static HCStore::HCall Call(std::int32_t id, const std::string& name = "Caller") {
+    static HCStore::HCall Call(std::int32_t id, const std::string& name = "Caller")
+    {
         HCStore::HCall c;
         c.id = id;
         c.name = name;
@@ -69,21 +74,27 @@ protected:
     }
 
     // Adds records with the store's own ids until it holds count records.
-    static void Fill(HistCallsStore_impl& store, int count) {
-        for (int i = 0; i < count; ++i) store.Add(Call(store.GetNextID()));
+    static void Fill(HistCallsStore_impl& store, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            store.Add(Call(store.GetNextID()));
     }
 
-    std::vector<std::int32_t> StoredIds(HistCallsStore_impl& store) {
+    std::vector<std::int32_t> StoredIds(HistCallsStore_impl& store)
+    {
         std::vector<HCStore::HCall> all;
         store.GetAll(all);
         std::vector<std::int32_t> ids;
-        for (const auto& c : all) ids.push_back(c.id);
+        for (const auto& c : all)
+            ids.push_back(c.id);
         return ids;
     }
 
-    static std::vector<std::int32_t> Range(std::int32_t first, std::int32_t last) {
+    static std::vector<std::int32_t> Range(std::int32_t first, std::int32_t last)
+    {
         std::vector<std::int32_t> ids;
-        for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
+        for (std::int32_t id = first; id <= last; ++id)
+            ids.push_back(id);
         return ids;
     }
 
@@ -94,7 +105,8 @@ protected:
     RecordingStoreCallback callback_;
 };
 
-TEST_F(HistCallsStoreTest, MissingFileIsCreatedOwnerOnlyAndFirstIdIsOne) {
+TEST_F(HistCallsStoreTest, MissingFileIsCreatedOwnerOnlyAndFirstIdIsOne)
+{
     auto store = Open();
     struct stat info {};
     ASSERT_EQ(stat(StorePath().c_str(), &info), 0);
@@ -104,13 +116,15 @@ TEST_F(HistCallsStoreTest, MissingFileIsCreatedOwnerOnlyAndFirstIdIsOne) {
     EXPECT_EQ(store->GetNextID(), 2);
 }
 
-TEST_F(HistCallsStoreTest, NextIdFollowsTheLargestStoredId) {
+TEST_F(HistCallsStoreTest, NextIdFollowsTheLargestStoredId)
+{
     InstallFixture("hist_largest_id_41.txt");
     auto store = Open();
     EXPECT_EQ(store->GetNextID(), 42);
 }
 
-TEST_F(HistCallsStoreTest, AddAppendsOneLineAndReportsTheStoredRecord) {
+TEST_F(HistCallsStoreTest, AddAppendsOneLineAndReportsTheStoredRecord)
+{
     auto store = Open();
     HCStore::HCall call = Call(store->GetNextID(), "Smith, John \"JJ\"\nSecond line");
     store->Add(call);
@@ -130,7 +144,8 @@ TEST_F(HistCallsStoreTest, AddAppendsOneLineAndReportsTheStoredRecord) {
 
 // The fragment is what a crash in the middle of an append leaves. Its id is not given again, so
 // the ids of the file stay unique once the fragment has become a line.
-TEST_F(HistCallsStoreTest, LineWithoutLineFeedIsIgnoredThenCompletedBeforeTheNextRecord) {
+TEST_F(HistCallsStoreTest, LineWithoutLineFeedIsIgnoredThenCompletedBeforeTheNextRecord)
+{
     InstallFixture("hist_partial_last_line.txt");
     auto store = Open();
     EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2}));
@@ -143,7 +158,8 @@ TEST_F(HistCallsStoreTest, LineWithoutLineFeedIsIgnoredThenCompletedBeforeTheNex
     EXPECT_EQ(all[2].name, "New");
 }
 
-TEST_F(HistCallsStoreTest, LinesWithoutSevenFieldsAreSkippedAndLogged) {
+TEST_F(HistCallsStoreTest, LinesWithoutSevenFieldsAreSkippedAndLogged)
+{
     InstallFixture("hist_six_field_line.txt");
     auto store = Open();
     EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2, 4}));
@@ -155,14 +171,16 @@ TEST_F(HistCallsStoreTest, LinesWithoutSevenFieldsAreSkippedAndLogged) {
     EXPECT_EQ(log.find(failure, first + 1), std::string::npos);
 }
 
-TEST_F(HistCallsStoreTest, IdsReadBackAreClampedSoTheNextIdCannotOverflow) {
+TEST_F(HistCallsStoreTest, IdsReadBackAreClampedSoTheNextIdCannotOverflow)
+{
     InstallFixture("hist_huge_ids.txt");
     auto store = Open();
     EXPECT_EQ(store->GetNextID(), INT32_MAX);
     EXPECT_EQ(store->GetNextID(), INT32_MAX);
 }
 
-TEST_F(HistCallsStoreTest, TheFiveHundredTwentiethAddCutsToTheNewestFiveHundred) {
+TEST_F(HistCallsStoreTest, TheFiveHundredTwentiethAddCutsToTheNewestFiveHundred)
+{
     auto store = Open();
     Fill(*store, 519);
     EXPECT_EQ(LineCount(StorePath()), 519u);
@@ -171,7 +189,8 @@ TEST_F(HistCallsStoreTest, TheFiveHundredTwentiethAddCutsToTheNewestFiveHundred)
     store->Add(Call(store->GetNextID()));
 
     std::vector<std::string> expected = {"add 520"};
-    for (int id = 1; id <= 20; ++id) expected.push_back("delete " + std::to_string(id));
+    for (int id = 1; id <= 20; ++id)
+        expected.push_back("delete " + std::to_string(id));
     EXPECT_EQ(callback_.events, expected);
     EXPECT_EQ(LineCount(StorePath()), 500u);
     EXPECT_EQ(StoredIds(*store), Range(21, 520));
@@ -189,7 +208,8 @@ TEST_F(HistCallsStoreTest, TheFiveHundredTwentiethAddCutsToTheNewestFiveHundred)
 // A crash at any step of the cut leaves a whole store: the old one before the rename, the new one
 // after it. Reopening it loses none of the records the store keeps: an old store left whole is
 // cut at opening.
-TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing) {
+TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing)
+{
     struct Case {
         CutStep step;
         std::size_t linesLeft;
@@ -219,9 +239,11 @@ TEST_F(HistCallsStoreTest, CutStoppedAtAnyStepLosesNothing) {
 
 // A full disk loses no finished call: every one is reported and listed at once, the user is told
 // once, and the file gets them all, once each and in order, as soon as there is room again.
-TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIsRoom) {
+TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIsRoom)
+{
     ScopedSmallDisk disk(64 * 1024);
-    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
     const std::string storePath = disk.Path() + "/HistCallStore.txt";
     auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
     store->SetCallback(&callback_);
@@ -248,9 +270,11 @@ TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIs
 }
 
 // Room may come back while no call ends: asking the store to write, or closing it, saves the rest.
-TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd) {
+TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd)
+{
     ScopedSmallDisk disk(64 * 1024);
-    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
     for (const bool atTheEnd : {false, true}) {
         SCOPED_TRACE(atTheEnd ? "at the end" : "on request");
         std::remove((disk.Path() + "/HistCallStore.txt").c_str());
@@ -269,7 +293,8 @@ TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd) {
 
 // A file larger than the store keeps (copied in, or grown while cuts failed) is cut to its newest
 // records when the store opens; a file the store could have written itself is left alone.
-TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening) {
+TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
+{
     struct Case {
         int lines;
         bool partialLast;
@@ -284,8 +309,10 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + (c.partialLast ? " with a partial line" : ""));
         std::string text;
-        for (int id = 1; id <= c.lines; ++id) text += FormatHistCallLine(Call(id)) + "\n";
-        if (c.partialLast) text += std::to_string(c.lines + 1) + ",Cut sho";
+        for (int id = 1; id <= c.lines; ++id)
+            text += FormatHistCallLine(Call(id)) + "\n";
+        if (c.partialLast)
+            text += std::to_string(c.lines + 1) + ",Cut sho";
         WriteFileText(StorePath(), text);
         callback_.events.clear();
 
@@ -300,7 +327,8 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening) {
     }
 }
 
-TEST_F(HistCallsStoreTest, SetCallbackWithNullKeepsTheCallback) {
+TEST_F(HistCallsStoreTest, SetCallbackWithNullKeepsTheCallback)
+{
     auto store = Open();
     store->SetCallback(nullptr);
     store->Add(Call(store->GetNextID()));
@@ -310,7 +338,8 @@ TEST_F(HistCallsStoreTest, SetCallbackWithNullKeepsTheCallback) {
     EXPECT_EQ(callback_.events.size(), 1u);
 }
 
-TEST_F(HistCallsStoreTest, SaveAsCsvWritesCrLfLines) {
+TEST_F(HistCallsStoreTest, SaveAsCsvWritesCrLfLines)
+{
     InstallFixture("hist_partial_last_line.txt");
     auto store = Open();
     ASSERT_TRUE(store->SaveAsCSV(folder_.File("export.csv")));
@@ -318,7 +347,8 @@ TEST_F(HistCallsStoreTest, SaveAsCsvWritesCrLfLines) {
     EXPECT_FALSE(store->SaveAsCSV(folder_.File("missing/export.csv")));
 }
 
-TEST_F(HistCallsStoreTest, UnopenableStoreFailsConstruction) {
+TEST_F(HistCallsStoreTest, UnopenableStoreFailsConstruction)
+{
     WriteFileBytes(folder_.File("not-a-folder"), {});
     try {
         HistCallsStore_impl store(folder_.File("not-a-folder"));
@@ -328,7 +358,8 @@ TEST_F(HistCallsStoreTest, UnopenableStoreFailsConstruction) {
     }
 }
 
-TEST_F(HistCallsStoreTest, HandlesShareOneStoreInTheDataFolder) {
+TEST_F(HistCallsStoreTest, HandlesShareOneStoreInTheDataFolder)
+{
     {
         HistCallsStore first;
         HistCallsStore second;

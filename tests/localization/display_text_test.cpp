@@ -26,10 +26,12 @@ protected:
     DisplayTextTest() : folder_(dataHome_.Root() + "/texts") { std::filesystem::create_directories(folder_); }
     ~DisplayTextTest() override { DisplayText::Fini(); }
 
-    void Write(const std::string& name, const std::string& content) {
+    void Write(const std::string& name, const std::string& content)
+    {
         std::ofstream(folder_ + "/" + name, std::ios::binary) << content;
     }
-    bool Load(int waitMs = DisplayText_impl::kDictionaryWaitMs) {
+    bool Load(int waitMs = DisplayText_impl::kDictionaryWaitMs)
+    {
         EXPECT_TRUE(DisplayText::Init(folder_.c_str(), "current.lang", "current.subst", waitMs));
         return DisplayText().IsRepositoryValid();
     }
@@ -39,9 +41,11 @@ protected:
     std::string folder_;
 };
 
-TEST_F(DisplayTextTest, SampleFilesGiveTheirTexts) {
+TEST_F(DisplayTextTest, SampleFilesGiveTheirTexts)
+{
     std::filesystem::copy_file(std::string(DORVANE_TEST_DATA) + "/localization/sample.lang", folder_ + "/current.lang");
-    std::filesystem::copy_file(std::string(DORVANE_TEST_DATA) + "/localization/sample.subst", folder_ + "/current.subst");
+    std::filesystem::copy_file(std::string(DORVANE_TEST_DATA) + "/localization/sample.subst",
+                               folder_ + "/current.subst");
     ASSERT_TRUE(Load());
     DisplayText texts;
     const std::pair<const char*, const char*> cases[] = {
@@ -68,14 +72,16 @@ TEST_F(DisplayTextTest, SampleFilesGiveTheirTexts) {
     EXPECT_TRUE(texts.IsRepositoryValid());
 }
 
-TEST_F(DisplayTextTest, EmptyFilesAreAValidDictionaryWithoutTexts) {
+TEST_F(DisplayTextTest, EmptyFilesAreAValidDictionaryWithoutTexts)
+{
     Write("current.lang", "");
     Write("current.subst", "");
     ASSERT_TRUE(Load());
     EXPECT_EQ(DisplayText().GetText("DVCPP_App_Title"), kNoText);
 }
 
-TEST_F(DisplayTextTest, MissingFileMakesTheDictionaryInvalid) {
+TEST_F(DisplayTextTest, MissingFileMakesTheDictionaryInvalid)
+{
     Write("current.lang", "A: \"a\"\n");
     EXPECT_FALSE(Load());
     EXPECT_EQ(DisplayText().GetText("A"), kNoText);
@@ -88,7 +94,8 @@ TEST_F(DisplayTextTest, MissingFileMakesTheDictionaryInvalid) {
     EXPECT_NE(log.find("DisplayText_impl::IsRepositoryValid() FAILED -- repository invalid"), std::string::npos) << log;
 }
 
-TEST_F(DisplayTextTest, ALastPieceOfDroppedBytesFailsTheParse) {
+TEST_F(DisplayTextTest, ALastPieceOfDroppedBytesFailsTheParse)
+{
     // 256 bytes make a full first piece; the lone carriage return after them is a piece that
     // gives the parser nothing.
     std::string lang = "A: \"" + std::string(256 - 6, 'x') + "\"\n";
@@ -100,14 +107,16 @@ TEST_F(DisplayTextTest, ALastPieceOfDroppedBytesFailsTheParse) {
     EXPECT_NE(Log().find("Error parsing language file"), std::string::npos);
 }
 
-TEST_F(DisplayTextTest, DroppedBytesFollowedByMorePiecesDoNoHarm) {
+TEST_F(DisplayTextTest, DroppedBytesFollowedByMorePiecesDoNoHarm)
+{
     Write("current.subst", "P: \"p\"\n");
     Write("current.lang", std::string(256, '\r') + "A: \"%%P%%\"\n");
     ASSERT_TRUE(Load());
     EXPECT_EQ(DisplayText().GetText("A"), "p");
 }
 
-TEST_F(DisplayTextTest, InitRefusesMissingArgumentsAndASecondDictionary) {
+TEST_F(DisplayTextTest, InitRefusesMissingArgumentsAndASecondDictionary)
+{
     const char* folder = folder_.c_str();
     EXPECT_FALSE(DisplayText::Init(nullptr, "current.lang", "current.subst"));
     EXPECT_FALSE(DisplayText::Init(folder, "", "current.subst"));
@@ -128,13 +137,15 @@ TEST_F(DisplayTextTest, InitRefusesMissingArgumentsAndASecondDictionary) {
 // current.lang is a pipe that nobody writes: the translator blocks opening it.
 class StuckTranslatorTest : public DisplayTextTest {
 protected:
-    StuckTranslatorTest() {
+    StuckTranslatorTest()
+    {
         Write("current.subst", "");
         fifo_ = folder_ + "/current.lang";
         EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
     }
     // Lets the translator go on: it reads one entry and the end of the file.
-    void Release() {
+    void Release()
+    {
         const int writer = open(fifo_.c_str(), O_WRONLY);
         ASSERT_GE(writer, 0);
         const char entry[] = "A: \"late\"\n";
@@ -145,7 +156,8 @@ protected:
     std::string fifo_;
 };
 
-TEST_F(StuckTranslatorTest, TheWaitBoundsStartUpAndLaterLookupsFindNothing) {
+TEST_F(StuckTranslatorTest, TheWaitBoundsStartUpAndLaterLookupsFindNothing)
+{
     EXPECT_FALSE(Load(50));
     EXPECT_NE(Log().find("DisplayText_impl::GetText() FAILED -- semaphore timeout"), std::string::npos) << Log();
     EXPECT_EQ(DisplayText().GetText("A"), kNoText);
@@ -156,7 +168,8 @@ TEST_F(StuckTranslatorTest, TheWaitBoundsStartUpAndLaterLookupsFindNothing) {
     DisplayText::Fini();
 }
 
-TEST_F(StuckTranslatorTest, ShutDownDoesNotWaitForAStuckTranslator) {
+TEST_F(StuckTranslatorTest, ShutDownDoesNotWaitForAStuckTranslator)
+{
     EXPECT_FALSE(Load(50));
     DisplayText::Fini();
     EXPECT_NE(Log().find("the text translator is still reading -- left running"), std::string::npos) << Log();
@@ -165,7 +178,8 @@ TEST_F(StuckTranslatorTest, ShutDownDoesNotWaitForAStuckTranslator) {
 }
 
 // Every quoted display-text key that the program's sources name, by the window prefixes.
-std::set<std::string> DisplayTextKeysUsedBySources() {
+std::set<std::string> DisplayTextKeysUsedBySources()
+{
     static const std::regex key(
         "\"((DVCPP|MNFRM|LGN|HSET|SVRSET|SVRSRCH|ABOUT|LEGEND|CALLRECOPTS|CALLRECERR|TIMEWARN|SWBOPTS|"
         "DLPAD|MYCALL|LINES|PHNEXT|AUTOATT|PKGORB|CALLQ|CALLMON|HISTCALL|ACTCALL|FAV|FAVSEL|EXNUM|"
@@ -174,7 +188,8 @@ std::set<std::string> DisplayTextKeysUsedBySources() {
     const std::filesystem::path sources = std::filesystem::path(DORVANE_SOURCE_DIR) / "pc_clients";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
         const auto extension = entry.path().extension();
-        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
         std::ifstream file(entry.path());
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it) {
@@ -184,7 +199,8 @@ std::set<std::string> DisplayTextKeysUsedBySources() {
     return keys;
 }
 
-TEST(ShippedTextsTest, BesideTheProgramAndValid) {
+TEST(ShippedTextsTest, BesideTheProgramAndValid)
+{
     ScopedDataHome dataHome;
     std::string programDir;
     AppExeFileInfo().GetExeDir(programDir);

@@ -12,17 +12,18 @@ namespace {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // Feeds the whole text as one piece, finishes, and returns the committed entries in order.
-Entries Parse(const std::string& text) {
+Entries Parse(const std::string& text)
+{
     Entries entries;
-    TextEntryParser parser(true, [&entries](const std::string& name, const std::string& raw) {
-        entries.emplace_back(name, raw);
-    });
+    TextEntryParser parser(
+        true, [&entries](const std::string& name, const std::string& raw) { entries.emplace_back(name, raw); });
     parser.FeedPiece(text.data(), text.size());
     parser.Finish();
     return entries;
 }
 
-TEST(TextEntryParserTest, EntrySyntax) {
+TEST(TextEntryParserTest, EntrySyntax)
+{
     const std::pair<std::string, Entries> cases[] = {
         {"Key: \"text\"\n", {{"Key", "text"}}},
         {"Key:\"text\"", {{"Key", "text"}}},
@@ -50,7 +51,8 @@ TEST(TextEntryParserTest, EntrySyntax) {
     }
 }
 
-TEST(TextEntryParserTest, PieceResults) {
+TEST(TextEntryParserTest, PieceResults)
+{
     TextEntryParser parser(true, [](const std::string&, const std::string&) {});
     EXPECT_TRUE(parser.FeedPiece("", 0));
     EXPECT_TRUE(parser.FeedPiece("A", 1));

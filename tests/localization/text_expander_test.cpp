@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(TextExpanderTest, SubstitutionsEscapesAndLoosePercentSigns) {
+TEST(TextExpanderTest, SubstitutionsEscapesAndLoosePercentSigns)
+{
     const SubstitutionMap substitutions = {{"PRODUCT", "Dorvane"}, {"EMPTY", ""}, {"A%B", "odd"}};
     const std::pair<const char*, const char*> cases[] = {
         {"plain text", "plain text"},

@@ -107,7 +107,8 @@ TEST(MainFormHelp, BothHelpButtonsOpenTheDocumentAndAFailedOpenIsLoggedAndTold)
             form.barbtnDorvaneHelpClick();
         const bool opened = c.status == 0;
         EXPECT_EQ(ReadAll(opener.Record()), c.status ? TMainForm::HelpFilePath() : "");
-        EXPECT_EQ(CountLogged(env.Home().DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"), opened ? 0 : 1);
+        EXPECT_EQ(CountLogged(env.Home().DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"),
+                  opened ? 0 : 1);
         auto* box = form.findChild<QMessageBox*>(QStringLiteral("HelpNotOpenedBox"));
         ASSERT_EQ(box != nullptr, !opened);
         if (box) {

@@ -15,8 +15,9 @@
 
 namespace {
 
-const char* const kMaskButtons[] = {"barbtnAnswer", "barbtnRelease", "barbtnHoldResume", "barbtnPark", "barbtnXfr",
-                                    "barbtnXfrToVmail", "barbtnCancelXfr", "barbtnDSS", "barbtnRecord"};
+const char* const kMaskButtons[] = {"barbtnAnswer",    "barbtnRelease", "barbtnHoldResume",
+                                    "barbtnPark",      "barbtnXfr",     "barbtnXfrToVmail",
+                                    "barbtnCancelXfr", "barbtnDSS",     "barbtnRecord"};
 
 struct MaskCase {
     std::uint32_t mask;
@@ -44,7 +45,8 @@ TEST(MainFormToolbar, EachMaskEnablesItsButtonsAndNoOthers)
         {0x20000, true, {"barbtnRecord"}},
         {0x20000, false, {}},
         {0x1 | 0x2 | 0x20 | 0x20000, true, {"barbtnAnswer", "barbtnRelease", "barbtnPark", "barbtnRecord"}},
-        {0xFFFFFFFF, false,
+        {0xFFFFFFFF,
+         false,
          {"barbtnAnswer", "barbtnRelease", "barbtnHoldResume", "barbtnPark", "barbtnXfr", "barbtnXfrToVmail",
           "barbtnCancelXfr", "barbtnDSS"}},
     };
@@ -132,7 +134,8 @@ TEST(MainFormToolbar, PagingZonesSortByDialStringBytesAndFindTheirDefault)
         EXPECT_EQ(DefaultPagingZoneIndex(zones, c.plan), c.index);
     }
     const CfgPagingZone empty{"", "Nameless"};
-    EXPECT_EQ(DefaultPagingZoneIndex(MakePagingZones({&empty, &three}), ""), 0) << "an empty plan finds an empty dial string";
+    EXPECT_EQ(DefaultPagingZoneIndex(MakePagingZones({&empty, &three}), ""), 0)
+        << "an empty plan finds an empty dial string";
     EXPECT_EQ(DefaultPagingZoneIndex(MakePagingZones({}), "20"), -1);
 }
 

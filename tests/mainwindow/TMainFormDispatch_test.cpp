@@ -168,7 +168,10 @@ protected:
     }
 
     // The journal entries from `mark` on.
-    Journal Since(std::size_t mark) const { return Journal(journal_.begin() + static_cast<long>(mark), journal_.end()); }
+    Journal Since(std::size_t mark) const
+    {
+        return Journal(journal_.begin() + static_cast<long>(mark), journal_.end());
+    }
 
     MainWindowSite site_;
     PhoneControlCBMgr reports_{kFirstReportId};
@@ -262,9 +265,9 @@ TEST_F(MainFormDispatchTest, CallUpdatesAndEndsAreLoggedAndReachTheModels)
     // A state update: my calls and the line follow.
     constexpr std::int64_t kAgo = 5;
     reports_.CallStateUpdate(kCall, appearance.c_str(), 2, std::time(nullptr) - kAgo);
-    ASSERT_TRUE(WaitForTimedLine("PCP Callback[Call(id: 0x00e20010) State Update] appearance[" + appearance +
-                                     "] new state[active <t: ",
-                                 kAgo, ">]"));
+    ASSERT_TRUE(WaitForTimedLine(
+        "PCP Callback[Call(id: 0x00e20010) State Update] appearance[" + appearance + "] new state[active <t: ", kAgo,
+        ">]"));
     EXPECT_EQ(form->MyCalls().FindCall(kCall)->GetState(), 2);
     EXPECT_EQ(line.GetLineState(), OutsideLine::kInUseHere);
 
@@ -315,8 +318,8 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
 
     reports_.TimeUpdate(0);
     reports_.TimeUpdate(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 2; },
-                                kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 2; }, kPatienceMs));
     const auto warnings = form->findChildren<TTimeWarningForm*>();
     EXPECT_EQ(warnings.size(), warnedBefore ? 0 : 1) << "shown once, whatever the number of reports";
     EXPECT_TRUE(TTimeWarningForm::WasShown());
@@ -332,8 +335,8 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     ASSERT_TRUE(WaitForDebug("PCP Callback[Time] time[" + std::to_string(kPcNow - 30) + "]"));
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
     reports_.TimeUpdate(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 3; },
-                                kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 3; }, kPatienceMs));
     EXPECT_EQ(form->findChildren<TTimeWarningForm*>().size(), 0);
     EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
 }
@@ -343,12 +346,13 @@ TEST_F(MainFormDispatchTest, TheWindowAndTheWarningsOwnEntryShareTheOneShownNote
     TMainForm* form = Open();
     ASSERT_NE(form, nullptr);
     reports_.TimeUpdate(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 1; },
-                                kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 1; }, kPatienceMs));
     ASSERT_TRUE(TTimeWarningForm::WasShown());
     // Whoever showed it first, the form's own entry shows it no more.
     EXPECT_EQ(TTimeWarningForm::OpenOnce(form), nullptr);
-    for (TTimeWarningForm* warning : form->findChildren<TTimeWarningForm*>()) warning->accept();
+    for (TTimeWarningForm* warning : form->findChildren<TTimeWarningForm*>())
+        warning->accept();
 }
 
 // The log says how the link ended; the user's message is the same whatever ended it.
@@ -383,10 +387,17 @@ TEST_F(MainFormDispatchTest, ARemovedSelectionIsDeselectedInThePaneOfItsOwnerKin
         const char* pane;  // null: no pane deselects anything
     };
     const Case cases[] = {
-        {kOwnerMyCalls, "myCalls"},     {kOwnerExtensions, "phoneExts"},   {kOwnerAutoAtts, "autoAtts"},
-        {kOwnerParkingOrbits, "pkgOrbs"}, {kOwnerCallQueues, "callQs"},  {kOwnerCallMonitors, "callMons"},
-        {kOwnerCallHistory, "histCalls"}, {kOwnerFavourites, "favs"},    {kOwnerDialMenu, nullptr},
-        {9, nullptr},                   {-1, nullptr},
+        {kOwnerMyCalls, "myCalls"},
+        {kOwnerExtensions, "phoneExts"},
+        {kOwnerAutoAtts, "autoAtts"},
+        {kOwnerParkingOrbits, "pkgOrbs"},
+        {kOwnerCallQueues, "callQs"},
+        {kOwnerCallMonitors, "callMons"},
+        {kOwnerCallHistory, "histCalls"},
+        {kOwnerFavourites, "favs"},
+        {kOwnerDialMenu, nullptr},
+        {9, nullptr},
+        {-1, nullptr},
     };
     PhoneCtrlCmdr commander;
     Selection selected;
@@ -488,7 +499,8 @@ TEST_F(MainFormDispatchTest, ACancelledTransferPutsTheDefaultCursorBackWhoeverSt
 // The entry of the node among the states.
 dvsim::BlfNodeState& StateOf(std::vector<dvsim::BlfNodeState>& states, dvsim::NodeId node)
 {
-    return *std::find_if(states.begin(), states.end(), [node](const dvsim::BlfNodeState& s) { return s.nodeId == node; });
+    return *std::find_if(states.begin(), states.end(),
+                         [node](const dvsim::BlfNodeState& s) { return s.nodeId == node; });
 }
 
 TEST_F(MainFormDispatchTest, BusyLampNodesReachTheModelsOfTheirKindAndTheFavourites)
@@ -640,11 +652,9 @@ TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)
         {DialPadParams::kCallAdded, 7, 0, false},   // not dialling
         {DialPadParams::kCallAdded, 7, 1, true},    // dialling: the pad opens
         {DialPadParams::kCallChanged, 8, 1, true},  // another call: still the first's pad
-        {DialPadParams::kCallChanged, 8, 0, true},
-        {DialPadParams::kCallChanged, 7, 0, false}, // stopped dialling
-        {DialPadParams::kCallChanged, 7, 1, true},
-        {DialPadParams::kCallRemoved, 8, 0, true},
-        {DialPadParams::kCallRemoved, 7, 0, false}, // ended
+        {DialPadParams::kCallChanged, 8, 0, true},  {DialPadParams::kCallChanged, 7, 0, false},  // stopped dialling
+        {DialPadParams::kCallChanged, 7, 1, true},  {DialPadParams::kCallRemoved, 8, 0, true},
+        {DialPadParams::kCallRemoved, 7, 0, false},  // ended
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << std::hex << s.message << " call " << s.callId);
@@ -664,7 +674,8 @@ TEST_F(MainFormDispatchTest, DialPadRecordsStillQueuedWhenTheWindowGoesAreFreed)
 {
     TMainForm* form = Open();
     ASSERT_NE(form, nullptr);
-    for (const std::uint32_t message : {DialPadParams::kCallAdded, DialPadParams::kCallChanged, DialPadParams::kCallRemoved}) {
+    for (const std::uint32_t message :
+         {DialPadParams::kCallAdded, DialPadParams::kCallChanged, DialPadParams::kCallRemoved}) {
         ASSERT_TRUE(platform::PostMessage(form->Handle(), message, 0,
                                           reinterpret_cast<platform::LPARAM>(new DialPadParams{7, 1})));
     }
@@ -694,8 +705,8 @@ TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASucce
     EXPECT_EQ(selected.recordOffs, 0);
 
     call.CaptureEnded(2, "/tmp/rec/2024-01-02+03-04+001.wav");
-    ASSERT_TRUE(WaitForDebug("RecCallHasEnded(): file system error, " + callText +
-                             ", /tmp/rec/2024-01-02+03-04+001.wav"));
+    ASSERT_TRUE(
+        WaitForDebug("RecCallHasEnded(): file system error, " + callText + ", /tmp/rec/2024-01-02+03-04+001.wav"));
     EXPECT_EQ(selected.recordOffs, 1) << "recording stopped";
     auto* dialog = form->findChild<TCallRecErrForm*>();
     ASSERT_NE(dialog, nullptr);
@@ -716,8 +727,8 @@ struct RecordingFolderCase {
     bool optionsOpen;
 };
 
-class RecordingFolderAtStart : public MainFormDispatchTest, public ::testing::WithParamInterface<RecordingFolderCase> {
-};
+class RecordingFolderAtStart : public MainFormDispatchTest,
+                               public ::testing::WithParamInterface<RecordingFolderCase> {};
 
 TEST_P(RecordingFolderAtStart, OpensTheOptionsOnlyForAFolderThatCannotTakeRecordings)
 {
@@ -738,7 +749,9 @@ INSTANTIATE_TEST_SUITE_P(MainForm, RecordingFolderAtStart,
                          ::testing::Values(RecordingFolderCase{"AFile", "a-file", true},
                                            RecordingFolderCase{"AFolderUnderAFile", "a-file/deeper", true},
                                            RecordingFolderCase{"AMissingFolder", "made/deeper", false}),
-                         [](const ::testing::TestParamInfo<RecordingFolderCase>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<RecordingFolderCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 // A server whose busy-lamp key does not read still gives a working window; the user learns that
 // the (secured) busy lamps will not show.
@@ -760,9 +773,24 @@ TEST_F(MainFormDispatchTest, ABusyLampKeyThatDoesNotReadWarnsAndTheWindowStarts)
 
 // Every record-carrying message, with an id under which no record is stored.
 const std::uint32_t kRecordMessages[] = {
-    kCmdrMsgRmCmdParam, kCmdrMsgAddCmdParam, kCmdrMsgUpdatedValidCmds, kCmdrMsgUpdatedDialNumber,
-    0x8031, 0x8032, 0x8033, 0x8034, 0x8035, 0x8036, 0x8037,
-    0x8060, 0x8062, 0x8063, 0x80C1, 0x80C2, 0x80C3, 0x80F1,
+    kCmdrMsgRmCmdParam,
+    kCmdrMsgAddCmdParam,
+    kCmdrMsgUpdatedValidCmds,
+    kCmdrMsgUpdatedDialNumber,
+    0x8031,
+    0x8032,
+    0x8033,
+    0x8034,
+    0x8035,
+    0x8036,
+    0x8037,
+    0x8060,
+    0x8062,
+    0x8063,
+    0x80C1,
+    0x80C2,
+    0x80C3,
+    0x80F1,
 };
 
 TEST_F(MainFormDispatchTest, AnIdWithoutARecordDoesNothing)

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,14 +19,14 @@
 #include <map>
 #include <sstream>
 
-#include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/common/utilities/AppError.h"
+#include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
-#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
@@ -269,17 +269,19 @@ TEST_F(MainFormSimTest, CloseTakesEverythingDownInOrderAndSavesTheLayout)
     EXPECT_EQ(form.Legend(), nullptr);
     const Journal closed(journal_.begin() + static_cast<long>(closing), journal_.end());
     const Journal expected = {
-        "removeViewer myCalls", "stop myCalls", "delete myCalls",
-        "removeViewer lines", "stop lines", "delete lines",
-        "removeViewer phoneExts", "stop phoneExts", "clearModel phoneExts",
-        "removeViewer autoAtts", "stop autoAtts", "clearModel autoAtts",
-        "removeViewer pkgOrbs", "stop pkgOrbs", "clearModel pkgOrbs",
-        "removeViewer acdAgents", "removeViewer callQs", "stop callQs", "clearModel callQs", "clearModel acdAgents",
-        "removeViewer callMons", "stop callMons", "clearModel callMons",
-        "removeViewer histCalls", "stop histCalls", "clearModel histCalls",
-        "removeViewer actCalls", "stop actCalls", "clearModel actCalls",
-        "delete phoneExts", "delete autoAtts", "delete pkgOrbs", "delete acdAgents", "delete callQs",
-        "delete callMons", "delete histCalls", "delete actCalls",
+        "removeViewer myCalls",   "stop myCalls",         "delete myCalls",
+        "removeViewer lines",     "stop lines",           "delete lines",
+        "removeViewer phoneExts", "stop phoneExts",       "clearModel phoneExts",
+        "removeViewer autoAtts",  "stop autoAtts",        "clearModel autoAtts",
+        "removeViewer pkgOrbs",   "stop pkgOrbs",         "clearModel pkgOrbs",
+        "removeViewer acdAgents", "removeViewer callQs",  "stop callQs",
+        "clearModel callQs",      "clearModel acdAgents", "removeViewer callMons",
+        "stop callMons",          "clearModel callMons",  "removeViewer histCalls",
+        "stop histCalls",         "clearModel histCalls", "removeViewer actCalls",
+        "stop actCalls",          "clearModel actCalls",  "delete phoneExts",
+        "delete autoAtts",        "delete pkgOrbs",       "delete acdAgents",
+        "delete callQs",          "delete callMons",      "delete histCalls",
+        "delete actCalls",
     };
     EXPECT_EQ(closed, expected);
     // A second close changes nothing.
@@ -365,7 +367,8 @@ TEST_F(MainFormSimTest, ADamagedFavouritesFileIsToldOnceWithWhereItsCopyIs)
     EXPECT_TRUE(form.IsActive());
     const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>(QStringLiteral("FavsSetAsideBox"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->text().endsWith(QString::fromStdString("\n" + path + ".bad.1"))) << boxes[0]->text().toStdString();
+    EXPECT_TRUE(boxes[0]->text().endsWith(QString::fromStdString("\n" + path + ".bad.1")))
+        << boxes[0]->text().toStdString();
     SaveArtefact(*boxes[0], QStringLiteral("main_window_favourites_set_aside"));
     boxes[0]->accept();
 }
@@ -403,8 +406,8 @@ TEST_F(MainFormSimTest, WithoutThePhoneLinkCallbacksTheStartStops)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), Shipped("MNFRM_FatalError"));
     EXPECT_TRUE(journal_.empty());
-    EXPECT_TRUE(LoggedStartingWith(site_.Env().Home().DataDir(), "Main", "Error",
-                                   "TMainForm::FormShow(): caught exception ("));
+    EXPECT_TRUE(
+        LoggedStartingWith(site_.Env().Home().DataDir(), "Main", "Error", "TMainForm::FormShow(): caught exception ("));
     const std::string log = LogFileText(site_.Env().Home().DataDir());
     EXPECT_NE(log.find("No PhoneControlCBMgr has been set.  So unable to register for PCP callback msgs."),
               std::string::npos);
@@ -469,7 +472,8 @@ TEST(MainFormDialPadReports, ARecordIsFreedEvenWithoutADialPad)
 {
     ScopedDataHome home;
     TMainForm form(nullptr, MainFormPanes{});
-    for (const std::uint32_t msg : {DialPadParams::kCallAdded, DialPadParams::kCallRemoved, DialPadParams::kCallChanged}) {
+    for (const std::uint32_t msg :
+         {DialPadParams::kCallAdded, DialPadParams::kCallRemoved, DialPadParams::kCallChanged}) {
         // A call dialling out, which would open a pad: the record is taken (LeakSanitizer tells
         // when it is not freed) and nothing opens.
         auto* record = new DialPadParams{7, 1};

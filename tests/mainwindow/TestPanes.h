@@ -27,14 +27,23 @@ using Journal = std::vector<std::string>;
 
 class TestPane : public QWidget {
 public:
-    TestPane(QWidget* owner, std::string name, Journal& journal) : QWidget(owner), name_(std::move(name)), journal_(journal)
+    TestPane(QWidget* owner, std::string name, Journal& journal)
+        : QWidget(owner), name_(std::move(name)), journal_(journal)
     {
         journal_.push_back("make " + name_);
     }
     ~TestPane() override { journal_.push_back("delete " + name_); }
 
-    void Start() { Note("start"); started_ = true; }
-    void Stop() { Note("stop"); started_ = false; }
+    void Start()
+    {
+        Note("start");
+        started_ = true;
+    }
+    void Stop()
+    {
+        Note("stop");
+        started_ = false;
+    }
     void ClearSelection() { Note("clearSelection"); }
     void DeselectItem(std::uint32_t id) { Note("deselect " + std::to_string(id)); }
 
@@ -73,17 +82,17 @@ private:
     int changes_ = 0;
 };
 
-#define DV_LIST_PANE(Class, Viewer, ListCall, ListType, ChangedCall, ChangedType)                      \
-    class Class : public TestPane, public Viewer {                                                       \
-    public:                                                                                              \
-        using TestPane::TestPane;                                                                        \
-        void ListCall(const std::vector<ListType*>& list) override                                     \
-        {                                                                                                \
-            items = list;                                                                                \
-            List(list.size());                                                                           \
-        }                                                                                                \
-        void ChangedCall(ChangedType*) override { Changed(); }                                           \
-        std::vector<ListType*> items; /* as the model last listed them */                                \
+#define DV_LIST_PANE(Class, Viewer, ListCall, ListType, ChangedCall, ChangedType) \
+    class Class : public TestPane, public Viewer {                                \
+    public:                                                                       \
+        using TestPane::TestPane;                                                 \
+        void ListCall(const std::vector<ListType*>& list) override                \
+        {                                                                         \
+            items = list;                                                         \
+            List(list.size());                                                    \
+        }                                                                         \
+        void ChangedCall(ChangedType*) override { Changed(); }                    \
+        std::vector<ListType*> items; /* as the model last listed them */         \
     };
 
 DV_LIST_PANE(PhoneExtsPane, PhoneExtsViewer, PhoneExtsChanged, PhoneExt, PhoneExtChanged, PhoneExt)
@@ -157,9 +166,18 @@ template <class Pane, class Master>
 PaneHooks PlugTestPane(Pane* pane, Master& master)
 {
     PaneHooks hooks = PlugPane(pane, master);
-    hooks.addViewer = [pane, &master] { pane->Note("addViewer"); master.AddViewer(pane); };
-    hooks.removeViewer = [pane, &master] { pane->Note("removeViewer"); master.RemoveViewer(pane); };
-    hooks.clearModel = [pane, &master] { pane->Note("clearModel"); master.Clear(); };
+    hooks.addViewer = [pane, &master] {
+        pane->Note("addViewer");
+        master.AddViewer(pane);
+    };
+    hooks.removeViewer = [pane, &master] {
+        pane->Note("removeViewer");
+        master.RemoveViewer(pane);
+    };
+    hooks.clearModel = [pane, &master] {
+        pane->Note("clearModel");
+        master.Clear();
+    };
     return hooks;
 }
 

@@ -20,8 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,8 +293,8 @@ inline int FindSocketTo(std::uint16_t peerPort)
         const int fd = std::atoi(entry->d_name);
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
-        if (fd > 2 && getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
-            peer.sin_family == AF_INET && ntohs(peer.sin_port) == peerPort) {
+        if (fd > 2 && getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == peerPort) {
             found = fd;
         }
     }

@@ -29,9 +29,8 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes kCredential = {1, 2, 3, 4, 5, 6, 7, 8};
 const Bytes kMac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 const Bytes kNonce = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
-const std::string kConfigText =
-    "activecallslimit:4 configfileversion:1 currentphonedescription:own,101,,Ann "
-    "softwareversion:1.0 stationappearances:queue_appearance=Q1,Sales";
+const std::string kConfigText = "activecallslimit:4 configfileversion:1 currentphonedescription:own,101,,Ann "
+                                "softwareversion:1.0 stationappearances:queue_appearance=Q1,Sales";
 
 // Records what the authenticator writes and starts, and on which connection; the response
 // arrives on "auth channel".
@@ -333,7 +332,8 @@ TEST_F(AuthenticatorTest, ChallengeWithoutARequiredTagFailsWithOne)
         EXPECT_EQ(error, "error handling authentication challenge") << c.what;
         EXPECT_EQ(announcements_.WaitFor(++announced).back(), (Announcement{false, "10.0.0.7", 1})) << c.what;
         EXPECT_EQ(auth_.State(), AuthState::Unauthenticated) << c.what;
-        EXPECT_TRUE(Logged("Error", std::string("Authenticator: Authenticator::Challenge() missing param -- ") + c.line))
+        EXPECT_TRUE(
+            Logged("Error", std::string("Authenticator: Authenticator::Challenge() missing param -- ") + c.line))
             << c.what;
     }
     EXPECT_EQ(link_.FramesSent(), 0u);
@@ -521,8 +521,8 @@ TEST_F(AuthenticatorTest, ConnectionEndWhileAuthenticatingGivesTheMappedResult)
         std::uint8_t reason;
         std::uint8_t result;
     } cases[] = {
-        {3, 1, 2},   {0, 1, 2},   {3, 8, 3},   {0, 2, 6},   {2, 3, 6},   {1, 2, 5},   {3, 2, 4},
-        {4, 2, 1},   {9, 3, 1},   {1, 241, 4}, {2, 0, 1},   {0, 0, 1},   {3, 255, 1}, {1, 17, 1},
+        {3, 1, 2}, {0, 1, 2}, {3, 8, 3},   {0, 2, 6}, {2, 3, 6}, {1, 2, 5},   {3, 2, 4},
+        {4, 2, 1}, {9, 3, 1}, {1, 241, 4}, {2, 0, 1}, {0, 0, 1}, {3, 255, 1}, {1, 17, 1},
     };
     for (const auto& c : cases) {
         Start();
@@ -538,8 +538,7 @@ TEST_F(AuthenticatorTest, ConnectionEndAfterAuthenticationAnnouncesTheShutdownOn
 {
     Authenticate();
     auth_.ConnectionEnded(2, 0);
-    EXPECT_EQ(announcements_.Made(),
-              (std::vector<Announcement>{{false, "10.0.0.7", 0}, {true, "", 2}}));
+    EXPECT_EQ(announcements_.Made(), (std::vector<Announcement>{{false, "10.0.0.7", 0}, {true, "", 2}}));
     EXPECT_EQ(auth_.State(), AuthState::Unauthenticated);
     StationAppearanceConfig copy;
     StationConfig()->GetStationAppearanceConfig(copy);

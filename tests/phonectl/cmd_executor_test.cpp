@@ -161,10 +161,11 @@ TEST_F(CmdExecutorTest, PostBlocksWhileTheQueueIsFull)
     Gate gate;
     PCPEventExecutor executor("pcp events", WindowsThread::kJoinWithoutLimit, 1);
     executor.Post(std::make_unique<RecordingMsg>(journal, "running", &gate));
-    ASSERT_TRUE(journal.WaitFor(1));  // taken off the queue, now held at the gate
+    ASSERT_TRUE(journal.WaitFor(1));                                   // taken off the queue, now held at the gate
     executor.Post(std::make_unique<RecordingMsg>(journal, "queued"));  // fills the one place
 
-    auto blocked = std::async(std::launch::async, [&] { executor.Post(std::make_unique<RecordingMsg>(journal, "third")); });
+    auto blocked =
+        std::async(std::launch::async, [&] { executor.Post(std::make_unique<RecordingMsg>(journal, "third")); });
     EXPECT_EQ(blocked.wait_for(kGlance), std::future_status::timeout);
     gate.Open();
     ASSERT_EQ(blocked.wait_for(kPatience), std::future_status::ready);
@@ -199,9 +200,9 @@ TEST_F(CmdExecutorTest, PostUnlessGivesUpOnlyWhileTheQueueIsFull)
     ASSERT_TRUE(journal.WaitFor(5));
     EXPECT_TRUE(executor.PostUnless(std::make_unique<RecordingMsg>(journal, "late"), abandon));
     ASSERT_TRUE(journal.WaitFor(7));
-    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"running@pcp events", "~dropped", "~running",
-                                                           "queued@pcp events", "~queued", "late@pcp events",
-                                                           "~late"}));
+    EXPECT_EQ(journal.Entries(),
+              (std::vector<std::string>{"running@pcp events", "~dropped", "~running", "queued@pcp events", "~queued",
+                                        "late@pcp events", "~late"}));
 }
 
 TEST_F(CmdExecutorTest, DefaultExecuteLogsTheEventName)

@@ -37,10 +37,9 @@ TEST(OwnCallIdsTest, OwnTestLooksAtTheRangeBitsOnly)
         bool ownInMode0;
         bool ownInMode1;
     } cases[] = {
-        {0x10000001, true, false},  {0x1fffffff, true, false}, {0x10000000, true, false},
-        {0x20000001, false, true},  {0x2fffffff, false, true}, {0x00000A01, false, false},
-        {0x7ffffffe, false, false}, {0x7fffffff, false, false}, {0, false, false},
-        {0x50000001, true, false},  // bits above the range's two are not looked at
+        {0x10000001, true, false}, {0x1fffffff, true, false},  {0x10000000, true, false},  {0x20000001, false, true},
+        {0x2fffffff, false, true}, {0x00000A01, false, false}, {0x7ffffffe, false, false}, {0x7fffffff, false, false},
+        {0, false, false},         {0x50000001, true, false},  // bits above the range's two are not looked at
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OwnCallIds::IsOwn(0, c.id), c.ownInMode0) << std::hex << c.id;

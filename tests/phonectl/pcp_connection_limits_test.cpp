@@ -174,16 +174,17 @@ TEST_F(PcpConnectionLimitsTest, WriteThatMakesNoProgressFailsAfterItsLimitAndClo
     }
     // A failed send: closed on the writing thread, with the send error as its reason.
     EXPECT_EQ(network_.Endings(), Once({kPcError, kInternalError}));
-    EXPECT_TRUE(Logged("Debug", std::string("PCP Conn: disconnected from phone[") + kDeafPhoneAddress +
-                                    "] -- source[" + shutdownSourceName(kPcError) + "] -- reason[" +
-                                    commandResultName(kInternalError) + "] -- details[socket send() error: "));
+    EXPECT_TRUE(Logged("Debug", std::string("PCP Conn: disconnected from phone[") + kDeafPhoneAddress + "] -- source[" +
+                                    shutdownSourceName(kPcError) + "] -- reason[" + commandResultName(kInternalError) +
+                                    "] -- details[socket send() error: "));
 }
 
 TEST_F(PcpConnectionLimitsTest, ConnectToAPhoneThatNeverAnswersGivesUpAfterItsLimit)
 {
     UnansweringPhone phone;
     PCPConnection connection(network_, {}, PCPConnection::kEventQueueCapacity, {100, 15000});
-    auto connected = std::async(std::launch::async, [&] { return connection.Connect(kDeafPhoneAddress, phone.Port()); });
+    auto connected =
+        std::async(std::launch::async, [&] { return connection.Connect(kDeafPhoneAddress, phone.Port()); });
     if (connected.wait_for(kPatience) != std::future_status::ready) {
         std::fprintf(stderr, "the connect still waits for a phone that never answers\n");
         std::_Exit(1);
@@ -243,9 +244,9 @@ TEST_F(PcpConnectionLimitsTest, AnAbandonedConnectEndsItsAuthenticationAsUnableT
     EXPECT_FALSE(link.Connect(kDeafPhoneAddress, phone.Port(), key, sizeof key, true, {}, &abandon));
     abandoning.join();
     ASSERT_TRUE(target.WaitForCount(1));
-    EXPECT_EQ(target.Reports(), std::vector<std::string>{std::string("AuthResults(") + kDeafPhoneAddress + "," +
-                                                          std::to_string(pcpValue(PCPAuthResult::UnableToConnect)) +
-                                                          ")"});
+    EXPECT_EQ(target.Reports(),
+              std::vector<std::string>{std::string("AuthResults(") + kDeafPhoneAddress + "," +
+                                       std::to_string(pcpValue(PCPAuthResult::UnableToConnect)) + ")"});
     EXPECT_TRUE(Logged("Error", "PCP Conn: socket connect() failed -- error: blocking call cancelled"));
     link.SetCallback(nullptr);
 }

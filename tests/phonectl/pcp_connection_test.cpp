@@ -32,7 +32,8 @@ constexpr std::uint8_t kPhoneNormal = pcpValue(PCPShutdownSource::PhoneNormal);
 constexpr std::uint8_t kPhoneError = pcpValue(PCPShutdownSource::PhoneError);
 constexpr std::uint8_t kInternalError = pcpValue(PCPCommandResult::InternalError);
 
-dvsim::PhoneFrame TimeEvent(std::uint32_t time = 1700000000) {
+dvsim::PhoneFrame TimeEvent(std::uint32_t time = 1700000000)
+{
     return {event::kTime, {dvsim::NumberTag(tag::kPhoneTime, time)}};
 }
 
@@ -65,7 +66,8 @@ protected:
 TEST_F(PcpConnectionTest, FramesTravelWholeInBothDirections)
 {
     const auto session = ConnectTo(connection_);
-    EXPECT_TRUE(LoggedLine("Debug", std::string("PCP Conn: connected with phone at IP address: ") + kPhoneAddress + "\n"));
+    EXPECT_TRUE(
+        LoggedLine("Debug", std::string("PCP Conn: connected with phone at IP address: ") + kPhoneAddress + "\n"));
 
     const auto command = EndCallCommand();
     ASSERT_TRUE(connection_.Send(*command));
@@ -138,42 +140,52 @@ TEST_P(PcpConnectionEndTest, RecordsTheFirstReasonAndClosesOnce)
 INSTANTIATE_TEST_SUITE_P(
     PhoneSide, PcpConnectionEndTest,
     ::testing::Values(
-        PhoneEndRow{"PhoneCloses", [](dvsim::PhoneSession& phone) { phone.Close(); }, {kPhoneNormal, 0}, "Debug",
+        PhoneEndRow{"PhoneCloses",
+                    [](dvsim::PhoneSession& phone) { phone.Close(); },
+                    {kPhoneNormal, 0},
+                    "Debug",
                     DisconnectedLine(kPhoneNormal, 0, "normal shutdown")},
         // After a reset the socket cannot be shut down any more, which the close says instead.
-        PhoneEndRow{"PhoneResets", [](dvsim::PhoneSession& phone) { phone.Commit(dvsim::PhoneFault::AbruptReset); },
-                    {kPhoneError, kInternalError}, "Error",
+        PhoneEndRow{"PhoneResets",
+                    [](dvsim::PhoneSession& phone) { phone.Commit(dvsim::PhoneFault::AbruptReset); },
+                    {kPhoneError, kInternalError},
+                    "Error",
                     "PCP Conn: unable to shutdown socket -- shutdown status[-1] -- close status[0]\n"},
         PhoneEndRow{"BadStartCookie",
                     [](dvsim::PhoneSession& phone) {
                         const std::uint8_t bytes[] = {0x12, 0x34, 0x00, 0x01, 0x7F, 0xFF, 0x5A, 0xA5, 0xFF};
                         phone.SendBytes(bytes);
                     },
-                    {kPcError, kInternalError}, "Debug",
+                    {kPcError, kInternalError},
+                    "Debug",
                     DisconnectedLine(kPcError, kInternalError,
                                      "Header Check: invalid cmd header -- bad cookies -- synchronization issue?")},
         PhoneEndRow{"ErrorTerminationNamesItsReason",
                     [](dvsim::PhoneSession& phone) { phone.Commit(dvsim::PhoneFault::ErrorTermination); },
-                    {kPhoneError, pcpValue(PCPCommandResult::TooManyConnections)}, "Debug",
+                    {kPhoneError, pcpValue(PCPCommandResult::TooManyConnections)},
+                    "Debug",
                     DisconnectedLine(kPhoneError, 8, "phone error shutdown")},
         PhoneEndRow{"ErrorTerminationReasonInAnyTag",
                     [](dvsim::PhoneSession& phone) {
                         phone.Send({event::kErrorTermination, {dvsim::NumberTag(tag::kCallId, 1)}});
                     },
-                    {kPhoneError, pcpValue(PCPCommandResult::NotAuthenticated)}, "Debug",
+                    {kPhoneError, pcpValue(PCPCommandResult::NotAuthenticated)},
+                    "Debug",
                     DisconnectedLine(kPhoneError, 1, "phone error shutdown")},
         PhoneEndRow{"ErrorTerminationWithTwoTags",
                     [](dvsim::PhoneSession& phone) {
                         phone.Send({event::kErrorTermination,
                                     {dvsim::NumberTag(tag::kReason, 8), dvsim::NumberTag(tag::kCallId, 5)}});
                     },
-                    {kPhoneError, kPcpUnknownCode}, "Debug",
+                    {kPhoneError, kPcpUnknownCode},
+                    "Debug",
                     DisconnectedLine(kPhoneError, kPcpUnknownCode, "phone error shutdown")},
         PhoneEndRow{"ErrorTerminationWithAWideReason",
                     [](dvsim::PhoneSession& phone) {
                         phone.Send({event::kErrorTermination, {dvsim::NumberTag(tag::kReason, 0x108)}});
                     },
-                    {kPhoneError, kPcpUnknownCode}, "Debug",
+                    {kPhoneError, kPcpUnknownCode},
+                    "Debug",
                     DisconnectedLine(kPhoneError, kPcpUnknownCode, "phone error shutdown")}),
     [](const ::testing::TestParamInfo<PhoneEndRow>& row) { return std::string(row.param.name); });
 
@@ -192,8 +204,8 @@ TEST_F(PcpConnectionTest, FrameFailingItsCheckIsHandedOnAndStopsSends)
     // The next failing read closes it, with the first reason.
     session->Close();
     EXPECT_EQ(EndingsWhenClosed(), Once({kPcError, kInternalError}));
-    EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
-                                                 "Checking Received PCP Event: invalid payload cookies")));
+    EXPECT_TRUE(LoggedLine(
+        "Debug", DisconnectedLine(kPcError, kInternalError, "Checking Received PCP Event: invalid payload cookies")));
 }
 
 TEST_F(PcpConnectionTest, AfterAFailedFrameCheckTheNextPingCloses)
@@ -204,8 +216,8 @@ TEST_F(PcpConnectionTest, AfterAFailedFrameCheckTheNextPingCloses)
     ASSERT_NE(network_.WaitForEvent(pcpCode(PCPEventCode::Time)), nullptr);
     clock_.Advance(31);
     EXPECT_EQ(EndingsWhenClosed(), Once({kPcError, kInternalError}));
-    EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
-                                                     "Checking Received PCP Event: invalid payload cookies")));
+    EXPECT_TRUE(LoggedLine(
+        "Debug", DisconnectedLine(kPcError, kInternalError, "Checking Received PCP Event: invalid payload cookies")));
 }
 
 TEST_F(PcpConnectionTest, InvalidFrameIsNotWritten)
@@ -246,8 +258,8 @@ TEST_F(PcpConnectionTest, ReceiveErrorOtherThanResetIsPcSide)
 
     EXPECT_EQ(EndingsWhenClosed(), Once({kPcError, kInternalError}));
     EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
-                                                 "socket error: call would block(non-blocking with SO_LINGER "
-                                                 "non-zero)")));
+                                                     "socket error: call would block(non-blocking with SO_LINGER "
+                                                     "non-zero)")));
 }
 
 TEST_F(PcpConnectionTest, SendErrorClosesOnTheSendingThread)
@@ -262,8 +274,8 @@ TEST_F(PcpConnectionTest, SendErrorClosesOnTheSendingThread)
     EXPECT_FALSE(connection_.Send(*EndCallCommand()));
     // Closed and reported before Send returned; the receiver's end during the close adds nothing.
     EXPECT_EQ(network_.Endings(), Once({kPcError, kInternalError}));
-    EXPECT_TRUE(LoggedLine("Debug", DisconnectedLine(kPcError, kInternalError,
-                                                 "socket send() error: socket previously shutdown")));
+    EXPECT_TRUE(LoggedLine(
+        "Debug", DisconnectedLine(kPcError, kInternalError, "socket send() error: socket previously shutdown")));
 }
 
 TEST_F(PcpConnectionTest, ShutdownReportsItsSourceOnce)
@@ -410,9 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {kPcError, 0}},
         FullQueueCloseRow{"GuiClosesWhilePcpEventsWaitsForTheLock",
                           [](PCPConnection& connection, HeldNetwork& network, dvsim::PhoneSession& phone) {
-                              auto gui = std::async(std::launch::async, [&] {
-                                  connection.Shutdown(kPcNormal, "normal shutdown");
-                              });
+                              auto gui = std::async(std::launch::async,
+                                                    [&] { connection.Shutdown(kPcNormal, "normal shutdown"); });
                               // Once the phone has seen the shutdown, the close holds the connection
                               // lock or is done; "pcp events" then goes for that lock.
                               for (int tries = 0; phone.IsOpen() && tries < 1000; ++tries) {
@@ -477,10 +488,12 @@ TEST_P(PcpPingFailureTest, ClosesTheLinkAsAPcSideError)
 
 INSTANTIATE_TEST_SUITE_P(
     Ping, PcpPingFailureTest,
-    ::testing::Values(PingFailureRow{"NoEcho", dvsim::PhoneMode::Silent, {kPcError, 0},
-                                     "send/rcv inactivity -- ping timeout"},
-                      PingFailureRow{"WrongEcho", dvsim::PhoneMode::WrongPingEcho, {kPcError, kInternalError},
-                                     "incorrect/corrupt ping response"}),
+    ::testing::Values(
+        PingFailureRow{"NoEcho", dvsim::PhoneMode::Silent, {kPcError, 0}, "send/rcv inactivity -- ping timeout"},
+        PingFailureRow{"WrongEcho",
+                       dvsim::PhoneMode::WrongPingEcho,
+                       {kPcError, kInternalError},
+                       "incorrect/corrupt ping response"}),
     [](const ::testing::TestParamInfo<PingFailureRow>& row) { return std::string(row.param.name); });
 
 // Every malformed input of the simulated phone: the connection ends once, with the first reason,
@@ -521,19 +534,18 @@ TEST_P(PcpMalformedInputTest, EndsOnceAndLeaksNothing)
     EXPECT_EQ(network.Endings().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phone, PcpMalformedInputTest,
-    ::testing::Values(MalformedRow{dvsim::PhoneFault::BadEndCookie, {kPcError, kInternalError}},
-                      MalformedRow{dvsim::PhoneFault::ZeroLength, {kPcError, kInternalError}},
-                      MalformedRow{dvsim::PhoneFault::TruncatedFrame, {kPhoneNormal, 0}},
-                      MalformedRow{dvsim::PhoneFault::UnknownEvent, {kPhoneNormal, 0}},
-                      MalformedRow{dvsim::PhoneFault::OversizeString, {kPhoneNormal, 0}},
-                      MalformedRow{dvsim::PhoneFault::ErrorTermination, {kPhoneError, 8}},
-                      MalformedRow{dvsim::PhoneFault::AbruptReset, {kPhoneError, kInternalError}}),
-    [](const ::testing::TestParamInfo<MalformedRow>& row) {
-        std::string name(dvsim::PhoneFaultName(row.param.fault));
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Phone, PcpMalformedInputTest,
+                         ::testing::Values(MalformedRow{dvsim::PhoneFault::BadEndCookie, {kPcError, kInternalError}},
+                                           MalformedRow{dvsim::PhoneFault::ZeroLength, {kPcError, kInternalError}},
+                                           MalformedRow{dvsim::PhoneFault::TruncatedFrame, {kPhoneNormal, 0}},
+                                           MalformedRow{dvsim::PhoneFault::UnknownEvent, {kPhoneNormal, 0}},
+                                           MalformedRow{dvsim::PhoneFault::OversizeString, {kPhoneNormal, 0}},
+                                           MalformedRow{dvsim::PhoneFault::ErrorTermination, {kPhoneError, 8}},
+                                           MalformedRow{dvsim::PhoneFault::AbruptReset, {kPhoneError, kInternalError}}),
+                         [](const ::testing::TestParamInfo<MalformedRow>& row) {
+                             std::string name(dvsim::PhoneFaultName(row.param.fault));
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace

@@ -87,13 +87,18 @@ Tags NewCallTags()
 INSTANTIATE_TEST_SUITE_P(
     Events, PcpEventDispatchTest,
     ::testing::Values(
-        EventRow{"Incoming",
-                 [] {
-                     return NewCallTags().Flag(kPfk, false).Flag(kIntercom, true).Frame(Ev(PCPEventCode::NewIncomingCall));
-                 },
-                 {"NewCall(4660,Line 1,Bob,5551234,,pfk=0,intercom=1,dir=0,state=5)"}, nullptr, nullptr},
-        EventRow{"IncomingWithoutFlags", [] { return NewCallTags().Frame(Ev(PCPEventCode::NewIncomingCall)); },
-                 {"NewCall(4660,Line 1,Bob,5551234,,pfk=1,intercom=0,dir=0,state=5)"}, "Warn",
+        EventRow{
+            "Incoming",
+            [] {
+                return NewCallTags().Flag(kPfk, false).Flag(kIntercom, true).Frame(Ev(PCPEventCode::NewIncomingCall));
+            },
+            {"NewCall(4660,Line 1,Bob,5551234,,pfk=0,intercom=1,dir=0,state=5)"},
+            nullptr,
+            nullptr},
+        EventRow{"IncomingWithoutFlags",
+                 [] { return NewCallTags().Frame(Ev(PCPEventCode::NewIncomingCall)); },
+                 {"NewCall(4660,Line 1,Bob,5551234,,pfk=1,intercom=0,dir=0,state=5)"},
+                 "Warn",
                  "PCP Event Handler HandleNewInboundCall(): parameter warning -- physicalPFK NOT present -- intercom "
                  "NOT present\n"},
         EventRow{"IncomingWithNoCallId",
@@ -105,15 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                          .Flag(kPfk, true)
                          .Frame(Ev(PCPEventCode::NewIncomingCall));
                  },
-                 {}, "Error",
+                 {},
+                 "Error",
                  "PCP Event Handler HandleNewInboundCall(): parameter missing -- appearance[ok], call ID[incorrect] "
                  "physical PFK[present] intercom[NOT present]\n"},
         EventRow{"IncomingWithTooFewTags",
                  [] {
-                     return Tags().Text(kAppearance, "Line 1").Number(kCallId, 4660).Text(kName, "Bob").Frame(
-                         Ev(PCPEventCode::NewIncomingCall));
+                     return Tags()
+                         .Text(kAppearance, "Line 1")
+                         .Number(kCallId, 4660)
+                         .Text(kName, "Bob")
+                         .Frame(Ev(PCPEventCode::NewIncomingCall));
                  },
-                 {}, "Error", "PCP Event Handler: HandleNewInboundCall() failed -- too few tags[3 of 4 minimum]\n"},
+                 {},
+                 "Error",
+                 "PCP Event Handler: HandleNewInboundCall() failed -- too few tags[3 of 4 minimum]\n"},
         EventRow{"Outgoing",
                  [] {
                      return NewCallTags()
@@ -122,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                          .Flag(kIntercom, false)
                          .Frame(Ev(PCPEventCode::NewOutgoingCall));
                  },
-                 {"NewCall(4660,Line 1,Bob,,5550000,pfk=1,intercom=0,dir=1,state=0)"}, nullptr, nullptr},
+                 {"NewCall(4660,Line 1,Bob,,5550000,pfk=1,intercom=0,dir=1,state=0)"},
+                 nullptr,
+                 nullptr},
         EventRow{"OutgoingWithEmptyAppearance",
                  [] {
                      return Tags()
@@ -132,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                          .Flag(kPfk, true)
                          .Frame(Ev(PCPEventCode::NewOutgoingCall));
                  },
-                 {}, "Error",
+                 {},
+                 "Error",
                  "PCP Event Handler HandleNewOutboundCall(): parameter missing -- appearance[NOT there], call ID[ok] "
                  "physical PFK[present] intercom[NOT present]\n"},
         EventRow{"SyncOfAParkedCall",
@@ -144,10 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                          .Number(kState, pcpValue(PCPCallState::Parked))
                          .Frame(Ev(PCPEventCode::CallSync));
                  },
-                 {"NewCall(4660,Line 1,Bob,5551234,,pfk=1,intercom=0,dir=0,state=9)"}, nullptr, nullptr},
+                 {"NewCall(4660,Line 1,Bob,5551234,,pfk=1,intercom=0,dir=0,state=9)"},
+                 nullptr,
+                 nullptr},
         EventRow{"SyncWithoutFlagsOrState",
                  [] { return NewCallTags().Text(kDialled, "777").Frame(Ev(PCPEventCode::CallSync)); },
-                 {"NewCall(4660,Line 1,Bob,5551234,777,pfk=1,intercom=0,dir=1,state=9)"}, "Warn",
+                 {"NewCall(4660,Line 1,Bob,5551234,777,pfk=1,intercom=0,dir=1,state=9)"},
+                 "Warn",
                  "PCP Event Handler HandleCallSyncInfo(): parameter warning -- physicalPFK NOT present -- intercom NOT "
                  "present -- call state NOT present time NOT present \n"},
         EventRow{"StateUpdate",
@@ -158,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                          .Number(kState, pcpValue(PCPCallState::OnHold))
                          .Frame(Ev(PCPEventCode::CallStateUpdate));
                  },
-                 {"CallStateUpdate(4660,Line 1,1)"}, nullptr, nullptr},
+                 {"CallStateUpdate(4660,Line 1,1)"},
+                 nullptr,
+                 nullptr},
         EventRow{"StateUpdateTransferredIsZombie",
                  [] {
                      return Tags()
@@ -167,28 +186,40 @@ INSTANTIATE_TEST_SUITE_P(
                          .Number(kState, pcpValue(PCPCallState::Transferred))
                          .Frame(Ev(PCPEventCode::CallStateUpdate));
                  },
-                 {"CallStateUpdate(4660,Line 1,9)"}, nullptr, nullptr},
+                 {"CallStateUpdate(4660,Line 1,9)"},
+                 nullptr,
+                 nullptr},
         EventRow{"StateUpdateWithoutState",
                  [] {
-                     return Tags().Text(kAppearance, "Line 1").Number(kCallId, 4660).Text(kName, "x").Frame(
-                         Ev(PCPEventCode::CallStateUpdate));
+                     return Tags()
+                         .Text(kAppearance, "Line 1")
+                         .Number(kCallId, 4660)
+                         .Text(kName, "x")
+                         .Frame(Ev(PCPEventCode::CallStateUpdate));
                  },
-                 {}, "Error",
+                 {},
+                 "Error",
                  "PCP Event Handler HandleCallStateUpdate(): parameter missing -- appearance[ok], call ID[ok] call "
                  "state[NOT present]\n"},
         EventRow{"CallEnded",
                  [] { return Tags().Number(kCallId, 4660).Number(kReason, 17).Frame(Ev(PCPEventCode::CallHasEnded)); },
-                 {"CallEnded(4660,17)"}, nullptr, nullptr},
+                 {"CallEnded(4660,17)"},
+                 nullptr,
+                 nullptr},
         EventRow{"CallEndedWithoutReason",
                  [] { return Tags().Number(kCallId, 4660).Text(kName, "x").Frame(Ev(PCPEventCode::CallHasEnded)); },
-                 {}, "Error",
+                 {},
+                 "Error",
                  "PCP Event Handler HandleCallHasEnded(): parameter missing -- call ID[ok] reason[unrecognized "
                  "response]\n"},
         EventRow{"CallErrorIsNotReported",
-                 [] { return Tags().Number(kCallId, 4660).Number(kReason, 5).Frame(Ev(PCPEventCode::CallError)); }, {},
-                 nullptr, nullptr},
+                 [] { return Tags().Number(kCallId, 4660).Number(kReason, 5).Frame(Ev(PCPEventCode::CallError)); },
+                 {},
+                 nullptr,
+                 nullptr},
         EventRow{"CallErrorWithoutCallId",
-                 [] { return Tags().Number(kReason, 5).Text(kName, "x").Frame(Ev(PCPEventCode::CallError)); }, {},
+                 [] { return Tags().Number(kReason, 5).Text(kName, "x").Frame(Ev(PCPEventCode::CallError)); },
+                 {},
                  "Error",
                  "PCP Event Handler HandleCallError(): parameter missing -- call ID[incorrect] error reason[invalid "
                  "call state for command]\n"},
@@ -201,31 +232,50 @@ INSTANTIATE_TEST_SUITE_P(
                          .Text(kName, "Ann")
                          .Frame(Ev(PCPEventCode::CallerIdUpdate));
                  },
-                 {"CallerIDUpdate(,4660,555,Ann)"}, nullptr, nullptr},
-        EventRow{"CallerIdWithoutCallId",
-                 [] {
-                     return Tags().Text(kAppearance, "Line 1").Text(kName, "Ann").Frame(Ev(PCPEventCode::CallerIdUpdate));
-                 },
-                 {}, "Error",
-                 "PCP Event Handler HandleCallerIdUpdate(): parameter missing -- call ID[incorrect] appearance[present]\n"},
+                 {"CallerIDUpdate(,4660,555,Ann)"},
+                 nullptr,
+                 nullptr},
+        EventRow{
+            "CallerIdWithoutCallId",
+            [] {
+                return Tags().Text(kAppearance, "Line 1").Text(kName, "Ann").Frame(Ev(PCPEventCode::CallerIdUpdate));
+            },
+            {},
+            "Error",
+            "PCP Event Handler HandleCallerIdUpdate(): parameter missing -- call ID[incorrect] appearance[present]\n"},
         EventRow{"VoiceMessages",
                  [] {
-                     return Tags().Text(kAppearance, "Line 1").Number(kTotal, 5).Number(kNew, 2).Frame(
-                         Ev(PCPEventCode::MessagesNotification));
+                     return Tags()
+                         .Text(kAppearance, "Line 1")
+                         .Number(kTotal, 5)
+                         .Number(kNew, 2)
+                         .Frame(Ev(PCPEventCode::MessagesNotification));
                  },
-                 {"VoiceMessagesUpdate(Line 1,5,2)"}, nullptr, nullptr},
+                 {"VoiceMessagesUpdate(Line 1,5,2)"},
+                 nullptr,
+                 nullptr},
         EventRow{"VoiceMessagesWithoutNewCount",
                  [] {
-                     return Tags().Text(kAppearance, "Line 1").Number(kTotal, 5).Number(kCallId, 1).Frame(
-                         Ev(PCPEventCode::MessagesNotification));
+                     return Tags()
+                         .Text(kAppearance, "Line 1")
+                         .Number(kTotal, 5)
+                         .Number(kCallId, 1)
+                         .Frame(Ev(PCPEventCode::MessagesNotification));
                  },
-                 {}, "Error",
+                 {},
+                 "Error",
                  "PCP Event Handler HandleVoiceMsgUpdate(): parameter missing -- appearance[present] -- total msg[NOT "
                  "present} -- new msg[present]\n"},
-        EventRow{"PhoneTime", [] { return Tags().Number(kTime, 1700000000).Frame(Ev(PCPEventCode::Time)); },
-                 {"TimeUpdate(1700000000)"}, nullptr, nullptr},
-        EventRow{"PhoneTimeMissing", [] { return Tags().Number(kCallId, 1).Frame(Ev(PCPEventCode::Time)); }, {},
-                 "Error", "PCP Event Handler HandleTime(): parameter missing -- time[NOT present]\n"},
+        EventRow{"PhoneTime",
+                 [] { return Tags().Number(kTime, 1700000000).Frame(Ev(PCPEventCode::Time)); },
+                 {"TimeUpdate(1700000000)"},
+                 nullptr,
+                 nullptr},
+        EventRow{"PhoneTimeMissing",
+                 [] { return Tags().Number(kCallId, 1).Frame(Ev(PCPEventCode::Time)); },
+                 {},
+                 "Error",
+                 "PCP Event Handler HandleTime(): parameter missing -- time[NOT present]\n"},
         EventRow{"LaterTagOfAnIdWins",
                  [] {
                      return Tags()
@@ -234,18 +284,24 @@ INSTANTIATE_TEST_SUITE_P(
                          .Number(kCallId, 4660)
                          .Frame(Ev(PCPEventCode::CallHasEnded));
                  },
-                 {"CallEnded(4660,17)"}, nullptr, nullptr}),
+                 {"CallEnded(4660,17)"},
+                 nullptr,
+                 nullptr}),
     [](const ::testing::TestParamInfo<EventRow>& row) { return std::string(row.param.name); });
 
 TEST_F(PcpEventHandlerTest, CallTimesComeFromTheFrameAndTheCallAge)
 {
-    auto sync = NewCallTags().Text(kDialled, "").Flag(kPfk, true).Flag(kIntercom, false).Number(kAge, 30).Frame(
-        Ev(PCPEventCode::CallSync));
+    auto sync = NewCallTags()
+                    .Text(kDialled, "")
+                    .Flag(kPfk, true)
+                    .Flag(kIntercom, false)
+                    .Number(kAge, 30)
+                    .Frame(Ev(PCPEventCode::CallSync));
     const std::time_t received = sync->ReceiveTime();
     auto syncWithoutAge =
         NewCallTags().Text(kDialled, "").Flag(kPfk, true).Flag(kIntercom, false).Frame(Ev(PCPEventCode::CallSync));
-    auto state = Tags().Text(kAppearance, "L").Number(kCallId, 4660).Number(kState, 2).Frame(
-        Ev(PCPEventCode::CallStateUpdate));
+    auto state =
+        Tags().Text(kAppearance, "L").Number(kCallId, 4660).Number(kState, 2).Frame(Ev(PCPEventCode::CallStateUpdate));
     const std::time_t stateReceived = state->ReceiveTime();
 
     bool handled = false;
@@ -289,7 +345,7 @@ TEST_F(PcpEventHandlerTest, ReplacedTargetGetsItsReportsThenCallbacksComplete)
 
     EXPECT_EQ(target_.Reports(), (std::vector<std::string>{"CallEnded(1,16)", "Shutdown(2)", "CallbacksComplete"}));
     EXPECT_EQ(next.Reports(), (std::vector<std::string>{"AuthResults(,2)", "AuthResults(127.0.0.9,0)",
-                                                         "CallbacksComplete", "CallEnded(2,16)", "CallbacksComplete"}));
+                                                        "CallbacksComplete", "CallEnded(2,16)", "CallbacksComplete"}));
 }
 
 // Commands written to the simulated phone, which answers them with events.
@@ -320,8 +376,9 @@ protected:
 
 dvsim::PhoneFrame CallEvent(std::uint8_t code, std::uint32_t callId, std::vector<dvsim::PhoneTag> more)
 {
-    dvsim::PhoneFrame frame{code, {dvsim::TextTag(dvsim::phonetag::kAppearance, "Line 1"),
-                                   dvsim::NumberTag(dvsim::phonetag::kCallId, callId)}};
+    dvsim::PhoneFrame frame{
+        code,
+        {dvsim::TextTag(dvsim::phonetag::kAppearance, "Line 1"), dvsim::NumberTag(dvsim::phonetag::kCallId, callId)}};
     frame.tags.insert(frame.tags.end(), more.begin(), more.end());
     return frame;
 }
@@ -408,8 +465,8 @@ TEST_F(PcpCommandTest, CompletingEventIsStillReported)
 {
     handler_->SetCallback(&target_);
     phone_.SetReply(dvsim::phonecmd::kEndCall, [](const dvsim::PhoneFrame& command) {
-        return std::vector{CallEvent(ev::kCallEnded, command.Number(tg::kCallId).value_or(0),
-                                     {dvsim::NumberTag(tg::kReason, 16)})};
+        return std::vector{
+            CallEvent(ev::kCallEnded, command.Number(tg::kCallId).value_or(0), {dvsim::NumberTag(tg::kReason, 16)})};
     });
     ConnectTo(*connection_);
     EXPECT_EQ(SendCommand(PCPCommandCode::EndCall, 0x51), 0);

@@ -47,7 +47,8 @@ TEST_F(PcpFrameTest, SmallestFrameHasNoTags)
 TEST_F(PcpFrameTest, PingFrameCarriesTheEchoValue)
 {
     const CommandBuffer frame(pcpCode(PCPCommandCode::Ping),
-                              OneTag(TagGenerator().MakeULongTag(pcpTag(PCPTagId::PingEcho), builtin::kPingEchoValue)), 0);
+                              OneTag(TagGenerator().MakeULongTag(pcpTag(PCPTagId::PingEcho), builtin::kPingEchoValue)),
+                              0);
     EXPECT_EQ(PcpHex(frame.Frame()), "55 AA 00 08 3E 13 00 04 4F 3C 9E 21 FF 5A A5 FF");
     EXPECT_NE(frame.CorrelationId(), 0u);
 }
@@ -86,8 +87,7 @@ TEST_F(PcpFrameTest, TagsFollowEachOtherInOrder)
     tags.push_back(make.MakeULongTag(1, 0x10000001));
     tags.push_back(make.MakeBooleanTag(4, true));
     const CommandBuffer frame(pcpCode(PCPCommandCode::AnswerLine), tags, 0x10000001);
-    EXPECT_EQ(PcpHex(frame.Frame()),
-              "55 AA 00 12 01 00 00 03 41 31 00 01 00 04 10 00 00 01 04 00 01 69 FF 5A A5 FF");
+    EXPECT_EQ(PcpHex(frame.Frame()), "55 AA 00 12 01 00 00 03 41 31 00 01 00 04 10 00 00 01 04 00 01 69 FF 5A A5 FF");
     EXPECT_EQ(frame.CorrelationId(), 0x10000001u);
     // The frame does not keep the caller's tags.
     EXPECT_TRUE(frame.Tags().empty());
@@ -97,7 +97,8 @@ TEST_F(PcpFrameTest, TagsFollowEachOtherInOrder)
 TEST_F(PcpFrameTest, LongTextIsCutAndAnnouncesOnlyWhatItCarries)
 {
     const std::string text(300, 'x');
-    const CommandBuffer frame(pcpCode(PCPCommandCode::DialCall), OneTag(TagGenerator().MakeStringTag(2, text.c_str())), 9);
+    const CommandBuffer frame(pcpCode(PCPCommandCode::DialCall), OneTag(TagGenerator().MakeStringTag(2, text.c_str())),
+                              9);
     const auto bytes = frame.Frame();
     ASSERT_EQ(bytes.size(), 9u + 3 + 241);
     EXPECT_EQ(PcpHex(bytes.subspan(2, 6)), "00 F5 03 02 00 F1");

@@ -51,9 +51,8 @@ std::unique_ptr<CommandBuffer> ChallengeEvent(const std::vector<std::uint8_t>& m
 std::unique_ptr<CommandBuffer> WelcomeEvent(const std::string& config)
 {
     TagPtrVec tags;
-    tags.push_back(TagGenerator().MakeByteArrayTag(pcpTag(PCPTagId::StationConfiguration),
-                                                   reinterpret_cast<const std::uint8_t*>(config.data()),
-                                                   config.size()));
+    tags.push_back(TagGenerator().MakeByteArrayTag(
+        pcpTag(PCPTagId::StationConfiguration), reinterpret_cast<const std::uint8_t*>(config.data()), config.size()));
     return std::make_unique<CommandBuffer>(pcpCode(PCPEventCode::Welcome), tags, 0);
 }
 
@@ -135,8 +134,8 @@ TEST_F(PcpNetworkTest, EventsOfAnEndedConnectionReachNeitherTheNewAuthentication
                                 .Frame(pcpCode(PCPEventCode::NewIncomingCall)));
     EXPECT_FALSE(network_.IsAuthenticated());
     EXPECT_TRUE(Logged("Debug", "PCPNetwork::HandleEvent(authentication challenge) of ended connection[1] - ignoring"));
-    EXPECT_TRUE(Logged("Debug",
-                       "PCPNetwork::HandleEvent(welcome configuration response) of ended connection[1] - ignoring"));
+    EXPECT_TRUE(
+        Logged("Debug", "PCPNetwork::HandleEvent(welcome configuration response) of ended connection[1] - ignoring"));
     EXPECT_TRUE(Logged("Debug", "PCPNetwork::HandleEvent(new incoming call) of ended connection[1] - ignoring"));
 
     // The same welcome on its own connection completes the authentication.

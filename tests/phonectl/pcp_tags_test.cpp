@@ -80,7 +80,8 @@ TEST_F(PcpTagTest, ExtractionLogLines)
     EXPECT_TRUE(Logged("Info", "PCPTag::GetDataPointerAndSize() found an unknown TAG 0x26\r\n"));
     EXPECT_TRUE(Logged("Info", "Skipping invalid (possibly a new PCP) tag\r\n"));
     EXPECT_TRUE(Logged("Error", "Could not generate unrecognized tag 14\r\n"));
-    EXPECT_TRUE(Logged("Error", "Could not generate tag error[PCP tag data error: buffer size or format unacceptable]\r\n"));
+    EXPECT_TRUE(
+        Logged("Error", "Could not generate tag error[PCP tag data error: buffer size or format unacceptable]\r\n"));
     EXPECT_TRUE(Logged("Error", "PCPTag::GetDataPointerAndSize() failed: buffer too small for data\r\n"));
 }
 
@@ -144,8 +145,12 @@ TEST_F(PcpTagTest, ValueConversions)
         {"string", make.MakeStringTag(2, "12345"), "12345", 0x34333231, {'1', '2', '3', '4', '5'}, true},
         {"short string", make.MakeStringTag(2, "ab"), "ab", 0x6261, {'a', 'b'}, true},
         {"empty string", make.MakeStringTag(2, ""), "", 0, {0}, false},
-        {"byte array", make.MakeByteArrayTag(32, bytes, 5), "0x05..ab..0x00..0x01..0x02..", 0x0100AB05,
-         {0x05, 0xAB, 0x00, 0x01, 0x02}, true},
+        {"byte array",
+         make.MakeByteArrayTag(32, bytes, 5),
+         "0x05..ab..0x00..0x01..0x02..",
+         0x0100AB05,
+         {0x05, 0xAB, 0x00, 0x01, 0x02},
+         true},
         {"zero bytes", make.MakeByteArrayTag(32, bytes + 2, 1), "0x00..", 0, {0}, false},
         {"true", make.MakeBooleanTag(4, true), "69..", 0x69, {0x69}, true},
         {"false", make.MakeBooleanTag(4, false), "0x00..", 0, {0}, false},

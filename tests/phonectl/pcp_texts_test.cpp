@@ -91,8 +91,8 @@ TEST(PcpTexts, NormalizeCommandResultKeepsOnlyMeaningfulCodes)
         int in;
         int out;
     } cases[] = {
-        {0, 0},     {8, 8},     {9, 255},   {15, 255},  {16, 16},   {20, 20},   {21, 255},  {240, 255},
-        {241, 241}, {244, 244}, {245, 255}, {253, 255}, {254, 254}, {255, 255},
+        {0, 0},     {8, 8},     {9, 255},   {15, 255},  {16, 16},   {20, 20},   {21, 255},
+        {240, 255}, {241, 241}, {244, 244}, {245, 255}, {253, 255}, {254, 254}, {255, 255},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(normalizeCommandResult(static_cast<std::uint8_t>(c.in)), c.out) << "code " << c.in;

@@ -205,8 +205,8 @@ TEST_F(TrafficCheckerTest, ChecksTheAnswerAndWakesTheWaitingPing)
         {"no echo tag",
          [] { return Tags().Number(pcpTag(PCPTagId::CallId), builtin::kPingEchoValue).Frame(kPingResponse); }, false,
          "incorrect/corrupt ping response"},
-        {"unreadable tags", [] { return PcpReceive(PcpWrap(kPingResponse, PcpBytes("13 00 09 00 00 00 01"))); },
-         false, "tag extraction failed during ping response"},
+        {"unreadable tags", [] { return PcpReceive(PcpWrap(kPingResponse, PcpBytes("13 00 09 00 00 00 01"))); }, false,
+         "tag extraction failed during ping response"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +265,7 @@ TEST_F(TrafficCheckerTest, NewConnectionForgetsAnAnswerToTheEarlierOne)
     clock_.Advance(100);
     checker->Run();
     EXPECT_EQ(connection_.Shutdowns(), (std::vector<ShutdownCall>{{2, pcpValue(PCPShutdownSource::PcError),
-                                                                    "send/rcv inactivity -- ping timeout"}}));
+                                                                   "send/rcv inactivity -- ping timeout"}}));
 }
 
 TEST_F(TrafficCheckerTest, TimeOutOfAnEarlierConnectionsPingClosesNothing)
@@ -287,7 +287,7 @@ TEST_F(TrafficCheckerTest, TimeOutOfAnEarlierConnectionsPingClosesNothing)
     clock_.Advance(100);
     checker->Run();
     EXPECT_EQ(connection_.Shutdowns(), (std::vector<ShutdownCall>{{2, pcpValue(PCPShutdownSource::PcError),
-                                                                    "send/rcv inactivity -- ping timeout"}}));
+                                                                   "send/rcv inactivity -- ping timeout"}}));
 }
 
 TEST_F(TrafficCheckerTest, PingsGoToTheWatchedConnectionOnly)

@@ -79,7 +79,9 @@ std::string Describe(const dvsim::PhoneFrame& frame)
         }
         case tag::kPhysicalPfk:
         case tag::kIntercom:
-            out += t.data.size() == 1 && t.data[0] == 0x69 ? "true" : t.data == std::vector<std::uint8_t>{0} ? "false" : "?";
+            out += t.data.size() == 1 && t.data[0] == 0x69  ? "true"
+                   : t.data == std::vector<std::uint8_t>{0} ? "false"
+                                                            : "?";
             break;
         default:
             out += "'" + frame.Text(t.id).value_or("<no text>") + "'";
@@ -121,8 +123,8 @@ protected:
 
     bool Connect(const dvsim::Key8& key, std::vector<std::uint8_t> expectedMac = {}, int port = -1)
     {
-        return control_->ConnectToStation(kPhoneAddress, port < 0 ? phone_.Port() : port, key.data(), key.size(),
-                                         true, nullptr, expectedMac);
+        return control_->ConnectToStation(kPhoneAddress, port < 0 ? phone_.Port() : port, key.data(), key.size(), true,
+                                          nullptr, expectedMac);
     }
 
     // The authentication result that the login window receives.
@@ -338,7 +340,8 @@ TEST_F(PhoneControlE2ETest, EveryCommandSendsItsFrameAndReturnsThePhonesResult)
         {"park", [&] { return control_->ParkCall(a); }, cmd::kParkCall, "1=10000001", 0},
         {"end", [&] { return control_->EndCall(kIncoming); }, cmd::kEndCall, "1=a01", 0},
         {"hold an unknown call", [&] { return control_->HoldCall(0x0BBB); }, cmd::kHoldCall, "1=bbb", 4},
-        {"phone refuses", [&] {
+        {"phone refuses",
+         [&] {
              calls_.FailNext(cmd::kIgnoreCall, 5);
              return control_->IgnoreCall(d);
          },
@@ -453,9 +456,8 @@ TEST_F(PhoneControlE2ETest, RefusalsComeBeforeAnythingIsBuilt)
         {"line without appearance", [&] { return control_->SeizeLine(control_->NewCallId(), nullptr, false, nullptr); },
          242},
         {"dial with the phone's id", [&] { return control_->DialCall(kIncoming, "ca1"); }, 4},
-        {"dial without appearance", [&] { return control_->DialCallAppearance(control_->NewCallId(), "", "1", false,
-                                                                              nullptr, false); },
-         242},
+        {"dial without appearance",
+         [&] { return control_->DialCallAppearance(control_->NewCallId(), "", "1", false, nullptr, false); }, 242},
         {"speed dial without digits", [&] { return control_->SpeedDialRequest(kIncoming, ""); }, 242},
     };
     for (const auto& c : cases) {

@@ -22,9 +22,9 @@ using SimWireTest = PcpLogTest;
 TEST_F(SimWireTest, ClientReadsTheSimulatorsEvents)
 {
     const dvsim::PhoneFrame event{dvsim::phoneevent::kNewIncomingCall,
-                                  {dvsim::TextTag(tag::kAppearance, "Line 1"), dvsim::NumberTag(tag::kCallId, 0x01020304),
-                                   dvsim::TextTag(tag::kCallerIdName, ""), dvsim::FlagTag(tag::kPhysicalPfk, true),
-                                   dvsim::FlagTag(tag::kIntercom, false),
+                                  {dvsim::TextTag(tag::kAppearance, "Line 1"),
+                                   dvsim::NumberTag(tag::kCallId, 0x01020304), dvsim::TextTag(tag::kCallerIdName, ""),
+                                   dvsim::FlagTag(tag::kPhysicalPfk, true), dvsim::FlagTag(tag::kIntercom, false),
                                    dvsim::BytesTag(tag::kAuthData, {0x00, 0xFF, 0x10})}};
     const auto frame = PcpReceive(dvsim::EncodePhoneFrame(event));
     ASSERT_TRUE(frame->IsValidFrame());

@@ -10,12 +10,11 @@ namespace {
 
 using Type = StationConfig_impl::AppearanceType;
 
-const std::string kFiveLines =
-    "activecallslimit:4\n"
-    "configfileversion:1\n"
-    "currentphonedescription:p1,101,x,John\n"
-    "softwareversion:Rel 9\n"
-    "stationappearances:call_appearance=app1,201,a,b,c,Line One,201\n";
+const std::string kFiveLines = "activecallslimit:4\n"
+                               "configfileversion:1\n"
+                               "currentphonedescription:p1,101,x,John\n"
+                               "softwareversion:Rel 9\n"
+                               "stationappearances:call_appearance=app1,201,a,b,c,Line One,201\n";
 
 const std::uint8_t kMac[] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 
@@ -34,7 +33,8 @@ protected:
     bool ParseAppearances(const std::string& appearances)
     {
         return Parse("activecallslimit:2 configfileversion:3 currentphonedescription:own,100,,Ann "
-                     "softwareversion:v1 stationappearances:" + appearances);
+                     "softwareversion:v1 stationappearances:" +
+                     appearances);
     }
 
     bool LoggedUnder(const std::string& level, const std::string& message) const
@@ -73,13 +73,12 @@ TEST_F(StationConfigTest, FiveLineTextParses)
 
 TEST_F(StationConfigTest, KeysMayHaveCapitalsBlanksAndMoreLetters)
 {
-    const std::string text =
-        "junk before the keys\n"
-        "Active Calls Limit: 4\n"
-        "Config File Version:1\n"
-        "Current Phone Description:p1,101,x,John\n"
-        "Software Version:Rel 9\n"
-        "Station Appearances Of The Phone:call_appearance=app1,201,a,b,c,Line One,201\n";
+    const std::string text = "junk before the keys\n"
+                             "Active Calls Limit: 4\n"
+                             "Config File Version:1\n"
+                             "Current Phone Description:p1,101,x,John\n"
+                             "Software Version:Rel 9\n"
+                             "Station Appearances Of The Phone:call_appearance=app1,201,a,b,c,Line One,201\n";
     ASSERT_TRUE(Parse(text));
     StationAppearanceConfig copy;
     config_->GetStationAppearanceConfig(copy);
@@ -181,8 +180,8 @@ TEST_F(StationConfigTest, AppearanceKindsAndLookups)
         const char* name;
         Type type;
     } cases[] = {
-        {"c1", Type::Call}, {"L1", Type::Line},    {"Q1", Type::Queue}, {"M1", Type::Monitor},
-        {"own", Type::PhoneDesc}, {"OWN", Type::None}, {"", Type::None},  {"nothing", Type::None},
+        {"c1", Type::Call},       {"L1", Type::Line},  {"Q1", Type::Queue}, {"M1", Type::Monitor},
+        {"own", Type::PhoneDesc}, {"OWN", Type::None}, {"", Type::None},    {"nothing", Type::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(config_->GetAppearanceType(c.name), c.type) << c.name;
@@ -206,11 +205,9 @@ TEST_F(StationConfigTest, LineRingingFlag)
         const char* fields;
         bool ringing;
     } cases[] = {
-        {"L1,Main,TRUE", true},
-        {"L1,Main, true", true},   // the blank after the comma is skipped
-        {"L1,Main,true ", false},  // the trailing blank stays in the field
-        {"L1,Main,yes", false},
-        {"L1,Main", false},
+        {"L1,Main,TRUE", true},   {"L1,Main, true", true},  // the blank after the comma is skipped
+        {"L1,Main,true ", false},                           // the trailing blank stays in the field
+        {"L1,Main,yes", false},   {"L1,Main", false},
     };
     for (const auto& c : cases) {
         config_->Reset();

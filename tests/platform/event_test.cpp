@@ -18,7 +18,8 @@ namespace {
 constexpr int kGenerousMs = 10000;
 }
 
-TEST(EventTest, ManualResetStaysSignalledUntilReset) {
+TEST(EventTest, ManualResetStaysSignalledUntilReset)
+{
     Event event(true, false);
     EXPECT_FALSE(event.Wait(0));
     event.Set();
@@ -30,13 +31,15 @@ TEST(EventTest, ManualResetStaysSignalledUntilReset) {
     EXPECT_FALSE(event.Wait(0));
 }
 
-TEST(EventTest, AutoResetIsConsumedByOneWait) {
+TEST(EventTest, AutoResetIsConsumedByOneWait)
+{
     Event event(false, true);
     EXPECT_TRUE(event.Wait(0));
     EXPECT_FALSE(event.Wait(0));
 }
 
-TEST(EventTest, AutoResetSignalSaturatesAtOne) {
+TEST(EventTest, AutoResetSignalSaturatesAtOne)
+{
     Event event(false, false);
     event.Set();
     event.Set();
@@ -44,19 +47,22 @@ TEST(EventTest, AutoResetSignalSaturatesAtOne) {
     EXPECT_FALSE(event.Wait(0));
 }
 
-TEST(EventTest, SetFromAnotherThreadWakesTheWaiter) {
+TEST(EventTest, SetFromAnotherThreadWakesTheWaiter)
+{
     Event event(false, false);
     std::thread setter([&] { event.Set(); });
     EXPECT_TRUE(event.Wait(kGenerousMs));
     setter.join();
 }
 
-TEST(EventTest, WaitTimesOutWhenNothingArrives) {
+TEST(EventTest, WaitTimesOutWhenNothingArrives)
+{
     Event event(false, false);
     EXPECT_FALSE(event.Wait(20));
 }
 
-TEST(WaitForAnyTest, FirstSignalledObjectInListOrderWinsAndOnlyItIsConsumed) {
+TEST(WaitForAnyTest, FirstSignalledObjectInListOrderWinsAndOnlyItIsConsumed)
+{
     Event first(false, false);
     Event second(false, false);
     first.Set();
@@ -67,7 +73,8 @@ TEST(WaitForAnyTest, FirstSignalledObjectInListOrderWinsAndOnlyItIsConsumed) {
     EXPECT_EQ(WaitForAny(objects, 0), kWaitTimeout);
 }
 
-TEST(WaitForAnyTest, ReadableSocketEndsTheWait) {
+TEST(WaitForAnyTest, ReadableSocketEndsTheWait)
+{
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     Event stop(false, false);

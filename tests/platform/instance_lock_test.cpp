@@ -6,12 +6,13 @@
 
 #include <memory>
 
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 using platform::InstanceLock;
 
-TEST(InstanceLockTest, SecondHolderSeesTheLockUntilTheFirstLetsGo) {
+TEST(InstanceLockTest, SecondHolderSeesTheLockUntilTheFirstLetsGo)
+{
     ScopedTempFolder scratch;
     ScopedEnv runtime("XDG_RUNTIME_DIR", scratch.Path());
     auto first = std::make_unique<InstanceLock>("Dorvane.Mutex.AppInst", "/unused");
@@ -26,7 +27,8 @@ TEST(InstanceLockTest, SecondHolderSeesTheLockUntilTheFirstLetsGo) {
     EXPECT_FALSE(third.AlreadyHeld());
 }
 
-TEST(InstanceLockTest, AnotherProcessSeesTheLock) {
+TEST(InstanceLockTest, AnotherProcessSeesTheLock)
+{
     ScopedTempFolder scratch;
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
     InstanceLock held("Dorvane.Mutex.AppInst", scratch.Path());
@@ -43,7 +45,8 @@ TEST(InstanceLockTest, AnotherProcessSeesTheLock) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(InstanceLockTest, UnopenableFileMeansNotHeld) {
+TEST(InstanceLockTest, UnopenableFileMeansNotHeld)
+{
     ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
     InstanceLock lock("Dorvane.Mutex.AppInst", "/no/such/folder");
     EXPECT_FALSE(lock.AlreadyHeld());

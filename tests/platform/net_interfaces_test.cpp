@@ -11,13 +11,15 @@
 
 namespace {
 
-std::uint32_t Ip(const char* text) {
+std::uint32_t Ip(const char* text)
+{
     in_addr address{};
     inet_pton(AF_INET, text, &address);
     return address.s_addr;
 }
 
-TEST(NetInterfacesTest, ListsTheLoopbackAddressWithItsNetmask) {
+TEST(NetInterfacesTest, ListsTheLoopbackAddressWithItsNetmask)
+{
     std::vector<platform::InterfaceAddress> interfaces{{"stale", 1, 2}};
     ASSERT_TRUE(platform::ListIPv4Interfaces(interfaces));
     bool found = false;
@@ -35,7 +37,8 @@ TEST(NetInterfacesTest, ListsTheLoopbackAddressWithItsNetmask) {
 // that the machine's own interfaces stay untouched.
 constexpr int kSkipped = 77;
 
-int CountAddressesInPrivateNamespace() {
+int CountAddressesInPrivateNamespace()
+{
     if (unshare(CLONE_NEWNET) != 0) {
         return kSkipped;
     }
@@ -59,7 +62,8 @@ int CountAddressesInPrivateNamespace() {
     return 3;
 }
 
-TEST(NetInterfacesTest, ListsEveryAddressHoweverManyThereAre) {
+TEST(NetInterfacesTest, ListsEveryAddressHoweverManyThereAre)
+{
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -23,7 +23,8 @@ const std::uint32_t kLoopback2 = htonl(0x7F000002);  // 127.0.0.2
 struct Listener {
     Socket socket = OpenTcpSocket();
     sockaddr_in address{};
-    Listener() {
+    Listener()
+    {
         EXPECT_TRUE(Bind(socket, MakeAddress(kLoopback2, 0)));
         EXPECT_EQ(listen(socket.Fd(), 4), 0);
         EXPECT_TRUE(LocalAddress(socket, address));
@@ -35,12 +36,14 @@ struct Listener {
 struct UdpEnd {
     Socket socket = OpenUdpSocket();
     sockaddr_in address{};
-    UdpEnd() {
+    UdpEnd()
+    {
         EXPECT_TRUE(Bind(socket, MakeAddress(kLoopback2, 0)));
         EXPECT_TRUE(LocalAddress(socket, address));
         EXPECT_NE(address.sin_port, 0);
     }
-    bool WaitReadable() const {
+    bool WaitReadable() const
+    {
         SocketWaitable readable(socket.Fd());
         Waitable* objects[] = {&readable};
         return WaitForAny(objects, kGenerousMs) == 0;
@@ -51,7 +54,8 @@ struct UdpEnd {
 
 TEST(SocketTest, SocketsReportVersion22) { EXPECT_EQ(kSocketsVersion, 0x0202); }
 
-TEST(SocketTest, TcpSendAllAndReceiveCarryEveryByte) {
+TEST(SocketTest, TcpSendAllAndReceiveCarryEveryByte)
+{
     Listener listener;
     Socket client = OpenTcpSocket();
     ASSERT_TRUE(client.IsValid());
@@ -63,26 +67,33 @@ TEST(SocketTest, TcpSendAllAndReceiveCarryEveryByte) {
     // Far more than the socket buffers hold, so the sender meets short writes.
     std::vector<std::uint8_t> sent(8 << 20);
     std::iota(sent.begin(), sent.end(), 0);
-    std::thread sender([&] { EXPECT_TRUE(SendAll(client, sent)); client.Shutdown(); });
+    std::thread sender([&] {
+        EXPECT_TRUE(SendAll(client, sent));
+        client.Shutdown();
+    });
     std::vector<std::uint8_t> received;
     std::vector<std::uint8_t> buffer(65536);
-    for (long n; (n = Receive(server, buffer)) > 0;) received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+    for (long n; (n = Receive(server, buffer)) > 0;)
+        received.insert(received.end(), buffer.begin(), buffer.begin() + n);
     sender.join();
     EXPECT_EQ(received, sent);
 }
 
-TEST(SocketTest, SendToAClosedPeerFailsWithoutSignal) {
+TEST(SocketTest, SendToAClosedPeerFailsWithoutSignal)
+{
     Listener listener;
     Socket client = OpenTcpSocket();
     ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
     listener.Accept().Close();
     const std::vector<std::uint8_t> chunk(65536, 1);
     bool failed = false;
-    for (int i = 0; i < 1000 && !failed; ++i) failed = !SendAll(client, chunk);
+    for (int i = 0; i < 1000 && !failed; ++i)
+        failed = !SendAll(client, chunk);
     EXPECT_TRUE(failed);  // the process is still here: no SIGPIPE
 }
 
-TEST(SocketTest, ShutdownWakesABlockedReceiver) {
+TEST(SocketTest, ShutdownWakesABlockedReceiver)
+{
     Listener listener;
     Socket client = OpenTcpSocket();
     ASSERT_TRUE(Connect(client, listener.address, kGenerousMs));
@@ -97,7 +108,8 @@ TEST(SocketTest, ShutdownWakesABlockedReceiver) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(SocketTest, FailedConnectLeavesItsCauseInErrno) {
+TEST(SocketTest, FailedConnectLeavesItsCauseInErrno)
+{
     // Nothing listens on a port that is only bound.
     Socket unused = OpenTcpSocket();
     ASSERT_TRUE(Bind(unused, MakeAddress(kLoopback2, 0)));
@@ -130,7 +142,8 @@ TEST(SocketTest, FailedConnectLeavesItsCauseInErrno) {
     }
 }
 
-TEST(SocketTest, AnAbandonFromAnotherThreadEndsAnUnansweredConnect) {
+TEST(SocketTest, AnAbandonFromAnotherThreadEndsAnUnansweredConnect)
+{
     Listener busy;
     ASSERT_EQ(listen(busy.socket.Fd(), 0), 0);
     Socket waiting = OpenTcpSocket();
@@ -148,7 +161,8 @@ TEST(SocketTest, AnAbandonFromAnotherThreadEndsAnUnansweredConnect) {
     EXPECT_EQ(fcntl(client.Fd(), F_GETFL) & O_NONBLOCK, 0);
 }
 
-TEST(SocketTest, ShutdownAndCloseReportTheirStatus) {
+TEST(SocketTest, ShutdownAndCloseReportTheirStatus)
+{
     Socket unconnected = OpenTcpSocket();
     EXPECT_EQ(unconnected.Shutdown(), -1);
     EXPECT_EQ(errno, ENOTCONN);
@@ -163,7 +177,8 @@ TEST(SocketTest, ShutdownAndCloseReportTheirStatus) {
     EXPECT_EQ(client.Close(), 0);  // nothing left to release
 }
 
-TEST(SocketTest, DatagramsAreFlaggedWhenTruncated) {
+TEST(SocketTest, DatagramsAreFlaggedWhenTruncated)
+{
     UdpEnd receiver;
     UdpEnd sender;
     struct Case {
@@ -190,7 +205,8 @@ TEST(SocketTest, DatagramsAreFlaggedWhenTruncated) {
 
 // A burst comes in one call, each datagram in its own slot with its length, its sender and
 // whether it was cut short; what does not fit the slots stays for the next call.
-TEST(SocketTest, ABatchTakesTheWaitingDatagramsInOneCall) {
+TEST(SocketTest, ABatchTakesTheWaitingDatagramsInOneCall)
+{
     UdpEnd receiver;
     UdpEnd sender;
     const std::size_t sizes[] = {10, 1501, 0, 300};
@@ -201,7 +217,8 @@ TEST(SocketTest, ABatchTakesTheWaitingDatagramsInOneCall) {
     ASSERT_TRUE(receiver.WaitReadable());
     std::vector<std::vector<std::uint8_t>> buffers(3, std::vector<std::uint8_t>(1500));
     std::vector<ReceiveSlot> slots(3);
-    for (std::size_t k = 0; k < slots.size(); ++k) slots[k].buffer = buffers[k];
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        slots[k].buffer = buffers[k];
     ASSERT_EQ(ReceiveBatch(receiver.socket, slots), 3);
     const std::size_t stored[] = {10, 1500, 0};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -219,7 +236,8 @@ TEST(SocketTest, ABatchTakesTheWaitingDatagramsInOneCall) {
     EXPECT_EQ(ReceiveBatch(closed, slots), -1);
 }
 
-TEST(SocketTest, UdpOptionsAndMovedOwnership) {
+TEST(SocketTest, UdpOptionsAndMovedOwnership)
+{
     Socket udp = OpenUdpSocket();
     EXPECT_TRUE(SetBroadcast(udp));
     EXPECT_TRUE(SetReuseAddress(udp));

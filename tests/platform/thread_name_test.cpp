@@ -14,7 +14,8 @@ struct Names {
 };
 
 // Names a fresh thread and reads back both names from inside it.
-Names NameAThread(const std::string& given) {
+Names NameAThread(const std::string& given)
+{
     Names names;
     std::thread worker([&] {
         platform::SetCurrentThreadName(given);
@@ -29,7 +30,8 @@ Names NameAThread(const std::string& given) {
 
 }  // namespace
 
-TEST(ThreadNameTest, KernelGetsAtMost15BytesAndTheFullNameIsKept) {
+TEST(ThreadNameTest, KernelGetsAtMost15BytesAndTheFullNameIsKept)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"pcp events", "pcp events"},
         {"traffic timer12", "traffic timer12"},
@@ -43,6 +45,4 @@ TEST(ThreadNameTest, KernelGetsAtMost15BytesAndTheFullNameIsKept) {
     }
 }
 
-TEST(ThreadNameTest, EmptyNameLeavesTheThreadUnnamed) {
-    EXPECT_EQ(NameAThread("").full, "");
-}
+TEST(ThreadNameTest, EmptyNameLeavesTheThreadUnnamed) { EXPECT_EQ(NameAThread("").full, ""); }

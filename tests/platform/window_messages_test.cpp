@@ -25,7 +25,8 @@ namespace {
 constexpr int kGenerousMs = 10000;
 }
 
-TEST(WindowMessagesTest, PostedMessageReachesTheRegisteredWindowInOrder) {
+TEST(WindowMessagesTest, PostedMessageReachesTheRegisteredWindowInOrder)
+{
     TestWindow window;
     std::thread poster([&] {
         EXPECT_TRUE(PostMessage(window.Handle(), 0x8032, 0, 7));
@@ -43,7 +44,8 @@ TEST(WindowMessagesTest, PostedMessageReachesTheRegisteredWindowInOrder) {
     EXPECT_EQ(second.wParam, 1u);
 }
 
-TEST(WindowMessagesTest, PostToUnknownHandleFails) {
+TEST(WindowMessagesTest, PostToUnknownHandleFails)
+{
     platform::WindowHandle gone;
     {
         TestWindow window;
@@ -54,7 +56,8 @@ TEST(WindowMessagesTest, PostToUnknownHandleFails) {
     EXPECT_FALSE(PostMessage(0xFFFFFFFFu, 0x8031, 0, 0));
 }
 
-TEST(WindowMessagesTest, SendReturnsTheWindowsAnswerAndZeroForUnknownHandle) {
+TEST(WindowMessagesTest, SendReturnsTheWindowsAnswerAndZeroForUnknownHandle)
+{
     TestWindow window;
     window.SetSendResult(42);
     EXPECT_EQ(SendMessage(window.Handle(), 0x8091, 0, 0), 42);
@@ -65,7 +68,8 @@ TEST(WindowMessagesTest, SendReturnsTheWindowsAnswerAndZeroForUnknownHandle) {
     EXPECT_EQ(SendMessage(0, 0x8091, 0, 0), 0);
 }
 
-TEST(WindowMessagesTest, HandlesAreNonZeroAndDistinct) {
+TEST(WindowMessagesTest, HandlesAreNonZeroAndDistinct)
+{
     TestWindow first;
     TestWindow second;
     EXPECT_NE(first.Handle(), 0u);
@@ -79,18 +83,21 @@ namespace {
 class GatedSink : public platform::MessageSink {
 public:
     void Post(std::uint32_t, platform::WPARAM, platform::LPARAM) override {}
-    platform::LRESULT Send(std::uint32_t, platform::WPARAM, platform::LPARAM) override {
+    platform::LRESULT Send(std::uint32_t, platform::WPARAM, platform::LPARAM) override
+    {
         std::unique_lock lock(mutex_);
         entered_ = true;
         changed_.notify_all();
         changed_.wait(lock, [&] { return open_; });
         return 0;
     }
-    bool WaitUntilEntered() {
+    bool WaitUntilEntered()
+    {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::milliseconds(kGenerousMs), [&] { return entered_; });
     }
-    void Open() {
+    void Open()
+    {
         std::lock_guard lock(mutex_);
         open_ = true;
         changed_.notify_all();
@@ -104,7 +111,8 @@ private:
 };
 
 // Whether the thread sleeps in the kernel (waiting for a lock or a condition).
-bool Sleeping(pid_t thread) {
+bool Sleeping(pid_t thread)
+{
     std::ifstream wchan("/proc/self/task/" + std::to_string(thread) + "/wchan");
     std::string where;
     wchan >> where;
@@ -113,7 +121,8 @@ bool Sleeping(pid_t thread) {
 
 }  // namespace
 
-TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd) {
+TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd)
+{
     GatedSink sink;
     const platform::WindowHandle handle = platform::RegisterWindow(sink);
     std::thread sender([&] { SendMessage(handle, 0x8091, 0, 0); });
@@ -121,7 +130,8 @@ TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd) 
 
     // Both removals wait for the delivery; the first refuses new messages at once.
     std::thread first([&] { platform::UnregisterWindow(handle); });
-    while (PostMessage(handle, 0x8031, 0, 0)) std::this_thread::yield();
+    while (PostMessage(handle, 0x8031, 0, 0))
+        std::this_thread::yield();
     std::atomic<pid_t> secondId{0};
     std::thread second([&] {
         secondId = static_cast<pid_t>(::syscall(SYS_gettid));
@@ -129,7 +139,8 @@ TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd) 
     });
     // Registrations meanwhile grow the registry, which rehashes it.
     std::vector<std::unique_ptr<TestWindow>> others;
-    for (int k = 0; k < 300; ++k) others.push_back(std::make_unique<TestWindow>());
+    for (int k = 0; k < 300; ++k)
+        others.push_back(std::make_unique<TestWindow>());
     WaitUntil([&] { return secondId != 0 && Sleeping(secondId); }, std::chrono::milliseconds(kGenerousMs),
               std::chrono::milliseconds(1));
 
@@ -138,5 +149,6 @@ TEST(WindowMessagesTest, TwoRemovalsDuringADeliveryWhileWindowsRegisterBothEnd) 
     first.join();
     second.join();
     EXPECT_FALSE(PostMessage(handle, 0x8031, 0, 0));
-    for (const auto& other : others) EXPECT_TRUE(PostMessage(other->Handle(), 0x8031, 0, 0));
+    for (const auto& other : others)
+        EXPECT_TRUE(PostMessage(other->Handle(), 0x8031, 0, 0));
 }

@@ -4,13 +4,14 @@
 
 #include <filesystem>
 
-#include "tests/support/ScopedTempFolder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 using platform::DataHomeDir;
 using platform::DocumentsDir;
 
-TEST(XdgFoldersTest, DataHomeFollowsAnAbsoluteXdgDataHome) {
+TEST(XdgFoldersTest, DataHomeFollowsAnAbsoluteXdgDataHome)
+{
     ScopedEnv home("HOME", "/home/alice");
     ScopedEnv dataHome("XDG_DATA_HOME", "/srv/data");
     std::string dir;
@@ -18,9 +19,11 @@ TEST(XdgFoldersTest, DataHomeFollowsAnAbsoluteXdgDataHome) {
     EXPECT_EQ(dir, "/srv/data");
 }
 
-TEST(XdgFoldersTest, DataHomeIgnoresUnsetOrRelativeXdgDataHome) {
+TEST(XdgFoldersTest, DataHomeIgnoresUnsetOrRelativeXdgDataHome)
+{
     ScopedEnv home("HOME", "/home/alice");
-    for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("rel/data")}) {
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>("rel/data")}) {
         ScopedEnv dataHome("XDG_DATA_HOME", value);
         std::string dir;
         ASSERT_TRUE(DataHomeDir(dir));
@@ -28,7 +31,8 @@ TEST(XdgFoldersTest, DataHomeIgnoresUnsetOrRelativeXdgDataHome) {
     }
 }
 
-TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile) {
+TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile)
+{
     ScopedTempFolder scratch;
     const std::string config = scratch.Path() + "/config";
     std::filesystem::create_directories(config);
@@ -54,7 +58,8 @@ TEST(XdgFoldersTest, DocumentsComeFromUserDirsFile) {
     }
 }
 
-TEST(XdgFoldersTest, DocumentsDefaultWithoutUserDirsFile) {
+TEST(XdgFoldersTest, DocumentsDefaultWithoutUserDirsFile)
+{
     ScopedTempFolder scratch;
     ScopedEnv home("HOME", "/home/bob");
     ScopedEnv configHome("XDG_CONFIG_HOME", scratch.Path() + "/missing");
@@ -63,7 +68,8 @@ TEST(XdgFoldersTest, DocumentsDefaultWithoutUserDirsFile) {
     EXPECT_EQ(dir, "/home/bob/Documents");
 }
 
-TEST(XdgFoldersTest, RuntimeDirMustBeAnExistingAbsoluteFolder) {
+TEST(XdgFoldersTest, RuntimeDirMustBeAnExistingAbsoluteFolder)
+{
     ScopedTempFolder scratch;
     std::string dir;
     {

@@ -34,12 +34,13 @@ constexpr const char* kStranger = "127.0.0.4";
 class AudioCaptureTest : public ::testing::Test {
 protected:
     std::unique_ptr<AudioCapture> Start(std::uint8_t format = kAudioFmtMuLaw, std::int32_t volume = 100,
-                                        AudioCaptureTiming timing = {}) {
-        return std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_, timing,
-                                              FixedMinute);
+                                        AudioCaptureTiming timing = {})
+    {
+        return std::make_unique<AudioCapture>(folder_.Path(), format, volume, &callback_, timing, FixedMinute);
     }
 
-    static int PortOf(const AudioCapture& capture) {
+    static int PortOf(const AudioCapture& capture)
+    {
         std::uint32_t address = 1;
         int port = 0;
         capture.GetRcvAddress(address, port);
@@ -54,7 +55,8 @@ protected:
     RecordingCallback callback_;
 };
 
-TEST_F(AudioCaptureTest, WritesPhoneAudioThroughTheTable) {
+TEST_F(AudioCaptureTest, WritesPhoneAudioThroughTheTable)
+{
     auto capture = Start(kAudioFmtMuLaw, 100);
     const int port = PortOf(*capture);
     EXPECT_GT(port, 0);
@@ -64,7 +66,8 @@ TEST_F(AudioCaptureTest, WritesPhoneAudioThroughTheTable) {
     EXPECT_EQ(wav.dataSize, 0u);
 
     Bytes payload;
-    for (int i = 0; i < 256; ++i) payload.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        payload.push_back(static_cast<std::uint8_t>(i));
     DatagramSender phone(kPhone);
     RtpTestStream stream(0x1111);
     phone.Send(stream.Next(payload), port);
@@ -82,7 +85,8 @@ TEST_F(AudioCaptureTest, WritesPhoneAudioThroughTheTable) {
     EXPECT_TRUE(callback_.Reports().empty());
 }
 
-TEST_F(AudioCaptureTest, RecordingsAreOwnerOnly) {
+TEST_F(AudioCaptureTest, RecordingsAreOwnerOnly)
+{
     auto capture = Start();
     struct stat info {};
     ASSERT_EQ(stat(FirstName().c_str(), &info), 0);
@@ -94,7 +98,8 @@ TEST_F(AudioCaptureTest, RecordingsAreOwnerOnly) {
 }
 
 // Each row is sent before one good packet; the file must then hold only the good packet.
-TEST_F(AudioCaptureTest, DropsWhatIsNotTheRecordedPcmuStream) {
+TEST_F(AudioCaptureTest, DropsWhatIsNotTheRecordedPcmuStream)
+{
     struct Case {
         const char* name;
         const char* from;
@@ -138,16 +143,21 @@ TEST_F(AudioCaptureTest, DropsWhatIsNotTheRecordedPcmuStream) {
     EXPECT_EQ(wav.samples, Bytes(expected, 0x21));
 }
 
-TEST_F(AudioCaptureTest, HonoursCsrcsExtensionAndPadding) {
+TEST_F(AudioCaptureTest, HonoursCsrcsExtensionAndPadding)
+{
     auto capture = Start();
     const int port = PortOf(*capture);
     DatagramSender phone(kPhone);
     const Bytes header = {0x80 | 0x20 | 0x10 | 0x02, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 7};
     Bytes datagram = header;
-    for (int i = 0; i < 8; ++i) datagram.push_back(0xC5);                 // two CSRCs
-    for (Bytes ext = {0xBE, 0xDE, 0, 1, 0xE1, 0xE2, 0xE3, 0xE4}; auto b : ext) datagram.push_back(b);
-    for (int i = 0; i < 160; ++i) datagram.push_back(0x44);               // audio
-    for (Bytes pad = {0, 0, 0, 4}; auto b : pad) datagram.push_back(b);   // padding
+    for (int i = 0; i < 8; ++i)
+        datagram.push_back(0xC5);  // two CSRCs
+    for (Bytes ext = {0xBE, 0xDE, 0, 1, 0xE1, 0xE2, 0xE3, 0xE4}; auto b : ext)
+        datagram.push_back(b);
+    for (int i = 0; i < 160; ++i)
+        datagram.push_back(0x44);  // audio
+    for (Bytes pad = {0, 0, 0, 4}; auto b : pad)
+        datagram.push_back(b);  // padding
     phone.Send(datagram, port);
     ASSERT_TRUE(WaitForDataBytes(*capture, FirstName(), 160));
     capture.reset();
@@ -156,7 +166,8 @@ TEST_F(AudioCaptureTest, HonoursCsrcsExtensionAndPadding) {
     EXPECT_EQ(wav.samples, Bytes(160, 0x44));
 }
 
-TEST_F(AudioCaptureTest, PauseAndResumeKeepTheHeaderRightAtEachStep) {
+TEST_F(AudioCaptureTest, PauseAndResumeKeepTheHeaderRightAtEachStep)
+{
     auto capture = Start(kAudioFmtPcm, 100);
     const int port = PortOf(*capture);
     DatagramSender phone(kPhone);
@@ -186,12 +197,14 @@ TEST_F(AudioCaptureTest, PauseAndResumeKeepTheHeaderRightAtEachStep) {
     ASSERT_EQ(wav.samples.size(), wav.dataSize);
     const auto table = *BuildGainAndConvTable(kAudioFmtPcm, 100);
     const auto clip = PauseMarkClip();
-    for (std::size_t i = 0; i < clip.size(); ++i) ASSERT_EQ(wav.samples[160 + i], table[clip[i]]) << i;
+    for (std::size_t i = 0; i < clip.size(); ++i)
+        ASSERT_EQ(wav.samples[160 + i], table[clip[i]]) << i;
     EXPECT_EQ(wav.samples.back(), 128);  // µ-law silence as unsigned PCM
 }
 
 // No audio is a failed recording: no file, and result 3 rather than a silent success.
-TEST_F(AudioCaptureTest, RecordingWithoutAudioLeavesNoFileAndReportsFailure) {
+TEST_F(AudioCaptureTest, RecordingWithoutAudioLeavesNoFileAndReportsFailure)
+{
     auto capture = Start();
     DatagramSender phone(kPhone);
     phone.Send(RtpTestStream(1, 8).Next(Bytes(160, 0x21)), PortOf(*capture));
@@ -208,7 +221,8 @@ TEST_F(AudioCaptureTest, RecordingWithoutAudioLeavesNoFileAndReportsFailure) {
 // Any sender's stream is recorded (the phone may send from another of its addresses); once the
 // recording has locked on to it, the same SSRC from another sender, or from another port of the
 // same address, is dropped with one log line.
-TEST_F(AudioCaptureTest, LocksOnToTheFirstStreamFromAnySender) {
+TEST_F(AudioCaptureTest, LocksOnToTheFirstStreamFromAnySender)
+{
     auto capture = Start();
     const int port = PortOf(*capture);
     DatagramSender first(kStranger);
@@ -230,7 +244,8 @@ TEST_F(AudioCaptureTest, LocksOnToTheFirstStreamFromAnySender) {
                                    "AudioCapture::processPacket(): second RTP stream from 127.0.0.3:"));
 }
 
-TEST_F(AudioCaptureTest, NextFreeNumberOfTheMinuteIsUsed) {
+TEST_F(AudioCaptureTest, NextFreeNumberOfTheMinuteIsUsed)
+{
     WriteFileBytes(folder_.File(RecordingFileName(FixedMinute(), 1)), {1});
     WriteFileBytes(folder_.File(RecordingFileName(FixedMinute(), 2)), {2});
     auto capture = Start();
@@ -244,7 +259,8 @@ TEST_F(AudioCaptureTest, NextFreeNumberOfTheMinuteIsUsed) {
 
 // The start wait is far longer than the test's own time limit: a failing start must end the
 // constructor as soon as the thread gives up.
-TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce) {
+TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce)
+{
     AudioCaptureTiming timing;
     timing.startWaitMs = 3'600'000;
     for (int n = 1; n <= kMaxRecordingsPerMinute; ++n) {
@@ -262,8 +278,7 @@ TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce) {
     EXPECT_EQ(ListFolder(folder_.Path()).size(), 999u);
 
     RecordingCallback missingFolderCallback;
-    EXPECT_THROW(AudioCapture(folder_.File("missing"), kAudioFmtPcm, 120, &missingFolderCallback, timing),
-                 AppError);
+    EXPECT_THROW(AudioCapture(folder_.File("missing"), kAudioFmtPcm, 120, &missingFolderCallback, timing), AppError);
     ASSERT_EQ(missingFolderCallback.Reports().size(), 1u);
     EXPECT_EQ(missingFolderCallback.Reports()[0].first, kCallRecFileError);
 }
@@ -272,7 +287,8 @@ TEST_F(AudioCaptureTest, FileFailuresReportResultTwoAndFailTheStartAtOnce) {
 // port is taken, the capture's bind to port 0 finds no port. The namespace belongs to the thread
 // that made it, and the capture thread started from there inherits it; the rest of the process
 // keeps the machine's network.
-TEST_F(AudioCaptureTest, SocketFailureReportsResultThreeAndFailsTheStartAtOnce) {
+TEST_F(AudioCaptureTest, SocketFailureReportsResultThreeAndFailsTheStartAtOnce)
+{
     AudioCaptureTiming timing;
     timing.startWaitMs = 3'600'000;
     std::optional<std::string> skipped;
@@ -297,7 +313,8 @@ TEST_F(AudioCaptureTest, SocketFailureReportsResultThreeAndFailsTheStartAtOnce) 
         }
     });
     inPrivateNetwork.join();
-    if (skipped) GTEST_SKIP() << *skipped;
+    if (skipped)
+        GTEST_SKIP() << *skipped;
 
     EXPECT_EQ(failure, "Unable to start capture thread");
     const auto reports = callback_.Reports();
@@ -313,14 +330,16 @@ TEST_F(AudioCaptureTest, SocketFailureReportsResultThreeAndFailsTheStartAtOnce) 
 
 // Pause rewrites the header on this thread while the capture thread writes samples; neither may
 // corrupt the other's bytes.
-TEST_F(AudioCaptureTest, PausesDuringWritesNeverCorruptTheFile) {
+TEST_F(AudioCaptureTest, PausesDuringWritesNeverCorruptTheFile)
+{
     auto capture = Start();
     const int port = PortOf(*capture);
     constexpr int kPackets = 300;
     std::thread sender([port] {
         DatagramSender phone(kPhone);
         RtpTestStream stream(0x7777);
-        for (int i = 0; i < kPackets; ++i) phone.Send(stream.Next(Bytes(160, 0x3C)), port);
+        for (int i = 0; i < kPackets; ++i)
+            phone.Send(stream.Next(Bytes(160, 0x3C)), port);
     });
     std::uint32_t last = 0;
     for (int i = 0; i < 2000 && last < 160u * kPackets; ++i) {
@@ -342,7 +361,8 @@ TEST_F(AudioCaptureTest, PausesDuringWritesNeverCorruptTheFile) {
 }
 
 // A write failure (here the file-size limit) reports result 2, and only once.
-TEST_F(AudioCaptureTest, WriteFailureReportsResultTwoOnce) {
+TEST_F(AudioCaptureTest, WriteFailureReportsResultTwoOnce)
+{
     auto capture = Start();
     const int port = PortOf(*capture);
     std::signal(SIGXFSZ, SIG_IGN);
@@ -356,11 +376,12 @@ TEST_F(AudioCaptureTest, WriteFailureReportsResultTwoOnce) {
     RtpTestStream stream(0x9999);
     // Pausing pushes the buffered samples to the file, so the failure shows on the next pause
     // after the limit is passed, at the latest.
-    WaitUntil([&] { return !callback_.Reports().empty(); }, std::chrono::seconds(10), [&](std::chrono::milliseconds) {
-        phone.Send(stream.Next(Bytes(160, 0x21)), port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        capture->Pause();
-    });
+    WaitUntil([&] { return !callback_.Reports().empty(); }, std::chrono::seconds(10),
+              [&](std::chrono::milliseconds) {
+                  phone.Send(stream.Next(Bytes(160, 0x21)), port);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  capture->Pause();
+              });
     const bool reported = callback_.WaitForReport();
     setrlimit(RLIMIT_FSIZE, &saved);
     ASSERT_TRUE(reported);

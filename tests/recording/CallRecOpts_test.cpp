@@ -10,7 +10,8 @@ namespace {
 
 class CallRecOptsTest : public ::testing::Test {
 protected:
-    CallRecOptsTest() {
+    CallRecOptsTest()
+    {
         WriteFileText(config_.File("user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + documents_.Path() + "\"\n");
     }
 
@@ -22,7 +23,8 @@ protected:
     ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.Path()};
 };
 
-TEST_F(CallRecOptsTest, FirstReadsStoreTheDefaults) {
+TEST_F(CallRecOptsTest, FirstReadsStoreTheDefaults)
+{
     {
         CallRecOpts options;
         EXPECT_EQ(options->GetAudioFileFolderPath(), documents_.Path() + "/RecordedCalls");
@@ -37,7 +39,8 @@ TEST_F(CallRecOptsTest, FirstReadsStoreTheDefaults) {
     EXPECT_NE(ini.find("CallRecVol: 120"), std::string::npos) << ini;
 }
 
-TEST_F(CallRecOptsTest, StoredValuesComeBackUnchecked) {
+TEST_F(CallRecOptsTest, StoredValuesComeBackUnchecked)
+{
     CallRecOpts options;
     AppKeyValStore store;
     store.SetLong("CallRecFmt", 258);
@@ -54,7 +57,8 @@ TEST_F(CallRecOptsTest, StoredValuesComeBackUnchecked) {
     EXPECT_EQ(stored, 2);
 }
 
-TEST_F(CallRecOptsTest, HandlesShareOneInstance) {
+TEST_F(CallRecOptsTest, HandlesShareOneInstance)
+{
     CallRecOpts first;
     CallRecOpts second;
     first->SetVolPercentChg(75);

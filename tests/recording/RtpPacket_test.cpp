@@ -18,12 +18,14 @@ struct DecodeCase {
     Bytes payload;
 };
 
-Bytes Join(Bytes a, const Bytes& b) {
+Bytes Join(Bytes a, const Bytes& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-std::vector<DecodeCase> Cases() {
+std::vector<DecodeCase> Cases()
+{
     const Bytes audio = {0x0A, 0x11, 0xFF, 0x00};
     const Bytes ssrc = {0x12, 0x34, 0x56, 0x78};
     // version 2 with the given first-byte flags, payload type, sequence 1, timestamp 160
@@ -40,10 +42,13 @@ std::vector<DecodeCase> Cases() {
         {"19 bytes with two CSRCs", Join(header(2, 0), Bytes(7, 0)), false, 0, {}},
         {"shorter than the fixed header", Bytes{0x80, 0, 0, 1, 0, 0, 0, 160, 0x12, 0x34, 0x56}, false, 0, {}},
         {"version 1", Join(Bytes{0x40, 0, 0, 1, 0, 0, 0, 160}, Join(ssrc, audio)), false, 0, {}},
-        {"extension of one word skipped", Join(Join(header(0x10, 0), Bytes{0xBE, 0xDE, 0, 1, 9, 9, 9, 9}), audio),
-         true, 0, audio},
-        {"extension longer than the datagram", Join(header(0x10, 0), Bytes{0xBE, 0xDE, 0, 2, 9, 9, 9, 9}), false,
-         0, {}},
+        {"extension of one word skipped", Join(Join(header(0x10, 0), Bytes{0xBE, 0xDE, 0, 1, 9, 9, 9, 9}), audio), true,
+         0, audio},
+        {"extension longer than the datagram",
+         Join(header(0x10, 0), Bytes{0xBE, 0xDE, 0, 2, 9, 9, 9, 9}),
+         false,
+         0,
+         {}},
         {"extension header cut short", Join(header(0x10, 0), Bytes{0xBE, 0xDE}), false, 0, {}},
         {"padding removed", Join(Join(header(0x20, 0), audio), Bytes{0, 0, 3}), true, 0, audio},
         {"padding count zero", Join(Join(header(0x20, 0), audio), Bytes{0}), false, 0, {}},
@@ -53,19 +58,22 @@ std::vector<DecodeCase> Cases() {
     };
 }
 
-TEST(RtpPacket, DecodesHeaderVariants) {
+TEST(RtpPacket, DecodesHeaderVariants)
+{
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto packet = DecodeRtp(c.datagram);
         ASSERT_EQ(packet.has_value(), c.valid);
-        if (!c.valid) continue;
+        if (!c.valid)
+            continue;
         EXPECT_EQ(packet->payloadType, c.payloadType);
         EXPECT_EQ(packet->ssrc, 0x12345678u);
         EXPECT_EQ(Bytes(packet->payload.begin(), packet->payload.end()), c.payload);
     }
 }
 
-TEST(RtpPacket, BuilderDatagramsDecodeToTheirPayload) {
+TEST(RtpPacket, BuilderDatagramsDecodeToTheirPayload)
+{
     RtpTestStream stream(0xCAFEF00D);
     const Bytes payload(160, 0x5A);
     const auto datagram = stream.Next(payload);

@@ -6,10 +6,10 @@
 // Builds RTP datagrams for the tests: version 2, sequence and timestamp advancing per packet.
 class RtpTestStream {
 public:
-    explicit RtpTestStream(std::uint32_t ssrc, std::uint8_t payloadType = 0)
-        : ssrc_(ssrc), payloadType_(payloadType) {}
+    explicit RtpTestStream(std::uint32_t ssrc, std::uint8_t payloadType = 0) : ssrc_(ssrc), payloadType_(payloadType) {}
 
-    std::vector<std::uint8_t> Next(const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> Next(const std::vector<std::uint8_t>& payload)
+    {
         std::vector<std::uint8_t> d(12 + payload.size());
         d[0] = 0x80;
         d[1] = payloadType_;
@@ -23,8 +23,10 @@ public:
     }
 
 private:
-    static void PutBigEndian(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) d[at + i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+    static void PutBigEndian(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            d[at + i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
     }
 
     std::uint32_t ssrc_;

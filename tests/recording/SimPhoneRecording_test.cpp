@@ -13,7 +13,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(SimPhoneRecording, PausedAndResumedStreamsLandInOneFile) {
+TEST(SimPhoneRecording, PausedAndResumedStreamsLandInOneFile)
+{
     ScopedDataHome home;
     ScopedTempFolder folder;
     RecordingCallback callback;
@@ -27,13 +28,15 @@ TEST(SimPhoneRecording, PausedAndResumedStreamsLandInOneFile) {
     // Recording on, then off and on again: after the resume the phone sends a new stream (new SSRC).
     std::uint32_t expected = 0;
     for (int segment = 0; segment < 2; ++segment) {
-        if (segment == 1) capture.Resume();
+        if (segment == 1)
+            capture.Resume();
         dvsim::RtpStreamer phone("127.0.0.2", static_cast<std::uint16_t>(port), {.sourceAddress = kPhone});
         ASSERT_TRUE(phone.Start());
         ASSERT_TRUE(phone.WaitForPackets(5, std::chrono::seconds(10)));
         phone.Stop();
         expected += static_cast<std::uint32_t>(phone.PacketsSent() * dvsim::RtpStreamer::kSamplesPerPacket);
-        if (segment == 1) expected += 4006;  // the pause mark
+        if (segment == 1)
+            expected += 4006;  // the pause mark
         ASSERT_TRUE(WaitForDataBytes(capture, path, expected));
     }
 
@@ -44,7 +47,8 @@ TEST(SimPhoneRecording, PausedAndResumedStreamsLandInOneFile) {
     // Each stream starts with the tone's first packet.
     Bytes first(dvsim::RtpStreamer::kSamplesPerPacket);
     dvsim::RtpStreamer::TonePayload(0, first.data());
-    for (auto& b : first) b = b == 0x00 ? 0x02 : b == 0x7F ? 0xFF : b;
+    for (auto& b : first)
+        b = b == 0x00 ? 0x02 : b == 0x7F ? 0xFF : b;
     EXPECT_TRUE(std::equal(first.begin(), first.end(), wav.samples.begin()));
     EXPECT_TRUE(callback.Reports().empty());
 }

@@ -12,7 +12,8 @@
 
 namespace {
 
-std::tm SomeMinute() {
+std::tm SomeMinute()
+{
     std::tm t{};
     t.tm_year = 124;
     t.tm_mon = 0;
@@ -24,20 +25,24 @@ std::tm SomeMinute() {
 
 // The header must describe exactly the bytes that follow it, so that players read the whole
 // recording and nothing past its end: after a normal end, a pause, and a disk that filled up.
-TEST(WavFileWriter, TheHeaderCountsExactlyTheSamplesTheFileHolds) {
+TEST(WavFileWriter, TheHeaderCountsExactlyTheSamplesTheFileHolds)
+{
     ScopedSmallDisk disk(64 * 1024);
-    if (!disk.Usable()) GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
     const std::vector<std::uint8_t> packet(160, 0x55);
     for (const bool fullDisk : {false, true}) {
         SCOPED_TRACE(fullDisk ? "full disk" : "room");
         WavFileWriter writer;
         ASSERT_TRUE(writer.Create(disk.Path(), SomeMinute(), kAudioFmtMuLaw));
-        for (int i = 0; i < 10; ++i) ASSERT_TRUE(writer.WriteSamples(packet));
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(writer.WriteSamples(packet));
         EXPECT_TRUE(writer.WriteHeader());
         if (fullDisk) {
             disk.Fill();
             bool refused = false;
-            for (int i = 0; i < 1000 && !refused; ++i) refused = !writer.WriteSamples(packet);
+            for (int i = 0; i < 1000 && !refused; ++i)
+                refused = !writer.WriteSamples(packet);
             EXPECT_TRUE(refused);
         }
         const std::string path = writer.Path();

@@ -13,16 +13,18 @@
 
 namespace {
 
-TEST(WavHeader, MuLawHeaderBytes) {
+TEST(WavHeader, MuLawHeaderBytes)
+{
     const WavHeader expected = {
-        'R', 'I', 'F', 'F', 0xC6, 0x00, 0x00, 0x00, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        18, 0, 0, 0, 7, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
-        1, 0, 8, 0, 0, 0, 'd', 'a', 't', 'a', 0xA0, 0x00, 0x00, 0x00,
+        'R', 'I', 'F', 'F', 0xC6, 0x00, 0x00, 0x00, 'W',  'A',  'V',  'E',  'f',  'm',  't', ' ',
+        18,  0,   0,   0,   7,    0,    1,    0,    0x40, 0x1F, 0,    0,    0x40, 0x1F, 0,   0,
+        1,   0,   8,   0,   0,    0,    'd',  'a',  't',  'a',  0xA0, 0x00, 0x00, 0x00,
     };
     EXPECT_EQ(BuildWavHeader(kAudioFmtMuLaw, 160), expected);
 }
 
-TEST(WavHeader, FormatTagAndSizes) {
+TEST(WavHeader, FormatTagAndSizes)
+{
     struct Case {
         std::uint8_t format;
         std::uint32_t dataBytes;
@@ -39,7 +41,8 @@ TEST(WavHeader, FormatTagAndSizes) {
     }
 }
 
-TEST(RecordingFileName, PatternWithPaddedFields) {
+TEST(RecordingFileName, PatternWithPaddedFields)
+{
     std::tm t = FixedMinute();  // 2024-03-05 09:07
     EXPECT_EQ(RecordingFileName(t, 1), "2024-03-05+09-07+001.wav");
     t.tm_mon = 11;
@@ -49,11 +52,13 @@ TEST(RecordingFileName, PatternWithPaddedFields) {
     EXPECT_EQ(RecordingFileName(t, 999), "2024-12-31+23-59+999.wav");
 }
 
-TEST(PauseMark, SilenceBurstSilence) {
+TEST(PauseMark, SilenceBurstSilence)
+{
     const auto clip = PauseMarkClip();
     auto peak = [&](std::size_t from, std::size_t to) {
         int p = 0;
-        for (std::size_t i = from; i < to; ++i) p = std::max(p, std::abs(MuLawExpand(clip[i])));
+        for (std::size_t i = from; i < to; ++i)
+            p = std::max(p, std::abs(MuLawExpand(clip[i])));
         return p;
     };
     EXPECT_LT(peak(0, 750), 100);
@@ -62,7 +67,8 @@ TEST(PauseMark, SilenceBurstSilence) {
     EXPECT_LT(peak(1750, kPauseMarkSamples), 100);
 }
 
-TEST(CallRecCodes, Names) {
+TEST(CallRecCodes, Names)
+{
     EXPECT_STREQ(AudioFileFormatName(1), "PCM");
     EXPECT_STREQ(AudioFileFormatName(2), "G.711 u-law");
     EXPECT_STREQ(AudioFileFormatName(0), "undefined");

@@ -189,8 +189,7 @@ TEST_F(BLFRouterTest, OneReportOfEveryKindReachesTheModelsInOneOrder)
     });
     EXPECT_EQ(journal_.Take(), (Heard{"own call removed 5550000", "extension [h7 201 Desk 7 bob]", "line Trunk",
                                       "orbit 701", "queue Sales", "monitor Lobby", "agent 204"}));
-    EXPECT_EQ(favsJournal_.Take(),
-              (Heard{"phone [h7 201 Desk 7 bob] state 1", "queue Sales", "monitor Lobby"}));
+    EXPECT_EQ(favsJournal_.Take(), (Heard{"phone [h7 201 Desk 7 bob] state 1", "queue Sales", "monitor Lobby"}));
 }
 
 TEST_F(BLFRouterTest, SystemCallsReachTheActiveCalls)
@@ -202,7 +201,8 @@ TEST_F(BLFRouterTest, SystemCallsReachTheActiveCalls)
     };
     const CallStep steps[] = {
         {"a new call", {{9001, true, 2, {TextTlv(1, "201"), TextTlv(3, "5551234")}}}, {"system call added 9001"}},
-        {"its parties change", {{9001, true, 2, {TextTlv(1, "201"), TextTlv(3, "5559999")}}},
+        {"its parties change",
+         {{9001, true, 2, {TextTlv(1, "201"), TextTlv(3, "5559999")}}},
          {"system call changed 9001"}},
         {"two calls in one report, in order",
          {{9002, false, 1, {TextTlv(1, "202")}}, {9001, false, 0, {}}},

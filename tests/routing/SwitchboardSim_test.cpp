@@ -145,8 +145,10 @@ protected:
     {
         std::vector<std::uint32_t> nodeIds;
         models_->lines.GetBLFNodeIDs(nodeIds);
-        for (const CfgParkingOrbit* orbit : cfgOrbits_) nodeIds.push_back(orbit->id);
-        for (const CfgCallMonitor* monitor : cfgMonitors_) nodeIds.push_back(monitor->id);
+        for (const CfgParkingOrbit* orbit : cfgOrbits_)
+            nodeIds.push_back(orbit->id);
+        for (const CfgCallMonitor* monitor : cfgMonitors_)
+            nodeIds.push_back(monitor->id);
         SwitchboardSimFixture::StartBusyLamp(nodeIds);
     }
 
@@ -154,9 +156,8 @@ protected:
     // answered, or on a call it picked up, once the call is connected.
     bool PumpUntilConnected(std::uint32_t callId)
     {
-        return PumpUntil([&] {
-            return callStates_[callId] == dvsim::phonestate::kActive && callerIds_.contains(callId);
-        });
+        return PumpUntil(
+            [&] { return callStates_[callId] == dvsim::phonestate::kActive && callerIds_.contains(callId); });
     }
 
     void Dispatch(const TestWindow::Msg& message) override
@@ -176,7 +177,8 @@ protected:
             }
             break;
         case pccbMessageNumber(PCCBMessage::CallerIDUpdate):
-            if (auto update = manager_.TakeMsg<PCPCallIDInfoUpdateParams>(id)) callerIds_[update->callId] = update->number;
+            if (auto update = manager_.TakeMsg<PCPCallIDInfoUpdateParams>(id))
+                callerIds_[update->callId] = update->number;
             break;
         case pccbMessageNumber(PCCBMessage::CallStateUpdate):
             if (auto update = manager_.TakeMsg<PCPCallStateUpdateParams>(id)) {
@@ -185,11 +187,13 @@ protected:
             }
             break;
         case blf::kMsgUpdateNodes:
-            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id)) models_->router.RouteNodes(params->nodes);
+            if (auto params = busyLamp_.GetUpdateBLFNodesParams(id))
+                models_->router.RouteNodes(params->nodes);
             break;
         case blf::kMsgUpdateCalls:
             if (auto params = busyLamp_.GetUpdateBLFCallsParams(id)) {
-                for (const BLFCallInfo& call : params->calls) systemCalls_.push_back(MakeActCallBLF(call));
+                for (const BLFCallInfo& call : params->calls)
+                    systemCalls_.push_back(MakeActCallBLF(call));
             }
             break;
         default:
@@ -239,7 +243,8 @@ protected:
     OutsideLine* LineOn(const std::string& appearance)
     {
         for (OutsideLine* line : lineViewer_.list) {
-            if (line->GetAppearanceName() == appearance) return line;
+            if (line->GetAppearanceName() == appearance)
+                return line;
         }
         return nullptr;
     }
@@ -393,7 +398,8 @@ TEST_F(SwitchboardSimTest, AnAttendedTransferEndsBothOfThePhonesCallRecords)
     const auto lastSystemState = [&](std::uint32_t callId) -> std::optional<int> {
         std::optional<int> state;
         for (const ActCallBLF& call : systemCalls_) {
-            if (call.callId == static_cast<int>(callId)) state = call.state;
+            if (call.callId == static_cast<int>(callId))
+                state = call.state;
         }
         return state;
     };
@@ -518,9 +524,8 @@ TEST_F(SwitchboardSimTest, TheHandsetPickupDigitsTakeACallRingingThere)
     EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kRinging);
 
     StationCallApp appearance("station", "");
-    const std::uint8_t result = control_->DialCallAppearance(control_->NewCallId(), "station",
-                                                             (site_.plans.callPickupPrefix + other.extension).c_str(),
-                                                             false, "", false);
+    const std::uint8_t result = control_->DialCallAppearance(
+        control_->NewCallId(), "station", (site_.plans.callPickupPrefix + other.extension).c_str(), false, "", false);
     ASSERT_EQ(result, 0);
     const auto picked = NewCallOn("station");
     ASSERT_TRUE(picked);

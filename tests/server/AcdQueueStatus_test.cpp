@@ -141,8 +141,9 @@ class AcdConversion : public ::testing::Test {
 protected:
     AcdConversion()
     {
-        wire_ = AcdStatusDov{4, desc_, algo_, 1, blf_, {agents_, 2}, {names_, 2}, {exts_, 2}, {ports_, 2},
-                             {status_, 2}, {times_, 2}, {servicing_, 2}};
+        wire_ =
+            AcdStatusDov{4,          desc_,       algo_,        1,           blf_,           {agents_, 2}, {names_, 2},
+                         {exts_, 2}, {ports_, 2}, {status_, 2}, {times_, 2}, {servicing_, 2}};
     }
 
     char desc_[6] = "Sales";

@@ -49,8 +49,8 @@ TEST_F(LoginInfoFile, SavedFileHasSevenLinesWithEncipheredSecrets)
 {
     Save(kFull);
     EXPECT_EQ(ReadFileText(Path()), std::string("user1\r\n") + kPasswordLine +
-                                        "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk 12\r\nremote\r\n" +
-                                        kPnpKeyLine + "\r\n");
+                                        "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk 12\r\nremote\r\n" + kPnpKeyLine +
+                                        "\r\n");
     struct stat info {};
     ASSERT_EQ(stat(Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -82,8 +82,8 @@ TEST_F(LoginInfoFile, LineEndsInsideNamesAreLeftOut)
     withLineEnds.handset = "Desk\r12\n";
     Save(withLineEnds);
     EXPECT_EQ(ReadFileText(Path()), std::string("annlee\r\n") + kPasswordLine +
-                                        "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk12\r\nremote\r\n" +
-                                        kPnpKeyLine + "\r\n");
+                                        "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk12\r\nremote\r\n" + kPnpKeyLine +
+                                        "\r\n");
     Fields expected = kFull;
     expected.user = "annlee";
     expected.handset = "Desk12";
@@ -108,12 +108,13 @@ TEST_F(LoginInfoFile, RoundTripKeepsEveryField)
 TEST_F(LoginInfoFile, ReaderSkipsBlankLinesAndIgnoresLinesAfterTheSeventh)
 {
     const std::string canonical = std::string("user1\r\n") + kPasswordLine +
-                                  "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk 12\r\nremote\r\n" + kPnpKeyLine +
-                                  "\r\n";
+                                  "\r\n127.0.7.20\r\n00:1A:2B:3C:4D:5E\r\nDesk 12\r\nremote\r\n" + kPnpKeyLine + "\r\n";
     const std::string variants[] = {
         canonical,
-        std::string("\r\n  user1\r\n\r\n\n") + kPasswordLine + "\n127.0.7.20\n00:1A:2B:3C:4D:5E\n\t Desk 12\n"
-            "remote\r\n" + kPnpKeyLine,
+        std::string("\r\n  user1\r\n\r\n\n") + kPasswordLine +
+            "\n127.0.7.20\n00:1A:2B:3C:4D:5E\n\t Desk 12\n"
+            "remote\r\n" +
+            kPnpKeyLine,
         canonical + "an eighth line\r\n",
     };
     for (const std::string& text : variants) {
@@ -130,13 +131,19 @@ TEST_F(LoginInfoFile, DoubtfulLinesLeaveTheirFieldsEmpty)
         Fields expected;
     };
     const Case cases[] = {
-        {"mode in other letter case", "u\r\n" + std::string(kMarker) + "\r\n127.0.7.20\r\nm\r\nh\r\nRemote\r\n",
+        {"mode in other letter case",
+         "u\r\n" + std::string(kMarker) + "\r\n127.0.7.20\r\nm\r\nh\r\nRemote\r\n",
          {"u", "", "127.0.7.20", "m", "h", false, ""}},
-        {"server address not IPv4", "u\r\n" + std::string(kMarker) + "\r\nphones.example\r\nm\r\n",
+        {"server address not IPv4",
+         "u\r\n" + std::string(kMarker) + "\r\nphones.example\r\nm\r\n",
          {"u", "", "", "m", "", false, ""}},
-        {"broadcast address", "u\r\n" + std::string(kMarker) + "\r\n255.255.255.255\r\n", {"u", "", "", "", "", false, ""}},
+        {"broadcast address",
+         "u\r\n" + std::string(kMarker) + "\r\n255.255.255.255\r\n",
+         {"u", "", "", "", "", false, ""}},
         {"password not hex", "u\r\nnot hex!\r\n", {"u", "", "", "", "", false, ""}},
-        {"three lines", "u\r\n" + std::string(kPasswordLine) + "\r\n127.0.7.20", {"u", "s3cret", "127.0.7.20", "", "", false, ""}},
+        {"three lines",
+         "u\r\n" + std::string(kPasswordLine) + "\r\n127.0.7.20",
+         {"u", "s3cret", "127.0.7.20", "", "", false, ""}},
         {"empty file", "", {}},
     };
     for (const Case& item : cases) {
@@ -144,7 +151,8 @@ TEST_F(LoginInfoFile, DoubtfulLinesLeaveTheirFieldsEmpty)
         WriteFileText(Path(), item.text);
         EXPECT_EQ(Read(), item.expected);
     }
-    EXPECT_EQ(CountLogged("Login", "Error", "LoginInfo::decodeSecret() stored secret is not hex text -- left empty"), 1);
+    EXPECT_EQ(CountLogged("Login", "Error", "LoginInfo::decodeSecret() stored secret is not hex text -- left empty"),
+              1);
 }
 
 // A damaged file (a disk error, an editor with the wrong encoding) must not put its bytes into
@@ -159,15 +167,22 @@ TEST_F(LoginInfoFile, FieldsThatAreNotTextAreReadAsEmptyAndLoggedOnce)
     };
     const std::string kRest = "\r\n127.0.7.20\r\n";
     const Case cases[] = {
-        {"binary user name", std::string("\x01\xff\xfe\x80\x02junk\r\n") + kPasswordLine + kRest + "m\r\nh\r\n",
-         {"", "s3cret", "127.0.7.20", "m", "h", false, ""}, "user name"},
-        {"half a UTF-8 character", "J\xc3\r\n" + std::string(kMarker) + kRest, {"", "", "127.0.7.20", "", "", false, ""},
+        {"binary user name",
+         std::string("\x01\xff\xfe\x80\x02junk\r\n") + kPasswordLine + kRest + "m\r\nh\r\n",
+         {"", "s3cret", "127.0.7.20", "m", "h", false, ""},
          "user name"},
-        {"overlong UTF-8", "J\xc0\xafn\r\n" + std::string(kMarker) + kRest, {"", "", "127.0.7.20", "", "", false, ""},
+        {"half a UTF-8 character",
+         "J\xc3\r\n" + std::string(kMarker) + kRest,
+         {"", "", "127.0.7.20", "", "", false, ""},
+         "user name"},
+        {"overlong UTF-8",
+         "J\xc0\xafn\r\n" + std::string(kMarker) + kRest,
+         {"", "", "127.0.7.20", "", "", false, ""},
          "user name"},
         {"control characters in the MAC address and handset name",
          "u\r\n" + std::string(kMarker) + kRest + "00:1A\x1b[2J\r\nDesk\x7f\r\n",
-         {"u", "", "127.0.7.20", "", "", false, ""}, "MAC address, handset name"},
+         {"u", "", "127.0.7.20", "", "", false, ""},
+         "MAC address, handset name"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);

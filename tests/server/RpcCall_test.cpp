@@ -122,8 +122,9 @@ TEST_F(RpcCall, CallsThatCannotGoOutFail)
 
     sim_.SetFault("rpc-404=1");
     EXPECT_EQ(WEB_rpcGetSecureContext(sim_.Address().c_str(), kAcdStatusPath, "user1", "pass1"), nullptr);
-    EXPECT_EQ(CountLogged("Rpc", "Error", "WEB RPC: Unable to obtain secure context for " + sim_.Address() +
-                                              " at /rpc/acd/acdStatus.rpc?method=none."),
+    EXPECT_EQ(CountLogged("Rpc", "Error",
+                          "WEB RPC: Unable to obtain secure context for " + sim_.Address() +
+                              " at /rpc/acd/acdStatus.rpc?method=none."),
               1);
 }
 

@@ -97,8 +97,9 @@ TEST_F(ServerConfigLists, RecordsWithWrongFieldCountsAreSkippedAndLogged)
             EXPECT_EQ(CountLogged("SvrCfg", "Error", item.badRecordError), 1);
         }
     }
-    EXPECT_EQ(CountLogged("SvrCfg", "Debug", "ServerConfig_impl::parseHandsets(): Handsets=1,a,b,1;2,a,b,1,200;"
-                                             "3,a,b,1,200,x;4,a,b,1,200,x,y;5,a,b,1,200,x,y,z"),
+    EXPECT_EQ(CountLogged("SvrCfg", "Debug",
+                          "ServerConfig_impl::parseHandsets(): Handsets=1,a,b,1;2,a,b,1,200;"
+                          "3,a,b,1,200,x;4,a,b,1,200,x,y;5,a,b,1,200,x,y,z"),
               1);
 }
 
@@ -193,9 +194,9 @@ TEST_F(ServerConfigLists, ListsRegisterTheirNodeTypesAndTheLaterListWins)
               {"AcdBlfNodes", "45"},
               {"HDHandsets", "46,x"},
               {"LoggedOnUserHandsets", "47,a,m,127.0.7.9,4100"}});
-    const std::vector<std::pair<std::uint32_t, BLFNodeType>> expected = {
-        {40, kBLFParkingOrbit}, {41, kBLFCallQueue}, {42, kBLFHandset},
-        {43, kBLFOutsideLine},  {44, kBLFParkingOrbit}, {45, kBLFAcdNode}};
+    const std::vector<std::pair<std::uint32_t, BLFNodeType>> expected = {{40, kBLFParkingOrbit}, {41, kBLFCallQueue},
+                                                                         {42, kBLFHandset},      {43, kBLFOutsideLine},
+                                                                         {44, kBLFParkingOrbit}, {45, kBLFAcdNode}};
     for (const auto& [id, type] : expected) {
         BLFNodeType found = kBLFAcdNode;
         EXPECT_TRUE(config_.GetBLFNodeType(id, found)) << id;
@@ -293,10 +294,16 @@ TEST(ReadHexKey, PairsReadAsFarAsTheirHexDigitsGo)
 TEST(ReadDecimalU32, ReadsAsA32BitStrtoul)
 {
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"42", 42},           {"  42", 42},         {"+7", 7},
-        {"-1", 0xFFFFFFFFu},  {"12abc", 12},        {"abc", 0},
-        {"", 0},              {"4294967295", 0xFFFFFFFFu},
-        {"4294967296", 0xFFFFFFFFu}, {"99999999999999999999999", 0xFFFFFFFFu},
+        {"42", 42},
+        {"  42", 42},
+        {"+7", 7},
+        {"-1", 0xFFFFFFFFu},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu},
+        {"99999999999999999999999", 0xFFFFFFFFu},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(readDecimalU32(text), value) << text;

@@ -41,8 +41,7 @@ TEST_F(ServerConfigLoad, StatusTable)
          "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus != CRS_Success (status = 1)"},
         {"server status 200 logs as a signed byte", [](MapConfigSource& s) { s.values["ConfigResultStatus"] = "200"; },
          200, "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigResultStatus != CRS_Success (status = -56)"},
-        {"status 256 keeps its low byte", [](MapConfigSource& s) { s.values["ConfigResultStatus"] = "256"; }, 0,
-         ""},
+        {"status 256 keeps its low byte", [](MapConfigSource& s) { s.values["ConfigResultStatus"] = "256"; }, 0, ""},
         {"version 0", [](MapConfigSource& s) { s.values["ConfigFileVersion"] = "0"; }, 97,
          "Error|ServerConfig::GetServerConfig(): CCfg get of ConfigFileVersion failed or invalid version"},
         {"no version", [](MapConfigSource& s) { s.values.erase("ConfigFileVersion"); }, 97, ""},
@@ -54,10 +53,10 @@ TEST_F(ServerConfigLoad, StatusTable)
          "Error|ServerConfig_impl::parseAdminKeySecret(): Incorrect key secret length"},
         {"admin key without text", [](MapConfigSource& s) { s.withoutText.insert("AdminKeySecret"); }, 98,
          "Error|ServerConfig::GetServerConfig(): CCfg get of AdminKeySecret failed"},
-        {"busy-lamp secret without text", [](MapConfigSource& s) { s.withoutText.insert("BusyLampFieldSecret"); },
-         98, "Error|ServerConfig::GetServerConfig(): CCfg get of BusyLampFieldSecret failed"},
-        {"busy-lamp secret of the wrong length", [](MapConfigSource& s) { s.values["BusyLampFieldSecret"] = "12"; },
-         0, "Error|ServerConfig_impl::parseBLFSecret(): Incorrect secret key length"},
+        {"busy-lamp secret without text", [](MapConfigSource& s) { s.withoutText.insert("BusyLampFieldSecret"); }, 98,
+         "Error|ServerConfig::GetServerConfig(): CCfg get of BusyLampFieldSecret failed"},
+        {"busy-lamp secret of the wrong length", [](MapConfigSource& s) { s.values["BusyLampFieldSecret"] = "12"; }, 0,
+         "Error|ServerConfig_impl::parseBLFSecret(): Incorrect secret key length"},
         {"busy-lamp binding unreadable", [](MapConfigSource& s) { s.values["BusyLampFieldBinding"] = "server"; }, 0,
          "Warn|ServerConfig::GetServerConfig(): CCfg get of BusyLampFieldBinding failed"},
         {"list without text", [](MapConfigSource& s) { s.withoutText.insert("HDHandsets"); }, 0,
@@ -125,12 +124,9 @@ TEST_F(ServerConfigLoad, LoadedValuesReadBack)
     EXPECT_TRUE(secure);
     EXPECT_TRUE(config_.GetRecordAllowed());
     const std::pair<bool (ServerConfig_impl::*)(std::string&), const char*> texts[] = {
-        {&ServerConfig_impl::GetServerAddress, "127.0.7.1"},
-        {&ServerConfig_impl::GetCallPickupPrefixPlan, "*7"},
-        {&ServerConfig_impl::GetDefaultPagingNumberPlan, "*77"},
-        {&ServerConfig_impl::GetLineAccessPlan, "9"},
-        {&ServerConfig_impl::GetLoggedOnUser, "u1,Ann Lee,x"},
-        {&ServerConfig_impl::GetVoiceMailPrefixPlan, "*5"},
+        {&ServerConfig_impl::GetServerAddress, "127.0.7.1"},     {&ServerConfig_impl::GetCallPickupPrefixPlan, "*7"},
+        {&ServerConfig_impl::GetDefaultPagingNumberPlan, "*77"}, {&ServerConfig_impl::GetLineAccessPlan, "9"},
+        {&ServerConfig_impl::GetLoggedOnUser, "u1,Ann Lee,x"},   {&ServerConfig_impl::GetVoiceMailPrefixPlan, "*5"},
     };
     for (const auto& [get, expected] : texts) {
         std::string text;
@@ -186,7 +182,8 @@ TEST_F(ServerConfigLoad, AdminKeyCopiesExactlyEightBytesIntoABufferOfEightOrMore
     EXPECT_FALSE(config_.GetAdminKeySecret(buffer.data(), 7));
     EXPECT_EQ(buffer[0], 0xee);
     ASSERT_TRUE(config_.GetAdminKeySecret(buffer.data(), buffer.size()));
-    const std::array<std::uint8_t, 16> expected = {1, 2, 3, 4, 5, 6, 7, 8, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee};
+    const std::array<std::uint8_t, 16> expected = {1,    2,    3,    4,    5,    6,    7,    8,
+                                                   0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee};
     EXPECT_EQ(buffer, expected);
 }
 

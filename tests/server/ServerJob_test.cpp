@@ -25,10 +25,10 @@ TEST_F(ServerJobTest, TheWorkRunsOnTheJobsThreadAndItsEndComesWithTheTicket)
     auto ranElsewhere = std::make_shared<bool>(false);
     auto job = std::make_unique<ServerJob>("login test", window_.Handle(), kMsgServerJobEnded, 7,
                                            [&, result, ranElsewhere](platform::Waitable&) {
-        *ranElsewhere = std::this_thread::get_id() != gui;
-        Login login = LogInUser1();
-        *result = login.status;
-    });
+                                               *ranElsewhere = std::this_thread::get_id() != gui;
+                                               Login login = LogInUser1();
+                                               *result = login.status;
+                                           });
     TestWindow::Msg got;
     ASSERT_TRUE(window_.WaitForMessage(got, 20000));
     EXPECT_EQ(got.msg, kMsgServerJobEnded);
@@ -45,9 +45,9 @@ TEST_F(ServerJobTest, ADroppedJobAbandonsItsStalledRequestAtOnceAndTellsNothing)
     auto status = std::make_shared<std::atomic<int>>(-1);
     auto job = std::make_unique<ServerJob>("stalled login", window_.Handle(), kMsgServerJobEnded, 1,
                                            [this, started, status](platform::Waitable&) {
-        *started = true;
-        *status = LogInUser1().status;
-    });
+                                               *started = true;
+                                               *status = LogInUser1().status;
+                                           });
     ASSERT_TRUE(sim_->WaitForRequests(1, std::chrono::seconds(20)));
     job.reset();
     ServerJob::JoinAbandoned();

@@ -91,10 +91,10 @@ struct StatusCase {
 TEST_F(ServerLogin, EveryStatusIsReachedThroughTheSimulator)
 {
     const StatusCase cases[] = {
-        {"", "user1", "wrong", 1},         // the server refuses the logon with its own result 1
+        {"", "user1", "wrong", 1},          // the server refuses the logon with its own result 1
         {"status=3", "user1", "pass1", 3},  // any other result of the server's
         {"status=200", "user1", "pass1", 200},
-        {"no-status", "user1", "pass1", 0},  // a server that states no result logs in
+        {"no-status", "user1", "pass1", 0},            // a server that states no result logs in
         {"download-no-length", "user1", "pass1", 97},  // an empty body: no version
         {"zero-version", "user1", "pass1", 97},
         {"zero-port", "user1", "pass1", 98},
@@ -115,7 +115,8 @@ TEST_F(ServerLogin, EveryStatusIsReachedThroughTheSimulator)
             EXPECT_EQ(login.key, (std::array<std::uint8_t, 8>{})) << "the key buffer is zeroed";
         }
     }
-    EXPECT_EQ(CountLogged("SvrCfg", "Error", "ServerConfig_impl::parseAdminKeySecret(): Incorrect key secret length"), 1);
+    EXPECT_EQ(CountLogged("SvrCfg", "Error", "ServerConfig_impl::parseAdminKeySecret(): Incorrect key secret length"),
+              1);
 }
 
 TEST_F(ServerLogin, LoginsRefusedBeforeAnyRequest)

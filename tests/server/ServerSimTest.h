@@ -10,8 +10,8 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "tests/support/LogTest.h"
 #include "tests/server/SimulatedServer.h"
+#include "tests/support/LogTest.h"
 
 class ServerSimTest : public LogTest {
 protected:
@@ -29,14 +29,14 @@ protected:
         std::string displayName;
     };
 
-    Login LogIn(const std::string& user, const std::string& password, const std::string& address,
-                bool remote = false, const std::string& pnpKey = "")
+    Login LogIn(const std::string& user, const std::string& password, const std::string& address, bool remote = false,
+                const std::string& pnpKey = "")
     {
         Login login;
         login.key.fill(0xaa);
         LoginInfo info(home_.DataDir());
-        login.status = info.GetServerInfo(user, password, address, remote, pnpKey, login.key.data(),
-                                          login.key.size(), login.handsets, login.displayName);
+        login.status = info.GetServerInfo(user, password, address, remote, pnpKey, login.key.data(), login.key.size(),
+                                          login.handsets, login.displayName);
         return login;
     }
     Login LogInUser1() { return LogIn("user1", "pass1", sim_.Address()); }

@@ -18,72 +18,85 @@ constexpr std::uint32_t kCall = 0x51;
 
 // Extensions 1000-1019 (the phone is 1000), orbits 701-704, attendant 801, speed dial 95550101
 // ("Speed dial 1"), line access 9.
-Site TheSite() {
-  SiteShape shape;
-  shape.users = 1;
-  shape.phoneAddress = kPhoneAddress;
-  shape.firstPhonePort = 0;
-  return GenerateSite(shape);
+Site TheSite()
+{
+    SiteShape shape;
+    shape.users = 1;
+    shape.phoneAddress = kPhoneAddress;
+    shape.firstPhonePort = 0;
+    return GenerateSite(shape);
 }
 
-PhoneFrame DialCommand(const std::string& number) {
-  std::vector<PhoneTag> tags = {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kAppearance, "ca1")};
-  if (!number.empty()) tags.push_back(TextTag(phonetag::kNumber, number));
-  return {phonecmd::kDialCall, tags};
+PhoneFrame DialCommand(const std::string& number)
+{
+    std::vector<PhoneTag> tags = {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kAppearance, "ca1")};
+    if (!number.empty())
+        tags.push_back(TextTag(phonetag::kNumber, number));
+    return {phonecmd::kDialCall, tags};
 }
 
-PhoneFrame Digits(const std::string& digits) {
-  return {phonecmd::kSpeedDial, {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kNumber, digits)}};
+PhoneFrame Digits(const std::string& digits)
+{
+    return {phonecmd::kSpeedDial, {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kNumber, digits)}};
 }
 
 class DialledCallsTest : public PhoneCallsFixture {
- protected:
-  DialledCallsTest()
-      : site_(TheSite()),
-        blf_(std::vector<BlfNodeState>{}, BlfServer::OptionsFor(site_, kPhoneAddress)),  // never started
-        link_(site_, site_.handsets[0].nodeId, calls_, blf_, [] { return 1700000000u; }) {}
-  // The phone's connections use the link: they stop before it goes.
-  ~DialledCallsTest() override { phone_.Stop(); }
+protected:
+    DialledCallsTest()
+        : site_(TheSite()),
+          blf_(std::vector<BlfNodeState>{}, BlfServer::OptionsFor(site_, kPhoneAddress)),  // never started
+          link_(site_, site_.handsets[0].nodeId, calls_, blf_, [] { return 1700000000u; })
+    {
+    }
+    // The phone's connections use the link: they stop before it goes.
+    ~DialledCallsTest() override { phone_.Stop(); }
 
-  PhoneBehaviourFactory CallsFactory() override { return link_.Factory(calls_.Factory()); }
+    PhoneBehaviourFactory CallsFactory() override { return link_.Factory(calls_.Factory()); }
 
-  // The lamp states the link sent for the node since it first left idle.
-  std::vector<std::uint8_t> Lamp(NodeId node) const {
-    std::vector<std::uint8_t> states = link_.StatesSent(node);
-    while (!states.empty() && states.front() == blfstate::kIdle) states.erase(states.begin());
-    return states;
-  }
+    // The lamp states the link sent for the node since it first left idle.
+    std::vector<std::uint8_t> Lamp(NodeId node) const
+    {
+        std::vector<std::uint8_t> states = link_.StatesSent(node);
+        while (!states.empty() && states.front() == blfstate::kIdle)
+            states.erase(states.begin());
+        return states;
+    }
 
-  // The dial, then each digit; the phone's events up to its last state for the call.
-  void DialAndExpect(const PhoneFrame& start, const std::vector<std::string>& digits,
-                     const std::vector<std::uint8_t>& states) {
-    ASSERT_TRUE(peer_->Send(start));
-    for (const std::string& digit : digits) ASSERT_TRUE(peer_->Send(Digits(digit)));
-    ExpectNext(phoneevent::kNewOutgoingCall, kCall);
-    for (const std::uint8_t state : states) ExpectState(kCall, state);
-  }
+    // The dial, then each digit; the phone's events up to its last state for the call.
+    void DialAndExpect(const PhoneFrame& start, const std::vector<std::string>& digits,
+                       const std::vector<std::uint8_t>& states)
+    {
+        ASSERT_TRUE(peer_->Send(start));
+        for (const std::string& digit : digits)
+            ASSERT_TRUE(peer_->Send(Digits(digit)));
+        ExpectNext(phoneevent::kNewOutgoingCall, kCall);
+        for (const std::uint8_t state : states)
+            ExpectState(kCall, state);
+    }
 
-  void ExpectCallerId(const std::string& number, const std::string& name) {
-    const auto update = ExpectNext(phoneevent::kCallerIdUpdate, kCall);
-    if (!update) return;
-    EXPECT_EQ(update->Text(phonetag::kNumber), number);
-    EXPECT_EQ(update->Text(phonetag::kCallerIdName), name);
-  }
+    void ExpectCallerId(const std::string& number, const std::string& name)
+    {
+        const auto update = ExpectNext(phoneevent::kCallerIdUpdate, kCall);
+        if (!update)
+            return;
+        EXPECT_EQ(update->Text(phonetag::kNumber), number);
+        EXPECT_EQ(update->Text(phonetag::kCallerIdName), name);
+    }
 
-  Site site_;
-  BlfServer blf_;
-  SwitchboardLink link_;
+    Site site_;
+    BlfServer blf_;
+    SwitchboardLink link_;
 };
 
 struct DialRow {
-  const char* name;
-  PhoneFrame start;
-  std::vector<std::string> digits;  // sent one by one after the start
-  std::vector<std::uint8_t> states;
-  std::optional<std::string> callerNumber;  // the far party shown once connected
-  std::string callerName;  // for a handset, its name in the site
-  std::optional<std::uint8_t> endReason;  // the phone ends the call
-  std::optional<std::size_t> calledHandset;  // index into the site's handsets
+    const char* name;
+    PhoneFrame start;
+    std::vector<std::string> digits;  // sent one by one after the start
+    std::vector<std::uint8_t> states;
+    std::optional<std::string> callerNumber;   // the far party shown once connected
+    std::string callerName;                    // for a handset, its name in the site
+    std::optional<std::uint8_t> endReason;     // the phone ends the call
+    std::optional<std::size_t> calledHandset;  // index into the site's handsets
 };
 void PrintTo(const DialRow& c, std::ostream* out) { *out << c.name; }
 
@@ -93,98 +106,139 @@ constexpr std::uint8_t kDialing = phonestate::kDialing;
 constexpr std::uint8_t kRingback = phonestate::kRingback;
 constexpr std::uint8_t kActive = phonestate::kActive;
 
-TEST_P(DialledNumberTest, ProgressesAsTheNumberBrings) {
-  const DialRow& row = GetParam();
-  Connect();
-  DialAndExpect(row.start, row.digits, row.states);
-  const std::string callerName = row.calledHandset ? site_.handsets[*row.calledHandset].name : row.callerName;
-  if (row.callerNumber) ExpectCallerId(*row.callerNumber, callerName);
-  if (row.endReason) ExpectEvent(phoneevent::kCallEnded, kCall, *row.endReason);
-  ExpectNothingMore();
-  EXPECT_EQ(calls_.StateOf(kCall), row.endReason ? std::nullopt : std::optional<std::uint8_t>(row.states.back()));
-  if (row.calledHandset) {
-    const Handset& called = site_.handsets[*row.calledHandset];
-    EXPECT_EQ(Lamp(called.nodeId), (std::vector<std::uint8_t>{blfstate::kRinging, blfstate::kBusy}));
-  }
-  // No other handset's lamp moved.
-  for (std::size_t i = 1; i < site_.handsets.size(); ++i) {
-    if (row.calledHandset != i) {
-      EXPECT_EQ(Lamp(site_.handsets[i].nodeId), std::vector<std::uint8_t>{}) << i;
+TEST_P(DialledNumberTest, ProgressesAsTheNumberBrings)
+{
+    const DialRow& row = GetParam();
+    Connect();
+    DialAndExpect(row.start, row.digits, row.states);
+    const std::string callerName = row.calledHandset ? site_.handsets[*row.calledHandset].name : row.callerName;
+    if (row.callerNumber)
+        ExpectCallerId(*row.callerNumber, callerName);
+    if (row.endReason)
+        ExpectEvent(phoneevent::kCallEnded, kCall, *row.endReason);
+    ExpectNothingMore();
+    EXPECT_EQ(calls_.StateOf(kCall), row.endReason ? std::nullopt : std::optional<std::uint8_t>(row.states.back()));
+    if (row.calledHandset) {
+        const Handset& called = site_.handsets[*row.calledHandset];
+        EXPECT_EQ(Lamp(called.nodeId), (std::vector<std::uint8_t>{blfstate::kRinging, blfstate::kBusy}));
     }
-  }
+    // No other handset's lamp moved.
+    for (std::size_t i = 1; i < site_.handsets.size(); ++i) {
+        if (row.calledHandset != i) {
+            EXPECT_EQ(Lamp(site_.handsets[i].nodeId), std::vector<std::uint8_t>{}) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, DialledNumberTest,
     ::testing::Values(
         DialRow{"ExtensionInOneGo", DialCommand("1002"), {}, {kDialing, kRingback, kActive}, "1002", "", {}, 2},
-        DialRow{"ExtensionDigitByDigit", DialCommand(""), {"1", "0", "0", "2"}, {kDialing, kRingback, kActive},
-                "1002", "", {}, 2},
-        DialRow{"PrefixThenCompletion", DialCommand("10"), {"1", "5"}, {kDialing, kRingback, kActive}, "1015", "",
-                {}, 15},
+        DialRow{"ExtensionDigitByDigit",
+                DialCommand(""),
+                {"1", "0", "0", "2"},
+                {kDialing, kRingback, kActive},
+                "1002",
+                "",
+                {},
+                2},
+        DialRow{
+            "PrefixThenCompletion", DialCommand("10"), {"1", "5"}, {kDialing, kRingback, kActive}, "1015", "", {}, 15},
         DialRow{"EmptyOrbit", DialCommand("703"), {}, {kDialing, kRingback, kActive}, {}, "", {}, {}},
-        DialRow{"Attendant", DialCommand(""), {"8", "01"}, {kDialing, kRingback, kActive}, "801", "Main menu 1", {}, {}},
-        DialRow{"OutsideNumber", DialCommand("9"), {"5", "5", "5", "4", "3", "2", "1"},
-                {kDialing, kRingback, kActive}, "95554321", "", {}, {}},
-        DialRow{"SpeedDial", DialCommand("95550101"), {}, {kDialing, kRingback, kActive}, "95550101", "Speed dial 1",
-                {}, {}},
+        DialRow{
+            "Attendant", DialCommand(""), {"8", "01"}, {kDialing, kRingback, kActive}, "801", "Main menu 1", {}, {}},
+        DialRow{"OutsideNumber",
+                DialCommand("9"),
+                {"5", "5", "5", "4", "3", "2", "1"},
+                {kDialing, kRingback, kActive},
+                "95554321",
+                "",
+                {},
+                {}},
+        DialRow{"SpeedDial",
+                DialCommand("95550101"),
+                {},
+                {kDialing, kRingback, kActive},
+                "95550101",
+                "Speed dial 1",
+                {},
+                {}},
         DialRow{"SeizedLine",
                 {phonecmd::kSeizeLine, {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kAppearance, "L1")}},
                 {"555", "0199"},
-                {phonestate::kCapturingDigits, kDialing, kRingback, kActive}, "5550199", "", {}, {}},
-        DialRow{"WrongNumberDigitByDigit", DialCommand(""), {"1", "2"}, {kDialing, phonestate::kCongestion}, {}, "",
-                phonereason::kSipError, {}},
-        DialRow{"WrongNumberInOneGo", DialCommand("5123"), {}, {kDialing, phonestate::kCongestion}, {}, "",
-                phonereason::kSipError, {}}),
+                {phonestate::kCapturingDigits, kDialing, kRingback, kActive},
+                "5550199",
+                "",
+                {},
+                {}},
+        DialRow{"WrongNumberDigitByDigit",
+                DialCommand(""),
+                {"1", "2"},
+                {kDialing, phonestate::kCongestion},
+                {},
+                "",
+                phonereason::kSipError,
+                {}},
+        DialRow{"WrongNumberInOneGo",
+                DialCommand("5123"),
+                {},
+                {kDialing, phonestate::kCongestion},
+                {},
+                "",
+                phonereason::kSipError,
+                {}}),
     [](const ::testing::TestParamInfo<DialRow>& row) { return std::string(row.param.name); });
 
 // The called handset's lamp rings during ringback, is busy while the call is connected or held,
 // and goes idle when the call ends, whichever side ends it.
-TEST_F(DialledCallsTest, TheCalledLampFollowsTheCallToItsEnd) {
-  Connect();
-  const Handset& called = site_.handsets[2];
-  for (const bool farSideEnds : {false, true}) {
-    SCOPED_TRACE(farSideEnds ? "the far side ends" : "the phone ends");
-    const std::size_t before = link_.StatesSent(called.nodeId).size();
-    DialAndExpect(DialCommand(called.extension), {}, {kDialing, kRingback, kActive});
-    ExpectCallerId(called.extension, called.name);
-    ASSERT_TRUE(peer_->Send({phonecmd::kHoldCall, {NumberTag(phonetag::kCallId, kCall)}}));
-    ExpectState(kCall, phonestate::kOnHold);
-    if (farSideEnds) {
-      ASSERT_TRUE(link_.RemoteHangup(kCall));
-      ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kRemoteHangup);
-    } else {
-      ASSERT_TRUE(peer_->Send({phonecmd::kEndCall, {NumberTag(phonetag::kCallId, kCall)}}));
-      ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kLocalHangup);
+TEST_F(DialledCallsTest, TheCalledLampFollowsTheCallToItsEnd)
+{
+    Connect();
+    const Handset& called = site_.handsets[2];
+    for (const bool farSideEnds : {false, true}) {
+        SCOPED_TRACE(farSideEnds ? "the far side ends" : "the phone ends");
+        const std::size_t before = link_.StatesSent(called.nodeId).size();
+        DialAndExpect(DialCommand(called.extension), {}, {kDialing, kRingback, kActive});
+        ExpectCallerId(called.extension, called.name);
+        ASSERT_TRUE(peer_->Send({phonecmd::kHoldCall, {NumberTag(phonetag::kCallId, kCall)}}));
+        ExpectState(kCall, phonestate::kOnHold);
+        if (farSideEnds) {
+            ASSERT_TRUE(link_.RemoteHangup(kCall));
+            ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kRemoteHangup);
+        } else {
+            ASSERT_TRUE(peer_->Send({phonecmd::kEndCall, {NumberTag(phonetag::kCallId, kCall)}}));
+            ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kLocalHangup);
+        }
+        ExpectNothingMore();
+        const std::vector<std::uint8_t> lamp = link_.StatesSent(called.nodeId);
+        EXPECT_EQ(std::vector<std::uint8_t>(lamp.begin() + static_cast<std::ptrdiff_t>(before), lamp.end()),
+                  (std::vector<std::uint8_t>{blfstate::kRinging, blfstate::kBusy, blfstate::kIdle}));
+        EXPECT_EQ(link_.NodeState(site_.handsets[0].nodeId)->state, blfstate::kIdle) << "the phone's own lamp";
     }
-    ExpectNothingMore();
-    const std::vector<std::uint8_t> lamp = link_.StatesSent(called.nodeId);
-    EXPECT_EQ(std::vector<std::uint8_t>(lamp.begin() + static_cast<std::ptrdiff_t>(before), lamp.end()),
-              (std::vector<std::uint8_t>{blfstate::kRinging, blfstate::kBusy, blfstate::kIdle}));
-    EXPECT_EQ(link_.NodeState(site_.handsets[0].nodeId)->state, blfstate::kIdle) << "the phone's own lamp";
-  }
 }
 
 // An orbit's number, dialled digit by digit, takes the call parked there.
-TEST_F(DialledCallsTest, AnOrbitDialledDigitByDigitTakesItsParkedCall) {
-  Connect();
-  constexpr std::uint32_t kParked = 0x61;
-  ASSERT_TRUE(link_.Ring(kParked, "ca2", "5550004", "Gina"));
-  ExpectNext(phoneevent::kNewIncomingCall, kParked);
-  ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, kParked)}}));
-  ExpectState(kParked, kActive);
-  ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, kParked)}}));
-  ExpectState(kParked, phonestate::kParked);
-  ExpectNothingMore();
-  const ParkingOrbit& orbit = site_.parkingOrbits.front();
-  ASSERT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kHoldsCall);
+TEST_F(DialledCallsTest, AnOrbitDialledDigitByDigitTakesItsParkedCall)
+{
+    Connect();
+    constexpr std::uint32_t kParked = 0x61;
+    ASSERT_TRUE(link_.Ring(kParked, "ca2", "5550004", "Gina"));
+    ExpectNext(phoneevent::kNewIncomingCall, kParked);
+    ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, kParked)}}));
+    ExpectState(kParked, kActive);
+    ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, kParked)}}));
+    ExpectState(kParked, phonestate::kParked);
+    ExpectNothingMore();
+    const ParkingOrbit& orbit = site_.parkingOrbits.front();
+    ASSERT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kHoldsCall);
 
-  std::vector<std::string> digits;
-  for (const char digit : orbit.number) digits.emplace_back(1, digit);
-  DialAndExpect(DialCommand(""), digits, {kDialing, kRingback, kActive});
-  ExpectCallerId("5550004", "Gina");
-  ExpectNothingMore();
-  EXPECT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kIdle);
+    std::vector<std::string> digits;
+    for (const char digit : orbit.number)
+        digits.emplace_back(1, digit);
+    DialAndExpect(DialCommand(""), digits, {kDialing, kRingback, kActive});
+    ExpectCallerId("5550004", "Gina");
+    ExpectNothingMore();
+    EXPECT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kIdle);
 }
 
 }  // namespace

@@ -13,19 +13,19 @@
 namespace dvsim::test {
 
 class PhonePeer {
- public:
-  // Connects from localAddress (port chosen by the system) to the phone; Connected tells.
-  PhonePeer(const std::string& localAddress, const std::string& phoneAddress, std::uint16_t phonePort);
+public:
+    // Connects from localAddress (port chosen by the system) to the phone; Connected tells.
+    PhonePeer(const std::string& localAddress, const std::string& phoneAddress, std::uint16_t phonePort);
 
-  bool Connected() const { return socket_.Valid(); }
-  bool Send(const PhoneFrame& frame);
-  // The phone's next frame, or nothing when none came whole within the timeout.
-  std::optional<PhoneFrame> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool Connected() const { return socket_.Valid(); }
+    bool Send(const PhoneFrame& frame);
+    // The phone's next frame, or nothing when none came whole within the timeout.
+    std::optional<PhoneFrame> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
- private:
-  bool ReadExact(std::uint8_t* out, std::size_t count, std::chrono::steady_clock::time_point deadline);
+private:
+    bool ReadExact(std::uint8_t* out, std::size_t count, std::chrono::steady_clock::time_point deadline);
 
-  UniqueFd socket_;
+    UniqueFd socket_;
 };
 
 }  // namespace dvsim::test

@@ -4,11 +4,11 @@
 #include "tools/sim/HttpMessage.h"
 
 #include <chrono>
-#include <map>
-#include <vector>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dvsim::test {
 
@@ -18,10 +18,10 @@ std::string Exchange(const std::string& address, std::uint16_t port, const std::
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 struct Response {
-  int status = 0;
-  HeaderList headers;
-  std::string body;  // all bytes after the head
-  std::optional<std::string> Header(std::string_view name) const;
+    int status = 0;
+    HeaderList headers;
+    std::string body;  // all bytes after the head
+    std::optional<std::string> Header(std::string_view name) const;
 };
 std::optional<Response> ReadResponse(const std::string& raw);
 
@@ -34,16 +34,15 @@ std::string ClientNonceAuthorization(const std::string& path, const std::string&
 
 // The Authorization value the client sends on an RPC POST: the uri is the path without the
 // query, nc is "1", values quoted.
-std::string ClientRpcAuthorization(const std::string& user, const std::string& password,
-                                   const std::string& realm, const std::string& nonce,
-                                   const std::string& uri, const std::string& opaque);
+std::string ClientRpcAuthorization(const std::string& user, const std::string& password, const std::string& realm,
+                                   const std::string& nonce, const std::string& uri, const std::string& opaque);
 
 // A configuration text read the way the client reads it: "Name: value" lines, continuation
 // lines (beginning with a blank) joined with one blank, '#' lines skipped. Names seen twice
 // keep the last value and are counted in `repeats`.
 struct ConfigRead {
-  std::map<std::string, std::string> values;
-  int repeats = 0;
+    std::map<std::string, std::string> values;
+    int repeats = 0;
 };
 ConfigRead ReadConfigText(const std::string& text);
 
@@ -51,8 +50,8 @@ ConfigRead ReadConfigText(const std::string& text);
 const std::vector<std::string>& ClientConfigKeys();
 
 struct CommandResult {
-  int exitCode = -1;
-  std::string output;  // standard output
+    int exitCode = -1;
+    std::string output;  // standard output
 };
 CommandResult RunCommand(const std::string& command);
 

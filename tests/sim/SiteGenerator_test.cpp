@@ -7,91 +7,98 @@
 namespace dvsim {
 namespace {
 
-TEST(SiteGenerator, SameShapeAndSeedGiveTheSameSite) {
-  SiteShape shape;
-  const Site first = GenerateSite(shape);
-  const Site second = GenerateSite(shape);
-  EXPECT_EQ(first.adminKeySecret, second.adminKeySecret);
-  EXPECT_EQ(first.handsets.back().name, second.handsets.back().name);
-  shape.seed = 2;
-  EXPECT_NE(GenerateSite(shape).adminKeySecret, first.adminKeySecret);
+TEST(SiteGenerator, SameShapeAndSeedGiveTheSameSite)
+{
+    SiteShape shape;
+    const Site first = GenerateSite(shape);
+    const Site second = GenerateSite(shape);
+    EXPECT_EQ(first.adminKeySecret, second.adminKeySecret);
+    EXPECT_EQ(first.handsets.back().name, second.handsets.back().name);
+    shape.seed = 2;
+    EXPECT_NE(GenerateSite(shape).adminKeySecret, first.adminKeySecret);
 }
 
-TEST(SiteGenerator, MakesLargeSitesWithDistinctNodesAndNames) {
-  SiteShape shape;
-  shape.extensions = 5000;
-  shape.users = 50;
-  shape.callQueues = 20;
-  shape.agentsPerQueue = 10;
-  const Site site = GenerateSite(shape);
-  EXPECT_EQ(site.extensions.size(), 5000u);
-  EXPECT_EQ(site.handsets.size(), 5000u);
-  EXPECT_EQ(site.acdQueues.size(), 20u);
-  EXPECT_EQ(site.acdAgents.size(), 29u);  // neighbouring queues share agents
-  EXPECT_EQ(ValidateSite(site), std::nullopt);
-  std::set<std::string> names;
-  for (const Extension& extension : site.extensions) names.insert(extension.name);
-  EXPECT_EQ(names.size(), site.extensions.size());
+TEST(SiteGenerator, MakesLargeSitesWithDistinctNodesAndNames)
+{
+    SiteShape shape;
+    shape.extensions = 5000;
+    shape.users = 50;
+    shape.callQueues = 20;
+    shape.agentsPerQueue = 10;
+    const Site site = GenerateSite(shape);
+    EXPECT_EQ(site.extensions.size(), 5000u);
+    EXPECT_EQ(site.handsets.size(), 5000u);
+    EXPECT_EQ(site.acdQueues.size(), 20u);
+    EXPECT_EQ(site.acdAgents.size(), 29u);  // neighbouring queues share agents
+    EXPECT_EQ(ValidateSite(site), std::nullopt);
+    std::set<std::string> names;
+    for (const Extension& extension : site.extensions)
+        names.insert(extension.name);
+    EXPECT_EQ(names.size(), site.extensions.size());
 }
 
-TEST(SiteGenerator, GivesEachUserAHandsetWithADeskPhone) {
-  SiteShape shape;
-  shape.users = 3;
-  shape.phoneAddress = "127.0.5.41";
-  shape.firstPhonePort = 4300;
-  const Site site = GenerateSite(shape);
-  ASSERT_EQ(site.users.size(), 3u);
-  for (std::size_t i = 0; i < site.users.size(); ++i) {
-    const User& user = site.users[i];
-    EXPECT_EQ(user.name, GeneratedUserName(i + 1));
-    EXPECT_EQ(user.password, GeneratedPassword(i + 1));
-    EXPECT_EQ(user.pnpKey.size(), 16u);
-    ASSERT_EQ(user.handsets.size(), 1u);
-    const Handset* handset = FindHandset(site, user.handsets[0]);
-    ASSERT_NE(handset, nullptr);
-    EXPECT_EQ(handset->phoneAddress, "127.0.5.41");
-    EXPECT_EQ(handset->phonePort, 4300 + i);
-    EXPECT_EQ(site.legend.users[i].sysUserName, user.name);
-  }
-  EXPECT_TRUE(site.handsets[3].phoneAddress.empty());
-  EXPECT_EQ(site.users[0].callQueueSupervisor, std::vector<bool>(shape.callQueues, true));
-  EXPECT_EQ(site.users[1].callQueueSupervisor, std::vector<bool>(shape.callQueues, false));
-}
-
-TEST(SiteGenerator, FirstPhonePortZeroLeavesEveryPhonesPortToTheSystem) {
-  // Numbering on from 0 would give the second user's phone port 1 in every test's site alike.
-  SiteShape shape;
-  shape.users = 3;
-  shape.firstPhonePort = 0;
-  const Site site = GenerateSite(shape);
-  for (std::size_t i = 0; i < site.users.size(); ++i) EXPECT_EQ(site.handsets[i].phonePort, 0) << i;
-}
-
-TEST(SiteGenerator, AcdQueuesFollowTheirCallQueues) {
-  const Site site = GenerateSite({});
-  ASSERT_EQ(site.acdQueues.size(), site.callQueues.size());
-  for (std::size_t q = 0; q < site.acdQueues.size(); ++q) {
-    const AcdQueue& queue = site.acdQueues[q];
-    EXPECT_EQ(queue.id, static_cast<std::int32_t>(q));
-    EXPECT_EQ(queue.callQueueNodeId, site.callQueues[q].nodeId);
-    for (const AcdMembership& member : queue.members) {
-      EXPECT_EQ(member.servicingQueue,
-                member.status == AcdAgentStatus::Busy ? queue.id : -1);
+TEST(SiteGenerator, GivesEachUserAHandsetWithADeskPhone)
+{
+    SiteShape shape;
+    shape.users = 3;
+    shape.phoneAddress = "127.0.5.41";
+    shape.firstPhonePort = 4300;
+    const Site site = GenerateSite(shape);
+    ASSERT_EQ(site.users.size(), 3u);
+    for (std::size_t i = 0; i < site.users.size(); ++i) {
+        const User& user = site.users[i];
+        EXPECT_EQ(user.name, GeneratedUserName(i + 1));
+        EXPECT_EQ(user.password, GeneratedPassword(i + 1));
+        EXPECT_EQ(user.pnpKey.size(), 16u);
+        ASSERT_EQ(user.handsets.size(), 1u);
+        const Handset* handset = FindHandset(site, user.handsets[0]);
+        ASSERT_NE(handset, nullptr);
+        EXPECT_EQ(handset->phoneAddress, "127.0.5.41");
+        EXPECT_EQ(handset->phonePort, 4300 + i);
+        EXPECT_EQ(site.legend.users[i].sysUserName, user.name);
     }
-  }
+    EXPECT_TRUE(site.handsets[3].phoneAddress.empty());
+    EXPECT_EQ(site.users[0].callQueueSupervisor, std::vector<bool>(shape.callQueues, true));
+    EXPECT_EQ(site.users[1].callQueueSupervisor, std::vector<bool>(shape.callQueues, false));
 }
 
-TEST(SiteGenerator, RefusesShapesItCannotMeet) {
-  SiteShape tooManyUsers;
-  tooManyUsers.users = 21;
-  SiteShape tooManyNodes;
-  tooManyNodes.extensions = 65000;
-  tooManyNodes.outsideLines = 600;
-  SiteShape portsRunOut;
-  portsRunOut.firstPhonePort = 65534;
-  for (const SiteShape& shape : {tooManyUsers, tooManyNodes, portsRunOut}) {
-    EXPECT_THROW(GenerateSite(shape), std::invalid_argument);
-  }
+TEST(SiteGenerator, FirstPhonePortZeroLeavesEveryPhonesPortToTheSystem)
+{
+    // Numbering on from 0 would give the second user's phone port 1 in every test's site alike.
+    SiteShape shape;
+    shape.users = 3;
+    shape.firstPhonePort = 0;
+    const Site site = GenerateSite(shape);
+    for (std::size_t i = 0; i < site.users.size(); ++i)
+        EXPECT_EQ(site.handsets[i].phonePort, 0) << i;
+}
+
+TEST(SiteGenerator, AcdQueuesFollowTheirCallQueues)
+{
+    const Site site = GenerateSite({});
+    ASSERT_EQ(site.acdQueues.size(), site.callQueues.size());
+    for (std::size_t q = 0; q < site.acdQueues.size(); ++q) {
+        const AcdQueue& queue = site.acdQueues[q];
+        EXPECT_EQ(queue.id, static_cast<std::int32_t>(q));
+        EXPECT_EQ(queue.callQueueNodeId, site.callQueues[q].nodeId);
+        for (const AcdMembership& member : queue.members) {
+            EXPECT_EQ(member.servicingQueue, member.status == AcdAgentStatus::Busy ? queue.id : -1);
+        }
+    }
+}
+
+TEST(SiteGenerator, RefusesShapesItCannotMeet)
+{
+    SiteShape tooManyUsers;
+    tooManyUsers.users = 21;
+    SiteShape tooManyNodes;
+    tooManyNodes.extensions = 65000;
+    tooManyNodes.outsideLines = 600;
+    SiteShape portsRunOut;
+    portsRunOut.firstPhonePort = 65534;
+    for (const SiteShape& shape : {tooManyUsers, tooManyNodes, portsRunOut}) {
+        EXPECT_THROW(GenerateSite(shape), std::invalid_argument);
+    }
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
     std::optional<std::vector<std::uint8_t>> Next()
     {
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, kPatience, [&] { return !datagrams_.empty(); })) return std::nullopt;
+        if (!changed_.wait_for(lock, kPatience, [&] { return !datagrams_.empty(); }))
+            return std::nullopt;
         std::vector<std::uint8_t> datagram = std::move(datagrams_.front());
         datagrams_.erase(datagrams_.begin());
         return datagram;

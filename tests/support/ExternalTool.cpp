@@ -16,19 +16,22 @@ extern char** environ;
 
 namespace {
 
-std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
+std::vector<char*> ArgvPointers(const std::vector<std::string>& argv)
+{
     std::vector<char*> pointers;
-    for (const auto& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& arg : argv)
+        pointers.push_back(const_cast<char*>(arg.c_str()));
     pointers.push_back(nullptr);
     return pointers;
 }
 
-int Spawn(const std::vector<std::string>& argv, const std::string* stdoutPath) {
+int Spawn(const std::vector<std::string>& argv, const std::string* stdoutPath)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (stdoutPath) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath->c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
@@ -38,35 +41,42 @@ int Spawn(const std::vector<std::string>& argv, const std::string* stdoutPath) {
     return rc == 0 ? pid : -1;
 }
 
-int Reap(int pid) {
+int Reap(int pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR)
+            return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
-bool ToolAvailable(const std::string& program) {
+bool ToolAvailable(const std::string& program)
+{
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
     }
     return false;
 }
 
-ToolResult RunTool(const std::vector<std::string>& argv) {
+ToolResult RunTool(const std::vector<std::string>& argv)
+{
     char outTemplate[] = "/tmp/dorvane-tool-out-XXXXXX";
     const int fd = mkstemp(outTemplate);
     ToolResult result;
-    if (fd < 0) return result;
+    if (fd < 0)
+        return result;
     close(fd);
     const std::string outPath = outTemplate;
     const int pid = Spawn(argv, &outPath);
-    if (pid > 0) result.exitCode = Reap(pid);
+    if (pid > 0)
+        result.exitCode = Reap(pid);
     std::ifstream out(outPath, std::ios::binary);
     std::stringstream text;
     text << out.rdbuf();
@@ -77,15 +87,18 @@ ToolResult RunTool(const std::vector<std::string>& argv) {
 
 RunningTool::RunningTool(const std::vector<std::string>& argv) : pid_(Spawn(argv, nullptr)) {}
 
-RunningTool::~RunningTool() {
+RunningTool::~RunningTool()
+{
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         Reap(pid_);
     }
 }
 
-int RunningTool::Wait() {
-    if (pid_ <= 0) return -1;
+int RunningTool::Wait()
+{
+    if (pid_ <= 0)
+        return -1;
     const int code = Reap(pid_);
     pid_ = -1;
     return code;

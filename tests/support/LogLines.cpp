@@ -6,8 +6,7 @@
 
 std::string LogFileText(const std::string& dataDir) { return ReadFileText(dataDir + "/log.txt"); }
 
-std::vector<std::string> LoggedMessages(const std::string& dataDir, const std::string& source,
-                                        const std::string& level)
+std::vector<std::string> LoggedMessages(const std::string& dataDir, const std::string& source, const std::string& level)
 {
     const std::string text = LogFileText(dataDir);
     const std::string head = source + "-" + level + "-";

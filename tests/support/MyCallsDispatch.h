@@ -23,7 +23,8 @@ inline void DispatchToMyCalls(PhoneControlCBMgr& manager, MyCallsMaster& myCalls
         }
         break;
     case PCCBMessage::CallEnded:
-        if (auto p = manager.TakeMsg<PCPCallEndedParams>(id)) myCalls.CallEnded(p->callId);
+        if (auto p = manager.TakeMsg<PCPCallEndedParams>(id))
+            myCalls.CallEnded(p->callId);
         break;
     case PCCBMessage::CallStateUpdate:
         if (auto p = manager.TakeMsg<PCPCallStateUpdateParams>(id))

@@ -7,17 +7,21 @@
 #include <cstring>
 #include <utility>
 
-std::string EnterPrivateMountNamespace() {
-    if (unshare(CLONE_NEWNS) != 0) return std::string("no private mount namespace: ") + std::strerror(errno);
+std::string EnterPrivateMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return std::string("no private mount namespace: ") + std::strerror(errno);
     // Without this a mount could still travel back to the shared namespace.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("mounts cannot be made private: ") + std::strerror(errno);
     return {};
 }
 
-ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string path) : path_(std::move(path)) {
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string path) : path_(std::move(path))
+{
     why_ = EnterPrivateMountNamespace();
-    if (!why_.empty()) return;
+    if (!why_.empty())
+        return;
     if (mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
         why_ = std::string("bind mount refused: ") + std::strerror(errno);
         return;
@@ -28,6 +32,8 @@ ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string path) : path_(std::move(p
     }
 }
 
-ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
-    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
+{
+    if (mounted_)
+        umount2(path_.c_str(), MNT_DETACH);
 }

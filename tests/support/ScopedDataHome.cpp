@@ -4,9 +4,11 @@
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 
-ScopedDataHome::ScopedDataHome() : dataHome_("XDG_DATA_HOME", root_.Path()) {
+ScopedDataHome::ScopedDataHome() : dataHome_("XDG_DATA_HOME", root_.Path())
+{
     AppDataDir::Fini();
-    if (!AppDataDir::Init("Velmora", "Dorvane")) throw std::runtime_error("AppDataDir::Init failed");
+    if (!AppDataDir::Init("Velmora", "Dorvane"))
+        throw std::runtime_error("AppDataDir::Init failed");
     AppDataDir::Get().GetPath(dataDir_);
 }
 

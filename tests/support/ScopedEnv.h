@@ -7,8 +7,10 @@
 // the old value back afterwards. Test thread only.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
         Apply(value);
     }
     ~ScopedEnv() { Apply(saved_); }
@@ -16,7 +18,8 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    void Apply(const std::optional<std::string>& value) {
+    void Apply(const std::optional<std::string>& value)
+    {
         if (value) {
             setenv(name_.c_str(), value->c_str(), 1);
         } else {

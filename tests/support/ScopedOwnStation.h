@@ -18,8 +18,8 @@ public:
     explicit ScopedOwnStation(std::string_view text = kOneAppearance)
     {
         station_->Reset();
-        EXPECT_TRUE(station_->Parse(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "127.0.0.1",
-                                    nullptr, 0));
+        EXPECT_TRUE(
+            station_->Parse(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "127.0.0.1", nullptr, 0));
     }
     ~ScopedOwnStation() { station_->Reset(); }
     ScopedOwnStation(const ScopedOwnStation&) = delete;

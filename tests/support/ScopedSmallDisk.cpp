@@ -16,9 +16,11 @@ constexpr const char* kFillerName = "/filler";
 
 }  // namespace
 
-ScopedSmallDisk::ScopedSmallDisk(std::size_t bytes) {
+ScopedSmallDisk::ScopedSmallDisk(std::size_t bytes)
+{
     why_ = EnterPrivateMountNamespace();
-    if (!why_.empty()) return;
+    if (!why_.empty())
+        return;
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
     if (mount("dorvane-test", folder_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         why_ = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
@@ -27,13 +29,17 @@ ScopedSmallDisk::ScopedSmallDisk(std::size_t bytes) {
     mounted_ = true;
 }
 
-ScopedSmallDisk::~ScopedSmallDisk() {
-    if (mounted_) umount2(folder_.Path().c_str(), MNT_DETACH);
+ScopedSmallDisk::~ScopedSmallDisk()
+{
+    if (mounted_)
+        umount2(folder_.Path().c_str(), MNT_DETACH);
 }
 
-void ScopedSmallDisk::Fill() {
+void ScopedSmallDisk::Fill()
+{
     const int fd = open((Path() + kFillerName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     const std::vector<char> block(4096, 'x');
     // Whole blocks first, then single bytes, until not one more byte fits.
     for (std::size_t size = block.size(); size > 0; size /= 2) {

@@ -68,7 +68,8 @@ public:
         options.siteKey = key;
         server_ = std::make_unique<dvsim::BlfServer>(dvsim::CurrentNodeStates(site), options);
         server_->Start();
-        for (const dvsim::NodeId node : nodes) client_->AddNode(node);
+        for (const dvsim::NodeId node : nodes)
+            client_->AddNode(node);
     }
 
     void Stop()

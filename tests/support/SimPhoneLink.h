@@ -25,7 +25,10 @@ class SimPhoneLink {
 public:
     static constexpr int kPatienceMs = 10000;
 
-    SimPhoneLink() : site_(MakeSite()), phone_(site_.handsets.front()), auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
+    SimPhoneLink()
+        : site_(MakeSite()),
+          phone_(site_.handsets.front()),
+          auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {
         auth_.OnWelcome([this](dvsim::PhoneSession& session) {
             calls_.Attach(session);
@@ -58,7 +61,8 @@ public:
     {
         std::vector<dvsim::PhoneFrame> frames;
         for (const dvsim::ReceivedPhoneFrame& f : phone_.Received().All()) {
-            if (f.time >= since && f.frame && f.frame->code == code) frames.push_back(*f.frame);
+            if (f.time >= since && f.frame && f.frame->code == code)
+                frames.push_back(*f.frame);
         }
         return frames;
     }

@@ -67,7 +67,8 @@ protected:
         SiteKey key;
         ASSERT_TRUE(key.SetKey(site_.siteKey.data(), site_.siteKey.size()));
         listener_ = std::make_unique<BLFNCListener>(address_, 0, site_.blfSecure, key, &busyLamp_, true);
-        for (const std::uint32_t id : nodeIds) listener_->AddNode(id);
+        for (const std::uint32_t id : nodeIds)
+            listener_->AddNode(id);
         blf_.SetClient(address_, listener_->GetPort());
         blf_.Start();
     }
@@ -87,7 +88,8 @@ protected:
     static std::vector<const Record*> Pointers(const std::vector<Record>& records)
     {
         std::vector<const Record*> pointers;
-        for (const Record& record : records) pointers.push_back(&record);
+        for (const Record& record : records)
+            pointers.push_back(&record);
         return pointers;
     }
 

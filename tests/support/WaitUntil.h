@@ -21,7 +21,8 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     while (!done()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0)
+            return false;
         step(left);
     }
     return true;

@@ -4,7 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-QString SaveArtefact(QWidget& widget, const QString& name) {
+QString SaveArtefact(QWidget& widget, const QString& name)
+{
     const QString folder = QStringLiteral(DORVANE_ARTEFACTS);
     if (!QDir().mkpath(folder)) {
         return {};

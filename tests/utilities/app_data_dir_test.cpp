@@ -13,7 +13,8 @@ struct AppDataDirFixture : testing::Test {
     ScopedDataHome scratch;  // a private XDG_DATA_HOME
     void SetUp() override { AppDataDir::Fini(); }
     void TearDown() override { AppDataDir::Fini(); }
-    static std::string Path() {
+    static std::string Path()
+    {
         std::string path;
         AppDataDir::Get().GetPath(path);
         return path;
@@ -22,30 +23,30 @@ struct AppDataDirFixture : testing::Test {
 
 }  // namespace
 
-TEST_F(AppDataDirFixture, PathIsDataHomeCompanyProductAndNothingIsCreated) {
+TEST_F(AppDataDirFixture, PathIsDataHomeCompanyProductAndNothingIsCreated)
+{
     ASSERT_TRUE(AppDataDir::Init("Velmora", "Dorvane"));
     EXPECT_EQ(Path(), scratch.Root() + "/Velmora/Dorvane");
     EXPECT_FALSE(fileExists(Path()));
 }
 
-TEST_F(AppDataDirFixture, SecondInitFailsAndKeepsTheFirstPath) {
+TEST_F(AppDataDirFixture, SecondInitFailsAndKeepsTheFirstPath)
+{
     ASSERT_TRUE(AppDataDir::Init("Velmora", "Dorvane"));
     EXPECT_FALSE(AppDataDir::Init("Other", "Product"));
     EXPECT_EQ(Path(), scratch.Root() + "/Velmora/Dorvane");
 }
 
-TEST_F(AppDataDirFixture, EmptyPartsAreLeftOut) {
+TEST_F(AppDataDirFixture, EmptyPartsAreLeftOut)
+{
     struct Case {
         const char* company;
         const char* product;
         const char* suffix;  // null: Init fails
     };
     const Case cases[] = {
-        {"", "Dorvane", "/Dorvane"},
-        {nullptr, "Dorvane", "/Dorvane"},
-        {"Velmora", "", "/Velmora"},
-        {"", "", nullptr},
-        {nullptr, nullptr, nullptr},
+        {"", "Dorvane", "/Dorvane"}, {nullptr, "Dorvane", "/Dorvane"}, {"Velmora", "", "/Velmora"},
+        {"", "", nullptr},           {nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         AppDataDir::Fini();
@@ -57,14 +58,16 @@ TEST_F(AppDataDirFixture, EmptyPartsAreLeftOut) {
     }
 }
 
-TEST_F(AppDataDirFixture, WithoutXdgDataHomeTheHomeFolderIsUsed) {
+TEST_F(AppDataDirFixture, WithoutXdgDataHomeTheHomeFolderIsUsed)
+{
     ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
     ScopedEnv home("HOME", "/home/alice");
     ASSERT_TRUE(AppDataDir::Init("Velmora", "Dorvane"));
     EXPECT_EQ(Path(), "/home/alice/.local/share/Velmora/Dorvane");
 }
 
-TEST_F(AppDataDirFixture, GetBeforeInitThrows) {
+TEST_F(AppDataDirFixture, GetBeforeInitThrows)
+{
     try {
         AppDataDir::Get();
         FAIL() << "no AppError";

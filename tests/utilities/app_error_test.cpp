@@ -4,14 +4,16 @@
 
 #include <memory>
 
-TEST(AppErrorTest, FullTextNamesIdSourceAndLine) {
+TEST(AppErrorTest, FullTextNamesIdSourceAndLine)
+{
     AppError error("m", 1234, "X", 7);
     std::string text = "stale";
     error.GetFullText(text);
     EXPECT_EQ(text, "[ID: 1234, Source: X:7] m");
 }
 
-TEST(AppErrorTest, MissingMessageReadsAsNoDetails) {
+TEST(AppErrorTest, MissingMessageReadsAsNoDetails)
+{
     for (const char* message : {static_cast<const char*>(nullptr), ""}) {
         AppError error(message, 1234, "f.cpp", 1);
         EXPECT_EQ(error.GetMessage(), "no specific error details");
@@ -23,7 +25,8 @@ TEST(AppErrorTest, MissingMessageReadsAsNoDetails) {
     EXPECT_EQ(error.GetMessage(), "second");
 }
 
-TEST(AppErrorTest, ThrowMacroCarriesIdAndPositionAndCloneCopiesAll) {
+TEST(AppErrorTest, ThrowMacroCarriesIdAndPositionAndCloneCopiesAll)
+{
     try {
         THROW_APP_ERROR("Unable to open log file");
     } catch (const AppError& error) {

@@ -6,7 +6,8 @@
 
 #include "AppVersion.h"
 
-TEST(AppExeFileInfoTest, GivesTheBuildsVersionAndTheProgramsFolder) {
+TEST(AppExeFileInfoTest, GivesTheBuildsVersionAndTheProgramsFolder)
+{
     AppExeFileInfo info;
     std::string version;
     std::string comments;

@@ -12,7 +12,8 @@
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/ScopedTempFolder.h"
 
-TEST(AppLoggerTest, WritesEveryLevelToLogTxtWithCrLf) {
+TEST(AppLoggerTest, WritesEveryLevelToLogTxtWithCrLf)
+{
     ScopedDataHome dataHome;
     {
         AppLogger log;
@@ -23,16 +24,16 @@ TEST(AppLoggerTest, WritesEveryLevelToLogTxtWithCrLf) {
         log.Info("Rpc", "info %p\n", static_cast<void*>(nullptr));
     }
     const std::string text = ReadFileText(dataHome.File("log.txt"));
-    const std::regex expected(
-        R"(Main-Fatal-[0-9:.]{12}-[0-9/]{10}: fatal 1\r\n)"
-        R"(PCP-Error-[0-9:.]{12}-[0-9/]{10}: PCPConn::Send\(\) failed - not connected\r\n)"
-        R"(Blf-Warn-[0-9:.]{12}-[0-9/]{10}: warn w\r\n)"
-        R"(Cmdr-Debug-[0-9:.]{12}-[0-9/]{10}: debug 4\r\n)"
-        R"(Rpc-Info-[0-9:.]{12}-[0-9/]{10}: info .*\r\n)");
+    const std::regex expected(R"(Main-Fatal-[0-9:.]{12}-[0-9/]{10}: fatal 1\r\n)"
+                              R"(PCP-Error-[0-9:.]{12}-[0-9/]{10}: PCPConn::Send\(\) failed - not connected\r\n)"
+                              R"(Blf-Warn-[0-9:.]{12}-[0-9/]{10}: warn w\r\n)"
+                              R"(Cmdr-Debug-[0-9:.]{12}-[0-9/]{10}: debug 4\r\n)"
+                              R"(Rpc-Info-[0-9:.]{12}-[0-9/]{10}: info .*\r\n)");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
-TEST(AppLoggerTest, HandlesShareOneLoggerAndANewOneAppendsAfterTheLastRelease) {
+TEST(AppLoggerTest, HandlesShareOneLoggerAndANewOneAppendsAfterTheLastRelease)
+{
     ScopedDataHome dataHome;
     {
         AppLogger first;
@@ -41,10 +42,12 @@ TEST(AppLoggerTest, HandlesShareOneLoggerAndANewOneAppendsAfterTheLastRelease) {
         for (int i = 0; i < 4; ++i) {
             threads.emplace_back([i] {
                 AppLogger log;
-                for (int n = 0; n < 50; ++n) log.Info("Main", "thread %d line %d\n", i, n);
+                for (int n = 0; n < 50; ++n)
+                    log.Info("Main", "thread %d line %d\n", i, n);
             });
         }
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            t.join();
         copy.Info("Main", "copy\n");
     }
     {
@@ -64,7 +67,8 @@ TEST(AppLoggerTest, HandlesShareOneLoggerAndANewOneAppendsAfterTheLastRelease) {
     EXPECT_NE(text.find("after release\r\n"), std::string::npos);
 }
 
-TEST(AppLoggerTest, NeedsTheDataFolder) {
+TEST(AppLoggerTest, NeedsTheDataFolder)
+{
     AppDataDir::Fini();
     try {
         AppLogger log;
@@ -75,7 +79,8 @@ TEST(AppLoggerTest, NeedsTheDataFolder) {
     }
 }
 
-TEST(AppLoggerTest, ExtraReleaseKeepsTheCountAtZero) {
+TEST(AppLoggerTest, ExtraReleaseKeepsTheCountAtZero)
+{
     ScopedDataHome dataHome;
     AppLogger_impl::ReleaseInstance();
     AppLogger_impl::ReleaseInstance();

@@ -11,13 +11,15 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& hex) {
+std::vector<std::uint8_t> Bytes(const std::string& hex)
+{
     std::vector<std::uint8_t> bytes(hex.size() / 2);
     EXPECT_TRUE(hexToBytes(hex, bytes.data(), bytes.size()));
     return bytes;
 }
 
-TEST(Arc4Test, KeyStreamMatchesPublishedValues) {
+TEST(Arc4Test, KeyStreamMatchesPublishedValues)
+{
     for (const Rc4KeyStreamCase& c : kRc4KeyStreamCases) {
         const std::vector<std::uint8_t> key = Bytes(c.key);
         Arc4 cipher(key.data(), key.size());
@@ -28,7 +30,8 @@ TEST(Arc4Test, KeyStreamMatchesPublishedValues) {
     }
 }
 
-TEST(Arc4Test, StreamContinuesAcrossCallsAndASecondCipherRestores) {
+TEST(Arc4Test, StreamContinuesAcrossCallsAndASecondCipherRestores)
+{
     const std::string text = "The phone's digest goes here, in pieces of odd sizes.";
     const std::uint8_t key[] = {0x8e, 0x27, 0xd4, 0x61, 0x0b};
     std::string once = text;
@@ -46,7 +49,8 @@ TEST(Arc4Test, StreamContinuesAcrossCallsAndASecondCipherRestores) {
     EXPECT_EQ(once, text);
 }
 
-TEST(Arc4Test, EmptyKeyIsRefused) {
+TEST(Arc4Test, EmptyKeyIsRefused)
+{
     const std::uint8_t key[] = {1};
     EXPECT_THROW(Arc4(key, 0), AppError);
     EXPECT_THROW(Arc4(nullptr, 5), AppError);

@@ -19,13 +19,15 @@ protected:
     AppKeyValStore settings_;
 };
 
-TEST_F(BuiltInSettingsTest, AbsentSettingsGiveTheBuiltInValues) {
+TEST_F(BuiltInSettingsTest, AbsentSettingsGiveTheBuiltInValues)
+{
     EXPECT_EQ(GetBuiltInBytes(builtin::kRpcBodyKeySetting, builtin::kRpcBodyKey), builtin::kRpcBodyKey);
     EXPECT_EQ(GetBuiltInText(builtin::kRpcUserSetting, builtin::kRpcDefaultUser), builtin::kRpcDefaultUser);
     EXPECT_EQ(GetBuiltInU32(builtin::kPingEchoSetting, builtin::kPingEchoValue), builtin::kPingEchoValue);
 }
 
-TEST_F(BuiltInSettingsTest, ASiteValueReplacesTheBuiltInOne) {
+TEST_F(BuiltInSettingsTest, ASiteValueReplacesTheBuiltInOne)
+{
     settings_.SetString("Key", "0102a0FF");
     settings_.SetString("User", "SiteUser");
     settings_.SetString("Echo", "4294967295");
@@ -34,7 +36,8 @@ TEST_F(BuiltInSettingsTest, ASiteValueReplacesTheBuiltInOne) {
     EXPECT_EQ(GetBuiltInU32("Echo", 7), 4294967295u);
 }
 
-TEST_F(BuiltInSettingsTest, UnfitValuesFallBackAndAreLoggedWithoutTheirValue) {
+TEST_F(BuiltInSettingsTest, UnfitValuesFallBackAndAreLoggedWithoutTheirValue)
+{
     const char* unfit[] = {"0102a0", "0102a0ff00", "0102a0f", "0102a0zz", ""};
     for (const char* value : unfit) {
         settings_.SetString("Key", value);
@@ -46,7 +49,8 @@ TEST_F(BuiltInSettingsTest, UnfitValuesFallBackAndAreLoggedWithoutTheirValue) {
     EXPECT_EQ(GetBuiltInText("User", "default"), "default");
 
     const std::string log = Log();
-    EXPECT_NE(log.find("setting Key is not 4 bytes of hex text -- the built-in value is used"), std::string::npos) << log;
+    EXPECT_NE(log.find("setting Key is not 4 bytes of hex text -- the built-in value is used"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("setting Echo is not a decimal number"), std::string::npos) << log;
     EXPECT_EQ(log.find("0102a0"), std::string::npos) << log;
 }

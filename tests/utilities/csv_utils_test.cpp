@@ -6,13 +6,10 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-TEST(CsvUtilsTest, JoinQuotesOnlyFieldsWithQuotesOrCommasAndSplitGivesThemBack) {
+TEST(CsvUtilsTest, JoinQuotesOnlyFieldsWithQuotesOrCommasAndSplitGivesThemBack)
+{
     const Fields cases[] = {
-        {"plain", "with,comma", "say \"hi\""},
-        {"a", "", "b"},
-        {"\"", ",", "\"\""},
-        {"", "x"},
-        {"trailing", ""},
+        {"plain", "with,comma", "say \"hi\""}, {"a", "", "b"}, {"\"", ",", "\"\""}, {"", "x"}, {"trailing", ""},
     };
     for (const Fields& fields : cases) {
         std::string line;
@@ -26,7 +23,8 @@ TEST(CsvUtilsTest, JoinQuotesOnlyFieldsWithQuotesOrCommasAndSplitGivesThemBack) 
     EXPECT_EQ(line, "plain,\"with,comma\",\"say \"\"hi\"\"\"");
 }
 
-TEST(CsvUtilsTest, JoinAppendsToTheOutText) {
+TEST(CsvUtilsTest, JoinAppendsToTheOutText)
+{
     std::string line = "head:";
     csvJoinLine({"a", "b"}, line);
     EXPECT_EQ(line, "head:a,b");
@@ -35,7 +33,8 @@ TEST(CsvUtilsTest, JoinAppendsToTheOutText) {
     EXPECT_EQ(empty, "");
 }
 
-TEST(CsvUtilsTest, SplitEdgeCases) {
+TEST(CsvUtilsTest, SplitEdgeCases)
+{
     const std::pair<std::string, Fields> cases[] = {
         {"", {}},
         {"a,", {"a", ""}},

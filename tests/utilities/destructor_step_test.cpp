@@ -13,7 +13,8 @@ struct Model {
     ~Model()
     {
         RunDestructorStep([this] {
-            if (failing) throw std::runtime_error("viewer failed");
+            if (failing)
+                throw std::runtime_error("viewer failed");
             cleared = true;
         });
     }
@@ -22,14 +23,18 @@ struct Model {
 TEST(DestructorStep, RunsTheStep)
 {
     bool cleared = false;
-    { Model model{cleared, false}; }
+    {
+        Model model{cleared, false};
+    }
     EXPECT_TRUE(cleared);
 }
 
 TEST(DestructorStep, AStepThatThrowsIsGivenUpAndTheDestructorReturns)
 {
     bool cleared = false;
-    { Model model{cleared, true}; }
+    {
+        Model model{cleared, true};
+    }
     // Reaching this line is the point: an exception out of a destructor would end the program.
     EXPECT_FALSE(cleared);
 }

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -14,7 +13,8 @@
 namespace {
 
 // A file of the given size (sparse, so large sizes cost nothing).
-void MakeFileOfSize(const std::string& path, off_t size) {
+void MakeFileOfSize(const std::string& path, off_t size)
+{
     WriteFileText(path, "");
     ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
@@ -27,7 +27,8 @@ struct FileLogWriterFixture : testing::Test {
 
 }  // namespace
 
-TEST_F(FileLogWriterFixture, CreatesItsFolderAndStoresLineFeedsAsCrLf) {
+TEST_F(FileLogWriterFixture, CreatesItsFolderAndStoresLineFeedsAsCrLf)
+{
     FileLogWriter writer(folder, "log", 2048, 2);
     writer.Write("first\n");
     writer.Write("two\nlines\n");
@@ -38,7 +39,8 @@ TEST_F(FileLogWriterFixture, CreatesItsFolderAndStoresLineFeedsAsCrLf) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(FileLogWriterFixture, AppendsToAnExistingLog) {
+TEST_F(FileLogWriterFixture, AppendsToAnExistingLog)
+{
     makeDirPath(folder);
     WriteFileText(Path("log.txt"), "old\r\n");
     FileLogWriter writer(folder, "log", 2048, 2);
@@ -46,14 +48,16 @@ TEST_F(FileLogWriterFixture, AppendsToAnExistingLog) {
     EXPECT_EQ(ReadFileText(Path("log.txt")), "old\r\nnew\r\n");
 }
 
-TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb) {
+TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb)
+{
     makeDirPath(folder);
     struct Case {
         off_t size;
         bool rotates;
     };
     for (const Case& c : {Case{2097151, false}, Case{2097152, true}, Case{3000000, true}}) {
-        for (const char* name : {"log.txt", "log_1.txt", "log_2.txt"}) std::remove(Path(name).c_str());
+        for (const char* name : {"log.txt", "log_1.txt", "log_2.txt"})
+            std::remove(Path(name).c_str());
         MakeFileOfSize(Path("log.txt"), c.size);
         FileLogWriter writer(folder, "log", 2048, 2);
         writer.Write("line\n");
@@ -67,7 +71,8 @@ TEST_F(FileLogWriterFixture, RotatesExactlyAt2048Kb) {
     }
 }
 
-TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDeletesOnlyUpToTheFirstGap) {
+TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDeletesOnlyUpToTheFirstGap)
+{
     struct Case {
         std::vector<const char*> backupsBefore;  // of log_1.txt ... log_3.txt
         bool log3Kept;
@@ -77,7 +82,8 @@ TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDeletesOnlyUpToTheFirstGap)
     for (const Case& c : cases) {
         ScopedTempFolder run;
         MakeFileOfSize(run.File("log.txt"), 2048 * 1024);
-        for (const char* name : c.backupsBefore) WriteFileText(run.File(name), name);
+        for (const char* name : c.backupsBefore)
+            WriteFileText(run.File(name), name);
         FileLogWriter writer(run.Path(), "log", 2048, 2);
         writer.Write("x\n");
         EXPECT_EQ(ReadFileText(run.File("log.txt")), "x\r\n");
@@ -87,7 +93,8 @@ TEST_F(FileLogWriterFixture, RotationShiftsBackupsAndDeletesOnlyUpToTheFirstGap)
     }
 }
 
-TEST_F(FileLogWriterFixture, UnusableFolderThrows) {
+TEST_F(FileLogWriterFixture, UnusableFolderThrows)
+{
     WriteFileText(scratch.File("plainfile"), "x");
     try {
         FileLogWriter writer(scratch.File("plainfile/logs"), "log", 2048, 2);
@@ -97,7 +104,8 @@ TEST_F(FileLogWriterFixture, UnusableFolderThrows) {
     }
 }
 
-TEST_F(FileLogWriterFixture, UnopenableFileThrows) {
+TEST_F(FileLogWriterFixture, UnopenableFileThrows)
+{
     makeDirPath(Path("log.txt"));  // a folder where the file should be
     try {
         FileLogWriter writer(folder, "log", 2048, 2);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-
 #include "tests/support/ScopedTempFolder.h"
 
-TEST(FileUtilsTest, MakeDirPathCreatesEveryMissingFolderPrivately) {
+TEST(FileUtilsTest, MakeDirPathCreatesEveryMissingFolderPrivately)
+{
     ScopedTempFolder scratch;
     const std::string path = scratch.Path() + "/Velmora/Dorvane";
     ASSERT_TRUE(makeDirPath(path));
@@ -20,7 +20,8 @@ TEST(FileUtilsTest, MakeDirPathCreatesEveryMissingFolderPrivately) {
     EXPECT_TRUE(makeDirPath(path + "/"));  // a trailing "/" is harmless
 }
 
-TEST(FileUtilsTest, MakeDirPathFailures) {
+TEST(FileUtilsTest, MakeDirPathFailures)
+{
     ScopedTempFolder scratch;
     WriteFileText(scratch.File("file"), "x");
     EXPECT_FALSE(makeDirPath(""));
@@ -28,7 +29,8 @@ TEST(FileUtilsTest, MakeDirPathFailures) {
     EXPECT_TRUE(makeDirPath(scratch.Path() + "/file"));  // a file in place of the folder counts
 }
 
-TEST(FileUtilsTest, DirOfPath) {
+TEST(FileUtilsTest, DirOfPath)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"/home/alice/log.txt", "/home/alice"},
         {"/home/alice/", "/home/alice"},
@@ -43,7 +45,8 @@ TEST(FileUtilsTest, DirOfPath) {
     }
 }
 
-TEST(FileUtilsTest, FileSizeAndExistence) {
+TEST(FileUtilsTest, FileSizeAndExistence)
+{
     ScopedTempFolder scratch;
     const std::string file = scratch.Path() + "/five";
     WriteFileText(file, "12345");

@@ -21,7 +21,8 @@ class KeyValStoreTest : public testing::Test {
 protected:
     std::string Folder() const { return dataHome_.DataDir(); }
     std::string Path() const { return dataHome_.File("config.ini"); }
-    void WriteConfig(const std::string& content) {
+    void WriteConfig(const std::string& content)
+    {
         std::filesystem::create_directories(Folder());
         WriteFileText(Path(), content);
     }
@@ -30,7 +31,8 @@ protected:
     ScopedDataHome dataHome_;
 };
 
-TEST_F(KeyValStoreTest, FirstOccurrenceWinsAndTheFileIsWrittenSortedWithCrLf) {
+TEST_F(KeyValStoreTest, FirstOccurrenceWinsAndTheFileIsWrittenSortedWithCrLf)
+{
     WriteConfig("b: 2\r\na: 1\r\nb: 3\r\n");
     {
         KeyValStore store(Folder(), "config.ini");
@@ -44,7 +46,8 @@ TEST_F(KeyValStoreTest, FirstOccurrenceWinsAndTheFileIsWrittenSortedWithCrLf) {
     EXPECT_EQ(ReadFileText(Path()), "a: 1\r\nab: x y \r\nb: 2\r\n");
 }
 
-TEST_F(KeyValStoreTest, ReadRulesOfOneLine) {
+TEST_F(KeyValStoreTest, ReadRulesOfOneLine)
+{
     struct Case {
         const char* line;
         std::string key;
@@ -80,7 +83,8 @@ TEST_F(KeyValStoreTest, ReadRulesOfOneLine) {
     }
 }
 
-TEST_F(KeyValStoreTest, LongLinesAreReadInPiecesOf1023Bytes) {
+TEST_F(KeyValStoreTest, LongLinesAreReadInPiecesOf1023Bytes)
+{
     const std::string first = "long: " + std::string(KeyValStore::kMaxLineBytes - 6, 'x');
     WriteConfig(first + "tail: yes\r\n" + "other: " + std::string(1100, 'y') + "\r\n");
     KeyValStore store(Folder(), "config.ini");
@@ -94,7 +98,8 @@ TEST_F(KeyValStoreTest, LongLinesAreReadInPiecesOf1023Bytes) {
     EXPECT_EQ(value.size(), static_cast<std::size_t>(KeyValStore::kMaxLineBytes - 7));
 }
 
-TEST_F(KeyValStoreTest, NumberGettersConvertTheWholeValueAndClampTo32Bits) {
+TEST_F(KeyValStoreTest, NumberGettersConvertTheWholeValueAndClampTo32Bits)
+{
     struct Case {
         const char* value;
         std::optional<std::int32_t> asLong;
@@ -136,11 +141,25 @@ TEST_F(KeyValStoreTest, NumberGettersConvertTheWholeValueAndClampTo32Bits) {
     EXPECT_EQ(untouched, 9);
 }
 
-TEST_F(KeyValStoreTest, BooleanSpellings) {
+TEST_F(KeyValStoreTest, BooleanSpellings)
+{
     const std::pair<const char*, std::optional<bool>> cases[] = {
-        {"0", false},  {"f", false},  {"F", false},  {"false", false}, {"False", false}, {"FALSE", false},
-        {"1", true},   {"t", true},   {"T", true},   {"true", true},   {"True", true},   {"TRUE", true},
-        {"yes", std::nullopt}, {"fAlse", std::nullopt}, {" true", std::nullopt}, {"", std::nullopt},
+        {"0", false},
+        {"f", false},
+        {"F", false},
+        {"false", false},
+        {"False", false},
+        {"FALSE", false},
+        {"1", true},
+        {"t", true},
+        {"T", true},
+        {"true", true},
+        {"True", true},
+        {"TRUE", true},
+        {"yes", std::nullopt},
+        {"fAlse", std::nullopt},
+        {" true", std::nullopt},
+        {"", std::nullopt},
     };
     KeyValStore store(Folder(), "config.ini");
     for (const auto& [text, expected] : cases) {
@@ -154,7 +173,8 @@ TEST_F(KeyValStoreTest, BooleanSpellings) {
     }
 }
 
-TEST_F(KeyValStoreTest, TypedSettersWriteDecimalAndBooleanWords) {
+TEST_F(KeyValStoreTest, TypedSettersWriteDecimalAndBooleanWords)
+{
     {
         KeyValStore store(Folder(), "config.ini");
         store.SetLong("long", -7);
@@ -179,7 +199,8 @@ TEST_F(KeyValStoreTest, TypedSettersWriteDecimalAndBooleanWords) {
     EXPECT_FALSE(reread.Has("empty"));
 }
 
-TEST_F(KeyValStoreTest, UnchangedStoreDoesNotRewriteAndRemoveAloneDoesNotReachTheFile) {
+TEST_F(KeyValStoreTest, UnchangedStoreDoesNotRewriteAndRemoveAloneDoesNotReachTheFile)
+{
     WriteConfig("a: 1\r\nb: 2\r\n");
     {
         KeyValStore store(Folder(), "config.ini");
@@ -198,7 +219,8 @@ TEST_F(KeyValStoreTest, UnchangedStoreDoesNotRewriteAndRemoveAloneDoesNotReachTh
     EXPECT_EQ(ReadFileText(Path()), "b: 2\r\nc: 3\r\nexternal: 3\r\n");
 }
 
-TEST_F(KeyValStoreTest, LineEndsInKeysOrValuesAreRefusedAndLogged) {
+TEST_F(KeyValStoreTest, LineEndsInKeysOrValuesAreRefusedAndLogged)
+{
     WriteConfig("a: 1\r\n");
     const std::pair<std::string, std::string> cases[] = {
         {"a", "1\r\ninjected: yes"},
@@ -219,7 +241,8 @@ TEST_F(KeyValStoreTest, LineEndsInKeysOrValuesAreRefusedAndLogged) {
     EXPECT_EQ(Log().find("injected"), std::string::npos);
 }
 
-TEST_F(KeyValStoreTest, FailedSaveKeepsTheOldFileAndIsLoggedAtTheEnd) {
+TEST_F(KeyValStoreTest, FailedSaveKeepsTheOldFileAndIsLoggedAtTheEnd)
+{
     WriteConfig("a: 1\r\n");
     // A folder in the way of the new file makes the write fail, even for root.
     std::filesystem::create_directory(Path() + ".tmp");
@@ -232,7 +255,8 @@ TEST_F(KeyValStoreTest, FailedSaveKeepsTheOldFileAndIsLoggedAtTheEnd) {
     EXPECT_NE(Log().find("KeyValStore::~KeyValStore() unable to save " + Path()), std::string::npos) << Log();
 }
 
-TEST_F(KeyValStoreTest, ConstructionCreatesFolderAndFileAndThrowsWhenItCannot) {
+TEST_F(KeyValStoreTest, ConstructionCreatesFolderAndFileAndThrowsWhenItCannot)
+{
     const std::string nested = Folder() + "/deeper/still";
     {
         KeyValStore store(nested, "settings.ini");
@@ -257,7 +281,8 @@ TEST_F(KeyValStoreTest, ConstructionCreatesFolderAndFileAndThrowsWhenItCannot) {
     EXPECT_THROW(KeyValStore(nested + "/plain/sub", "x.ini"), AppError);
 }
 
-TEST_F(KeyValStoreTest, SettersFromSeveralThreadsAllArrive) {
+TEST_F(KeyValStoreTest, SettersFromSeveralThreadsAllArrive)
+{
     {
         KeyValStore store(Folder(), "config.ini");
         std::vector<std::thread> threads;
@@ -280,7 +305,8 @@ TEST_F(KeyValStoreTest, SettersFromSeveralThreadsAllArrive) {
     EXPECT_EQ(value, 0);
 }
 
-TEST(AppKeyValStoreTest, HandlesShareOneStoreWrittenAtTheLastRelease) {
+TEST(AppKeyValStoreTest, HandlesShareOneStoreWrittenAtTheLastRelease)
+{
     ScopedDataHome dataHome;
     {
         AppKeyValStore first;
@@ -301,7 +327,8 @@ TEST(AppKeyValStoreTest, HandlesShareOneStoreWrittenAtTheLastRelease) {
     EXPECT_EQ(width, 640);
 }
 
-TEST(AppKeyValStoreTest, ThrowsBeforeTheDataFolderIsSetUp) {
+TEST(AppKeyValStoreTest, ThrowsBeforeTheDataFolderIsSetUp)
+{
     try {
         AppKeyValStore settings;
         FAIL() << "no AppError";

@@ -19,9 +19,9 @@ public:
 };
 
 // Logs through the va_list interface, as AppLogger does.
+void LogTo(Logger& logger, const char* source, unsigned level, const char* format, ...) DORVANE_PRINTF_FORMAT(4, 5);
 void LogTo(Logger& logger, const char* source, unsigned level, const char* format, ...)
-    DORVANE_PRINTF_FORMAT(4, 5);
-void LogTo(Logger& logger, const char* source, unsigned level, const char* format, ...) {
+{
     va_list args;
     va_start(args, format);
     logger.Log(source, level, format, args);
@@ -36,14 +36,17 @@ struct LoggerFixture : testing::Test {
 
 }  // namespace
 
-TEST_F(LoggerFixture, DefaultLineFormatHasSourceLevelTimeDateAndMessage) {
+TEST_F(LoggerFixture, DefaultLineFormatHasSourceLevelTimeDateAndMessage)
+{
     LogTo(logger, "PCP", kLogError, "PCPConn::Send() failed - %s %d\n", "not connected", 3);
     ASSERT_EQ(writer.lines.size(), 1u);
-    const std::regex expected(R"(PCP-Error-\d\d:\d\d:\d\d\.\d\d\d-\d\d/\d\d/\d\d\d\d: PCPConn::Send\(\) failed - not connected 3\n)");
+    const std::regex expected(
+        R"(PCP-Error-\d\d:\d\d:\d\d\.\d\d\d-\d\d/\d\d/\d\d\d\d: PCPConn::Send\(\) failed - not connected 3\n)");
     EXPECT_TRUE(std::regex_match(writer.lines[0], expected)) << writer.lines[0];
 }
 
-TEST_F(LoggerFixture, DirectivesOfTheLineFormat) {
+TEST_F(LoggerFixture, DirectivesOfTheLineFormat)
+{
     struct Case {
         const char* format;
         std::string expected;
@@ -54,13 +57,8 @@ TEST_F(LoggerFixture, DirectivesOfTheLineFormat) {
         return std::string(text);
     }();
     const Case cases[] = {
-        {"%C|%L|%M", "Blf|Warn|m\n"},
-        {"100%% %M", "100% m\n"},
-        {"a%Qb", "ab"},
-        {"end%", "end"},
-        {"[%T]", "[" + threadId + "]"},
-        {"%M%M", "m\nm\n"},
-        {"", ""},
+        {"%C|%L|%M", "Blf|Warn|m\n"},   {"100%% %M", "100% m\n"}, {"a%Qb", "ab"}, {"end%", "end"},
+        {"[%T]", "[" + threadId + "]"}, {"%M%M", "m\nm\n"},       {"", ""},
     };
     for (const Case& c : cases) {
         writer.lines.clear();
@@ -71,15 +69,23 @@ TEST_F(LoggerFixture, DirectivesOfTheLineFormat) {
     }
 }
 
-TEST_F(LoggerFixture, LevelNamesAndUnknownLevel) {
+TEST_F(LoggerFixture, LevelNamesAndUnknownLevel)
+{
     const std::pair<unsigned, const char*> names[] = {
-        {kLogFatal, "Fatal"}, {kLogError, "Error"}, {kLogWarn, "Warn"}, {kLogDebug, "Debug"},
-        {kLogInfo, "Info"},   {3, ""},              {32, ""},
+        {kLogFatal, "Fatal"},
+        {kLogError, "Error"},
+        {kLogWarn, "Warn"},
+        {kLogDebug, "Debug"},
+        {kLogInfo, "Info"},
+        {3, ""},
+        {32, ""},
     };
-    for (const auto& [level, name] : names) EXPECT_STREQ(Logger::LevelName(level), name) << level;
+    for (const auto& [level, name] : names)
+        EXPECT_STREQ(Logger::LevelName(level), name) << level;
 }
 
-TEST_F(LoggerFixture, MessageIsCutAt8095Characters) {
+TEST_F(LoggerFixture, MessageIsCutAt8095Characters)
+{
     logger.SetFormat("%M");
     for (std::size_t length : {8094u, 8095u, 8096u, 20000u}) {
         writer.lines.clear();
@@ -90,7 +96,8 @@ TEST_F(LoggerFixture, MessageIsCutAt8095Characters) {
     }
 }
 
-TEST_F(LoggerFixture, FilteringByLevelAndSource) {
+TEST_F(LoggerFixture, FilteringByLevelAndSource)
+{
     logger.SetFormat("%C %L");
     struct Case {
         const char* source;
@@ -103,14 +110,12 @@ TEST_F(LoggerFixture, FilteringByLevelAndSource) {
     logger.Enable("Rpc", kLogInfo);
     logger.Disable("Cfg", kLogError | kLogDebug);
     const Case cases[] = {
-        {"Main", kLogDebug, true},   // through "*"
-        {"Main", kLogInfo, false},   // neither "*" nor "Main" enables Info
-        {"Rpc", kLogInfo, true},     // the source's own mask
-        {"Main", kLogFatal, true},   // Fatal and Error always pass the enabled test
-        {"Main", kLogError, true},
-        {"Cfg", kLogError, false},   // but the disabled mask vetoes even Error
-        {"Cfg", kLogDebug, false},
-        {"Cfg", kLogFatal, true},
+        {"Main", kLogDebug, true},                             // through "*"
+        {"Main", kLogInfo, false},                             // neither "*" nor "Main" enables Info
+        {"Rpc", kLogInfo, true},                               // the source's own mask
+        {"Main", kLogFatal, true},                             // Fatal and Error always pass the enabled test
+        {"Main", kLogError, true}, {"Cfg", kLogError, false},  // but the disabled mask vetoes even Error
+        {"Cfg", kLogDebug, false}, {"Cfg", kLogFatal, true},
     };
     for (const Case& c : cases) {
         writer.lines.clear();
@@ -123,7 +128,8 @@ TEST_F(LoggerFixture, FilteringByLevelAndSource) {
     EXPECT_EQ(writer.lines.size(), 1u);
 }
 
-TEST(LoggerTest, NullWriterIsRefused) {
+TEST(LoggerTest, NullWriterIsRefused)
+{
     try {
         Logger logger(nullptr);
         FAIL() << "no AppError";

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::string HexDigestOf(const std::string& message, bool byteByByte) {
+std::string HexDigestOf(const std::string& message, bool byteByByte)
+{
     MD5 md5;
     if (byteByByte) {
         for (char c : message) {
@@ -30,7 +31,8 @@ struct DigestCase {
     std::string digest;
 };
 
-std::string UpperCase(std::string text) {
+std::string UpperCase(std::string text)
+{
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -39,7 +41,8 @@ std::string UpperCase(std::string text) {
 
 // The RFC 1321 test suite, then runs of "a" around the 64-byte block and its 56-byte padding
 // limit (digests from the openssl command line); the hex digest is upper case.
-std::vector<DigestCase> Cases() {
+std::vector<DigestCase> Cases()
+{
     std::vector<DigestCase> cases;
     for (const Md5DigestCase& c : kRfc1321Md5Cases) {
         cases.push_back({c.message, UpperCase(c.digest)});
@@ -55,14 +58,16 @@ std::vector<DigestCase> Cases() {
     return cases;
 }
 
-TEST(MD5Test, PublishedDigestsInOneUpdateAndByteByByte) {
+TEST(MD5Test, PublishedDigestsInOneUpdateAndByteByByte)
+{
     for (const DigestCase& c : Cases()) {
         EXPECT_EQ(HexDigestOf(c.message, false), c.digest) << c.message.size() << " bytes";
         EXPECT_EQ(HexDigestOf(c.message, true), c.digest) << c.message.size() << " bytes, byte by byte";
     }
 }
 
-TEST(MD5Test, DigestBytesAreInRfcOrder) {
+TEST(MD5Test, DigestBytesAreInRfcOrder)
+{
     MD5 md5;
     md5.Update("abc", 3);
     md5.Finish();

@@ -9,13 +9,15 @@
 
 namespace {
 
-std::uint32_t Ip(const char* text) {
+std::uint32_t Ip(const char* text)
+{
     in_addr address{};
     EXPECT_EQ(inet_pton(AF_INET, text, &address), 1) << text;
     return address.s_addr;
 }
 
-TEST(NetUtilsTest, BroadcastAddressAndSameSubnet) {
+TEST(NetUtilsTest, BroadcastAddressAndSameSubnet)
+{
     EXPECT_EQ(broadcastAddress(Ip("192.168.1.20"), Ip("255.255.255.0")), Ip("192.168.1.255"));
     EXPECT_EQ(broadcastAddress(Ip("10.1.2.3"), Ip("255.0.0.0")), Ip("10.255.255.255"));
     EXPECT_EQ(broadcastAddress(Ip("10.1.2.3"), Ip("255.255.255.255")), Ip("10.1.2.3"));
@@ -37,7 +39,8 @@ TEST(NetUtilsTest, BroadcastAddressAndSameSubnet) {
     }
 }
 
-TEST(NetUtilsTest, LoopbackServerIsReachedFromALoopbackAddressWithItsNetmask) {
+TEST(NetUtilsTest, LoopbackServerIsReachedFromALoopbackAddressWithItsNetmask)
+{
     std::uint32_t local = 0;
     std::uint32_t netmask = 0;
     ASSERT_TRUE(GetSrcIPAddrAndNetmask(Ip("127.0.0.2"), local, netmask));
@@ -46,7 +49,8 @@ TEST(NetUtilsTest, LoopbackServerIsReachedFromALoopbackAddressWithItsNetmask) {
     EXPECT_EQ(broadcastAddress(local, netmask), Ip("127.255.255.255"));
 }
 
-TEST(NetUtilsTest, EveryRealInterfaceAddressReachesItselfAndGivesItsNetmask) {
+TEST(NetUtilsTest, EveryRealInterfaceAddressReachesItselfAndGivesItsNetmask)
+{
     std::vector<platform::InterfaceAddress> interfaces;
     ASSERT_TRUE(platform::ListIPv4Interfaces(interfaces));
     ASSERT_FALSE(interfaces.empty());
@@ -61,7 +65,8 @@ TEST(NetUtilsTest, EveryRealInterfaceAddressReachesItselfAndGivesItsNetmask) {
     }
 }
 
-TEST(NetUtilsTest, AnAddressOnNoInterfaceHasNoNetmask) {
+TEST(NetUtilsTest, AnAddressOnNoInterfaceHasNoNetmask)
+{
     std::vector<platform::InterfaceAddress> interfaces;
     ASSERT_TRUE(platform::ListIPv4Interfaces(interfaces));
     for (const char* candidate : {"198.51.100.77", "203.0.113.77"}) {
@@ -80,7 +85,8 @@ TEST(NetUtilsTest, AnAddressOnNoInterfaceHasNoNetmask) {
     GTEST_SKIP() << "every candidate address is held by this machine";
 }
 
-TEST(NetUtilsTest, SocketErrorTexts) {
+TEST(NetUtilsTest, SocketErrorTexts)
+{
     const std::pair<int, const char*> cases[] = {
         {0, "no error"},
         {ECONNREFUSED, "connection refused"},

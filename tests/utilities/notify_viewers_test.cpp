@@ -21,8 +21,10 @@ struct Viewer {
     void Changed(const std::string& what)
     {
         told.push_back(name + ":" + what);
-        if (leaveFrom != nullptr) std::erase(*leaveFrom, this);
-        if (bringIn != nullptr) leaveFrom->push_back(bringIn);
+        if (leaveFrom != nullptr)
+            std::erase(*leaveFrom, this);
+        if (bringIn != nullptr)
+            leaveFrom->push_back(bringIn);
     }
 };
 

@@ -14,7 +14,8 @@ struct TokenizeCase {
     Strings tokens;
 };
 
-TEST(StringUtilsTest, TokenizeSkipsRunsOfDelimitersAndNeverGivesEmptyTokens) {
+TEST(StringUtilsTest, TokenizeSkipsRunsOfDelimitersAndNeverGivesEmptyTokens)
+{
     const TokenizeCase cases[] = {
         {"", nullptr, {}},
         {" \t\n", nullptr, {}},
@@ -32,14 +33,10 @@ TEST(StringUtilsTest, TokenizeSkipsRunsOfDelimitersAndNeverGivesEmptyTokens) {
     }
 }
 
-TEST(StringUtilsTest, SplitAtCharKeepsEmptyPieces) {
+TEST(StringUtilsTest, SplitAtCharKeepsEmptyPieces)
+{
     const std::pair<std::string, Strings> cases[] = {
-        {"", {}},
-        {"a,,b", {"a", "", "b"}},
-        {",", {"", ""}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"abc", {"abc"}},
+        {"", {}}, {"a,,b", {"a", "", "b"}}, {",", {"", ""}}, {"a,", {"a", ""}}, {",a", {"", "a"}}, {"abc", {"abc"}},
     };
     for (const auto& [text, pieces] : cases) {
         Strings out{"stale"};
@@ -48,14 +45,16 @@ TEST(StringUtilsTest, SplitAtCharKeepsEmptyPieces) {
     }
 }
 
-TEST(StringUtilsTest, TrimLeadingBlanksDropsBlanksAndTabsOnlyAtTheStart) {
+TEST(StringUtilsTest, TrimLeadingBlanksDropsBlanksAndTabsOnlyAtTheStart)
+{
     EXPECT_EQ(trimLeadingBlanks(" \tx "), "x ");
     EXPECT_EQ(trimLeadingBlanks("  "), "  ");
     EXPECT_EQ(trimLeadingBlanks(""), "");
     EXPECT_EQ(trimLeadingBlanks("\nx"), "\nx");
 }
 
-TEST(StringUtilsTest, NumberTextsInEveryRadix) {
+TEST(StringUtilsTest, NumberTextsInEveryRadix)
+{
     struct Case {
         std::int32_t value;
         int radix;
@@ -82,7 +81,8 @@ TEST(StringUtilsTest, NumberTextsInEveryRadix) {
     EXPECT_EQ(ulongToString(7, 0), "not a number");
 }
 
-TEST(StringUtilsTest, HexRoundTripAndRefusals) {
+TEST(StringUtilsTest, HexRoundTripAndRefusals)
+{
     const std::uint8_t bytes[] = {0x00, 0xAB};
     std::string hex = "stale";
     EXPECT_TRUE(bytesToHex(bytes, 2, hex));
@@ -104,7 +104,8 @@ TEST(StringUtilsTest, HexRoundTripAndRefusals) {
     EXPECT_EQ(out[0], 0x7F);
 }
 
-TEST(StringUtilsTest, CStringGuardsAndCopies) {
+TEST(StringUtilsTest, CStringGuardsAndCopies)
+{
     EXPECT_STREQ(safeCStr(nullptr), "");
     const char* text = "abc";
     EXPECT_EQ(safeCStr(text), text);

@@ -14,7 +14,8 @@ constexpr int kGenerousMs = 10000;
 // Counts its runs and signals each one.
 class CountingAction : public TimerAction {
 public:
-    void Run() override {
+    void Run() override
+    {
         ++runs;
         ran.Set();
     }
@@ -24,7 +25,8 @@ public:
 
 }  // namespace
 
-TEST(TimerTest, StartZeroFires) {
+TEST(TimerTest, StartZeroFires)
+{
     CountingAction action;
     Timer timer(&action, "zero timer");
     ASSERT_TRUE(timer.Start(0));
@@ -32,7 +34,8 @@ TEST(TimerTest, StartZeroFires) {
     EXPECT_EQ(action.runs, 1);
 }
 
-TEST(TimerTest, StartAgainReplacesTheEarlierExpiry) {
+TEST(TimerTest, StartAgainReplacesTheEarlierExpiry)
+{
     CountingAction action;
     Timer timer(&action, "moved timer");
     ASSERT_TRUE(timer.Start(600000));
@@ -40,9 +43,11 @@ TEST(TimerTest, StartAgainReplacesTheEarlierExpiry) {
     EXPECT_TRUE(action.ran.Wait(kGenerousMs));
 }
 
-TEST(TimerTest, ActionReArmsFromRunLikeAPeriodicUser) {
+TEST(TimerTest, ActionReArmsFromRunLikeAPeriodicUser)
+{
     struct ReArming : TimerAction {
-        void Run() override {
+        void Run() override
+        {
             if (++runs < 3) {
                 timer->Start(1);
             } else {
@@ -60,10 +65,12 @@ TEST(TimerTest, ActionReArmsFromRunLikeAPeriodicUser) {
     EXPECT_EQ(action.runs, 3);
 }
 
-TEST(TimerTest, CancelDropsAnExpiryThatArrivedDuringRun) {
+TEST(TimerTest, CancelDropsAnExpiryThatArrivedDuringRun)
+{
     // The first Run blocks until released; meanwhile the timer expires again and is cancelled.
     struct Blocking : TimerAction {
-        void Run() override {
+        void Run() override
+        {
             ++runs;
             entered.Set();
             release.Wait(platform::kInfinite);
@@ -82,7 +89,8 @@ TEST(TimerTest, CancelDropsAnExpiryThatArrivedDuringRun) {
     EXPECT_EQ(action.runs, 1);
 }
 
-TEST(TimerTest, DestroyingAnArmedTimerNeverRunsTheAction) {
+TEST(TimerTest, DestroyingAnArmedTimerNeverRunsTheAction)
+{
     CountingAction action;
     {
         Timer timer(&action, "armed timer");
@@ -91,8 +99,11 @@ TEST(TimerTest, DestroyingAnArmedTimerNeverRunsTheAction) {
     EXPECT_EQ(action.runs, 0);
 }
 
-TEST(TimerTest, IdleTimerEndsItsThreadOnDestruction) {
+TEST(TimerTest, IdleTimerEndsItsThreadOnDestruction)
+{
     CountingAction action;
-    { Timer timer(&action, nullptr); }
+    {
+        Timer timer(&action, nullptr);
+    }
     EXPECT_EQ(action.runs, 0);
 }

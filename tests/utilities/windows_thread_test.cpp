@@ -20,13 +20,15 @@ constexpr int kGenerousMs = 10000;
 // A body that runs until released and tells when it has finished.
 class BlockingBody : public ThreadExecuter {
 public:
-    void Process() override {
+    void Process() override
+    {
         name = platform::CurrentThreadName();
         running.Set();
         release.Wait(platform::kInfinite);
         finishedPromise.set_value();
     }
-    bool Finished(int timeoutMs) {
+    bool Finished(int timeoutMs)
+    {
         return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
     }
 
@@ -39,7 +41,8 @@ public:
 
 }  // namespace
 
-TEST(WindowsThreadTest, RunsTheBodyUnderItsFullNameAndJoinsWithoutLimit) {
+TEST(WindowsThreadTest, RunsTheBodyUnderItsFullNameAndJoinsWithoutLimit)
+{
     BlockingBody body;
     auto thread = std::make_unique<WindowsThread>(&body, "BLFNCListener Timer", WindowsThread::kJoinWithoutLimit);
     EXPECT_EQ(thread->Name(), "BLFNCListener Timer");
@@ -51,7 +54,8 @@ TEST(WindowsThreadTest, RunsTheBodyUnderItsFullNameAndJoinsWithoutLimit) {
     EXPECT_EQ(body.name, "BLFNCListener Timer");
 }
 
-TEST(WindowsThreadTest, NullOrEmptyNameStartsAnUnnamedThread) {
+TEST(WindowsThreadTest, NullOrEmptyNameStartsAnUnnamedThread)
+{
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         BlockingBody body;
         body.release.Set();
@@ -64,7 +68,8 @@ TEST(WindowsThreadTest, NullOrEmptyNameStartsAnUnnamedThread) {
     }
 }
 
-TEST(WindowsThreadTest, TimedOutJoinLeavesTheThreadRunningAndLogsIt) {
+TEST(WindowsThreadTest, TimedOutJoinLeavesTheThreadRunningAndLogsIt)
+{
     ScopedDataHome dataHome;
     auto body = std::make_shared<BlockingBody>();
     {

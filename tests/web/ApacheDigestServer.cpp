@@ -22,16 +22,20 @@ namespace {
 
 const char kApacheBinary[] = "/usr/sbin/apache2";
 
-void WriteFile(const std::string& path, const std::string& text, mode_t mode) {
+void WriteFile(const std::string& path, const std::string& text, mode_t mode)
+{
     std::ofstream(path, std::ios::binary) << text;
     chmod(path.c_str(), mode);
 }
 
-void ReplaceAll(std::string& text, const std::string& field, const std::string& value) {
-    for (std::size_t at; (at = text.find(field)) != std::string::npos;) text.replace(at, field.size(), value);
+void ReplaceAll(std::string& text, const std::string& field, const std::string& value)
+{
+    for (std::size_t at; (at = text.find(field)) != std::string::npos;)
+        text.replace(at, field.size(), value);
 }
 
-sockaddr_in LoopbackAddress(int port) {
+sockaddr_in LoopbackAddress(int port)
+{
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -40,7 +44,8 @@ sockaddr_in LoopbackAddress(int port) {
 }
 
 // A port that is free on the address right now.
-int FreePort() {
+int FreePort()
+{
     int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = LoopbackAddress(0);
     socklen_t length = sizeof address;
@@ -52,7 +57,8 @@ int FreePort() {
     return port;
 }
 
-bool Answers(int port) {
+bool Answers(int port)
+{
     int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = LoopbackAddress(port);
     bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
@@ -64,7 +70,8 @@ bool Answers(int port) {
 
 bool ApacheDigestServer::Available() { return access(kApacheBinary, X_OK) == 0; }
 
-ApacheDigestServer::ApacheDigestServer(const std::string& user, const std::string& password) {
+ApacheDigestServer::ApacheDigestServer(const std::string& user, const std::string& password)
+{
     char folder[] = "/tmp/dorvane-apache-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         problem_ = "no temporary folder";
@@ -78,10 +85,12 @@ ApacheDigestServer::ApacheDigestServer(const std::string& user, const std::strin
     WriteFile(root_ + "/cgi/nph-echo", ReadFileText(data + "/nph-echo.cgi"), 0755);
     const std::string ha1 = OpenSslMd5Hex(user + ":" + kRealm + ":" + password);
     WriteFile(root_ + "/digest.users", user + ":" + kRealm + ":" + ha1 + "\n", 0644);
-    for (int attempt = 0; attempt < 3 && !started_; ++attempt) started_ = StartOnFreePort();
+    for (int attempt = 0; attempt < 3 && !started_; ++attempt)
+        started_ = StartOnFreePort();
 }
 
-bool ApacheDigestServer::StartOnFreePort() {
+bool ApacheDigestServer::StartOnFreePort()
+{
     port_ = FreePort();
     std::string config = ReadFileText(DORVANE_TEST_DATA "/apache/httpd.conf.in");
     ReplaceAll(config, "@RUN_DIR@", root_);
@@ -113,7 +122,8 @@ bool ApacheDigestServer::StartOnFreePort() {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Answers(port_)) return true;
+        if (Answers(port_))
+            return true;
         int status;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -127,14 +137,17 @@ bool ApacheDigestServer::StartOnFreePort() {
     return false;
 }
 
-void ApacheDigestServer::Stop() {
-    if (pid_ <= 0) return;
+void ApacheDigestServer::Stop()
+{
+    if (pid_ <= 0)
+        return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }
 
-ApacheDigestServer::~ApacheDigestServer() {
+ApacheDigestServer::~ApacheDigestServer()
+{
     Stop();
     if (!root_.empty()) {
         std::error_code ignored;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-inline std::string OpenSslMd5Hex(const std::string& text) {
+inline std::string OpenSslMd5Hex(const std::string& text)
+{
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
@@ -20,7 +21,8 @@ inline std::string OpenSslMd5Hex(const std::string& text) {
 }
 
 // RC4 lives in OpenSSL's legacy provider.
-inline std::string OpenSslRc4(const std::string& key, const std::string& bytes) {
+inline std::string OpenSslRc4(const std::string& key, const std::string& bytes)
+{
     static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
     static OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
     (void)legacy;
@@ -31,8 +33,7 @@ inline std::string OpenSslRc4(const std::string& key, const std::string& bytes) 
     int written = 0;
     EVP_CipherInit_ex2(ctx, rc4, nullptr, nullptr, 1, nullptr);
     EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size()));
-    EVP_CipherInit_ex2(ctx, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr, 1,
-                       nullptr);
+    EVP_CipherInit_ex2(ctx, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr, 1, nullptr);
     EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &written,
                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     EVP_CIPHER_CTX_free(ctx);

@@ -46,5 +46,4 @@ private:
 
 // Builds a reply: the status line, the headers as given, and the body (a Content-Length
 // header is added when withLength is set).
-std::string HttpReply(int status, const std::string& headers, const std::string& body,
-                      bool withLength = true);
+std::string HttpReply(int status, const std::string& headers, const std::string& body, bool withLength = true);

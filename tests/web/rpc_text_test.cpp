@@ -105,16 +105,13 @@ TEST_F(RpcText, EveryElementTypeSurvivesTheRoundTrip)
     std::int32_t flags[] = {1, 0, 1};
     std::uint32_t unsignedNumbers[] = {0, 4294967295u};
     std::uint8_t bytes[] = {0x00, 0x7f, 0xff};
-    Sample sample{-42,   {numbers, 3}, line,  {texts, 2}, nullptr, {nullptr, 0}, 1, {flags, 3}, 4000000000u,
-                  {unsignedNumbers, 2}, 0xab, 0,     {bytes, 3}};
+    Sample sample{-42,         {numbers, 3},         line, {texts, 2}, nullptr,   {nullptr, 0}, 1, {flags, 3},
+                  4000000000u, {unsignedNumbers, 2}, 0xab, 0,          {bytes, 3}};
     Sample* objects[] = {&sample, &sample};
     RpcArray array{objects, 2};
-    const RpcItem items[] = {{RPC_DOV_ARRAY, "samples", "SampleDov"},
-                             {RPC_DOV_OBJECT, "single", "SampleDov"},
-                             {RPC_STRING, "note", nullptr},
-                             {RPC_INT32, "signed", nullptr},
-                             {RPC_UINT32, "unsigned", nullptr},
-                             {RPC_BYTE_ARRAY, "raw", nullptr},
+    const RpcItem items[] = {{RPC_DOV_ARRAY, "samples", "SampleDov"}, {RPC_DOV_OBJECT, "single", "SampleDov"},
+                             {RPC_STRING, "note", nullptr},           {RPC_INT32, "signed", nullptr},
+                             {RPC_UINT32, "unsigned", nullptr},       {RPC_BYTE_ARRAY, "raw", nullptr},
                              {RPC_STRING_ALT, "nothing", nullptr}};
     RpcArray raw{bytes, 3};
     const std::string text = Serialize(items, 7, &array, &sample, "a \"quoted\"\nline", -7, 4294967295u, &raw,
@@ -157,10 +154,7 @@ TEST_F(RpcText, EveryElementTypeSurvivesTheRoundTrip)
 TEST_F(RpcText, EscapesTurnBackAndOtherBackslashesStay)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"a\nb", "a\\nb"},
-        {"say \"x\"", "say \\\"x\\\""},
-        {"back\\slash", "back\\slash"},
-        {"\\t and \\", "\\t and \\"},
+        {"a\nb", "a\\nb"}, {"say \"x\"", "say \\\"x\\\""}, {"back\\slash", "back\\slash"}, {"\\t and \\", "\\t and \\"},
         {"", ""},
     };
     for (const auto& [clear, escaped] : cases) {

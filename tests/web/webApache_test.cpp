@@ -16,8 +16,10 @@ const std::string kBodyKey(32, 'K');
 
 class ApacheDigest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!ApacheDigestServer::Available()) GTEST_SKIP() << "apache2 is not installed (scripts/deps installs it)";
+    void SetUp() override
+    {
+        if (!ApacheDigestServer::Available())
+            GTEST_SKIP() << "apache2 is not installed (scripts/deps installs it)";
         server_ = std::make_unique<ApacheDigestServer>("u1", "right password");
         ASSERT_TRUE(server_->Started()) << server_->Problem();
         WEB_init();
@@ -28,16 +30,19 @@ protected:
     void TearDown() override { webAuthOverrideNonceCount(nullptr); }
 
     // Seeds with the password, then POSTs the body; returns sendPostWithRetry's result.
-    int SeedAndPost(const char* password, const std::string& body, std::string& reply, std::string& nonce) {
-        DigestAuth* auth = getSecureAuth(ApacheDigestServer::kAddress, server_->Port(), "/rpc/nph-echo?method=none",
-                                         "u1", password);
-        if (auth == nullptr) return -2;
+    int SeedAndPost(const char* password, const std::string& body, std::string& reply, std::string& nonce)
+    {
+        DigestAuth* auth =
+            getSecureAuth(ApacheDigestServer::kAddress, server_->Port(), "/rpc/nph-echo?method=none", "u1", password);
+        if (auth == nullptr)
+            return -2;
         SafeStr* request = SafeStr_new(body.c_str(), 0);
         SafeStr_appendChar(request, '\0');
         SafeStr* answer = nullptr;
-        int result = sendPostWithRetry(ApacheDigestServer::kAddress, server_->Port(), &auth, "/rpc/nph-echo?method=Echo",
-                                       request, &answer);
-        if (answer != nullptr) reply.assign(answer->data, static_cast<std::size_t>(answer->length));
+        int result = sendPostWithRetry(ApacheDigestServer::kAddress, server_->Port(), &auth,
+                                       "/rpc/nph-echo?method=Echo", request, &answer);
+        if (answer != nullptr)
+            reply.assign(answer->data, static_cast<std::size_t>(answer->length));
         nonce = auth->nonce != nullptr ? auth->nonce : "";
         SafeStr_free(answer);
         SafeStr_free(request);
@@ -49,7 +54,8 @@ protected:
     std::unique_ptr<ApacheDigestServer> server_;
 };
 
-TEST_F(ApacheDigest, AcceptsTheClientsAuthorizationAndEchoesTheEncipheredBody) {
+TEST_F(ApacheDigest, AcceptsTheClientsAuthorizationAndEchoesTheEncipheredBody)
+{
     const std::string body = "{\nlegendType:\"2\"\n}\n";
     std::string reply, nonce;
     ASSERT_EQ(SeedAndPost("right password", body, reply, nonce), 0) << log_.All();
@@ -63,7 +69,8 @@ TEST_F(ApacheDigest, AcceptsTheClientsAuthorizationAndEchoesTheEncipheredBody) {
     SafeStr_free(echoed);
 }
 
-TEST_F(ApacheDigest, RefusesAWrongPasswordOnEveryAttempt) {
+TEST_F(ApacheDigest, RefusesAWrongPasswordOnEveryAttempt)
+{
     std::string reply, nonce;
     EXPECT_EQ(SeedAndPost("wrong password", "x", reply, nonce), -1);
 }

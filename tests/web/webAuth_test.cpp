@@ -11,13 +11,14 @@
 
 #include "clientlib/web/webAuth.h"
 #include "clientlib/web/webAuthTestSeam.h"
+#include "tests/support/CaseNames.h"
 #include "tests/web/IndependentDigest.h"
 #include "tests/web/WebPointers.h"
-#include "tests/support/CaseNames.h"
 
 namespace {
 
-void SetField(char*& field, const char* value) {
+void SetField(char*& field, const char* value)
+{
     std::free(field);
     field = value != nullptr ? strdup(value) : nullptr;
 }
@@ -25,14 +26,16 @@ void SetField(char*& field, const char* value) {
 std::string Text(const SafeStr* s) { return s == nullptr ? "<null>" : std::string(s->data); }
 
 // The value of key="..." in an Authorization value, or "<absent>".
-std::string FieldOf(const std::string& value, const std::string& key) {
+std::string FieldOf(const std::string& value, const std::string& key)
+{
     std::smatch match;
     if (std::regex_search(value, match, std::regex("(^|[ ,])" + key + "=\"([^\"]*)\"")))
         return match[2];
     return "<absent>";
 }
 
-TEST(DigestResponse, ReproducesTheWorkedExampleOfRfc2617) {
+TEST(DigestResponse, ReproducesTheWorkedExampleOfRfc2617)
+{
     AuthPtr auth(webAuthNew());
     SetField(auth->username, "Mufasa");
     SetField(auth->password, "Circle Of Life");
@@ -70,11 +73,13 @@ void PrintTo(const ChallengeCase& c, std::ostream* out) { *out << "challenge [" 
 
 class ChallengeParser : public ::testing::TestWithParam<ChallengeCase> {};
 
-TEST_P(ChallengeParser, FillsTheRecordOrRefuses) {
+TEST_P(ChallengeParser, FillsTheRecordOrRefuses)
+{
     const ChallengeCase& c = GetParam();
     AuthPtr auth(webAuthFromChallenge(c.challenge, "POST"));
     ASSERT_EQ(auth != nullptr, c.parses) << c.challenge;
-    if (!c.parses) return;
+    if (!c.parses)
+        return;
     auto same = [](const char* expected, const char* actual) {
         return expected == nullptr ? actual == nullptr : actual != nullptr && std::string(expected) == actual;
     };
@@ -91,21 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChallengeCase{"Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth\"", true, "rpc", "4f2a", nullptr, 1},
         ChallengeCase{"digest REALM=rpc,NONCE=4f2a", true, "rpc", "4f2a", nullptr, 0},
         // Apache's form: base64 nonce holding '=', an unquoted algorithm that is skipped.
-        ChallengeCase{"Digest realm=\"rpc\", nonce=\"G5OLM3BiBgA=fe9267cd71c63c40\", algorithm=MD5, qop=\"auth\"",
-                      true, "rpc", "G5OLM3BiBgA=fe9267cd71c63c40", nullptr, 1},
+        ChallengeCase{"Digest realm=\"rpc\", nonce=\"G5OLM3BiBgA=fe9267cd71c63c40\", algorithm=MD5, qop=\"auth\"", true,
+                      "rpc", "G5OLM3BiBgA=fe9267cd71c63c40", nullptr, 1},
         ChallengeCase{" Digest realm=\"r\", nonce=\"n\", opaque=\"5ccc\", stale=FALSE", true, "r", "n", "5ccc", 0},
         ChallengeCase{"Digest", true, nullptr, nullptr, nullptr, 0},
         ChallengeCase{"Basic realm=\"rpc\"", false, nullptr, nullptr, nullptr, 0},
         ChallengeCase{"Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth-int\"", false, nullptr, nullptr, nullptr, 0},
         // One blank or comma inside a quoted value adds a token, leaving the last key alone.
         ChallengeCase{"Digest realm=\"two words\", nonce=\"4f2a\"", false, nullptr, nullptr, nullptr, 0},
-        ChallengeCase{"Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth,auth-int\"", false, nullptr, nullptr, nullptr, 0},
+        ChallengeCase{"Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth,auth-int\"", false, nullptr, nullptr, nullptr,
+                      0},
         ChallengeCase{"Digest realm", false, nullptr, nullptr, nullptr, 0},
         ChallengeCase{"", false, nullptr, nullptr, nullptr, 0}),
     [](const auto& param) { return testnames::CaseName(param.index, param.param.challenge); });
 
 // A record as the seed leaves it: the challenge plus the caller's side.
-AuthPtr SeededAuth(const char* challenge) {
+AuthPtr SeededAuth(const char* challenge)
+{
     AuthPtr auth(webAuthFromChallenge(challenge, "POST"));
     SetField(auth->username, "u1");
     SetField(auth->password, "secret pw");
@@ -113,7 +120,8 @@ AuthPtr SeededAuth(const char* challenge) {
     return auth;
 }
 
-TEST(DigestPrepare, WithQopAuthCarriesQopNcCnonceAndAResponseOverThem) {
+TEST(DigestPrepare, WithQopAuthCarriesQopNcCnonceAndAResponseOverThem)
+{
     AuthPtr auth = SeededAuth("Digest realm=\"rpc\", nonce=\"4f2a\", qop=\"auth\"");
     SafeStrPtr value(webAuthPrepare(auth.get()));
     ASSERT_NE(value, nullptr);
@@ -134,7 +142,8 @@ TEST(DigestPrepare, WithQopAuthCarriesQopNcCnonceAndAResponseOverThem) {
     EXPECT_NE(FieldOf(Text(again.get()), "cnonce"), cnonce) << "every request gets a fresh cnonce";
 }
 
-TEST(DigestPrepare, WithoutQopHashesOnlyTheNonceButStillSendsNcAndCnonce) {
+TEST(DigestPrepare, WithoutQopHashesOnlyTheNonceButStillSendsNcAndCnonce)
+{
     AuthPtr auth = SeededAuth("Digest realm=\"rpc\", nonce=\"77ab\"");
     SafeStrPtr value(webAuthPrepare(auth.get()));
     const std::string text = Text(value.get());
@@ -146,7 +155,8 @@ TEST(DigestPrepare, WithoutQopHashesOnlyTheNonceButStillSendsNcAndCnonce) {
     EXPECT_EQ(FieldOf(text, "response"), OpenSslMd5Hex(ha1 + ":77ab:" + ha2));
 }
 
-TEST(DigestPrepare, AMissingFieldLeavesTheResponseOut) {
+TEST(DigestPrepare, AMissingFieldLeavesTheResponseOut)
+{
     AuthPtr auth = SeededAuth("Digest nonce=\"77ab\"");
     SafeStrPtr value(webAuthPrepare(auth.get()));
     ASSERT_NE(value, nullptr);
@@ -154,12 +164,14 @@ TEST(DigestPrepare, AMissingFieldLeavesTheResponseOut) {
     EXPECT_EQ(auth->response, nullptr);
 }
 
-TEST(DigestPrepare, FailsWithoutANonce) {
+TEST(DigestPrepare, FailsWithoutANonce)
+{
     AuthPtr auth = SeededAuth("Digest realm=\"rpc\"");
     EXPECT_EQ(webAuthPrepare(auth.get()), nullptr);
 }
 
-TEST(DigestPrepare, RefusesAUserNameThatWouldBreakTheHeader) {
+TEST(DigestPrepare, RefusesAUserNameThatWouldBreakTheHeader)
+{
     for (const char* name : {"u\"1", "u\r\n1"}) {
         AuthPtr auth = SeededAuth("Digest realm=\"rpc\", nonce=\"77ab\"");
         SetField(auth->username, name);
@@ -167,7 +179,8 @@ TEST(DigestPrepare, RefusesAUserNameThatWouldBreakTheHeader) {
     }
 }
 
-TEST(DigestPrepare, TheTestSeamReplacesTheNonceCount) {
+TEST(DigestPrepare, TheTestSeamReplacesTheNonceCount)
+{
     AuthPtr auth = SeededAuth("Digest realm=\"rpc\", nonce=\"77ab\", qop=\"auth\"");
     webAuthOverrideNonceCount("00000001");
     SafeStrPtr value(webAuthPrepare(auth.get()));
@@ -175,25 +188,28 @@ TEST(DigestPrepare, TheTestSeamReplacesTheNonceCount) {
     EXPECT_EQ(FieldOf(Text(value.get()), "nc"), "00000001");
 }
 
-TEST(ClientNonceLine, HasTheSixFieldsInOrderWithRealmJzkv) {
+TEST(ClientNonceLine, HasTheSixFieldsInOrderWithRealmJzkv)
+{
     SafeStrPtr line(SafeStr_new(nullptr, 0));
     const char* path = "/request.qry?dorvane&u1&0123456789ABCDEF0123456789ABCDEF";
     ASSERT_EQ(webAuthClientNonceLine(path, "krvPhone", "pnp-key", "65a1b2c3", line.get()), 0);
-    const std::string response = OpenSslMd5Hex(OpenSslMd5Hex("krvPhone:jzkv:pnp-key") + ":65a1b2c3:" +
-                                               OpenSslMd5Hex(std::string("GET:") + path));
+    const std::string response = OpenSslMd5Hex(OpenSslMd5Hex("krvPhone:jzkv:pnp-key") +
+                                               ":65a1b2c3:" + OpenSslMd5Hex(std::string("GET:") + path));
     EXPECT_EQ(Text(line.get()), std::string("Authorization: Digest username=\"krvPhone\", realm=\"jzkv\", "
                                             "algorithm=\"MD5\", uri=\"") +
                                     path + "\", nonce=\"65a1b2c3\", response=\"" + response + "\"\r\n");
 }
 
-TEST(ClientNonceLine, RefusesMissingArguments) {
+TEST(ClientNonceLine, RefusesMissingArguments)
+{
     SafeStrPtr line(SafeStr_new(nullptr, 0));
     EXPECT_EQ(webAuthClientNonceLine(nullptr, "krvPhone", "k", "1", line.get()), -1);
     EXPECT_EQ(webAuthClientNonceLine("/p", "krvPhone", nullptr, "1", line.get()), -1);
     EXPECT_EQ(webAuthClientNonceLine("/p", "krvPhone", "k", nullptr, line.get()), -1);
 }
 
-TEST(ClientNonceLine, TheNonceIsTheClockInLowerCaseHex) {
+TEST(ClientNonceLine, TheNonceIsTheClockInLowerCaseHex)
+{
     const long long before = static_cast<long long>(std::time(nullptr));
     char* line = webAuthGetLine("/request.qry?dorvane&u1&D", "pnp-key");
     const long long after = static_cast<long long>(std::time(nullptr));
@@ -209,10 +225,15 @@ TEST(ClientNonceLine, TheNonceIsTheClockInLowerCaseHex) {
     EXPECT_EQ(FieldOf(text, "realm"), "jzkv");
 }
 
-TEST(Base64, EncodesTheVectorsOfRfc4648) {
-    const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}};
+TEST(Base64, EncodesTheVectorsOfRfc4648)
+{
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : vectors) {
         SafeStrPtr out(SafeStr_new(nullptr, 0));
         ASSERT_EQ(base64Encode(reinterpret_cast<const unsigned char*>(plain), static_cast<int>(std::strlen(plain)),
@@ -222,7 +243,8 @@ TEST(Base64, EncodesTheVectorsOfRfc4648) {
     }
 }
 
-TEST(Md5HexLower, ReplacesTheContentWithItsDigest) {
+TEST(Md5HexLower, ReplacesTheContentWithItsDigest)
+{
     SafeStrPtr s(SafeStr_new("abc", 0));
     ASSERT_EQ(md5HexLower(s.get()), 0);
     EXPECT_EQ(std::string(s->data, s->length), "900150983cd24fb0d6963f7d28e17f72");

@@ -12,57 +12,62 @@
 
 #include "clientlib/web/web.h"
 #include "tests/web/IndependentDigest.h"
-#include "tests/web/WebPointers.h"
 #include "tests/web/ScriptedHttpServer.h"
 #include "tests/web/WebLogCapture.h"
+#include "tests/web/WebPointers.h"
 
 namespace {
 
 const char kHost[] = "127.0.0.40";
 const std::string kBodyKey(32, 'K');
 
-std::string Challenge(const std::string& nonce) {
+std::string Challenge(const std::string& nonce)
+{
     return "WWW-Authenticate: Digest realm=\"rpc\", nonce=\"" + nonce + "\", qop=\"auth\"\r\n";
 }
 
-std::string Search(const std::string& text, const std::string& pattern) {
+std::string Search(const std::string& text, const std::string& pattern)
+{
     std::smatch match;
     return std::regex_search(text, match, std::regex(pattern)) ? std::string(match[1]) : "<absent>";
 }
 
 class WebClient : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(SRFS_init(4096), 0);
         body_ = SRFS_create();
         WEB_init();
         WEB_setRpcBodyKey(reinterpret_cast<const unsigned char*>(kBodyKey.data()), 32);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SRFS_shutdown();
         WEB_init();
         WEB_setThreadBounds(0, 0, -1);
     }
 
-    std::string Stored() {
+    std::string Stored()
+    {
         std::string bytes(static_cast<std::size_t>(body_->size), '\0');
         SRFS_seek(body_, 0, SRFS_SEEK_SET);
         SRFS_read(body_, bytes.data(), body_->size);
         return bytes;
     }
-    int Get(const char* path, int withAuth = 0, const char* key = nullptr, const char* pathForLog = nullptr) {
+    int Get(const char* path, int withAuth = 0, const char* key = nullptr, const char* pathForLog = nullptr)
+    {
         return WEB_httpGet(kHost, server_.Port(), path, pathForLog, body_, withAuth, key);
     }
-    AuthPtr Seed() {
-        return AuthPtr(getSecureAuth(kHost, server_.Port(), "/rpc/x?method=none", "u1", "pw"));
-    }
+    AuthPtr Seed() { return AuthPtr(getSecureAuth(kHost, server_.Port(), "/rpc/x?method=none", "u1", "pw")); }
 
     WebLogCapture log_;
     ScriptedHttpServer server_{kHost};
     SrfsObject* body_ = nullptr;
 };
 
-TEST_F(WebClient, GetSendsTheRequestAndStoresTheBodyAtTheStart) {
+TEST_F(WebClient, GetSendsTheRequestAndStoresTheBodyAtTheStart)
+{
     server_.Script({HttpReply(200, "", "Extensions: 100\r\n")});
     SRFS_write(body_, "stale bytes", 11);
     ASSERT_EQ(Get("/request.qry?dorvane&u1&D"), 0);
@@ -71,20 +76,23 @@ TEST_F(WebClient, GetSendsTheRequestAndStoresTheBodyAtTheStart) {
     EXPECT_EQ(Stored().substr(0, 17), "Extensions: 100\r\n");
 }
 
-TEST_F(WebClient, GetWithAuthorizationCarriesTheClientNonceLine) {
+TEST_F(WebClient, GetWithAuthorizationCarriesTheClientNonceLine)
+{
     server_.Script({HttpReply(200, "", "x")});
     const char* path = "/request.qry?dorvane&u1&D";
     ASSERT_EQ(Get(path, 1, "pnp-key"), 0);
     const std::string request = server_.Requests().at(0);
     const std::string nonce = Search(request, "nonce=\"([0-9a-f]+)\"");
-    const std::string response =
-        OpenSslMd5Hex(OpenSslMd5Hex("krvPhone:jzkv:pnp-key") + ":" + nonce + ":" + OpenSslMd5Hex(std::string("GET:") + path));
+    const std::string response = OpenSslMd5Hex(OpenSslMd5Hex("krvPhone:jzkv:pnp-key") + ":" + nonce + ":" +
+                                               OpenSslMd5Hex(std::string("GET:") + path));
     EXPECT_EQ(request, std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.40\r\n" +
-                           "Authorization: Digest username=\"krvPhone\", realm=\"jzkv\", algorithm=\"MD5\", uri=\"" + path +
-                           "\", nonce=\"" + nonce + "\", response=\"" + response + "\"\r\nConnection: close\r\n\r\n");
+                           "Authorization: Digest username=\"krvPhone\", realm=\"jzkv\", algorithm=\"MD5\", uri=\"" +
+                           path + "\", nonce=\"" + nonce + "\", response=\"" + response +
+                           "\"\r\nConnection: close\r\n\r\n");
 }
 
-TEST_F(WebClient, GetAnswered404StoresTheBodyAndFailsWithoutShowingTheRealPath) {
+TEST_F(WebClient, GetAnswered404StoresTheBodyAndFailsWithoutShowingTheRealPath)
+{
     server_.Script({HttpReply(404, "", "not here")});
     EXPECT_EQ(Get("/request.qry?dorvane&u1&SECRETDIGEST", 0, nullptr, "/request.qry?dorvane&u1&****"), -1);
     EXPECT_EQ(Stored(), "not here");
@@ -93,33 +101,38 @@ TEST_F(WebClient, GetAnswered404StoresTheBodyAndFailsWithoutShowingTheRealPath) 
     EXPECT_FALSE(log_.Contains("SECRETDIGEST"));
 }
 
-TEST_F(WebClient, GetWithoutContentLengthSucceedsWithNothingStored) {
+TEST_F(WebClient, GetWithoutContentLengthSucceedsWithNothingStored)
+{
     server_.Script({HttpReply(200, "", "body nobody announced", false)});
     EXPECT_EQ(Get("/p"), 0);
     EXPECT_EQ(body_->size, 0);
 }
 
-TEST_F(WebClient, GetFailsWhenTheConnectionDropsInsideTheBody) {
+TEST_F(WebClient, GetFailsWhenTheConnectionDropsInsideTheBody)
+{
     server_.Script({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly a part"});
     EXPECT_EQ(Get("/p"), -1);
     EXPECT_EQ(log_.Count(WEB_LOG_ERROR, "WEB Client: Socket read problem -> lost connection!?\n"), 1);
 }
 
-TEST_F(WebClient, GetFailsWhenTheAnswerIsNotHttp) {
+TEST_F(WebClient, GetFailsWhenTheAnswerIsNotHttp)
+{
     server_.Script({"SSH-2.0-OpenSSH\r\n\r\n"});
     EXPECT_EQ(Get("/p"), -1);
     EXPECT_EQ(log_.Count(WEB_LOG_ERROR, "Problem fetching URL=(/p)"), 1);
 }
 
 // A time-out of 0 takes only what has arrived: a withheld answer fails at once.
-TEST_F(WebClient, GetGivesUpAfterTheReadTimeout) {
+TEST_F(WebClient, GetGivesUpAfterTheReadTimeout)
+{
     server_.Script({ScriptedHttpServer::kWithhold});
     EXPECT_EQ(WEB_setReadTimeout(-1), -1);
     EXPECT_EQ(WEB_setReadTimeout(0), 0);
     EXPECT_EQ(Get("/p"), -1);
 }
 
-TEST_F(WebClient, GetLogsAConnectionThatIsRefused) {
+TEST_F(WebClient, GetLogsAConnectionThatIsRefused)
+{
     int closedPort;
     {
         ScriptedHttpServer gone(kHost);
@@ -132,7 +145,8 @@ TEST_F(WebClient, GetLogsAConnectionThatIsRefused) {
 
 // A worker's own bounds: its reads end long before the module-wide time-out, and its cancel
 // descriptor ends any wait at once; other threads keep the module-wide setting.
-TEST_F(WebClient, AThreadsBoundsEndAWithheldAnswerEarly) {
+TEST_F(WebClient, AThreadsBoundsEndAWithheldAnswerEarly)
+{
     server_.Script({ScriptedHttpServer::kWithhold});
     EXPECT_EQ(WEB_setThreadBounds(-1, 1, -1), -1);
     EXPECT_EQ(WEB_setThreadBounds(10, -1, -1), -1);
@@ -140,7 +154,8 @@ TEST_F(WebClient, AThreadsBoundsEndAWithheldAnswerEarly) {
     EXPECT_EQ(Get("/p"), -1) << "the thread's one-second read bound, not the module's 600 s";
 }
 
-TEST_F(WebClient, AThreadsCancelDescriptorEndsItsRequestsAtOnce) {
+TEST_F(WebClient, AThreadsCancelDescriptorEndsItsRequestsAtOnce)
+{
     server_.Script({ScriptedHttpServer::kWithhold});
     int cancel[2];
     ASSERT_EQ(pipe(cancel), 0);
@@ -152,7 +167,8 @@ TEST_F(WebClient, AThreadsCancelDescriptorEndsItsRequestsAtOnce) {
     close(cancel[1]);
 }
 
-TEST_F(WebClient, BoundedAndUnboundedConnectsServeAndRefuseAlike) {
+TEST_F(WebClient, BoundedAndUnboundedConnectsServeAndRefuseAlike)
+{
     int closedPort;
     {
         ScriptedHttpServer gone(kHost);
@@ -168,12 +184,15 @@ TEST_F(WebClient, BoundedAndUnboundedConnectsServeAndRefuseAlike) {
     }
 }
 
-TEST_F(WebClient, GetRefusesAPathThatWouldBreakTheRequestLine) {
-    for (const char* path : {"/p q", "/p\r\nX: y", ""}) EXPECT_EQ(Get(path), -1) << path;
+TEST_F(WebClient, GetRefusesAPathThatWouldBreakTheRequestLine)
+{
+    for (const char* path : {"/p q", "/p\r\nX: y", ""})
+        EXPECT_EQ(Get(path), -1) << path;
     EXPECT_TRUE(server_.Requests().empty());
 }
 
-TEST_F(WebClient, SeedTurnsTheChallengeIntoARecord) {
+TEST_F(WebClient, SeedTurnsTheChallengeIntoARecord)
+{
     server_.Script({HttpReply(401, Challenge("4f2a"), "denied")});
     AuthPtr auth = Seed();
     ASSERT_NE(auth, nullptr);
@@ -188,15 +207,17 @@ TEST_F(WebClient, SeedTurnsTheChallengeIntoARecord) {
     EXPECT_EQ(auth->qopAuth, 1);
 }
 
-TEST_F(WebClient, SeedFailsUnlessAnswered401WithAUsableChallenge) {
+TEST_F(WebClient, SeedFailsUnlessAnswered401WithAUsableChallenge)
+{
     struct Case {
         std::string reply;
         std::string logged;
     } cases[] = {
-        {HttpReply(200, "", ""),
-         "WEB client: Received response of 200 from a nonce seed request to /rpc/x?method=none on server 127.0.0.40.\n"},
-        {HttpReply(401, "", ""), "WEB client: No authenticatino header from seed request to /rpc/x?method=none on server "
-                                 "127.0.0.40.\n"},
+        {HttpReply(200, "", ""), "WEB client: Received response of 200 from a nonce seed request to /rpc/x?method=none "
+                                 "on server 127.0.0.40.\n"},
+        {HttpReply(401, "", ""),
+         "WEB client: No authenticatino header from seed request to /rpc/x?method=none on server "
+         "127.0.0.40.\n"},
         {HttpReply(401, "WWW-Authenticate: Basic realm=\"rpc\"\r\n", ""),
          "Web Client: Problem parsing auth header ' Basic realm=\"rpc\"'\n"},
     };
@@ -208,7 +229,8 @@ TEST_F(WebClient, SeedFailsUnlessAnswered401WithAUsableChallenge) {
     }
 }
 
-TEST_F(WebClient, PostAnswered401ThreeTimesGoesOutExactlyThreeTimes) {
+TEST_F(WebClient, PostAnswered401ThreeTimesGoesOutExactlyThreeTimes)
+{
     server_.Script({HttpReply(401, Challenge("n2"), "a"), HttpReply(401, Challenge("n3"), "b"),
                     HttpReply(401, Challenge("n4"), "c"), HttpReply(200, "", "never")});
     AuthPtr auth(webAuthFromChallenge("Digest realm=\"rpc\", nonce=\"n1\", qop=\"auth\"", "POST"));
@@ -229,7 +251,8 @@ TEST_F(WebClient, PostAnswered401ThreeTimesGoesOutExactlyThreeTimes) {
     EXPECT_STREQ(reply->data, "c") << "the last answer's body is handed out";
 }
 
-TEST_F(WebClient, PostRetriesA401WithTheNewChallengeAndSendsTheBodyEnciphered) {
+TEST_F(WebClient, PostRetriesA401WithTheNewChallengeAndSendsTheBodyEnciphered)
+{
     AuthPtr seeded = (server_.Script({HttpReply(401, Challenge("n1"), "")}), Seed());
     ASSERT_NE(seeded, nullptr);
     const std::string plainReply = "{\nversion:\"7\"\n}\n";
@@ -264,7 +287,8 @@ TEST_F(WebClient, PostRetriesA401WithTheNewChallengeAndSendsTheBodyEnciphered) {
     EXPECT_EQ(std::string(reply->data, reply->length), plainReply);
 }
 
-TEST_F(WebClient, PostAnsweredWithoutContentLengthHandsOutNoReply) {
+TEST_F(WebClient, PostAnsweredWithoutContentLengthHandsOutNoReply)
+{
     server_.Script({HttpReply(200, "", "", false)});
     DigestAuth* auth = webAuthFromChallenge("Digest realm=\"rpc\", nonce=\"n1\"", "POST");
     SafeStr* reply = reinterpret_cast<SafeStr*>(1);
@@ -274,7 +298,8 @@ TEST_F(WebClient, PostAnsweredWithoutContentLengthHandsOutNoReply) {
     webAuthFree(auth);
 }
 
-TEST_F(WebClient, PostFailsOnA401WithoutAChallengeAndOnOtherStatuses) {
+TEST_F(WebClient, PostFailsOnA401WithoutAChallengeAndOnOtherStatuses)
+{
     for (const std::string& reply : {HttpReply(401, "", ""), HttpReply(500, "", "oops")}) {
         server_.Script({reply, HttpReply(200, "", "")});
         DigestAuth* auth = webAuthFromChallenge("Digest realm=\"rpc\", nonce=\"n1\"", "POST");
@@ -286,7 +311,8 @@ TEST_F(WebClient, PostFailsOnA401WithoutAChallengeAndOnOtherStatuses) {
     EXPECT_EQ(server_.Requests().size(), 2u) << "neither answer is retried";
 }
 
-TEST_F(WebClient, RpcBodiesAreKeyedByNonceAndBodyKeyInTheOrderOfTheirDirection) {
+TEST_F(WebClient, RpcBodiesAreKeyedByNonceAndBodyKeyInTheOrderOfTheirDirection)
+{
     SafeStrPtr request(SafeStr_new("plain", 0));
     ASSERT_EQ(rpcCryptBody("abc", 0, request.get()), 0);
     EXPECT_EQ(std::string(request->data, request->length), OpenSslRc4("abc" + kBodyKey, "plain"));

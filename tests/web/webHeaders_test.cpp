@@ -15,20 +15,24 @@ struct SetFree {
 };
 using SetPtr = std::unique_ptr<WebHeaderSet, SetFree>;
 
-std::string Take(char* text) {
+std::string Take(char* text)
+{
     std::string copy = text != nullptr ? text : "<null>";
     std::free(text);
     return copy;
 }
 
-TEST(HeaderTable, HoldsTheFortyNineNamesSortedWithoutRegardToCase) {
+TEST(HeaderTable, HoldsTheFortyNineNamesSortedWithoutRegardToCase)
+{
     ASSERT_EQ(webHeaderCount(), 49);
     for (int k = 1; k < webHeaderCount(); ++k)
         EXPECT_LT(utilStrICmp(webHeaderName(k - 1), webHeaderName(k)), 0) << webHeaderName(k);
-    for (int k = 0; k < webHeaderCount(); ++k) EXPECT_EQ(webHeaderIndex(webHeaderName(k)), k);
+    for (int k = 0; k < webHeaderCount(); ++k)
+        EXPECT_EQ(webHeaderIndex(webHeaderName(k)), k);
 }
 
-TEST(HeaderTable, FindsNamesInAnyLetterCaseAndNothingElse) {
+TEST(HeaderTable, FindsNamesInAnyLetterCaseAndNothingElse)
+{
     EXPECT_EQ(webHeaderIndex("content-length"), webHeaderIndex("Content-Length"));
     EXPECT_EQ(webHeaderIndex("WWW-AUTHENTICATE"), webHeaderCount() - 1);
     EXPECT_EQ(webHeaderIndex("Accept"), 0);
@@ -36,7 +40,8 @@ TEST(HeaderTable, FindsNamesInAnyLetterCaseAndNothingElse) {
         EXPECT_EQ(webHeaderIndex(unknown), -1) << unknown;
 }
 
-TEST(HeaderSet, JoinsRepeatedValuesOrReplacesThem) {
+TEST(HeaderSet, JoinsRepeatedValuesOrReplacesThem)
+{
     SetPtr set(webHeaderSetNew());
     EXPECT_EQ(webHeaderSetAdd(set.get(), "Via", "1.0 a", 1), 1);
     EXPECT_EQ(webHeaderSetAdd(set.get(), "via", "1.1 b", 1), 1);
@@ -47,14 +52,16 @@ TEST(HeaderSet, JoinsRepeatedValuesOrReplacesThem) {
     EXPECT_EQ(Take(webHeaderSetGet(set.get(), "Date")), "<null>");
 }
 
-TEST(HeaderSet, PutStoresOnlyIntoAnEmptySlot) {
+TEST(HeaderSet, PutStoresOnlyIntoAnEmptySlot)
+{
     SetPtr set(webHeaderSetNew());
     EXPECT_EQ(webHeaderSetPut(set.get(), "Server", "first"), 1);
     EXPECT_EQ(webHeaderSetPut(set.get(), "Server", "second"), 0);
     EXPECT_EQ(Take(webHeaderSetGet(set.get(), "Server")), "first");
 }
 
-TEST(HeaderSet, RendersInTableOrderWhateverTheOrderOfPutting) {
+TEST(HeaderSet, RendersInTableOrderWhateverTheOrderOfPutting)
+{
     SetPtr set(webHeaderSetNew());
     webHeaderSetPut(set.get(), "Server", "KRV DUV");
     webHeaderSetPut(set.get(), "Content-Length", "12");
@@ -62,12 +69,12 @@ TEST(HeaderSet, RendersInTableOrderWhateverTheOrderOfPutting) {
     SafeStr* rendered = webHeaderSetRender(set.get());
     ASSERT_NE(rendered, nullptr);
     EXPECT_EQ(std::string(rendered->data, rendered->length),
-              std::string("Authorization: Digest  nonce=\"n\"\r\nContent-Length: 12\r\nServer: KRV DUV\r\n") +
-                  '\0');
+              std::string("Authorization: Digest  nonce=\"n\"\r\nContent-Length: 12\r\nServer: KRV DUV\r\n") + '\0');
     SafeStr_free(rendered);
 }
 
-TEST(HeaderSet, RendersNothingWhenEmpty) {
+TEST(HeaderSet, RendersNothingWhenEmpty)
+{
     SetPtr set(webHeaderSetNew());
     EXPECT_EQ(webHeaderSetRender(set.get()), nullptr);
 }

@@ -7,22 +7,24 @@
 #include <string>
 
 #include "clientlib/web/webResponse.h"
-#include "tests/web/WebLogCapture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/web/WebLogCapture.h"
 
 namespace {
 
 // A read stream over fixed bytes, delivered in reads of at most `piece` bytes.
 class MemoryStream {
 public:
-    explicit MemoryStream(std::string bytes, int piece = 1 << 20) : bytes_(std::move(bytes)), piece_(piece) {
+    explicit MemoryStream(std::string bytes, int piece = 1 << 20) : bytes_(std::move(bytes)), piece_(piece)
+    {
         stream_ = utilBufNew(&Read, this, 2048);
     }
     ~MemoryStream() { utilBufFree(stream_); }
     UtilBuf* Stream() { return stream_; }
 
 private:
-    static int Read(void* context, void* destination, int length) {
+    static int Read(void* context, void* destination, int length)
+    {
         auto* self = static_cast<MemoryStream*>(context);
         std::size_t count = std::min({static_cast<std::size_t>(length), static_cast<std::size_t>(self->piece_),
                                       self->bytes_.size() - self->at_});
@@ -42,7 +44,8 @@ struct Parsed {
     WebResponse response{};
     std::string body;
 
-    std::string Header(const char* name) const {
+    std::string Header(const char* name) const
+    {
         char* value = webHeaderSetGet(response.headers, name);
         std::string copy = value != nullptr ? value : "<null>";
         std::free(value);
@@ -51,12 +54,14 @@ struct Parsed {
     ~Parsed() { webResponseClear(&response); }
 };
 
-int AppendTo(void* context, const void* bytes, int length) {
+int AppendTo(void* context, const void* bytes, int length)
+{
     static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), static_cast<std::size_t>(length));
     return 0;
 }
 
-void Parse(const std::string& bytes, Parsed& out, int piece = 1 << 20) {
+void Parse(const std::string& bytes, Parsed& out, int piece = 1 << 20)
+{
     MemoryStream stream(bytes, piece);
     out.headResult = webReadResponseHead(stream.Stream(), &out.response);
     if (out.headResult == 0)
@@ -72,7 +77,8 @@ void PrintTo(const StatusCase& c, std::ostream* out) { *out << testnames::OneLin
 
 class StatusLine : public ::testing::TestWithParam<StatusCase> {};
 
-TEST_P(StatusLine, IsFoundAndCheckedOrRefused) {
+TEST_P(StatusLine, IsFoundAndCheckedOrRefused)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse(GetParam().bytes, parsed);
@@ -86,19 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
     Responses, StatusLine,
     ::testing::Values(StatusCase{"HTTP/1.1 200 OK\r\n\r\n", 0, 200},
                       StatusCase{"\r\n\n\r\nHTTP/1.1 200 OK\r\n\r\n", 0, 200},
-                      StatusCase{"HTTP/1.0\t404\tNot Found\n\n", 0, 404},
-                      StatusCase{"HTTP/1.10 401 x\r\n\r\n", 0, 401},
-                      StatusCase{"HTTP/1.1 1200 Big\r\n\r\n", 0, 1200},
-                      StatusCase{"HTTP/1.1 20x OK\r\n\r\n", 0, 20},
+                      StatusCase{"HTTP/1.0\t404\tNot Found\n\n", 0, 404}, StatusCase{"HTTP/1.10 401 x\r\n\r\n", 0, 401},
+                      StatusCase{"HTTP/1.1 1200 Big\r\n\r\n", 0, 1200}, StatusCase{"HTTP/1.1 20x OK\r\n\r\n", 0, 20},
                       StatusCase{"HTTP/1.1 99999999999 Huge\r\n\r\n", 0, INT32_MAX},
-                      StatusCase{"HTTP/1.10x 200 OK\r\n\r\n", -1, 0},
-                      StatusCase{"FTP/1.1 200 OK\r\n\r\n", -1, 0},
+                      StatusCase{"HTTP/1.10x 200 OK\r\n\r\n", -1, 0}, StatusCase{"FTP/1.1 200 OK\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1\r\n\r\n", -1, 0},
                       StatusCase{"HTTP/1.1 200 OK\r\nServer: x\r\n", -1, 0},  // ends before the empty line
                       StatusCase{"", -1, 0}),
     [](const auto& param) { return testnames::CaseName(param.index, param.param.bytes); });
 
-TEST(StatusLine, EndOfDataBeforeAnyLineIsLogged) {
+TEST(StatusLine, EndOfDataBeforeAnyLineIsLogged)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse("\r\n\r\n", parsed);
@@ -106,7 +110,8 @@ TEST(StatusLine, EndOfDataBeforeAnyLineIsLogged) {
     EXPECT_EQ(log.Count(WEB_LOG_DEBUG, "WEB Client: Hit EOF without valid response!\n"), 1);
 }
 
-TEST(Headers, AreFoundInAnyCaseJoinedWhenRepeatedAndDroppedWhenUnknown) {
+TEST(Headers, AreFoundInAnyCaseJoinedWhenRepeatedAndDroppedWhenUnknown)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\n"
@@ -130,7 +135,8 @@ TEST(Headers, AreFoundInAnyCaseJoinedWhenRepeatedAndDroppedWhenUnknown) {
     EXPECT_EQ(log.Count(WEB_LOG_ERROR, "HTTP Parse: Appears malformed header: No \":\"\n"), 1);
 }
 
-TEST(Headers, ContinuationLinesJoinTheHeaderBeforeThem) {
+TEST(Headers, ContinuationLinesJoinTheHeaderBeforeThem)
+{
     Parsed parsed;
     Parse("HTTP/1.1 401 x\r\nWWW-Authenticate: Digest realm=\"rpc\",\r\n\tnonce=\"4f2a\"\r\n  qop=\"auth\"\r\n\r\n",
           parsed);
@@ -138,7 +144,8 @@ TEST(Headers, ContinuationLinesJoinTheHeaderBeforeThem) {
     EXPECT_EQ(parsed.Header("WWW-Authenticate"), " Digest realm=\"rpc\",\tnonce=\"4f2a\"  qop=\"auth\"");
 }
 
-TEST(Headers, AContinuationOfAnOverlongLineIsDroppedAndLoggedOnce) {
+TEST(Headers, AContinuationOfAnOverlongLineIsDroppedAndLoggedOnce)
+{
     WebLogCapture log;
     const std::string longValue(4092, 'v');  // "Via: " and this fill a line of 4097 bytes
     Parsed parsed;
@@ -151,10 +158,12 @@ TEST(Headers, AContinuationOfAnOverlongLineIsDroppedAndLoggedOnce) {
 
 // Header lines or blank lines without end never reach an empty line; the head is refused once
 // it passes its bound, instead of growing a repeated header or holding the caller forever.
-TEST(Headers, AHeadBeyondItsBoundIsRefused) {
+TEST(Headers, AHeadBeyondItsBoundIsRefused)
+{
     const std::string via = "Via: " + std::string(4000, 'p') + "\r\n";
     std::string repeated = "HTTP/1.1 200 OK\r\n";
-    while (repeated.size() <= WEB_HEAD_MAX) repeated += via;
+    while (repeated.size() <= WEB_HEAD_MAX)
+        repeated += via;
     const std::string heads[] = {repeated + "\r\n", std::string(WEB_HEAD_MAX + 1, '\n') + "HTTP/1.1 200 OK\r\n\r\n"};
     for (const std::string& head : heads) {
         WebLogCapture log;
@@ -165,13 +174,15 @@ TEST(Headers, AHeadBeyondItsBoundIsRefused) {
         EXPECT_EQ(log.Count(WEB_LOG_DEBUG, "Hit EOF"), 0);
     }
     std::string large = "HTTP/1.1 200 OK\r\n";
-    while (large.size() + via.size() < WEB_HEAD_MAX) large += via;
+    while (large.size() + via.size() < WEB_HEAD_MAX)
+        large += via;
     Parsed withinBound;
     Parse(large + "\r\n", withinBound);
     EXPECT_EQ(withinBound.headResult, 0);
 }
 
-TEST(Lines, AreCutAfter4097Bytes) {
+TEST(Lines, AreCutAfter4097Bytes)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\nVia: " + std::string(5000, 'v') + "\r\n\r\n", parsed);
@@ -181,7 +192,8 @@ TEST(Lines, AreCutAfter4097Bytes) {
         << "the rest of the line, after the lost byte, reads as a line of its own";
 }
 
-TEST(Lines, DropNulAndCrAndKeepSevenBits) {
+TEST(Lines, DropNulAndCrAndKeepSevenBits)
+{
     Parsed parsed;
     const char raw[] = "HTTP/1.1 200 OK\r\nSer\0ver: a\xe2\r\n\r\n";
     Parse(std::string(raw, sizeof raw - 1), parsed);
@@ -197,7 +209,8 @@ void PrintTo(const LengthCase& c, std::ostream* out) { *out << "Content-Length [
 
 class ContentLength : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(ContentLength, IsBoundedAndMustBeANumber) {
+TEST_P(ContentLength, IsBoundedAndMustBeANumber)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\nContent-Length: " + GetParam().contentLength + "\r\n\r\n", parsed);
@@ -211,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Responses, ContentLength,
                                            LengthCase{"12abc", -1}, LengthCase{"", -1}, LengthCase{"1, 1", -1}),
                          [](const auto& param) { return testnames::CaseName(param.index, param.param.contentLength); });
 
-TEST(Body, WithoutContentLengthIsEmpty) {
+TEST(Body, WithoutContentLengthIsEmpty)
+{
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\nServer: s\r\n\r\nignored tail", parsed);
     ASSERT_EQ(parsed.headResult, 0);
@@ -220,7 +234,8 @@ TEST(Body, WithoutContentLengthIsEmpty) {
     EXPECT_EQ(parsed.body, "");
 }
 
-TEST(Body, ArrivingInSmallPiecesIsReadWhole) {
+TEST(Body, ArrivingInSmallPiecesIsReadWhole)
+{
     const std::string body(20000, 'b');
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + body, parsed, 7);
@@ -228,7 +243,8 @@ TEST(Body, ArrivingInSmallPiecesIsReadWhole) {
     EXPECT_EQ(parsed.body, body);
 }
 
-TEST(Body, ShorterThanAnnouncedFailsAndLogsTheLostConnection) {
+TEST(Body, ShorterThanAnnouncedFailsAndLogsTheLostConnection)
+{
     WebLogCapture log;
     Parsed parsed;
     Parse("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345", parsed);

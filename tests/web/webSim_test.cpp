@@ -20,7 +20,8 @@ const std::string kRequestBody = "{\nlegendType:\"2\"\n}\n";
 
 class SimulatorDigest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dvsim::SimServerOptions options;
         options.address = kHost;
         options.httpPort = 0;
@@ -31,12 +32,15 @@ protected:
         WEB_setRpcBodyKey(builtin::kRpcBodyKey.data(), 32);
     }
 
-    AuthPtr Seed() {
-        return AuthPtr(getSecureAuth(kHost, sim_->RpcPort(), (std::string(dvsim::kUserLegendPath) + "?method=none").c_str(),
+    AuthPtr Seed()
+    {
+        return AuthPtr(getSecureAuth(kHost, sim_->RpcPort(),
+                                     (std::string(dvsim::kUserLegendPath) + "?method=none").c_str(),
                                      builtin::kRpcDefaultUser, builtin::kRpcDefaultPassword));
     }
     // Posts the legend call; the result, with the deciphered reply in `reply`.
-    int Post(AuthPtr& auth, std::string& reply) {
+    int Post(AuthPtr& auth, std::string& reply)
+    {
         SafeStrPtr body(SafeStr_new(kRequestBody.c_str(), 0));
         SafeStr_appendChar(body.get(), '\0');
         DigestAuth* raw = auth.release();
@@ -51,16 +55,19 @@ protected:
         }
         return result;
     }
-    std::size_t PostsReceived() const {
+    std::size_t PostsReceived() const
+    {
         std::size_t posts = 0;
-        for (const auto& request : sim_->Requests()) posts += request.target == kLegendCall ? 1 : 0;
+        for (const auto& request : sim_->Requests())
+            posts += request.target == kLegendCall ? 1 : 0;
         return posts;
     }
 
     std::unique_ptr<dvsim::SimServer> sim_;
 };
 
-TEST_F(SimulatorDigest, AcceptsTheClientsAuthorizationAndBodies) {
+TEST_F(SimulatorDigest, AcceptsTheClientsAuthorizationAndBodies)
+{
     AuthPtr auth = Seed();
     ASSERT_NE(auth, nullptr);
     std::string reply;
@@ -73,7 +80,8 @@ TEST_F(SimulatorDigest, AcceptsTheClientsAuthorizationAndBodies) {
     EXPECT_EQ(reply.rfind("{\n", 0), 0u) << reply;
 }
 
-TEST_F(SimulatorDigest, RetriesEach401WithItsFreshChallengeUpToThreePosts) {
+TEST_F(SimulatorDigest, RetriesEach401WithItsFreshChallengeUpToThreePosts)
+{
     struct Case {
         int unauthorized;
         int result;

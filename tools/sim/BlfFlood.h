@@ -18,24 +18,24 @@ namespace dvsim {
 class BlfServer;
 
 class BlfFlood {
- public:
-  // Starts at once. The server must outlive the flood.
-  BlfFlood(BlfServer& server, const Site& site, int perSecond);
-  ~BlfFlood() { Stop(); }
-  BlfFlood(const BlfFlood&) = delete;
-  BlfFlood& operator=(const BlfFlood&) = delete;
+public:
+    // Starts at once. The server must outlive the flood.
+    BlfFlood(BlfServer& server, const Site& site, int perSecond);
+    ~BlfFlood() { Stop(); }
+    BlfFlood(const BlfFlood&) = delete;
+    BlfFlood& operator=(const BlfFlood&) = delete;
 
-  void Stop();
-  // The datagrams sent so far.
-  std::int64_t Sent() const { return sent_; }
+    void Stop();
+    // The datagrams sent so far.
+    std::int64_t Sent() const { return sent_; }
 
- private:
-  void Run(BlfServer& server, int perSecond);
+private:
+    void Run(BlfServer& server, int perSecond);
 
-  std::vector<Bytes> datagrams_;
-  std::atomic<bool> flooding_{true};
-  std::atomic<std::int64_t> sent_{0};
-  std::thread thread_;
+    std::vector<Bytes> datagrams_;
+    std::atomic<bool> flooding_{true};
+    std::atomic<std::int64_t> sent_{0};
+    std::thread thread_;
 };
 
 }  // namespace dvsim

@@ -30,47 +30,47 @@
 namespace dvsim {
 
 struct BlfQueryResponderOptions {
-  std::string address;     // the server's address in its namespace
-  std::uint16_t port = 0;  // the site's busy-lamp port
-  Key8 siteKey{};
-  bool secure = true;
-  std::size_t ignoreFirst = 0;          // queries of the chosen clients left unanswered first
-  std::vector<std::string> answerOnly;  // client addresses (as the queries carry them) to answer; empty: all
+    std::string address;     // the server's address in its namespace
+    std::uint16_t port = 0;  // the site's busy-lamp port
+    Key8 siteKey{};
+    bool secure = true;
+    std::size_t ignoreFirst = 0;          // queries of the chosen clients left unanswered first
+    std::vector<std::string> answerOnly;  // client addresses (as the queries carry them) to answer; empty: all
 };
 
 class BlfQueryResponder {
- public:
-  BlfQueryResponder(std::vector<BlfNodeState> nodes, BlfQueryResponderOptions options);
-  ~BlfQueryResponder();
-  BlfQueryResponder(const BlfQueryResponder&) = delete;
-  BlfQueryResponder& operator=(const BlfQueryResponder&) = delete;
+public:
+    BlfQueryResponder(std::vector<BlfNodeState> nodes, BlfQueryResponderOptions options);
+    ~BlfQueryResponder();
+    BlfQueryResponder(const BlfQueryResponder&) = delete;
+    BlfQueryResponder& operator=(const BlfQueryResponder&) = delete;
 
-  // Binds and starts answering; throws std::logic_error in the main thread's network namespace
-  // and std::system_error when the socket cannot be bound.
-  void Start();
-  void Stop();
+    // Binds and starts answering; throws std::logic_error in the main thread's network namespace
+    // and std::system_error when the socket cannot be bound.
+    void Start();
+    void Stop();
 
-  // Every query received, in order, each marked whether it was answered.
-  std::vector<ReceivedBlfQuery> Queries() const;
-  bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Every query received, in order, each marked whether it was answered.
+    std::vector<ReceivedBlfQuery> Queries() const;
+    bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
 
- private:
-  void Serve();
-  void Answer(const Bytes& datagram, const sockaddr_in& from);
-  bool IsChosen(std::uint32_t clientAddress) const;
+private:
+    void Serve();
+    void Answer(const Bytes& datagram, const sockaddr_in& from);
+    bool IsChosen(std::uint32_t clientAddress) const;
 
-  const BlfQueryResponderOptions options_;
-  const std::vector<BlfNodeState> nodes_;
-  BlfSigning signing_;
-  std::vector<std::uint32_t> answerOnly_;
-  UniqueFd socket_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+    const BlfQueryResponderOptions options_;
+    const std::vector<BlfNodeState> nodes_;
+    BlfSigning signing_;
+    std::vector<std::uint32_t> answerOnly_;
+    UniqueFd socket_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable queriesChanged_;
-  std::vector<ReceivedBlfQuery> queries_;
-  std::size_t chosenQueries_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable queriesChanged_;
+    std::vector<ReceivedBlfQuery> queries_;
+    std::size_t chosenQueries_ = 0;
 };
 
 // True when the calling thread's network namespace is not the one of the process's main thread:

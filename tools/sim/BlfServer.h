@@ -21,84 +21,84 @@
 namespace dvsim {
 
 struct BlfServerOptions {
-  std::string address = "127.0.0.2";  // the server's own address, in every header; not 127.0.0.1
-  std::uint16_t port = 0;             // the server's own port; 0 lets the system choose
-  std::string clientAddress = "127.0.0.2";  // where the client listens
-  std::uint16_t clientPort = 0;             // the site's busy-lamp port
-  Key8 siteKey{};
-  bool secure = true;
-  builtin::Bytes32 authConstant = builtin::kBlfAuthConstant;
-  std::string beaconAddress = "127.0.0.2";
-  std::uint16_t beaconPort = 2088;
-  std::chrono::milliseconds refreshInterval{0};  // resend every node state; 0: never
-  std::chrono::milliseconds beaconInterval{0};   // 0: never
+    std::string address = "127.0.0.2";        // the server's own address, in every header; not 127.0.0.1
+    std::uint16_t port = 0;                   // the server's own port; 0 lets the system choose
+    std::string clientAddress = "127.0.0.2";  // where the client listens
+    std::uint16_t clientPort = 0;             // the site's busy-lamp port
+    Key8 siteKey{};
+    bool secure = true;
+    builtin::Bytes32 authConstant = builtin::kBlfAuthConstant;
+    std::string beaconAddress = "127.0.0.2";
+    std::uint16_t beaconPort = 2088;
+    std::chrono::milliseconds refreshInterval{0};  // resend every node state; 0: never
+    std::chrono::milliseconds beaconInterval{0};   // 0: never
 };
 
 // A query the server received, and what it made of it.
 struct ReceivedBlfQuery {
-  std::uint32_t sourceAddress = 0;  // network byte order
-  std::uint16_t sourcePort = 0;
-  BlfQuery query;
-  bool answered = false;  // well-formed, signed and for this server
+    std::uint32_t sourceAddress = 0;  // network byte order
+    std::uint16_t sourcePort = 0;
+    BlfQuery query;
+    bool answered = false;  // well-formed, signed and for this server
 };
 
 class BlfServer {
- public:
-  // Throws std::invalid_argument for an address that is not a loopback address other than
-  // 127.0.0.1.
-  BlfServer(std::vector<BlfNodeState> nodes, BlfServerOptions options);
-  // The site's nodes in their idle states, its key and its busy-lamp port.
-  static BlfServerOptions OptionsFor(const Site& site, std::string address);
-  ~BlfServer();
-  BlfServer(const BlfServer&) = delete;
-  BlfServer& operator=(const BlfServer&) = delete;
+public:
+    // Throws std::invalid_argument for an address that is not a loopback address other than
+    // 127.0.0.1.
+    BlfServer(std::vector<BlfNodeState> nodes, BlfServerOptions options);
+    // The site's nodes in their idle states, its key and its busy-lamp port.
+    static BlfServerOptions OptionsFor(const Site& site, std::string address);
+    ~BlfServer();
+    BlfServer(const BlfServer&) = delete;
+    BlfServer& operator=(const BlfServer&) = delete;
 
-  // Binds the server's socket; throws std::system_error when it cannot.
-  void Start();
-  void Stop();
-  std::uint16_t Port() const { return port_; }
+    // Binds the server's socket; throws std::system_error when it cannot.
+    void Start();
+    void Stop();
+    std::uint16_t Port() const { return port_; }
 
-  // Replaces the state of the nodes with the same ids (others are added).
-  void SetNodeStates(const std::vector<BlfNodeState>& nodes);
-  void SetFaults(const BlfFaults& faults);
-  void SetClient(const std::string& address, std::uint16_t port);
+    // Replaces the state of the nodes with the same ids (others are added).
+    void SetNodeStates(const std::vector<BlfNodeState>& nodes);
+    void SetFaults(const BlfFaults& faults);
+    void SetClient(const std::string& address, std::uint16_t port);
 
-  // Each returns false when a datagram could not be sent.
-  bool SendNodes(bool relayRequest = false);          // every node state
-  bool SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest = false);
-  bool SendCalls(const std::vector<BlfCallState>& calls);
-  bool SendPresence(const BlfPresence& presence);
-  bool SendBeacon();
-  // Any bytes as they are, for tests of what the client refuses.
-  bool SendRaw(const Bytes& datagram);
-  // The node packets that carry these states, signed as this server signs them, without sending:
-  // made beforehand, they go out with SendRaw as fast as a test needs.
-  std::vector<Bytes> SignedNodePackets(const std::vector<BlfNodeState>& nodes) const;
+    // Each returns false when a datagram could not be sent.
+    bool SendNodes(bool relayRequest = false);  // every node state
+    bool SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest = false);
+    bool SendCalls(const std::vector<BlfCallState>& calls);
+    bool SendPresence(const BlfPresence& presence);
+    bool SendBeacon();
+    // Any bytes as they are, for tests of what the client refuses.
+    bool SendRaw(const Bytes& datagram);
+    // The node packets that carry these states, signed as this server signs them, without sending:
+    // made beforehand, they go out with SendRaw as fast as a test needs.
+    std::vector<Bytes> SignedNodePackets(const std::vector<BlfNodeState>& nodes) const;
 
-  std::vector<ReceivedBlfQuery> Queries() const;
-  bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
+    std::vector<ReceivedBlfQuery> Queries() const;
+    bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
 
- private:
-  void Serve();
-  void ServeQuery();
-  BlfSigning Signing() const;
-  bool SendAll(const std::vector<Bytes>& packets, std::uint32_t address, std::uint16_t port);
-  std::vector<Bytes> NodePackets(const std::vector<NodeId>* only, std::uint8_t flags) const;
+private:
+    void Serve();
+    void ServeQuery();
+    BlfSigning Signing() const;
+    bool SendAll(const std::vector<Bytes>& packets, std::uint32_t address, std::uint16_t port);
+    std::vector<Bytes> NodePackets(const std::vector<NodeId>* only, std::uint8_t flags) const;
 
-  const BlfServerOptions options_;
-  std::uint32_t serverAddress_ = 0;
-  UniqueFd socket_;
-  UniqueFd wake_;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
+    const BlfServerOptions options_;
+    std::uint32_t serverAddress_ = 0;
+    UniqueFd socket_;
+    UniqueFd wake_;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable queriesChanged_;
-  std::vector<BlfNodeState> nodes_;
-  BlfFaults faults_;
-  std::uint32_t clientAddress_ = 0;
-  std::uint16_t clientPort_ = 0;
-  std::vector<ReceivedBlfQuery> queries_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable queriesChanged_;
+    std::vector<BlfNodeState> nodes_;
+    BlfFaults faults_;
+    std::uint32_t clientAddress_ = 0;
+    std::uint16_t clientPort_ = 0;
+    std::vector<ReceivedBlfQuery> queries_;
 };
 
 }  // namespace dvsim

@@ -26,8 +26,8 @@ inline constexpr std::uint8_t kBlfRelayRequest = 0x80;
 inline constexpr std::uint8_t kBlfRelayed = 0x20;
 
 struct BlfTlv {
-  std::uint8_t tag = 0;
-  Bytes value;
+    std::uint8_t tag = 0;
+    Bytes value;
 };
 
 BlfTlv TextTlv(std::uint8_t tag, const std::string& text);  // the text and its NUL
@@ -37,41 +37,41 @@ BlfTlv U32Tlv(std::uint8_t tag, std::uint32_t value);
 
 // One node as the server reports it: state 0 to 5 (low nibble), flag bits 4 to 7 (upper nibble).
 struct BlfNodeState {
-  NodeId nodeId = 0;
-  std::uint8_t state = 0;
-  std::uint8_t flags = 0;
-  std::vector<BlfTlv> tlvs;
+    NodeId nodeId = 0;
+    std::uint8_t state = 0;
+    std::uint8_t flags = 0;
+    std::vector<BlfTlv> tlvs;
 };
 
 // One active call: state 0 ends it.
 struct BlfCallState {
-  std::uint32_t callId = 0;
-  bool flag = false;
-  std::uint8_t state = 1;
-  std::vector<BlfTlv> tlvs;
+    std::uint32_t callId = 0;
+    bool flag = false;
+    std::uint8_t state = 1;
+    std::vector<BlfTlv> tlvs;
 };
 
 // Presence: one index (0 to 15) per legend user, in legend order.
 struct BlfPresence {
-  std::uint32_t legendVersion = 1;
-  std::vector<std::uint8_t> indices;
+    std::uint32_t legendVersion = 1;
+    std::vector<std::uint8_t> indices;
 };
 
 // How the server damages what it sends, for the client's error paths.
 struct BlfFaults {
-  bool wrongAuthenticator = false;  // bytes 8 to 11 flipped
-  bool wrongServerAddress = false;  // bytes 4 to 7 name another server
-  bool badLength = false;           // the payload length one more than sent
-  bool unknownType = false;         // type 5 in place of the real one
-  bool truncatedTlvs = false;       // each record's last TLV claims one byte more than it has
+    bool wrongAuthenticator = false;  // bytes 8 to 11 flipped
+    bool wrongServerAddress = false;  // bytes 4 to 7 name another server
+    bool badLength = false;           // the payload length one more than sent
+    bool unknownType = false;         // type 5 in place of the real one
+    bool truncatedTlvs = false;       // each record's last TLV claims one byte more than it has
 };
 
 // Where packets come from and how they are signed.
 struct BlfSigning {
-  std::uint32_t serverAddress = 0;  // network byte order
-  Key8 siteKey{};
-  bool secure = true;  // false: bytes 8 to 11 are the key's first 4 bytes
-  builtin::Bytes32 authConstant = builtin::kBlfAuthConstant;
+    std::uint32_t serverAddress = 0;  // network byte order
+    Key8 siteKey{};
+    bool secure = true;  // false: bytes 8 to 11 are the key's first 4 bytes
+    builtin::Bytes32 authConstant = builtin::kBlfAuthConstant;
 };
 
 Bytes EncodeNodeRecord(const BlfNodeState& node, bool truncateLastTlv = false);
@@ -94,10 +94,10 @@ std::vector<Bytes> MakeCallPackets(const std::vector<BlfCallState>& calls, const
 
 // A client's query as the server reads it.
 struct BlfQuery {
-  std::uint32_t serverAddress = 0;  // network byte order
-  std::uint32_t clientAddress = 0;
-  std::uint32_t clientNetmask = 0;
-  bool authenticatorValid = false;
+    std::uint32_t serverAddress = 0;  // network byte order
+    std::uint32_t clientAddress = 0;
+    std::uint32_t clientNetmask = 0;
+    bool authenticatorValid = false;
 };
 // Nothing when the datagram is not a well-formed 24-byte query packet.
 std::optional<BlfQuery> ReadBlfQuery(std::span<const std::uint8_t> datagram, const BlfSigning& signing);

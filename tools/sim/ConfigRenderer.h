@@ -21,16 +21,15 @@ inline constexpr std::int32_t kConfigInvalidLogon = 1;
 inline constexpr std::int32_t kConfigMalformedRequest = 3;
 
 struct ConfigContext {
-  std::string serverAddress;     // the simulator's own address
-  std::uint32_t serverTime = 0;  // seconds since 1970
-  std::size_t wrapWidth = 0;     // longest line before a list wraps; 0 never wraps
+    std::string serverAddress;     // the simulator's own address
+    std::uint32_t serverTime = 0;  // seconds since 1970
+    std::size_t wrapWidth = 0;     // longest line before a list wraps; 0 never wraps
 };
 
 // The names of every key the text can carry.
 std::vector<std::string_view> ConfigKeyNames();
 
-std::string RenderConfig(const Site& site, const User& user, const ConfigContext& context,
-                         const ConfigFaults& faults);
+std::string RenderConfig(const Site& site, const User& user, const ConfigContext& context, const ConfigFaults& faults);
 
 // The answer to a refused download: the status alone.
 std::string RenderConfigStatus(std::int32_t status);

@@ -22,23 +22,22 @@ namespace dvsim {
 enum class DownloadMode { Local, Remote };
 
 class ConfigService {
- public:
-  ConfigService(const SiteStore& site, FaultSwitches& faults, const ServerSecrets& secrets,
-                std::string serverAddress, std::size_t wrapWidth);
+public:
+    ConfigService(const SiteStore& site, FaultSwitches& faults, const ServerSecrets& secrets, std::string serverAddress,
+                  std::size_t wrapWidth);
 
-  // Fills the record's replyText and note as it goes.
-  HttpResponse Handle(const HttpRequest& request, DownloadMode mode, RecordedRequest& record);
+    // Fills the record's replyText and note as it goes.
+    HttpResponse Handle(const HttpRequest& request, DownloadMode mode, RecordedRequest& record);
 
- private:
-  HttpResponse Answer(const Site& site, const HttpRequest& request, DownloadMode mode,
-                      RecordedRequest& record);
-  HttpResponse Challenge(RecordedRequest& record, std::string note) const;
+private:
+    HttpResponse Answer(const Site& site, const HttpRequest& request, DownloadMode mode, RecordedRequest& record);
+    HttpResponse Challenge(RecordedRequest& record, std::string note) const;
 
-  const SiteStore& site_;
-  FaultSwitches& faults_;
-  const ServerSecrets& secrets_;
-  const std::string serverAddress_;
-  const std::size_t wrapWidth_;
+    const SiteStore& site_;
+    FaultSwitches& faults_;
+    const ServerSecrets& secrets_;
+    const std::string serverAddress_;
+    const std::size_t wrapWidth_;
 };
 
 }  // namespace dvsim

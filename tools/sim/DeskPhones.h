@@ -19,36 +19,36 @@ class PhoneRecording;
 class SwitchboardLink;
 
 class DeskPhones {
- public:
-  // Throws std::invalid_argument when a handset's phone address is not a simulator address.
-  // With a busy-lamp server, which must outlive the phones, each phone's calls show on it.
-  explicit DeskPhones(const Site& site, BlfServer* blf = nullptr);
-  ~DeskPhones();
-  DeskPhones(const DeskPhones&) = delete;
-  DeskPhones& operator=(const DeskPhones&) = delete;
+public:
+    // Throws std::invalid_argument when a handset's phone address is not a simulator address.
+    // With a busy-lamp server, which must outlive the phones, each phone's calls show on it.
+    explicit DeskPhones(const Site& site, BlfServer* blf = nullptr);
+    ~DeskPhones();
+    DeskPhones(const DeskPhones&) = delete;
+    DeskPhones& operator=(const DeskPhones&) = delete;
 
-  // Starts every phone; throws std::system_error when one cannot be bound.
-  void Start();
-  // Turns the faults on (or off) for every phone; any thread.
-  void SetFaults(const DeskPhoneFaults& faults);
+    // Starts every phone; throws std::system_error when one cannot be bound.
+    void Start();
+    // Turns the faults on (or off) for every phone; any thread.
+    void SetFaults(const DeskPhoneFaults& faults);
 
-  struct Listening {
-    std::string handset;  // the handset's name
-    std::string extension;
-    std::string address;
-    std::uint16_t port = 0;
-  };
-  // Where each phone takes connections, once started.
-  std::vector<Listening> Where() const;
-  // The link of the handset's phone to the busy-lamp server; null without one or for a handset
-  // without a phone.
-  SwitchboardLink* LinkOf(NodeId handset) const;
-  // The recording of the handset's phone; null for a handset without a phone.
-  const PhoneRecording* RecordingOf(NodeId handset) const;
+    struct Listening {
+        std::string handset;  // the handset's name
+        std::string extension;
+        std::string address;
+        std::uint16_t port = 0;
+    };
+    // Where each phone takes connections, once started.
+    std::vector<Listening> Where() const;
+    // The link of the handset's phone to the busy-lamp server; null without one or for a handset
+    // without a phone.
+    SwitchboardLink* LinkOf(NodeId handset) const;
+    // The recording of the handset's phone; null for a handset without a phone.
+    const PhoneRecording* RecordingOf(NodeId handset) const;
 
- private:
-  class DeskPhone;
-  std::vector<std::unique_ptr<DeskPhone>> phones_;
+private:
+    class DeskPhone;
+    std::vector<std::unique_ptr<DeskPhone>> phones_;
 };
 
 }  // namespace dvsim

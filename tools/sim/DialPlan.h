@@ -26,48 +26,48 @@ enum class DialledKind : std::uint8_t { Handset, Orbit, Pickup, CallQueue, Monit
 
 // What a complete number reaches.
 struct DialledParty {
-  DialledKind kind = DialledKind::Outside;
-  NodeId node = 0;      // the handset's, orbit's, queue's or monitor's node; 0 for none
-  std::string dialled;  // the digits as dialled
-  std::string number;   // the far party as the phone shows it; empty when only the system knows
-  std::string name;     // (an orbit's or a pickup's call)
+    DialledKind kind = DialledKind::Outside;
+    NodeId node = 0;      // the handset's, orbit's, queue's or monitor's node; 0 for none
+    std::string dialled;  // the digits as dialled
+    std::string number;   // the far party as the phone shows it; empty when only the system knows
+    std::string name;     // (an orbit's or a pickup's call)
 };
 
 enum class DialVerdict : std::uint8_t { kMore, kWrong, kComplete };
 
 struct DialMatch {
-  DialVerdict verdict = DialVerdict::kMore;
-  DialledParty party;  // for kComplete
+    DialVerdict verdict = DialVerdict::kMore;
+    DialledParty party;  // for kComplete
 };
 
 class PhoneExchange {
- public:
-  virtual ~PhoneExchange() = default;
-  // The digits collected so far on a call dialled from the station (off hook or a dial command),
-  // or on an outside line the phone seized.
-  virtual DialMatch Match(const std::string& digits, bool seizedLine) const = 0;
-  // The phone has reported the complete number's call in the state (ringback, then active).
-  virtual void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
-                       std::uint8_t state) = 0;
+public:
+    virtual ~PhoneExchange() = default;
+    // The digits collected so far on a call dialled from the station (off hook or a dial command),
+    // or on an outside line the phone seized.
+    virtual DialMatch Match(const std::string& digits, bool seizedLine) const = 0;
+    // The phone has reported the complete number's call in the state (ringback, then active).
+    virtual void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
+                         std::uint8_t state) = 0;
 };
 
 class DialPlan : public PhoneExchange {
- public:
-  // The numbering as the site's handset ownHandset dials it.
-  DialPlan(const Site& site, NodeId ownHandset);
+public:
+    // The numbering as the site's handset ownHandset dials it.
+    DialPlan(const Site& site, NodeId ownHandset);
 
-  DialMatch Match(const std::string& digits, bool seizedLine) const override;
-  void Reached(std::uint32_t, const std::string&, const DialledParty&, std::uint8_t) override {}
+    DialMatch Match(const std::string& digits, bool seizedLine) const override;
+    void Reached(std::uint32_t, const std::string&, const DialledParty&, std::uint8_t) override {}
 
- private:
-  // Digits, and with the line access before them, make an outside number once this long.
-  static constexpr std::size_t kOutsideDigits = 7;
+private:
+    // Digits, and with the line access before them, make an outside number once this long.
+    static constexpr std::size_t kOutsideDigits = 7;
 
-  DialMatch Outside(std::string_view digits, const std::string& dialled) const;
-  void Add(DialledKind kind, NodeId node, const std::string& number, const std::string& name);
+    DialMatch Outside(std::string_view digits, const std::string& dialled) const;
+    void Add(DialledKind kind, NodeId node, const std::string& number, const std::string& name);
 
-  std::vector<DialledParty> numbers_;  // every dialable number of the site, in its party
-  std::string lineAccess_;
+    std::vector<DialledParty> numbers_;  // every dialable number of the site, in its party
+    std::string lineAccess_;
 };
 
 }  // namespace dvsim

@@ -36,16 +36,16 @@ std::optional<BlfNodeState> HotDeskLogOff(Site& site, NodeId handset, std::uint8
 // The presence of every legend user, changed one user at a time; each change gives the packet
 // to send. Users start at their first presence text (index 0).
 class PresenceBoard {
- public:
-  explicit PresenceBoard(PresenceLegend legend);
+public:
+    explicit PresenceBoard(PresenceLegend legend);
 
-  // False, with nothing changed, for a user or presence text the legend does not have.
-  bool Set(const std::string& sysUserName, const std::string& presence);
-  BlfPresence Packet() const;
+    // False, with nothing changed, for a user or presence text the legend does not have.
+    bool Set(const std::string& sysUserName, const std::string& presence);
+    BlfPresence Packet() const;
 
- private:
-  PresenceLegend legend_;
-  std::vector<std::uint8_t> indices_;
+private:
+    PresenceLegend legend_;
+    std::vector<std::uint8_t> indices_;
 };
 
 }  // namespace dvsim

@@ -19,26 +19,24 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 std::optional<std::string> FindHeader(const HeaderList& headers, std::string_view name);
 
 struct HttpRequest {
-  std::string method;
-  std::string target;  // path and query as sent
-  std::string version;
-  HeaderList headers;  // names as sent, values without surrounding blanks
-  std::string body;
+    std::string method;
+    std::string target;  // path and query as sent
+    std::string version;
+    HeaderList headers;  // names as sent, values without surrounding blanks
+    std::string body;
 
-  std::optional<std::string> Header(std::string_view name) const {
-    return FindHeader(headers, name);
-  }
-  std::string_view Path() const;   // the target up to its first '?'
-  std::string_view Query() const;  // what follows the first '?', empty without one
+    std::optional<std::string> Header(std::string_view name) const { return FindHeader(headers, name); }
+    std::string_view Path() const;   // the target up to its first '?'
+    std::string_view Query() const;  // what follows the first '?', empty without one
 };
 
 struct HttpHead {
-  enum class Status { NeedMore, Complete, Malformed };
-  Status status = Status::NeedMore;
-  HttpRequest request;          // method, target, version and headers when Complete
-  std::size_t headLength = 0;   // bytes up to and including the empty line
-  std::size_t bodyLength = 0;   // from Content-Length; 0 without one
-  std::string error;            // why it is Malformed
+    enum class Status { NeedMore, Complete, Malformed };
+    Status status = Status::NeedMore;
+    HttpRequest request;         // method, target, version and headers when Complete
+    std::size_t headLength = 0;  // bytes up to and including the empty line
+    std::size_t bodyLength = 0;  // from Content-Length; 0 without one
+    std::string error;           // why it is Malformed
 };
 
 // Reads a request head from the start of the bytes. Lines end with LF (a CR before it is
@@ -49,17 +47,17 @@ HttpHead ParseRequestHead(std::string_view bytes, std::size_t maxHead, std::size
 
 // How a response leaves the simulator: whole, or damaged on purpose by a fault switch.
 enum class Delivery {
-  Normal,
-  NoContentLength,  // the head leaves out Content-Length; the body follows and the link closes
-  DropMidBody,      // Content-Length announces the whole body; half of it is sent, then close
-  Stall,            // nothing is sent until the peer gives up or the simulator stops
+    Normal,
+    NoContentLength,  // the head leaves out Content-Length; the body follows and the link closes
+    DropMidBody,      // Content-Length announces the whole body; half of it is sent, then close
+    Stall,            // nothing is sent until the peer gives up or the simulator stops
 };
 
 struct HttpResponse {
-  int status = 200;
-  HeaderList headers;  // besides Content-Length and Connection, which the writer adds
-  std::string body;
-  Delivery delivery = Delivery::Normal;
+    int status = 200;
+    HeaderList headers;  // besides Content-Length and Connection, which the writer adds
+    std::string body;
+    Delivery delivery = Delivery::Normal;
 };
 
 std::string_view ReasonPhrase(int status);

@@ -25,23 +25,23 @@
 namespace dvsim {
 
 enum class PhoneAuthOutcome : std::uint8_t {
-  Welcome,               // a right answer is welcomed; a wrong one ends with reason 1 (not authenticated)
-  TooManyConnections,    // no challenge: an error termination with reason 8 at once
-  NoWelcome,             // challenges, then ignores the answer
-  WelcomeWithoutConfig,  // a right answer gets a welcome without the station configuration
-  ResetOnAnswer,         // the connection is reset when the answer arrives
-  Refuse,                // every answer, right or wrong, ends with reason 1 (not authenticated)
+    Welcome,               // a right answer is welcomed; a wrong one ends with reason 1 (not authenticated)
+    TooManyConnections,    // no challenge: an error termination with reason 8 at once
+    NoWelcome,             // challenges, then ignores the answer
+    WelcomeWithoutConfig,  // a right answer gets a welcome without the station configuration
+    ResetOnAnswer,         // the connection is reset when the answer arrives
+    Refuse,                // every answer, right or wrong, ends with reason 1 (not authenticated)
 };
 
 struct PhoneAuthSettings {
-  Key8 credential{};  // the site's admin key secret
-  builtin::Bytes32 constant1 = builtin::kPhoneAuthConstant1;
-  builtin::Bytes32 constant2 = builtin::kPhoneAuthConstant2;
-  std::vector<std::uint8_t> mac;        // named in the challenge
-  std::string stationConfig;            // the welcome's text
-  std::vector<std::uint8_t> protocolVersion = {1};
-  std::string softwareVersion = "SIM Desk 1.0";
-  std::vector<std::uint8_t> nonce;      // empty: 16 fresh random bytes on every connection
+    Key8 credential{};  // the site's admin key secret
+    builtin::Bytes32 constant1 = builtin::kPhoneAuthConstant1;
+    builtin::Bytes32 constant2 = builtin::kPhoneAuthConstant2;
+    std::vector<std::uint8_t> mac;  // named in the challenge
+    std::string stationConfig;      // the welcome's text
+    std::vector<std::uint8_t> protocolVersion = {1};
+    std::string softwareVersion = "SIM Desk 1.0";
+    std::vector<std::uint8_t> nonce;  // empty: 16 fresh random bytes on every connection
 };
 
 // Reasons the phone gives in its error termination.
@@ -49,46 +49,47 @@ inline constexpr std::uint8_t kPhoneReasonNotAuthenticated = 1;
 inline constexpr std::uint8_t kPhoneReasonTooManyConnections = 8;
 
 class PhoneAuth {
- public:
-  explicit PhoneAuth(PhoneAuthSettings settings);
-  // The settings of a site's handset: the site's credential, the handset's MAC and a station
-  // configuration that matches the site.
-  static PhoneAuthSettings ForHandset(const Site& site, const Handset& handset);
+public:
+    explicit PhoneAuth(PhoneAuthSettings settings);
+    // The settings of a site's handset: the site's credential, the handset's MAC and a station
+    // configuration that matches the site.
+    static PhoneAuthSettings ForHandset(const Site& site, const Handset& handset);
 
-  // One behaviour per connection, for PhoneSimulator::AddBehaviour; add it before the others.
-  PhoneBehaviourFactory Factory();
+    // One behaviour per connection, for PhoneSimulator::AddBehaviour; add it before the others.
+    PhoneBehaviourFactory Factory();
 
-  void SetOutcome(PhoneAuthOutcome outcome);
-  // Called on the connection's thread just before a welcome is sent, so that whatever it readies
-  // is ready once the PC has the welcome.
-  void OnWelcome(std::function<void(PhoneSession&)> listener);
+    void SetOutcome(PhoneAuthOutcome outcome);
+    // Called on the connection's thread just before a welcome is sent, so that whatever it readies
+    // is ready once the PC has the welcome.
+    void OnWelcome(std::function<void(PhoneSession&)> listener);
 
-  std::size_t Welcomes() const;
-  std::size_t WrongAnswers() const;
-  // Which constant the last right answer was made with: 1 or 2; 0 before any.
-  int LastConstant() const;
+    std::size_t Welcomes() const;
+    std::size_t WrongAnswers() const;
+    // Which constant the last right answer was made with: 1 or 2; 0 before any.
+    int LastConstant() const;
 
- private:
-  class Conduct;
+private:
+    class Conduct;
 
-  PhoneAuthOutcome Outcome() const;
-  template <typename Change>
-  void Count(Change change) {
-    std::lock_guard lock(mutex_);
-    change(*this);
-  }
-  // Tells the welcome listener, outside the lock.
-  void Welcomed(PhoneSession& session);
-  // 1 or 2 for the constant the digest was made with, 0 when it matches neither.
-  int Check(const std::vector<std::uint8_t>& answer, const std::vector<std::uint8_t>& nonce) const;
+    PhoneAuthOutcome Outcome() const;
+    template <typename Change>
+    void Count(Change change)
+    {
+        std::lock_guard lock(mutex_);
+        change(*this);
+    }
+    // Tells the welcome listener, outside the lock.
+    void Welcomed(PhoneSession& session);
+    // 1 or 2 for the constant the digest was made with, 0 when it matches neither.
+    int Check(const std::vector<std::uint8_t>& answer, const std::vector<std::uint8_t>& nonce) const;
 
-  const PhoneAuthSettings settings_;
-  mutable std::mutex mutex_;
-  PhoneAuthOutcome outcome_ = PhoneAuthOutcome::Welcome;
-  std::function<void(PhoneSession&)> welcomed_;
-  std::size_t welcomes_ = 0;
-  std::size_t wrongAnswers_ = 0;
-  int lastConstant_ = 0;
+    const PhoneAuthSettings settings_;
+    mutable std::mutex mutex_;
+    PhoneAuthOutcome outcome_ = PhoneAuthOutcome::Welcome;
+    std::function<void(PhoneSession&)> welcomed_;
+    std::size_t welcomes_ = 0;
+    std::size_t wrongAnswers_ = 0;
+    int lastConstant_ = 0;
 };
 
 }  // namespace dvsim

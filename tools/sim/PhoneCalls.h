@@ -59,96 +59,96 @@ inline constexpr std::uint8_t kSipError = 18;
 PhoneFrame CallErrorEvent(std::uint32_t callId, std::uint8_t reason);
 
 class PhoneCalls {
- public:
-  // Told of a listed call's new state, or of nothing when the call left the phone (ended, parked
-  // or transferred).
-  using Watcher = std::function<void(std::uint32_t callId, std::optional<std::uint8_t> state)>;
+public:
+    // Told of a listed call's new state, or of nothing when the call left the phone (ended, parked
+    // or transferred).
+    using Watcher = std::function<void(std::uint32_t callId, std::optional<std::uint8_t> state)>;
 
-  // One behaviour per connection, for PhoneSimulator::AddBehaviour, after the authentication's.
-  PhoneBehaviourFactory Factory();
-  // The connection that the phone's own events go to from now on.
-  void Attach(PhoneSession& session);
+    // One behaviour per connection, for PhoneSimulator::AddBehaviour, after the authentication's.
+    PhoneBehaviourFactory Factory();
+    // The connection that the phone's own events go to from now on.
+    void Attach(PhoneSession& session);
 
-  // The phone's own events; false when no connection is attached or the send failed.
-  bool IncomingCall(std::uint32_t callId, const std::string& appearance, const std::string& number,
-                    const std::string& name);
-  bool CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
+    // The phone's own events; false when no connection is attached or the send failed.
+    bool IncomingCall(std::uint32_t callId, const std::string& appearance, const std::string& number,
                       const std::string& name);
-  bool RemoteHangup(std::uint32_t callId);
-  bool VoiceMessages(const std::string& appearance, std::uint32_t total, std::uint32_t newMessages);
-  bool PhoneTime(std::uint32_t seconds);
-  // The error termination with the reason; the phone then closes the connection.
-  bool ErrorTerminate(std::uint8_t reason);
+    bool CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
+                        const std::string& name);
+    bool RemoteHangup(std::uint32_t callId);
+    bool VoiceMessages(const std::string& appearance, std::uint32_t total, std::uint32_t newMessages);
+    bool PhoneTime(std::uint32_t seconds);
+    // The error termination with the reason; the phone then closes the connection.
+    bool ErrorTerminate(std::uint8_t reason);
 
-  // The next command of that code is answered with a call error with the reason ...
-  void FailNext(std::uint8_t commandCode, std::uint8_t reason);
-  // ... or not at all.
-  void IgnoreNext(std::uint8_t commandCode);
+    // The next command of that code is answered with a call error with the reason ...
+    void FailNext(std::uint8_t commandCode, std::uint8_t reason);
+    // ... or not at all.
+    void IgnoreNext(std::uint8_t commandCode);
 
-  // The state the phone holds for the call; nothing once it ended or when it never existed.
-  std::optional<std::uint8_t> StateOf(std::uint32_t callId) const;
+    // The state the phone holds for the call; nothing once it ended or when it never existed.
+    std::optional<std::uint8_t> StateOf(std::uint32_t callId) const;
 
-  // The call a command acts on: the one it names, or the newest call when it names none.
-  std::optional<std::uint32_t> CallFor(const PhoneFrame& command) const;
-  // Puts a listed call in the state and reports it on the session; a parked or transferred call
-  // leaves the phone. For a call the phone does not have it sends a call error instead and
-  // returns false.
-  bool SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state);
-  // The exchange that judges dialled digits from now on; null (the start) lets any digits
-  // connect. It must outlive its use by the phone's connections.
-  void Route(PhoneExchange* exchange);
+    // The call a command acts on: the one it names, or the newest call when it names none.
+    std::optional<std::uint32_t> CallFor(const PhoneFrame& command) const;
+    // Puts a listed call in the state and reports it on the session; a parked or transferred call
+    // leaves the phone. For a call the phone does not have it sends a call error instead and
+    // returns false.
+    bool SetState(PhoneSession& session, std::uint32_t callId, std::uint8_t state);
+    // The exchange that judges dialled digits from now on; null (the start) lets any digits
+    // connect. It must outlive its use by the phone's connections.
+    void Route(PhoneExchange* exchange);
 
-  // The one watcher of the calls' changes; an empty function removes it. The watcher must not
-  // change calls itself.
-  void Watch(Watcher watcher);
+    // The one watcher of the calls' changes; an empty function removes it. The watcher must not
+    // change calls itself.
+    void Watch(Watcher watcher);
 
- private:
-  class Conduct;
-  struct Call {
-    std::string appearance;
-    std::uint8_t state = 0;
-    std::string digits;       // dialled so far
-    bool seizedLine = false;  // an outside line the phone seized: its digits go out as they are
-  };
-  // What the next command of a code meets instead of its normal answer.
-  struct Trouble {
-    bool ignore = false;
-    std::uint8_t reason = 0;
-  };
+private:
+    class Conduct;
+    struct Call {
+        std::string appearance;
+        std::uint8_t state = 0;
+        std::string digits;       // dialled so far
+        bool seizedLine = false;  // an outside line the phone seized: its digits go out as they are
+    };
+    // What the next command of a code meets instead of its normal answer.
+    struct Trouble {
+        bool ignore = false;
+        std::uint8_t reason = 0;
+    };
 
-  void Command(PhoneSession& session, const PhoneFrame& frame);
-  std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
-  // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
-  // phone makes it (a dial: dialing, and then what its number brings; a seized line: capturing
-  // digits; an answered line: active).
-  void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
-  // Digits for a call the user is dialling; a seized line starts dialling with the first.
-  void SpeedDial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
-  // The digits join those the call collected, and the exchange judges them all.
-  void Dial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
-  // A complete number: ringback, active, then the far party when the phone can show it.
-  void Connect(PhoneSession& session, std::uint32_t callId, PhoneExchange* exchange, const DialledParty* party);
-  std::string AppearanceOf(std::uint32_t callId) const;
-  // A command for a call in a state it cannot act on is refused with a call error "invalid call
-  // state"; true when refused.
-  bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
-  // The call and, for an attended transfer, the call it joins leave the phone: the named call is
-  // reported transferred (one state event for the whole transfer), then each call ended, the
-  // named one first. A call the phone does not have refuses the whole transfer.
-  void Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
-  void EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason);
-  bool SendToAttached(const PhoneFrame& frame);
-  void Tell(std::uint32_t callId, std::optional<std::uint8_t> state) const;
+    void Command(PhoneSession& session, const PhoneFrame& frame);
+    std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
+    // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
+    // phone makes it (a dial: dialing, and then what its number brings; a seized line: capturing
+    // digits; an answered line: active).
+    void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
+    // Digits for a call the user is dialling; a seized line starts dialling with the first.
+    void SpeedDial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
+    // The digits join those the call collected, and the exchange judges them all.
+    void Dial(PhoneSession& session, std::uint32_t callId, const std::string& digits);
+    // A complete number: ringback, active, then the far party when the phone can show it.
+    void Connect(PhoneSession& session, std::uint32_t callId, PhoneExchange* exchange, const DialledParty* party);
+    std::string AppearanceOf(std::uint32_t callId) const;
+    // A command for a call in a state it cannot act on is refused with a call error "invalid call
+    // state"; true when refused.
+    bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
+    // The call and, for an attended transfer, the call it joins leave the phone: the named call is
+    // reported transferred (one state event for the whole transfer), then each call ended, the
+    // named one first. A call the phone does not have refuses the whole transfer.
+    void Transfer(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
+    void EndCall(PhoneSession& session, std::uint32_t callId, std::uint8_t reason);
+    bool SendToAttached(const PhoneFrame& frame);
+    void Tell(std::uint32_t callId, std::optional<std::uint8_t> state) const;
 
-  // Held while the watcher runs, so that once Watch returns the old watcher is never called again.
-  mutable std::mutex watchMutex_;
-  Watcher watcher_;
-  mutable std::mutex mutex_;
-  PhoneSession* attached_ = nullptr;
-  PhoneExchange* exchange_ = nullptr;
-  std::map<std::uint32_t, Call> calls_;
-  std::uint32_t newest_ = 0;
-  std::map<std::uint8_t, Trouble> trouble_;
+    // Held while the watcher runs, so that once Watch returns the old watcher is never called again.
+    mutable std::mutex watchMutex_;
+    Watcher watcher_;
+    mutable std::mutex mutex_;
+    PhoneSession* attached_ = nullptr;
+    PhoneExchange* exchange_ = nullptr;
+    std::map<std::uint32_t, Call> calls_;
+    std::uint32_t newest_ = 0;
+    std::map<std::uint8_t, Trouble> trouble_;
 };
 
 }  // namespace dvsim

@@ -8,9 +8,9 @@ namespace dvsim {
 namespace {
 
 struct FaultEntry {
-  PhoneFault fault;
-  std::string_view name;
-  PhoneFaultEnd end;
+    PhoneFault fault;
+    std::string_view name;
+    PhoneFaultEnd end;
 };
 
 constexpr FaultEntry kFaults[] = {
@@ -24,8 +24,8 @@ constexpr FaultEntry kFaults[] = {
 };
 
 struct ModeEntry {
-  PhoneMode mode;
-  std::string_view name;
+    PhoneMode mode;
+    std::string_view name;
 };
 
 constexpr ModeEntry kModes[] = {
@@ -39,77 +39,88 @@ constexpr std::uint32_t kSomeCallId = 0x1234;
 constexpr std::uint8_t kNoEventCode = 0x80;
 constexpr std::uint8_t kTooManyConnections = 8;
 
-const FaultEntry& Entry(PhoneFault fault) {
-  for (const FaultEntry& entry : kFaults) {
-    if (entry.fault == fault) return entry;
-  }
-  return kFaults[0];
+const FaultEntry& Entry(PhoneFault fault)
+{
+    for (const FaultEntry& entry : kFaults) {
+        if (entry.fault == fault)
+            return entry;
+    }
+    return kFaults[0];
 }
 
-PhoneFrame CallerIdUpdate(std::string_view name) {
-  return {phoneevent::kCallerIdUpdate,
-          {NumberTag(phonetag::kCallId, kSomeCallId), TextTag(phonetag::kAppearance, "Line 1"),
-           TextTag(phonetag::kCallerIdName, name)}};
+PhoneFrame CallerIdUpdate(std::string_view name)
+{
+    return {phoneevent::kCallerIdUpdate,
+            {NumberTag(phonetag::kCallId, kSomeCallId), TextTag(phonetag::kAppearance, "Line 1"),
+             TextTag(phonetag::kCallerIdName, name)}};
 }
 
 // A caller-ID name as long as the 16-bit length lets a frame be.
-std::string LongestName() {
-  const std::size_t rest = EncodePhoneFrame(CallerIdUpdate("")).size() - kPhoneHeaderSize - kPhoneTrailerSize;
-  return std::string(kPhoneMaxLength - rest, 'N');
+std::string LongestName()
+{
+    const std::size_t rest = EncodePhoneFrame(CallerIdUpdate("")).size() - kPhoneHeaderSize - kPhoneTrailerSize;
+    return std::string(kPhoneMaxLength - rest, 'N');
 }
 
 }  // namespace
 
 std::string_view PhoneFaultName(PhoneFault fault) { return Entry(fault).name; }
 
-std::optional<PhoneFault> PhoneFaultByName(std::string_view name) {
-  for (const FaultEntry& entry : kFaults) {
-    if (entry.name == name) return entry.fault;
-  }
-  return std::nullopt;
+std::optional<PhoneFault> PhoneFaultByName(std::string_view name)
+{
+    for (const FaultEntry& entry : kFaults) {
+        if (entry.name == name)
+            return entry.fault;
+    }
+    return std::nullopt;
 }
 
-std::string_view PhoneModeName(PhoneMode mode) {
-  for (const ModeEntry& entry : kModes) {
-    if (entry.mode == mode) return entry.name;
-  }
-  return kModes[0].name;
+std::string_view PhoneModeName(PhoneMode mode)
+{
+    for (const ModeEntry& entry : kModes) {
+        if (entry.mode == mode)
+            return entry.name;
+    }
+    return kModes[0].name;
 }
 
-std::optional<PhoneMode> PhoneModeByName(std::string_view name) {
-  for (const ModeEntry& entry : kModes) {
-    if (entry.name == name) return entry.mode;
-  }
-  return std::nullopt;
+std::optional<PhoneMode> PhoneModeByName(std::string_view name)
+{
+    for (const ModeEntry& entry : kModes) {
+        if (entry.name == name)
+            return entry.mode;
+    }
+    return std::nullopt;
 }
 
 PhoneFaultEnd PhoneFaultEnding(PhoneFault fault) { return Entry(fault).end; }
 
-std::vector<std::uint8_t> PhoneFaultBytes(PhoneFault fault) {
-  switch (fault) {
+std::vector<std::uint8_t> PhoneFaultBytes(PhoneFault fault)
+{
+    switch (fault) {
     case PhoneFault::BadEndCookie: {
-      std::vector<std::uint8_t> bytes =
-          EncodePhoneFrame({phoneevent::kTime, {NumberTag(phonetag::kPhoneTime, 0x5F5E1000)}});
-      bytes.back() = 0x00;
-      return bytes;
+        std::vector<std::uint8_t> bytes =
+            EncodePhoneFrame({phoneevent::kTime, {NumberTag(phonetag::kPhoneTime, 0x5F5E1000)}});
+        bytes.back() = 0x00;
+        return bytes;
     }
     case PhoneFault::ZeroLength:
-      return {0x55, 0xAA, 0x00, 0x00, 0xFF, 0x5A, 0xA5, 0xFF};
+        return {0x55, 0xAA, 0x00, 0x00, 0xFF, 0x5A, 0xA5, 0xFF};
     case PhoneFault::TruncatedFrame: {
-      std::vector<std::uint8_t> bytes = EncodePhoneFrame(CallerIdUpdate("Cut Short"));
-      bytes.resize(bytes.size() / 2);
-      return bytes;
+        std::vector<std::uint8_t> bytes = EncodePhoneFrame(CallerIdUpdate("Cut Short"));
+        bytes.resize(bytes.size() / 2);
+        return bytes;
     }
     case PhoneFault::UnknownEvent:
-      return EncodePhoneFrame({kNoEventCode, {NumberTag(phonetag::kCallId, kSomeCallId)}});
+        return EncodePhoneFrame({kNoEventCode, {NumberTag(phonetag::kCallId, kSomeCallId)}});
     case PhoneFault::OversizeString:
-      return EncodePhoneFrame(CallerIdUpdate(LongestName()));
+        return EncodePhoneFrame(CallerIdUpdate(LongestName()));
     case PhoneFault::ErrorTermination:
-      return EncodePhoneFrame({phoneevent::kErrorTermination, {NumberTag(phonetag::kReason, kTooManyConnections)}});
+        return EncodePhoneFrame({phoneevent::kErrorTermination, {NumberTag(phonetag::kReason, kTooManyConnections)}});
     case PhoneFault::AbruptReset:
-      return {};
-  }
-  return {};
+        return {};
+    }
+    return {};
 }
 
 }  // namespace dvsim

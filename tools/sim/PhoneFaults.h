@@ -12,20 +12,20 @@
 namespace dvsim {
 
 enum class PhoneMode : std::uint8_t {
-  Normal,
-  Silent,         // reads and records, but answers nothing: no greeting, no echo, no reply
-  WrongPingEcho,  // answers every ping with a value other than the one it was sent
-  IgnoreHangup,   // stays connected after the PC has ended its sending side, until closed here
+    Normal,
+    Silent,         // reads and records, but answers nothing: no greeting, no echo, no reply
+    WrongPingEcho,  // answers every ping with a value other than the one it was sent
+    IgnoreHangup,   // stays connected after the PC has ended its sending side, until closed here
 };
 
 enum class PhoneFault : std::uint8_t {
-  BadEndCookie,      // a time event whose end cookie is wrong
-  ZeroLength,        // a header announcing length 0, then the 4 end-cookie bytes
-  TruncatedFrame,    // the start of a caller-ID update, then the phone closes the connection
-  UnknownEvent,      // a frame whose code is no event code at all (0x80)
-  OversizeString,    // a caller-ID update whose name fills the largest frame there is
-  ErrorTermination,  // the error-termination event, reason 8 (too many connections)
-  AbruptReset,       // the connection is reset (RST) without a word
+    BadEndCookie,      // a time event whose end cookie is wrong
+    ZeroLength,        // a header announcing length 0, then the 4 end-cookie bytes
+    TruncatedFrame,    // the start of a caller-ID update, then the phone closes the connection
+    UnknownEvent,      // a frame whose code is no event code at all (0x80)
+    OversizeString,    // a caller-ID update whose name fills the largest frame there is
+    ErrorTermination,  // the error-termination event, reason 8 (too many connections)
+    AbruptReset,       // the connection is reset (RST) without a word
 };
 
 // How the connection goes on after a fault's bytes.

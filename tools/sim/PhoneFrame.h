@@ -86,20 +86,20 @@ inline constexpr std::uint8_t kStationConfig = 0x80;
 }  // namespace phonetag
 
 struct PhoneTag {
-  std::uint8_t id = 0;
-  std::vector<std::uint8_t> data;
+    std::uint8_t id = 0;
+    std::vector<std::uint8_t> data;
 };
 
 struct PhoneFrame {
-  std::uint8_t code = 0;
-  std::vector<PhoneTag> tags;
+    std::uint8_t code = 0;
+    std::vector<PhoneTag> tags;
 
-  // The last tag with the id (the PC reads a repeated id the same way); null when there is none.
-  const PhoneTag* Find(std::uint8_t id) const;
-  // A number of 1, 2 or 4 big-endian bytes; nothing for an absent tag or another size.
-  std::optional<std::uint32_t> Number(std::uint8_t id) const;
-  // The bytes before the first NUL; nothing for an absent tag or one without a NUL.
-  std::optional<std::string> Text(std::uint8_t id) const;
+    // The last tag with the id (the PC reads a repeated id the same way); null when there is none.
+    const PhoneTag* Find(std::uint8_t id) const;
+    // A number of 1, 2 or 4 big-endian bytes; nothing for an absent tag or another size.
+    std::optional<std::uint32_t> Number(std::uint8_t id) const;
+    // The bytes before the first NUL; nothing for an absent tag or one without a NUL.
+    std::optional<std::string> Text(std::uint8_t id) const;
 };
 
 PhoneTag NumberTag(std::uint8_t id, std::uint32_t value);  // 4 bytes, big-endian
@@ -114,8 +114,8 @@ std::vector<std::uint8_t> EncodePhoneFrame(const PhoneFrame& frame);
 std::optional<std::uint16_t> DecodePhoneHeader(std::span<const std::uint8_t> header);
 
 struct PhoneDecodeResult {
-  std::optional<PhoneFrame> frame;
-  std::string error;  // why there is no frame
+    std::optional<PhoneFrame> frame;
+    std::string error;  // why there is no frame
 };
 // A whole frame: header, L bytes and the end cookie, nothing more and nothing less.
 PhoneDecodeResult DecodePhoneFrame(std::span<const std::uint8_t> bytes);

@@ -17,29 +17,29 @@
 namespace dvsim {
 
 struct ReceivedPhoneFrame {
-  std::uint64_t connection = 0;  // 1, 2, ... in the order the phone accepted connections
-  std::chrono::steady_clock::time_point time;
-  std::vector<std::uint8_t> bytes;  // as received
-  std::optional<PhoneFrame> frame;  // nothing when the bytes did not decode
-  std::string error;                // why they did not
+    std::uint64_t connection = 0;  // 1, 2, ... in the order the phone accepted connections
+    std::chrono::steady_clock::time_point time;
+    std::vector<std::uint8_t> bytes;  // as received
+    std::optional<PhoneFrame> frame;  // nothing when the bytes did not decode
+    std::string error;                // why they did not
 };
 
 class PhoneFrameLog {
- public:
-  using Match = std::function<bool(const ReceivedPhoneFrame&)>;
+public:
+    using Match = std::function<bool(const ReceivedPhoneFrame&)>;
 
-  void Add(ReceivedPhoneFrame received);
-  std::vector<ReceivedPhoneFrame> All() const;
-  // The first recorded frame that matches, waiting up to the timeout for it to arrive.
-  std::optional<ReceivedPhoneFrame> WaitFor(const Match& match, std::chrono::milliseconds timeout) const;
-  // The same for the first decoded frame with the code.
-  std::optional<ReceivedPhoneFrame> WaitForCode(std::uint8_t code, std::chrono::milliseconds timeout) const;
-  void Clear();
+    void Add(ReceivedPhoneFrame received);
+    std::vector<ReceivedPhoneFrame> All() const;
+    // The first recorded frame that matches, waiting up to the timeout for it to arrive.
+    std::optional<ReceivedPhoneFrame> WaitFor(const Match& match, std::chrono::milliseconds timeout) const;
+    // The same for the first decoded frame with the code.
+    std::optional<ReceivedPhoneFrame> WaitForCode(std::uint8_t code, std::chrono::milliseconds timeout) const;
+    void Clear();
 
- private:
-  mutable std::mutex mutex_;
-  mutable std::condition_variable added_;
-  std::vector<ReceivedPhoneFrame> frames_;
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable added_;
+    std::vector<ReceivedPhoneFrame> frames_;
 };
 
 }  // namespace dvsim

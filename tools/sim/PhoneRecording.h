@@ -34,52 +34,52 @@ namespace dvsim {
 
 // One stream the phone started, for a test's assertions.
 struct RecordingStream {
-  std::uint32_t callId = 0;
-  std::string recorder;  // as the command named it
-  std::uint64_t packetsSent = 0;
-  bool running = false;
+    std::uint32_t callId = 0;
+    std::string recorder;  // as the command named it
+    std::uint64_t packetsSent = 0;
+    bool running = false;
 };
 
 class PhoneRecording {
- public:
-  explicit PhoneRecording(PhoneCalls& calls);
-  // Stops every stream.
-  ~PhoneRecording();
-  PhoneRecording(const PhoneRecording&) = delete;
-  PhoneRecording& operator=(const PhoneRecording&) = delete;
+public:
+    explicit PhoneRecording(PhoneCalls& calls);
+    // Stops every stream.
+    ~PhoneRecording();
+    PhoneRecording(const PhoneRecording&) = delete;
+    PhoneRecording& operator=(const PhoneRecording&) = delete;
 
-  PhoneBehaviourFactory Factory();
+    PhoneBehaviourFactory Factory();
 
-  // Every stream started, in order.
-  std::vector<RecordingStream> Streams() const;
-  // Waits until a stream runs for the call and has sent count packets; false when that does not
-  // happen in time.
-  bool WaitForPackets(std::uint32_t callId, std::uint64_t count, std::chrono::milliseconds timeout) const;
+    // Every stream started, in order.
+    std::vector<RecordingStream> Streams() const;
+    // Waits until a stream runs for the call and has sent count packets; false when that does not
+    // happen in time.
+    bool WaitForPackets(std::uint32_t callId, std::uint64_t count, std::chrono::milliseconds timeout) const;
 
- private:
-  class Conduct;
-  struct Stream {
-    std::uint32_t callId = 0;
-    std::uint64_t session = 0;  // the connection whose command started it
-    std::string recorder;
-    std::shared_ptr<RtpStreamer> streamer;  // kept once stopped, for its count
-    bool running = false;
-  };
+private:
+    class Conduct;
+    struct Stream {
+        std::uint32_t callId = 0;
+        std::uint64_t session = 0;  // the connection whose command started it
+        std::string recorder;
+        std::shared_ptr<RtpStreamer> streamer;  // kept once stopped, for its count
+        bool running = false;
+    };
 
-  // The call the command acts on, when the phone has it in one of the states; otherwise the
-  // refusal goes to the PC and there is none.
-  std::optional<std::uint32_t> CallIn(PhoneSession& session, const PhoneFrame& command,
-                                      std::initializer_list<std::uint8_t> states) const;
-  void Start(PhoneSession& session, const PhoneFrame& command);
-  void StopCommand(PhoneSession& session, const PhoneFrame& command);
-  void StopSession(std::uint64_t sessionId);
-  // Stops the running streams that match; those this call stops send nothing after it returns.
-  void Stop(const std::function<bool(const Stream&)>& which);
+    // The call the command acts on, when the phone has it in one of the states; otherwise the
+    // refusal goes to the PC and there is none.
+    std::optional<std::uint32_t> CallIn(PhoneSession& session, const PhoneFrame& command,
+                                        std::initializer_list<std::uint8_t> states) const;
+    void Start(PhoneSession& session, const PhoneFrame& command);
+    void StopCommand(PhoneSession& session, const PhoneFrame& command);
+    void StopSession(std::uint64_t sessionId);
+    // Stops the running streams that match; those this call stops send nothing after it returns.
+    void Stop(const std::function<bool(const Stream&)>& which);
 
-  PhoneCalls& calls_;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::vector<Stream> streams_;
+    PhoneCalls& calls_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Stream> streams_;
 };
 
 }  // namespace dvsim

@@ -16,7 +16,6 @@ std::string AcdStatusReply(const Site& site, const RpcFaults& faults);
 
 // "GetBLFUserLegend": the legend users in "userLegend" and the legend's "version". The request
 // must carry its "legendType"; without it the reply is nothing and `error` says why.
-std::optional<std::string> UserLegendReply(const Site& site, const RpcParse& request,
-                                           std::string& error);
+std::optional<std::string> UserLegendReply(const Site& site, const RpcParse& request, std::string& error);
 
 }  // namespace dvsim

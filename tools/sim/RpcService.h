@@ -26,25 +26,25 @@ inline constexpr const char* kUserLegendPath = "/rpc/blf/userLegend.rpc";
 struct RpcEndpoint;  // one endpoint: its path, method, credentials and reply
 
 class RpcService {
- public:
-  RpcService(const SiteStore& site, FaultSwitches& faults, const ServerSecrets& secrets);
+public:
+    RpcService(const SiteStore& site, FaultSwitches& faults, const ServerSecrets& secrets);
 
-  // Fills the record's clearBody, replyText and note as it goes.
-  HttpResponse Handle(const HttpRequest& request, RecordedRequest& record);
+    // Fills the record's clearBody, replyText and note as it goes.
+    HttpResponse Handle(const HttpRequest& request, RecordedRequest& record);
 
- private:
-  HttpResponse Challenge(RecordedRequest& record, std::string note);
-  // The nonce of an accepted Authorization, or the refusal in `note`.
-  std::optional<std::string> Authorize(const Site& site, const RpcEndpoint& endpoint,
-                                       const HttpRequest& request, std::string& note) const;
-  HttpResponse Call(const Site& site, const RpcEndpoint& endpoint, const HttpRequest& request,
-                    const std::string& nonce, RecordedRequest& record) const;
+private:
+    HttpResponse Challenge(RecordedRequest& record, std::string note);
+    // The nonce of an accepted Authorization, or the refusal in `note`.
+    std::optional<std::string> Authorize(const Site& site, const RpcEndpoint& endpoint, const HttpRequest& request,
+                                         std::string& note) const;
+    HttpResponse Call(const Site& site, const RpcEndpoint& endpoint, const HttpRequest& request,
+                      const std::string& nonce, RecordedRequest& record) const;
 
-  const SiteStore& site_;
-  FaultSwitches& faults_;
-  const ServerSecrets& secrets_;
-  NonceBook nonces_;
-  const std::string opaque_;
+    const SiteStore& site_;
+    FaultSwitches& faults_;
+    const ServerSecrets& secrets_;
+    NonceBook nonces_;
+    const std::string opaque_;
 };
 
 }  // namespace dvsim

@@ -38,15 +38,15 @@ std::string RpcUIntList(const std::vector<std::uint32_t>& values);
 std::string RpcStringList(const std::vector<std::string>& values);
 
 class RpcTextWriter {
- public:
-  RpcTextWriter();
-  void String(std::string_view name, std::string_view value);
-  void Null(std::string_view name);
-  void ObjectArray(std::string_view name, const std::vector<RpcObject>& objects);
-  std::string Finish();  // closes the text; the writer is spent afterwards
+public:
+    RpcTextWriter();
+    void String(std::string_view name, std::string_view value);
+    void Null(std::string_view name);
+    void ObjectArray(std::string_view name, const std::vector<RpcObject>& objects);
+    std::string Finish();  // closes the text; the writer is spent afterwards
 
- private:
-  std::string text_;
+private:
+    std::string text_;
 };
 
 // A top-level value read back: null, a string (unescaped), or an array of objects whose
@@ -56,8 +56,8 @@ using RpcReadObjects = std::vector<std::map<std::string, std::string>>;
 using RpcValue = std::variant<RpcNull, std::string, RpcReadObjects>;
 
 struct RpcParse {
-  std::map<std::string, RpcValue> values;
-  std::string error;  // empty when the text was read whole
+    std::map<std::string, RpcValue> values;
+    std::string error;  // empty when the text was read whole
 };
 
 // Reads a whole text; an error names the first thing that is out of place.

@@ -16,59 +16,67 @@ namespace {
 using Refusal = std::optional<std::string>;
 
 template <typename Number>
-Refusal ReadNumber(std::string_view text, Number& out) {
-  std::uint64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
-      value > std::numeric_limits<Number>::max()) {
-    return "'" + std::string(text) + "' is not a whole number up to " +
-           std::to_string(std::numeric_limits<Number>::max());
-  }
-  out = static_cast<Number>(value);
-  return std::nullopt;
-}
-
-Refusal ReadMilliseconds(std::string_view text, std::chrono::milliseconds& out) {
-  std::uint32_t ms = 0;
-  if (auto refusal = ReadNumber(text, ms)) return refusal;
-  out = std::chrono::milliseconds(ms);
-  return std::nullopt;
-}
-
-Refusal SetText(std::string& field, std::string_view text) {
-  field = text;
-  return std::nullopt;
-}
-
-Refusal ReadKey(std::string_view text, std::optional<Key8>& out) {
-  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-  Key8 key{};
-  if (text.size() != 16) return "a key is 16 hex digits, not '" + std::string(text) + "'";
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const char* pair = text.data() + 2 * i;
-    const auto [ptr, ec] = std::from_chars(pair, pair + 2, key[i], 16);
-    if (ec != std::errc() || ptr != pair + 2) {
-      return "a key is 16 hex digits, not '" + std::string(text) + "'";
+Refusal ReadNumber(std::string_view text, Number& out)
+{
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
+        value > std::numeric_limits<Number>::max()) {
+        return "'" + std::string(text) + "' is not a whole number up to " +
+               std::to_string(std::numeric_limits<Number>::max());
     }
-  }
-  out = key;
-  return std::nullopt;
+    out = static_cast<Number>(value);
+    return std::nullopt;
 }
 
-Refusal ReadUser(std::string_view text, std::vector<ScenarioUser>& users) {
-  const std::vector<std::string_view> fields = Split(text, ',');
-  if (fields.size() < 2 || fields.size() > 3 || Trim(fields[0]).empty()) {
-    return "a user is name,password[,Plug-N-Play key], not '" + std::string(text) + "'";
-  }
-  users.push_back({std::string(Trim(fields[0])), std::string(Trim(fields[1])),
-                   fields.size() == 3 ? std::string(Trim(fields[2])) : std::string()});
-  return std::nullopt;
+Refusal ReadMilliseconds(std::string_view text, std::chrono::milliseconds& out)
+{
+    std::uint32_t ms = 0;
+    if (auto refusal = ReadNumber(text, ms))
+        return refusal;
+    out = std::chrono::milliseconds(ms);
+    return std::nullopt;
+}
+
+Refusal SetText(std::string& field, std::string_view text)
+{
+    field = text;
+    return std::nullopt;
+}
+
+Refusal ReadKey(std::string_view text, std::optional<Key8>& out)
+{
+    if (text.starts_with("0x") || text.starts_with("0X"))
+        text.remove_prefix(2);
+    Key8 key{};
+    if (text.size() != 16)
+        return "a key is 16 hex digits, not '" + std::string(text) + "'";
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char* pair = text.data() + 2 * i;
+        const auto [ptr, ec] = std::from_chars(pair, pair + 2, key[i], 16);
+        if (ec != std::errc() || ptr != pair + 2) {
+            return "a key is 16 hex digits, not '" + std::string(text) + "'";
+        }
+    }
+    out = key;
+    return std::nullopt;
+}
+
+Refusal ReadUser(std::string_view text, std::vector<ScenarioUser>& users)
+{
+    const std::vector<std::string_view> fields = Split(text, ',');
+    if (fields.size() < 2 || fields.size() > 3 || Trim(fields[0]).empty()) {
+        return "a user is name,password[,Plug-N-Play key], not '" + std::string(text) + "'";
+    }
+    users.push_back({std::string(Trim(fields[0])), std::string(Trim(fields[1])),
+                     fields.size() == 3 ? std::string(Trim(fields[2])) : std::string()});
+    return std::nullopt;
 }
 
 struct Setting {
-  std::string_view name;
-  std::string_view help;
-  Refusal (*apply)(Scenario&, std::string_view);
+    std::string_view name;
+    std::string_view help;
+    Refusal (*apply)(Scenario&, std::string_view);
 };
 
 constexpr std::array<Setting, 28> kSettings = {{
@@ -119,9 +127,7 @@ constexpr std::array<Setting, 28> kSettings = {{
     {"Fault", "turn a fault switch on, see the list below (repeatable)",
      [](Scenario& s, std::string_view v) { return ApplyFaultName(s.faults, v); }},
     {"DownloadRealm", "realm of the keyed download's digest (default jzkv)",
-     [](Scenario& s, std::string_view v) {
-       return SetText(s.server.secrets.downloadRealm, v);
-     }},
+     [](Scenario& s, std::string_view v) { return SetText(s.server.secrets.downloadRealm, v); }},
     {"RpcRealm", "realm of the RPC challenges (default rpc)",
      [](Scenario& s, std::string_view v) { return SetText(s.server.secrets.rpcRealm, v); }},
     {"IdleTimeoutMs", "how long a connection may take to send its request (default 30000)",
@@ -132,95 +138,107 @@ constexpr std::array<Setting, 28> kSettings = {{
      [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.blfBeacon); }},
 }};
 
-std::string OptionName(std::string_view name) {
-  std::string option = "--";
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
-    // A capital after a small letter starts a word: "HttpPort" -> "http-port",
-    // "HDHandsets" -> "hdhandsets".
-    if (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])) != 0) {
-      option += '-';
+std::string OptionName(std::string_view name)
+{
+    std::string option = "--";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+        // A capital after a small letter starts a word: "HttpPort" -> "http-port",
+        // "HDHandsets" -> "hdhandsets".
+        if (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])) != 0) {
+            option += '-';
+        }
+        option += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    option += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return option;
+    return option;
 }
 
 }  // namespace
 
-std::optional<std::string> ApplySetting(Scenario& scenario, std::string_view name,
-                                        std::string_view value) {
-  for (const Setting& setting : kSettings) {
-    if (setting.name == name) {
-      if (auto refusal = setting.apply(scenario, Trim(value))) {
-        return std::string(name) + ": " + *refusal;
-      }
-      return std::nullopt;
+std::optional<std::string> ApplySetting(Scenario& scenario, std::string_view name, std::string_view value)
+{
+    for (const Setting& setting : kSettings) {
+        if (setting.name == name) {
+            if (auto refusal = setting.apply(scenario, Trim(value))) {
+                return std::string(name) + ": " + *refusal;
+            }
+            return std::nullopt;
+        }
     }
-  }
-  return "unknown setting '" + std::string(name) + "'";
+    return "unknown setting '" + std::string(name) + "'";
 }
 
-std::optional<std::string> LoadScenarioFile(Scenario& scenario, const std::string& path) {
-  std::ifstream file(path);
-  if (!file) return "cannot read scenario file " + path;
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view text = Trim(line);
-    if (text.empty() || text.front() == '#') continue;
-    const std::size_t colon = text.find(':');
-    Refusal refusal = colon == std::string_view::npos
-                          ? Refusal("no ':' after a setting name")
-                          : ApplySetting(scenario, Trim(text.substr(0, colon)),
-                                         text.substr(colon + 1));
-    if (refusal) return path + ":" + std::to_string(number) + ": " + *refusal;
-  }
-  return std::nullopt;
+std::optional<std::string> LoadScenarioFile(Scenario& scenario, const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return "cannot read scenario file " + path;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        const std::size_t colon = text.find(':');
+        Refusal refusal = colon == std::string_view::npos
+                              ? Refusal("no ':' after a setting name")
+                              : ApplySetting(scenario, Trim(text.substr(0, colon)), text.substr(colon + 1));
+        if (refusal)
+            return path + ":" + std::to_string(number) + ": " + *refusal;
+    }
+    return std::nullopt;
 }
 
-std::optional<std::string_view> SettingForOption(std::string_view option) {
-  for (const Setting& setting : kSettings) {
-    if (OptionName(setting.name) == option) return setting.name;
-  }
-  return std::nullopt;
+std::optional<std::string_view> SettingForOption(std::string_view option)
+{
+    for (const Setting& setting : kSettings) {
+        if (OptionName(setting.name) == option)
+            return setting.name;
+    }
+    return std::nullopt;
 }
 
-std::string SettingsHelp() {
-  std::ostringstream help;
-  for (const Setting& setting : kSettings) {
-    std::string option = OptionName(setting.name) + " V";
-    option.resize(std::max<std::size_t>(option.size() + 2, 24), ' ');
-    help << "  " << option << setting.help << " [" << setting.name << "]\n";
-  }
-  return help.str();
+std::string SettingsHelp()
+{
+    std::ostringstream help;
+    for (const Setting& setting : kSettings) {
+        std::string option = OptionName(setting.name) + " V";
+        option.resize(std::max<std::size_t>(option.size() + 2, 24), ' ');
+        help << "  " << option << setting.help << " [" << setting.name << "]\n";
+    }
+    return help.str();
 }
 
-Site BuildSite(const Scenario& scenario) {
-  SiteShape shape = scenario.shape;
-  shape.phoneAddress = scenario.phoneAddress.value_or(scenario.server.address);
-  const std::size_t generatedUsers = shape.users;
-  if (generatedUsers + scenario.users.size() > shape.extensions) {
-    throw std::invalid_argument("more users than extensions to give them handsets");
-  }
-  shape.users = generatedUsers + scenario.users.size();
-  Site site = GenerateSite(shape);
-  // Scenario users take the places the generator made after its own users.
-  for (std::size_t k = 0; k < scenario.users.size(); ++k) {
-    User& user = site.users[generatedUsers + k];
-    LegendUser& legendUser = site.legend.users[generatedUsers + k];
-    user.name = scenario.users[k].name;
-    user.password = scenario.users[k].password;
-    user.pnpKey = scenario.users[k].pnpKey;
-    const Handset& handset = *FindHandset(site, user.handsets.front());
-    user.loggedOnUser = user.name + "," + handset.name + "," + handset.extension;
-    legendUser.sysUserName = user.name;
-  }
-  if (scenario.adminKeySecret) site.adminKeySecret = *scenario.adminKeySecret;
-  if (scenario.siteKey) site.siteKey = *scenario.siteKey;
-  if (auto fault = ValidateSite(site)) throw std::invalid_argument(*fault);
-  return site;
+Site BuildSite(const Scenario& scenario)
+{
+    SiteShape shape = scenario.shape;
+    shape.phoneAddress = scenario.phoneAddress.value_or(scenario.server.address);
+    const std::size_t generatedUsers = shape.users;
+    if (generatedUsers + scenario.users.size() > shape.extensions) {
+        throw std::invalid_argument("more users than extensions to give them handsets");
+    }
+    shape.users = generatedUsers + scenario.users.size();
+    Site site = GenerateSite(shape);
+    // Scenario users take the places the generator made after its own users.
+    for (std::size_t k = 0; k < scenario.users.size(); ++k) {
+        User& user = site.users[generatedUsers + k];
+        LegendUser& legendUser = site.legend.users[generatedUsers + k];
+        user.name = scenario.users[k].name;
+        user.password = scenario.users[k].password;
+        user.pnpKey = scenario.users[k].pnpKey;
+        const Handset& handset = *FindHandset(site, user.handsets.front());
+        user.loggedOnUser = user.name + "," + handset.name + "," + handset.extension;
+        legendUser.sysUserName = user.name;
+    }
+    if (scenario.adminKeySecret)
+        site.adminKeySecret = *scenario.adminKeySecret;
+    if (scenario.siteKey)
+        site.siteKey = *scenario.siteKey;
+    if (auto fault = ValidateSite(site))
+        throw std::invalid_argument(*fault);
+    return site;
 }
 
 }  // namespace dvsim

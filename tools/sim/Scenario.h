@@ -19,28 +19,27 @@
 namespace dvsim {
 
 struct ScenarioUser {
-  std::string name;
-  std::string password;
-  std::string pnpKey;
+    std::string name;
+    std::string password;
+    std::string pnpKey;
 };
 
 struct Scenario {
-  SimServerOptions server;
-  SiteShape shape;
-  std::optional<std::string> phoneAddress;  // default: the server's address
-  std::optional<Key8> adminKeySecret;
-  std::optional<Key8> siteKey;
-  std::vector<ScenarioUser> users;  // added after the generated ones, each with a handset
-  Faults faults;
-  // dorvane-sim's busy-lamp server: how often it resends every node state and sends a beacon for
-  // the server search (0: never).
-  std::chrono::milliseconds blfRefresh{5000};
-  std::chrono::milliseconds blfBeacon{5000};
+    SimServerOptions server;
+    SiteShape shape;
+    std::optional<std::string> phoneAddress;  // default: the server's address
+    std::optional<Key8> adminKeySecret;
+    std::optional<Key8> siteKey;
+    std::vector<ScenarioUser> users;  // added after the generated ones, each with a handset
+    Faults faults;
+    // dorvane-sim's busy-lamp server: how often it resends every node state and sends a beacon for
+    // the server search (0: never).
+    std::chrono::milliseconds blfRefresh{5000};
+    std::chrono::milliseconds blfBeacon{5000};
 };
 
 // Applies one setting by its file name ("Extensions"); returns why it was refused.
-std::optional<std::string> ApplySetting(Scenario& scenario, std::string_view name,
-                                        std::string_view value);
+std::optional<std::string> ApplySetting(Scenario& scenario, std::string_view name, std::string_view value);
 
 // Reads a scenario file into the scenario; returns the first refusal with its line number.
 std::optional<std::string> LoadScenarioFile(Scenario& scenario, const std::string& path);

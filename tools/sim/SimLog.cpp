@@ -13,14 +13,16 @@ std::atomic<bool> gEnabled{false};
 
 void SetSimLogEnabled(bool enabled) { gEnabled = enabled; }
 
-void SimLog(const char* format, ...) {
-  if (!gEnabled) return;
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::fprintf(stderr, "dorvane-sim: %s", line);
+void SimLog(const char* format, ...)
+{
+    if (!gEnabled)
+        return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "dorvane-sim: %s", line);
 }
 
 }  // namespace dvsim

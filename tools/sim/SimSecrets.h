@@ -13,13 +13,13 @@
 namespace dvsim {
 
 struct ServerSecrets {
-  builtin::Bytes32 passwordDigestPrefix = builtin::kPasswordDigestPrefix;
-  builtin::Bytes32 rpcBodyKey = builtin::kRpcBodyKey;
-  std::string rpcUser = builtin::kRpcDefaultUser;
-  std::string rpcPassword = builtin::kRpcDefaultPassword;
-  std::string downloadUser = "krvPhone";  // fixed user of the keyed (remote) download
-  std::string downloadRealm = "jzkv";
-  std::string rpcRealm = "rpc";
+    builtin::Bytes32 passwordDigestPrefix = builtin::kPasswordDigestPrefix;
+    builtin::Bytes32 rpcBodyKey = builtin::kRpcBodyKey;
+    std::string rpcUser = builtin::kRpcDefaultUser;
+    std::string rpcPassword = builtin::kRpcDefaultPassword;
+    std::string downloadUser = "krvPhone";  // fixed user of the keyed (remote) download
+    std::string downloadRealm = "jzkv";
+    std::string rpcRealm = "rpc";
 };
 
 // The download's password digest: MD5 of the prefix and the password, 32 upper-case hex digits.

@@ -23,55 +23,56 @@
 namespace dvsim {
 
 struct SimServerOptions {
-  std::string address = "127.0.0.2";  // a loopback address other than 127.0.0.1
-  std::uint16_t httpPort = 80;         // local-mode download; 0 lets the system choose
-  std::uint16_t rpcPort = 8081;        // remote-mode download and RPC; 0 lets the system choose
-  ServerSecrets secrets;
-  std::size_t wrapWidth = 0;  // configuration lists wrap beyond this width; 0 never
-  HttpServerLimits limits;
+    std::string address = "127.0.0.2";  // a loopback address other than 127.0.0.1
+    std::uint16_t httpPort = 80;        // local-mode download; 0 lets the system choose
+    std::uint16_t rpcPort = 8081;       // remote-mode download and RPC; 0 lets the system choose
+    ServerSecrets secrets;
+    std::size_t wrapWidth = 0;  // configuration lists wrap beyond this width; 0 never
+    HttpServerLimits limits;
 };
 
 class SimServer {
- public:
-  // Throws std::invalid_argument for a refused site or an address that is not a loopback
-  // address other than 127.0.0.1.
-  SimServer(Site site, SimServerOptions options);
-  ~SimServer();
-  SimServer(const SimServer&) = delete;
-  SimServer& operator=(const SimServer&) = delete;
+public:
+    // Throws std::invalid_argument for a refused site or an address that is not a loopback
+    // address other than 127.0.0.1.
+    SimServer(Site site, SimServerOptions options);
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
 
-  // Binds both ports; throws std::system_error when one cannot be bound. Starts once.
-  void Start();
-  void Stop();
+    // Binds both ports; throws std::system_error when one cannot be bound. Starts once.
+    void Start();
+    void Stop();
 
-  const std::string& Address() const { return options_.address; }
-  std::uint16_t HttpPort() const { return http_.Port(); }
-  std::uint16_t RpcPort() const { return rpc_.Port(); }
-  const ServerSecrets& Secrets() const { return options_.secrets; }
+    const std::string& Address() const { return options_.address; }
+    std::uint16_t HttpPort() const { return http_.Port(); }
+    std::uint16_t RpcPort() const { return rpc_.Port(); }
+    const ServerSecrets& Secrets() const { return options_.secrets; }
 
-  std::shared_ptr<const Site> CurrentSite() const { return site_.Get(); }
-  void EditSite(const std::function<void(Site&)>& edit) { site_.Edit(edit); }
+    std::shared_ptr<const Site> CurrentSite() const { return site_.Get(); }
+    void EditSite(const std::function<void(Site&)>& edit) { site_.Edit(edit); }
 
-  void SetFaults(const Faults& faults) { faults_.Set(faults); }
-  Faults CurrentFaults() const { return faults_.Get(); }
+    void SetFaults(const Faults& faults) { faults_.Set(faults); }
+    Faults CurrentFaults() const { return faults_.Get(); }
 
-  std::vector<RecordedRequest> Requests() const { return log_.All(); }
-  bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
-    return log_.WaitForCount(count, timeout);
-  }
-  void ClearRequests() { log_.Clear(); }
+    std::vector<RecordedRequest> Requests() const { return log_.All(); }
+    bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+    {
+        return log_.WaitForCount(count, timeout);
+    }
+    void ClearRequests() { log_.Clear(); }
 
- private:
-  HttpResponse Dispatch(const IncomingRequest& incoming, bool rpcPort);
+private:
+    HttpResponse Dispatch(const IncomingRequest& incoming, bool rpcPort);
 
-  const SimServerOptions options_;
-  SiteStore site_;
-  FaultSwitches faults_;
-  RequestLog log_;
-  ConfigService config_;
-  RpcService rpcService_;
-  HttpServer http_;
-  HttpServer rpc_;
+    const SimServerOptions options_;
+    SiteStore site_;
+    FaultSwitches faults_;
+    RequestLog log_;
+    ConfigService config_;
+    RpcService rpcService_;
+    HttpServer http_;
+    HttpServer rpc_;
 };
 
 // True for a dotted IPv4 address in 127.0.0.0/8 other than 127.0.0.1.

@@ -30,8 +30,8 @@ bool SetAgentStatus(Site& site, const std::string& agentExtension, std::int32_t 
 
 // One side of a call: what the call record's number and name texts carry.
 struct CallParty {
-  std::string number;
-  std::string name;
+    std::string number;
+    std::string name;
 };
 // An extension of the site: its number and name (empty name for one the site lacks).
 CallParty ExtensionParty(const Site& site, const std::string& extension);

@@ -17,21 +17,21 @@
 namespace dvsim {
 
 struct SiteShape {
-  std::size_t extensions = 20;  // each with its handset
-  std::size_t users = 3;        // at most one per extension
-  std::size_t outsideLines = 4;
-  std::size_t parkingOrbits = 4;
-  std::size_t callQueues = 2;  // each distributed by an ACD queue of the same index
-  std::size_t agentsPerQueue = 3;
-  std::size_t callMonitors = 2;
-  std::size_t autoAttendants = 2;
-  std::size_t pagingZones = 2;
-  std::size_t speedDials = 3;
-  std::size_t hdHandsets = 1;
-  std::uint32_t seed = 1;
-  std::string phoneAddress = "127.0.0.2";
-  std::uint16_t firstPhonePort = 4100;
-  std::uint16_t blfPort = 5050;
+    std::size_t extensions = 20;  // each with its handset
+    std::size_t users = 3;        // at most one per extension
+    std::size_t outsideLines = 4;
+    std::size_t parkingOrbits = 4;
+    std::size_t callQueues = 2;  // each distributed by an ACD queue of the same index
+    std::size_t agentsPerQueue = 3;
+    std::size_t callMonitors = 2;
+    std::size_t autoAttendants = 2;
+    std::size_t pagingZones = 2;
+    std::size_t speedDials = 3;
+    std::size_t hdHandsets = 1;
+    std::uint32_t seed = 1;
+    std::string phoneAddress = "127.0.0.2";
+    std::uint16_t firstPhonePort = 4100;
+    std::uint16_t blfPort = 5050;
 };
 
 // Throws std::invalid_argument when the shape cannot be met: more users than extensions, more

@@ -12,18 +12,18 @@
 namespace dvsim {
 
 class SiteStore {
- public:
-  // Throws std::invalid_argument naming the fault of a site that ValidateSite refuses.
-  explicit SiteStore(Site site);
+public:
+    // Throws std::invalid_argument naming the fault of a site that ValidateSite refuses.
+    explicit SiteStore(Site site);
 
-  std::shared_ptr<const Site> Get() const;
-  void Replace(Site site);
-  // Runs the edit on a copy and puts the copy in place once it validates.
-  void Edit(const std::function<void(Site&)>& edit);
+    std::shared_ptr<const Site> Get() const;
+    void Replace(Site site);
+    // Runs the edit on a copy and puts the copy in place once it validates.
+    void Edit(const std::function<void(Site&)>& edit);
 
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const Site> site_;
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Site> site_;
 };
 
 }  // namespace dvsim

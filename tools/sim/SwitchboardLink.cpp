@@ -33,373 +33,435 @@ constexpr std::size_t kStatesKept = 64;
 
 bool Ringing(std::uint8_t phoneState) { return phoneState == phonestate::kRinging; }
 
-std::int32_t NumberOf(const std::string& text) {
-  std::int32_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+std::int32_t NumberOf(const std::string& text)
+{
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 }  // namespace
 
 // The phone's calls behaviour, followed by the link's look at what it did.
 class SwitchboardLink::Around : public PhoneBehaviour {
- public:
-  Around(SwitchboardLink& link, std::unique_ptr<PhoneBehaviour> inner) : link_(link), inner_(std::move(inner)) {}
+public:
+    Around(SwitchboardLink& link, std::unique_ptr<PhoneBehaviour> inner) : link_(link), inner_(std::move(inner)) {}
 
-  void OnConnect(PhoneSession& session) override { inner_->OnConnect(session); }
-  bool OnFrame(PhoneSession& session, const PhoneFrame& frame) override {
-    const bool taken = inner_->OnFrame(session, frame);
-    if (taken) link_.After(frame);
-    return taken;
-  }
-  void OnDisconnect(PhoneSession& session) override { inner_->OnDisconnect(session); }
+    void OnConnect(PhoneSession& session) override { inner_->OnConnect(session); }
+    bool OnFrame(PhoneSession& session, const PhoneFrame& frame) override
+    {
+        const bool taken = inner_->OnFrame(session, frame);
+        if (taken)
+            link_.After(frame);
+        return taken;
+    }
+    void OnDisconnect(PhoneSession& session) override { inner_->OnDisconnect(session); }
 
- private:
-  SwitchboardLink& link_;
-  std::unique_ptr<PhoneBehaviour> inner_;
+private:
+    SwitchboardLink& link_;
+    std::unique_ptr<PhoneBehaviour> inner_;
 };
 
 std::uint32_t SwitchboardLink::SystemSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 SwitchboardLink::SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock)
-    : site_(std::move(site)), handset_(handset), calls_(calls), blf_(blf), clock_(std::move(clock)), plan_(site_, handset_) {
-  for (BlfNodeState& node : IdleNodeStates(site_)) idle_.emplace(node.nodeId, std::move(node));
-  calls_.Route(this);
+    : site_(std::move(site)),
+      handset_(handset),
+      calls_(calls),
+      blf_(blf),
+      clock_(std::move(clock)),
+      plan_(site_, handset_)
+{
+    for (BlfNodeState& node : IdleNodeStates(site_))
+        idle_.emplace(node.nodeId, std::move(node));
+    calls_.Route(this);
 }
 
 SwitchboardLink::~SwitchboardLink() { calls_.Route(nullptr); }
 
-DialMatch SwitchboardLink::Match(const std::string& digits, bool seizedLine) const {
-  return plan_.Match(digits, seizedLine);
+DialMatch SwitchboardLink::Match(const std::string& digits, bool seizedLine) const
+{
+    return plan_.Match(digits, seizedLine);
 }
 
 void SwitchboardLink::Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
-                              std::uint8_t state) {
-  std::lock_guard lock(mutex_);
-  Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0}).first->second;
-  call.state = state;
-  call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
-  call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
-  const bool takes = party.kind == DialledKind::Orbit || party.kind == DialledKind::Pickup;
-  if (state == phonestate::kActive && takes) {
-    if (const std::optional<Caller> taken = PickUp(party.dialled)) {
-      // The call is connected; the phone learns who is on it now.
-      call.caller = *taken;
-      calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
+                              std::uint8_t state)
+{
+    std::lock_guard lock(mutex_);
+    Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0}).first->second;
+    call.state = state;
+    call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
+    call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
+    const bool takes = party.kind == DialledKind::Orbit || party.kind == DialledKind::Pickup;
+    if (state == phonestate::kActive && takes) {
+        if (const std::optional<Caller> taken = PickUp(party.dialled)) {
+            // The call is connected; the phone learns who is on it now.
+            call.caller = *taken;
+            calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
+        }
     }
-  }
-  Publish();
+    Publish();
 }
 
-PhoneBehaviourFactory SwitchboardLink::Factory(PhoneBehaviourFactory callsFactory) {
-  return [this, callsFactory] { return std::make_unique<Around>(*this, callsFactory()); };
+PhoneBehaviourFactory SwitchboardLink::Factory(PhoneBehaviourFactory callsFactory)
+{
+    return [this, callsFactory] { return std::make_unique<Around>(*this, callsFactory()); };
 }
 
-const OutsideLine* SwitchboardLink::LineOf(const std::string& appearance) const {
-  const auto found = std::find_if(site_.outsideLines.begin(), site_.outsideLines.end(),
-                                  [&](const OutsideLine& line) { return line.appearanceName == appearance; });
-  return found != site_.outsideLines.end() ? &*found : nullptr;
+const OutsideLine* SwitchboardLink::LineOf(const std::string& appearance) const
+{
+    const auto found = std::find_if(site_.outsideLines.begin(), site_.outsideLines.end(),
+                                    [&](const OutsideLine& line) { return line.appearanceName == appearance; });
+    return found != site_.outsideLines.end() ? &*found : nullptr;
 }
 
 bool SwitchboardLink::Ring(std::uint32_t callId, const std::string& appearance, const std::string& number,
-                           const std::string& name) {
-  std::lock_guard lock(mutex_);
-  if (!calls_.IncomingCall(callId, appearance, number, name)) return false;
-  here_[callId] = Call{appearance, {number, name}, phonestate::kRinging, clock_(), 0};
-  Publish();
-  return true;
+                           const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    if (!calls_.IncomingCall(callId, appearance, number, name))
+        return false;
+    here_[callId] = Call{appearance, {number, name}, phonestate::kRinging, clock_(), 0};
+    Publish();
+    return true;
 }
 
-bool SwitchboardLink::RemoteHangup(std::uint32_t callId) {
-  std::lock_guard lock(mutex_);
-  const bool sent = calls_.RemoteHangup(callId);
-  here_.erase(callId);
-  Publish();
-  return sent;
+bool SwitchboardLink::RemoteHangup(std::uint32_t callId)
+{
+    std::lock_guard lock(mutex_);
+    const bool sent = calls_.RemoteHangup(callId);
+    here_.erase(callId);
+    Publish();
+    return sent;
 }
 
-void SwitchboardLink::RingLine(NodeId line, const std::string& number, const std::string& name) {
-  const auto rings = std::find_if(site_.outsideLines.begin(), site_.outsideLines.end(),
-                                  [&](const OutsideLine& each) { return each.nodeId == line && each.ringsAtPhone; });
-  // A line whose appearance rings at the phone brings the phone an incoming call on it; the
-  // field then shows the line ringing from that call.
-  if (rings != site_.outsideLines.end() && Ring(nextLineCall_++, rings->appearanceName, number, name)) return;
-  std::lock_guard lock(mutex_);
-  ringingLines_[line] = {number, name};
-  Publish();
+void SwitchboardLink::RingLine(NodeId line, const std::string& number, const std::string& name)
+{
+    const auto rings = std::find_if(site_.outsideLines.begin(), site_.outsideLines.end(),
+                                    [&](const OutsideLine& each) { return each.nodeId == line && each.ringsAtPhone; });
+    // A line whose appearance rings at the phone brings the phone an incoming call on it; the
+    // field then shows the line ringing from that call.
+    if (rings != site_.outsideLines.end() && Ring(nextLineCall_++, rings->appearanceName, number, name))
+        return;
+    std::lock_guard lock(mutex_);
+    ringingLines_[line] = {number, name};
+    Publish();
 }
 
-void SwitchboardLink::RingHandset(NodeId handset, const std::string& number, const std::string& name) {
-  std::lock_guard lock(mutex_);
-  ringingHandsets_[handset] = {number, name};
-  Publish();
+void SwitchboardLink::RingHandset(NodeId handset, const std::string& number, const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    ringingHandsets_[handset] = {number, name};
+    Publish();
 }
 
-void SwitchboardLink::WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name) {
-  std::lock_guard lock(mutex_);
-  waiting_[monitor].push_back({number, name});
-  Publish();
+void SwitchboardLink::WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    waiting_[monitor].push_back({number, name});
+    Publish();
 }
 
-std::optional<BlfNodeState> SwitchboardLink::NodeState(NodeId node) const {
-  std::lock_guard lock(mutex_);
-  const auto found = sentNodes_.find(node);
-  if (found == sentNodes_.end()) return std::nullopt;
-  return found->second;
+std::optional<BlfNodeState> SwitchboardLink::NodeState(NodeId node) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = sentNodes_.find(node);
+    if (found == sentNodes_.end())
+        return std::nullopt;
+    return found->second;
 }
 
-std::vector<std::uint8_t> SwitchboardLink::StatesSent(NodeId node) const {
-  std::lock_guard lock(mutex_);
-  const auto found = statesSent_.find(node);
-  return found != statesSent_.end() ? found->second : std::vector<std::uint8_t>{};
+std::vector<std::uint8_t> SwitchboardLink::StatesSent(NodeId node) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = statesSent_.find(node);
+    return found != statesSent_.end() ? found->second : std::vector<std::uint8_t>{};
 }
 
-std::optional<std::string> SwitchboardLink::TransferredTo(std::uint32_t callId) const {
-  std::lock_guard lock(mutex_);
-  const auto found = transferredTo_.find(callId);
-  if (found == transferredTo_.end()) return std::nullopt;
-  return found->second;
+std::optional<std::string> SwitchboardLink::TransferredTo(std::uint32_t callId) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = transferredTo_.find(callId);
+    if (found == transferredTo_.end())
+        return std::nullopt;
+    return found->second;
 }
 
-void SwitchboardLink::After(const PhoneFrame& command) {
-  std::lock_guard lock(mutex_);
-  const std::optional<std::uint32_t> callId = command.Number(phonetag::kCallId);
-  if (!callId) return;
-  const std::optional<std::uint8_t> state = calls_.StateOf(*callId);
-  switch (command.code) {
+void SwitchboardLink::After(const PhoneFrame& command)
+{
+    std::lock_guard lock(mutex_);
+    const std::optional<std::uint32_t> callId = command.Number(phonetag::kCallId);
+    if (!callId)
+        return;
+    const std::optional<std::uint8_t> state = calls_.StateOf(*callId);
+    switch (command.code) {
     case phonecmd::kDialCall:
-      // A complete number's call is here already (Reached); one still dialling comes now.
-      if (state) {
-        const Call dialling{command.Text(phonetag::kAppearance).value_or(""),
-                            {command.Text(phonetag::kNumber).value_or(""), ""}, *state, clock_(), 0};
-        here_.try_emplace(*callId, dialling).first->second.state = *state;
-      }
-      break;
+        // A complete number's call is here already (Reached); one still dialling comes now.
+        if (state) {
+            const Call dialling{command.Text(phonetag::kAppearance).value_or(""),
+                                {command.Text(phonetag::kNumber).value_or(""), ""},
+                                *state,
+                                clock_(),
+                                0};
+            here_.try_emplace(*callId, dialling).first->second.state = *state;
+        }
+        break;
     case phonecmd::kAnswerLine:
     case phonecmd::kSeizeLine:
-      if (state) {
-        here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_(), 0};
-        if (command.code == phonecmd::kAnswerLine) AnsweredLine(*callId, here_[*callId].appearance);
-      }
-      break;
+        if (state) {
+            here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_(), 0};
+            if (command.code == phonecmd::kAnswerLine)
+                AnsweredLine(*callId, here_[*callId].appearance);
+        }
+        break;
     default:
-      if (!here_.contains(*callId)) break;
-      if (state) {
-        here_[*callId].state = *state;
-      } else {
-        Left(*callId, command);
-      }
-      // An attended transfer lets the joined call go too; its parties now talk to each other.
-      if (const std::optional<std::uint32_t> joined = command.Number(phonetag::kTransferCallId);
-          joined && !calls_.StateOf(*joined)) {
-        here_.erase(*joined);
-      }
-      break;
-  }
-  Publish();
+        if (!here_.contains(*callId))
+            break;
+        if (state) {
+            here_[*callId].state = *state;
+        } else {
+            Left(*callId, command);
+        }
+        // An attended transfer lets the joined call go too; its parties now talk to each other.
+        if (const std::optional<std::uint32_t> joined = command.Number(phonetag::kTransferCallId);
+            joined && !calls_.StateOf(*joined)) {
+            here_.erase(*joined);
+        }
+        break;
+    }
+    Publish();
 }
 
-std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string& digits) {
-  for (const ParkingOrbit& orbit : site_.parkingOrbits) {
-    Orbit& held = orbits_[orbit.nodeId];
-    if (held.occupied && digits == orbit.number) {
-      held.occupied = false;
-      return held.caller;
-    }
-  }
-  const std::string& prefix = site_.plans.callPickupPrefix;
-  if (prefix.empty() || digits.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  const std::string target = digits.substr(prefix.size());
-  for (const CallMonitor& monitor : site_.callMonitors) {
-    std::vector<Caller>& queue = waiting_[monitor.nodeId];
-    if (monitor.number == target && !queue.empty()) {
-      const Caller first = queue.front();
-      queue.erase(queue.begin());
-      return first;
-    }
-  }
-  for (const Handset& handset : site_.handsets) {
-    const auto ringing = ringingHandsets_.find(handset.nodeId);
-    if (!handset.extension.empty() && handset.extension == target && ringing != ringingHandsets_.end()) {
-      const Caller caller = ringing->second;
-      ringingHandsets_.erase(ringing);
-      return caller;
-    }
-  }
-  return std::nullopt;
-}
-
-void SwitchboardLink::AnsweredLine(std::uint32_t callId, const std::string& appearance) {
-  const OutsideLine* line = LineOf(appearance);
-  if (line == nullptr) return;
-  const auto ringing = ringingLines_.find(line->nodeId);
-  if (ringing == ringingLines_.end()) return;
-  Call& call = here_[callId];
-  call.caller = ringing->second;
-  ringingLines_.erase(ringing);
-  // The answer has already connected the call; the phone learns who is on it now.
-  calls_.CallerIdUpdate(callId, appearance, call.caller.number, call.caller.name);
-}
-
-void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command) {
-  const Call call = here_[callId];
-  here_.erase(callId);
-  if (command.code == phonecmd::kParkCall) {
-    // The server parks it in the first free orbit, with the phone's extension as the parker.
-    const Handset* own = FindHandset(site_, handset_);
+std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string& digits)
+{
     for (const ParkingOrbit& orbit : site_.parkingOrbits) {
-      Orbit& held = orbits_[orbit.nodeId];
-      if (held.occupied) continue;
-      const OutsideLine* line = LineOf(call.appearance);
-      held = Orbit{call.caller, line != nullptr ? line->nodeId : NodeId{0},
-                   own != nullptr ? NumberOf(own->extension) : 0, clock_(), true};
-      break;
+        Orbit& held = orbits_[orbit.nodeId];
+        if (held.occupied && digits == orbit.number) {
+            held.occupied = false;
+            return held.caller;
+        }
     }
-    return;
-  }
-  const std::optional<std::string> destination = command.Text(phonetag::kNumber);
-  if (command.code != phonecmd::kTransferCall || !destination) return;
-  transferredTo_[callId] = *destination;
-  for (const CallMonitor& monitor : site_.callMonitors) {
-    if (monitor.number == *destination) waiting_[monitor.nodeId].push_back(call.caller);
-  }
-  for (const AutoAttendant& attendant : site_.autoAttendants) {
-    if (attendant.number == *destination) attendant_[callId] = call;
-  }
-  for (const Handset& handset : site_.handsets) {
-    if (handset.nodeId != handset_ && handset.number == *destination) ringingHandsets_[handset.nodeId] = call.caller;
-  }
+    const std::string& prefix = site_.plans.callPickupPrefix;
+    if (prefix.empty() || digits.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string target = digits.substr(prefix.size());
+    for (const CallMonitor& monitor : site_.callMonitors) {
+        std::vector<Caller>& queue = waiting_[monitor.nodeId];
+        if (monitor.number == target && !queue.empty()) {
+            const Caller first = queue.front();
+            queue.erase(queue.begin());
+            return first;
+        }
+    }
+    for (const Handset& handset : site_.handsets) {
+        const auto ringing = ringingHandsets_.find(handset.nodeId);
+        if (!handset.extension.empty() && handset.extension == target && ringing != ringingHandsets_.end()) {
+            const Caller caller = ringing->second;
+            ringingHandsets_.erase(ringing);
+            return caller;
+        }
+    }
+    return std::nullopt;
 }
 
-BlfNodeState SwitchboardLink::Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const {
-  BlfNodeState made = idle_.at(node);
-  made.state = state;
-  // The given tags replace the idle record's tags of the same number.
-  for (BlfTlv& tlv : tlvs) {
-    std::erase_if(made.tlvs, [&](const BlfTlv& old) { return old.tag == tlv.tag; });
-    made.tlvs.push_back(std::move(tlv));
-  }
-  return made;
+void SwitchboardLink::AnsweredLine(std::uint32_t callId, const std::string& appearance)
+{
+    const OutsideLine* line = LineOf(appearance);
+    if (line == nullptr)
+        return;
+    const auto ringing = ringingLines_.find(line->nodeId);
+    if (ringing == ringingLines_.end())
+        return;
+    Call& call = here_[callId];
+    call.caller = ringing->second;
+    ringingLines_.erase(ringing);
+    // The answer has already connected the call; the phone learns who is on it now.
+    calls_.CallerIdUpdate(callId, appearance, call.caller.number, call.caller.name);
 }
 
-void SwitchboardLink::Publish() {
-  // The phone's own handset: ringing while only ringing calls are there, busy with any other.
-  std::uint8_t own = blfstate::kIdle;
-  for (const auto& [id, call] : here_) {
-    own = Ringing(call.state) && own != blfstate::kBusy ? blfstate::kRinging : blfstate::kBusy;
-  }
-  for (const Handset& handset : site_.handsets) {
-    if (handset.nodeId == handset_) {
-      SendNode(Node(handset.nodeId, own, {}));
-    } else {
-      SendNode(Node(handset.nodeId, OtherHandsetState(handset.nodeId), {}));
+void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command)
+{
+    const Call call = here_[callId];
+    here_.erase(callId);
+    if (command.code == phonecmd::kParkCall) {
+        // The server parks it in the first free orbit, with the phone's extension as the parker.
+        const Handset* own = FindHandset(site_, handset_);
+        for (const ParkingOrbit& orbit : site_.parkingOrbits) {
+            Orbit& held = orbits_[orbit.nodeId];
+            if (held.occupied)
+                continue;
+            const OutsideLine* line = LineOf(call.appearance);
+            held = Orbit{call.caller, line != nullptr ? line->nodeId : NodeId{0},
+                         own != nullptr ? NumberOf(own->extension) : 0, clock_(), true};
+            break;
+        }
+        return;
     }
-  }
-
-  for (const OutsideLine& line : site_.outsideLines) {
-    BlfNodeState node = Node(line.nodeId, blfstate::kIdle, {});
-    const auto here = std::find_if(here_.begin(), here_.end(),
-                                   [&](const auto& entry) { return entry.second.appearance == line.appearanceName; });
-    const auto parked = std::find_if(site_.parkingOrbits.begin(), site_.parkingOrbits.end(), [&](const auto& orbit) {
-      const Orbit& held = orbits_[orbit.nodeId];
-      return held.occupied && held.line == line.nodeId;
-    });
-    if (here != here_.end()) {
-      const Call& call = here->second;
-      node = Node(line.nodeId, Ringing(call.state) ? blfstate::kRinging : blfstate::kBusy,
-                  {TextTlv(kTagNumber, call.caller.number), TextTlv(kTagName, call.caller.name)});
-    } else if (const auto ringing = ringingLines_.find(line.nodeId); ringing != ringingLines_.end()) {
-      node = Node(line.nodeId, blfstate::kRinging,
-                  {TextTlv(kTagNumber, ringing->second.number), TextTlv(kTagName, ringing->second.name)});
-    } else if (parked != site_.parkingOrbits.end()) {
-      // The line's third text names the orbit the call waits in.
-      const Orbit& held = orbits_[parked->nodeId];
-      node = Node(line.nodeId, blfstate::kHoldsCall,
-                  {TextTlv(kTagNumber, held.caller.number), TextTlv(kTagName, held.caller.name),
-                   TextTlv(kTagThird, parked->number)});
+    const std::optional<std::string> destination = command.Text(phonetag::kNumber);
+    if (command.code != phonecmd::kTransferCall || !destination)
+        return;
+    transferredTo_[callId] = *destination;
+    for (const CallMonitor& monitor : site_.callMonitors) {
+        if (monitor.number == *destination)
+            waiting_[monitor.nodeId].push_back(call.caller);
     }
-    SendNode(std::move(node));
-  }
-
-  for (const ParkingOrbit& orbit : site_.parkingOrbits) {
-    const Orbit& held = orbits_[orbit.nodeId];
-    if (held.occupied) {
-      SendNode(Node(orbit.nodeId, blfstate::kHoldsCall,
-                    {TextTlv(kTagNumber, held.caller.number), TextTlv(kTagName, held.caller.name),
-                     U16Tlv(kTagParker, static_cast<std::uint16_t>(held.parker)), U32Tlv(kTagParkTime, held.time)}));
-    } else {
-      SendNode(Node(orbit.nodeId, blfstate::kIdle, {}));
+    for (const AutoAttendant& attendant : site_.autoAttendants) {
+        if (attendant.number == *destination)
+            attendant_[callId] = call;
     }
-  }
-
-  for (const CallMonitor& monitor : site_.callMonitors) {
-    const std::size_t count = waiting_[monitor.nodeId].size();
-    SendNode(Node(monitor.nodeId, count != 0 ? blfstate::kRinging : blfstate::kIdle,
-                  {U8Tlv(kTagCount, static_cast<std::uint8_t>(std::min<std::size_t>(count, 255)))}));
-  }
-  SendCalls();
+    for (const Handset& handset : site_.handsets) {
+        if (handset.nodeId != handset_ && handset.number == *destination)
+            ringingHandsets_[handset.nodeId] = call.caller;
+    }
 }
 
-std::uint8_t SwitchboardLink::OtherHandsetState(NodeId handset) const {
-  for (const auto& [id, call] : here_) {
-    if (call.called == handset) return call.state == phonestate::kRingback ? blfstate::kRinging : blfstate::kBusy;
-  }
-  return ringingHandsets_.contains(handset) ? blfstate::kRinging : blfstate::kIdle;
+BlfNodeState SwitchboardLink::Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const
+{
+    BlfNodeState made = idle_.at(node);
+    made.state = state;
+    // The given tags replace the idle record's tags of the same number.
+    for (BlfTlv& tlv : tlvs) {
+        std::erase_if(made.tlvs, [&](const BlfTlv& old) { return old.tag == tlv.tag; });
+        made.tlvs.push_back(std::move(tlv));
+    }
+    return made;
 }
 
-void SwitchboardLink::SendNode(BlfNodeState node) {
-  const auto sent = sentNodes_.find(node.nodeId);
-  if (sent != sentNodes_.end() && EncodeNodeRecord(sent->second) == EncodeNodeRecord(node)) return;
-  const NodeId id = node.nodeId;
-  sentNodes_[id] = node;
-  std::vector<std::uint8_t>& states = statesSent_[id];
-  states.push_back(node.state);
-  if (states.size() > kStatesKept) states.erase(states.begin());
-  blf_.SetNodeStates({node});
-  blf_.SendNodes(std::vector<NodeId>{id});
+void SwitchboardLink::Publish()
+{
+    // The phone's own handset: ringing while only ringing calls are there, busy with any other.
+    std::uint8_t own = blfstate::kIdle;
+    for (const auto& [id, call] : here_) {
+        own = Ringing(call.state) && own != blfstate::kBusy ? blfstate::kRinging : blfstate::kBusy;
+    }
+    for (const Handset& handset : site_.handsets) {
+        if (handset.nodeId == handset_) {
+            SendNode(Node(handset.nodeId, own, {}));
+        } else {
+            SendNode(Node(handset.nodeId, OtherHandsetState(handset.nodeId), {}));
+        }
+    }
+
+    for (const OutsideLine& line : site_.outsideLines) {
+        BlfNodeState node = Node(line.nodeId, blfstate::kIdle, {});
+        const auto here = std::find_if(here_.begin(), here_.end(), [&](const auto& entry) {
+            return entry.second.appearance == line.appearanceName;
+        });
+        const auto parked =
+            std::find_if(site_.parkingOrbits.begin(), site_.parkingOrbits.end(), [&](const auto& orbit) {
+                const Orbit& held = orbits_[orbit.nodeId];
+                return held.occupied && held.line == line.nodeId;
+            });
+        if (here != here_.end()) {
+            const Call& call = here->second;
+            node = Node(line.nodeId, Ringing(call.state) ? blfstate::kRinging : blfstate::kBusy,
+                        {TextTlv(kTagNumber, call.caller.number), TextTlv(kTagName, call.caller.name)});
+        } else if (const auto ringing = ringingLines_.find(line.nodeId); ringing != ringingLines_.end()) {
+            node = Node(line.nodeId, blfstate::kRinging,
+                        {TextTlv(kTagNumber, ringing->second.number), TextTlv(kTagName, ringing->second.name)});
+        } else if (parked != site_.parkingOrbits.end()) {
+            // The line's third text names the orbit the call waits in.
+            const Orbit& held = orbits_[parked->nodeId];
+            node = Node(line.nodeId, blfstate::kHoldsCall,
+                        {TextTlv(kTagNumber, held.caller.number), TextTlv(kTagName, held.caller.name),
+                         TextTlv(kTagThird, parked->number)});
+        }
+        SendNode(std::move(node));
+    }
+
+    for (const ParkingOrbit& orbit : site_.parkingOrbits) {
+        const Orbit& held = orbits_[orbit.nodeId];
+        if (held.occupied) {
+            SendNode(
+                Node(orbit.nodeId, blfstate::kHoldsCall,
+                     {TextTlv(kTagNumber, held.caller.number), TextTlv(kTagName, held.caller.name),
+                      U16Tlv(kTagParker, static_cast<std::uint16_t>(held.parker)), U32Tlv(kTagParkTime, held.time)}));
+        } else {
+            SendNode(Node(orbit.nodeId, blfstate::kIdle, {}));
+        }
+    }
+
+    for (const CallMonitor& monitor : site_.callMonitors) {
+        const std::size_t count = waiting_[monitor.nodeId].size();
+        SendNode(Node(monitor.nodeId, count != 0 ? blfstate::kRinging : blfstate::kIdle,
+                      {U8Tlv(kTagCount, static_cast<std::uint8_t>(std::min<std::size_t>(count, 255)))}));
+    }
+    SendCalls();
+}
+
+std::uint8_t SwitchboardLink::OtherHandsetState(NodeId handset) const
+{
+    for (const auto& [id, call] : here_) {
+        if (call.called == handset)
+            return call.state == phonestate::kRingback ? blfstate::kRinging : blfstate::kBusy;
+    }
+    return ringingHandsets_.contains(handset) ? blfstate::kRinging : blfstate::kIdle;
+}
+
+void SwitchboardLink::SendNode(BlfNodeState node)
+{
+    const auto sent = sentNodes_.find(node.nodeId);
+    if (sent != sentNodes_.end() && EncodeNodeRecord(sent->second) == EncodeNodeRecord(node))
+        return;
+    const NodeId id = node.nodeId;
+    sentNodes_[id] = node;
+    std::vector<std::uint8_t>& states = statesSent_[id];
+    states.push_back(node.state);
+    if (states.size() > kStatesKept)
+        states.erase(states.begin());
+    blf_.SetNodeStates({node});
+    blf_.SendNodes(std::vector<NodeId>{id});
 }
 
 BlfCallState SwitchboardLink::ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
-                                         const std::string& otherName) const {
-  const std::uint8_t state = Ringing(call.state) ? kCallRinging : kCallTalking;
-  return BlfCallState{callId, false, state,
-                      {TextTlv(kTagNumber, call.caller.number), TextTlv(kTagName, call.caller.name),
-                       TextTlv(kTagOtherNumber, otherNumber), TextTlv(kTagOtherName, otherName),
-                       U32Tlv(kTagCallStart, call.start), U32Tlv(kTagDuration, 0)}};
+                                         const std::string& otherName) const
+{
+    const std::uint8_t state = Ringing(call.state) ? kCallRinging : kCallTalking;
+    return BlfCallState{callId,
+                        false,
+                        state,
+                        {TextTlv(kTagNumber, call.caller.number), TextTlv(kTagName, call.caller.name),
+                         TextTlv(kTagOtherNumber, otherNumber), TextTlv(kTagOtherName, otherName),
+                         U32Tlv(kTagCallStart, call.start), U32Tlv(kTagDuration, 0)}};
 }
 
-void SwitchboardLink::SendCalls() {
-  const Handset* own = FindHandset(site_, handset_);
-  std::map<std::uint32_t, BlfCallState> now;
-  for (const auto& [id, call] : here_) {
-    now.emplace(id, ActiveCall(id, call, own != nullptr ? own->extension : "", own != nullptr ? own->name : ""));
-  }
-  for (const auto& [id, call] : attendant_) {
-    const std::string& number = transferredTo_.at(id);
-    const auto attendant = std::find_if(site_.autoAttendants.begin(), site_.autoAttendants.end(),
-                                        [&](const AutoAttendant& a) { return a.number == number; });
-    now.emplace(id, ActiveCall(id, call, number, attendant != site_.autoAttendants.end() ? attendant->description : ""));
-  }
-  std::vector<BlfCallState> changed;
-  for (const auto& [id, record] : now) {
-    Bytes bytes = EncodeCallRecord(record);
-    const auto sent = sentCalls_.find(id);
-    if (sent != sentCalls_.end() && sent->second == bytes) continue;
-    sentCalls_[id] = std::move(bytes);
-    changed.push_back(record);
-  }
-  for (auto sent = sentCalls_.begin(); sent != sentCalls_.end();) {
-    if (now.contains(sent->first)) {
-      ++sent;
-      continue;
+void SwitchboardLink::SendCalls()
+{
+    const Handset* own = FindHandset(site_, handset_);
+    std::map<std::uint32_t, BlfCallState> now;
+    for (const auto& [id, call] : here_) {
+        now.emplace(id, ActiveCall(id, call, own != nullptr ? own->extension : "", own != nullptr ? own->name : ""));
     }
-    changed.push_back(BlfCallState{sent->first, false, kCallEnded, {}});
-    sent = sentCalls_.erase(sent);
-  }
-  if (!changed.empty()) blf_.SendCalls(changed);
+    for (const auto& [id, call] : attendant_) {
+        const std::string& number = transferredTo_.at(id);
+        const auto attendant = std::find_if(site_.autoAttendants.begin(), site_.autoAttendants.end(),
+                                            [&](const AutoAttendant& a) { return a.number == number; });
+        now.emplace(
+            id, ActiveCall(id, call, number, attendant != site_.autoAttendants.end() ? attendant->description : ""));
+    }
+    std::vector<BlfCallState> changed;
+    for (const auto& [id, record] : now) {
+        Bytes bytes = EncodeCallRecord(record);
+        const auto sent = sentCalls_.find(id);
+        if (sent != sentCalls_.end() && sent->second == bytes)
+            continue;
+        sentCalls_[id] = std::move(bytes);
+        changed.push_back(record);
+    }
+    for (auto sent = sentCalls_.begin(); sent != sentCalls_.end();) {
+        if (now.contains(sent->first)) {
+            ++sent;
+            continue;
+        }
+        changed.push_back(BlfCallState{sent->first, false, kCallEnded, {}});
+        sent = sentCalls_.erase(sent);
+    }
+    if (!changed.empty())
+        blf_.SendCalls(changed);
 }
 
 }  // namespace dvsim

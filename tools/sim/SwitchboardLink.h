@@ -44,104 +44,104 @@ inline constexpr std::uint8_t kHoldsCall = 3;  // an orbit's parked call, a line
 }  // namespace blfstate
 
 class SwitchboardLink : public PhoneExchange {
- public:
-  // The server's clock in seconds since 1970 (park and start times).
-  using Clock = std::function<std::uint32_t()>;
-  static std::uint32_t SystemSeconds();
+public:
+    // The server's clock in seconds since 1970 (park and start times).
+    using Clock = std::function<std::uint32_t()>;
+    static std::uint32_t SystemSeconds();
 
-  // The phone is the site's handset with this node id.
-  SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock = SystemSeconds);
-  ~SwitchboardLink() override;
-  SwitchboardLink(const SwitchboardLink&) = delete;
-  SwitchboardLink& operator=(const SwitchboardLink&) = delete;
+    // The phone is the site's handset with this node id.
+    SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock = SystemSeconds);
+    ~SwitchboardLink() override;
+    SwitchboardLink(const SwitchboardLink&) = delete;
+    SwitchboardLink& operator=(const SwitchboardLink&) = delete;
 
-  // The phone's calls behaviour with the link around it.
-  PhoneBehaviourFactory Factory(PhoneBehaviourFactory callsFactory);
+    // The phone's calls behaviour with the link around it.
+    PhoneBehaviourFactory Factory(PhoneBehaviourFactory callsFactory);
 
-  // A call rings at the phone on the appearance (a call or a line appearance); false when no PC
-  // is attached.
-  bool Ring(std::uint32_t callId, const std::string& appearance, const std::string& number, const std::string& name);
-  // The caller hangs up.
-  bool RemoteHangup(std::uint32_t callId);
-  // A call rings on an outside line for the whole site. When the line's appearance rings at the
-  // phone, the phone rings with the call on that appearance; otherwise the phone hears of it only
-  // through the busy-lamp field, and answering the line takes it.
-  void RingLine(NodeId line, const std::string& number, const std::string& name);
-  // A call rings at another handset, until a pickup takes it.
-  void RingHandset(NodeId handset, const std::string& number, const std::string& name);
-  // A call arrives at the monitor and waits there.
-  void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
+    // A call rings at the phone on the appearance (a call or a line appearance); false when no PC
+    // is attached.
+    bool Ring(std::uint32_t callId, const std::string& appearance, const std::string& number, const std::string& name);
+    // The caller hangs up.
+    bool RemoteHangup(std::uint32_t callId);
+    // A call rings on an outside line for the whole site. When the line's appearance rings at the
+    // phone, the phone rings with the call on that appearance; otherwise the phone hears of it only
+    // through the busy-lamp field, and answering the line takes it.
+    void RingLine(NodeId line, const std::string& number, const std::string& name);
+    // A call rings at another handset, until a pickup takes it.
+    void RingHandset(NodeId handset, const std::string& number, const std::string& name);
+    // A call arrives at the monitor and waits there.
+    void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
 
-  // What the link last sent for a node, and where a blind transfer left a call (the dialled
-  // text), for tests.
-  std::optional<BlfNodeState> NodeState(NodeId node) const;
-  std::optional<std::string> TransferredTo(std::uint32_t callId) const;
-  // The states the link sent for a node, oldest first (the newest 64), for tests.
-  std::vector<std::uint8_t> StatesSent(NodeId node) const;
+    // What the link last sent for a node, and where a blind transfer left a call (the dialled
+    // text), for tests.
+    std::optional<BlfNodeState> NodeState(NodeId node) const;
+    std::optional<std::string> TransferredTo(std::uint32_t callId) const;
+    // The states the link sent for a node, oldest first (the newest 64), for tests.
+    std::vector<std::uint8_t> StatesSent(NodeId node) const;
 
-  // The phone's exchange: the site's numbering, and the lamps and pickups a dialled call moves.
-  DialMatch Match(const std::string& digits, bool seizedLine) const override;
-  void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
-               std::uint8_t state) override;
+    // The phone's exchange: the site's numbering, and the lamps and pickups a dialled call moves.
+    DialMatch Match(const std::string& digits, bool seizedLine) const override;
+    void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
+                 std::uint8_t state) override;
 
- private:
-  class Around;
-  struct Caller {
-    std::string number;
-    std::string name;
-  };
-  struct Call {
-    std::string appearance;
-    Caller caller;
-    std::uint8_t state = 0;  // the phone's
-    std::uint32_t start = 0;
-    NodeId called = 0;  // the other handset the phone dialled
-  };
-  struct Orbit {
-    Caller caller;
-    NodeId line = 0;  // the line the call came in on, 0 for none
-    std::int32_t parker = 0;
-    std::uint32_t time = 0;
-    bool occupied = false;
-  };
+private:
+    class Around;
+    struct Caller {
+        std::string number;
+        std::string name;
+    };
+    struct Call {
+        std::string appearance;
+        Caller caller;
+        std::uint8_t state = 0;  // the phone's
+        std::uint32_t start = 0;
+        NodeId called = 0;  // the other handset the phone dialled
+    };
+    struct Orbit {
+        Caller caller;
+        NodeId line = 0;  // the line the call came in on, 0 for none
+        std::int32_t parker = 0;
+        std::uint32_t time = 0;
+        bool occupied = false;
+    };
 
-  void After(const PhoneFrame& command);
-  // Takes the call the digits pick up, if any: its caller, or nothing.
-  std::optional<Caller> PickUp(const std::string& digits);
-  void AnsweredLine(std::uint32_t callId, const std::string& appearance);
-  void Left(std::uint32_t callId, const PhoneFrame& command);
-  void Publish();
-  // Another handset's lamp: ringing for a call rung there, ringing or busy for the phone's call
-  // to it.
-  std::uint8_t OtherHandsetState(NodeId handset) const;
-  // Sends the node when it differs from what was sent last.
-  void SendNode(BlfNodeState node);
-  BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
-  void SendCalls();
-  BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
-                          const std::string& otherName) const;
-  const OutsideLine* LineOf(const std::string& appearance) const;
+    void After(const PhoneFrame& command);
+    // Takes the call the digits pick up, if any: its caller, or nothing.
+    std::optional<Caller> PickUp(const std::string& digits);
+    void AnsweredLine(std::uint32_t callId, const std::string& appearance);
+    void Left(std::uint32_t callId, const PhoneFrame& command);
+    void Publish();
+    // Another handset's lamp: ringing for a call rung there, ringing or busy for the phone's call
+    // to it.
+    std::uint8_t OtherHandsetState(NodeId handset) const;
+    // Sends the node when it differs from what was sent last.
+    void SendNode(BlfNodeState node);
+    BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
+    void SendCalls();
+    BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
+                            const std::string& otherName) const;
+    const OutsideLine* LineOf(const std::string& appearance) const;
 
-  const Site site_;
-  const NodeId handset_;
-  PhoneCalls& calls_;
-  BlfServer& blf_;
-  const Clock clock_;
-  const DialPlan plan_;
+    const Site site_;
+    const NodeId handset_;
+    PhoneCalls& calls_;
+    BlfServer& blf_;
+    const Clock clock_;
+    const DialPlan plan_;
 
-  mutable std::mutex mutex_;
-  std::map<NodeId, BlfNodeState> idle_;     // every node in its idle state, with its kind's values
-  std::map<std::uint32_t, Call> here_;      // the phone's calls
-  std::map<std::uint32_t, Call> attendant_; // calls left with an auto attendant, by call id
-  std::map<NodeId, Caller> ringingLines_;
-  std::map<NodeId, Caller> ringingHandsets_;
-  std::map<NodeId, std::vector<Caller>> waiting_;
-  std::map<NodeId, Orbit> orbits_;
-  std::map<std::uint32_t, std::string> transferredTo_;
-  std::map<NodeId, BlfNodeState> sentNodes_;
-  std::map<NodeId, std::vector<std::uint8_t>> statesSent_;
-  std::map<std::uint32_t, Bytes> sentCalls_;
-  std::atomic<std::uint32_t> nextLineCall_{0x00F10001};  // the phone's ids of calls rung on lines
+    mutable std::mutex mutex_;
+    std::map<NodeId, BlfNodeState> idle_;      // every node in its idle state, with its kind's values
+    std::map<std::uint32_t, Call> here_;       // the phone's calls
+    std::map<std::uint32_t, Call> attendant_;  // calls left with an auto attendant, by call id
+    std::map<NodeId, Caller> ringingLines_;
+    std::map<NodeId, Caller> ringingHandsets_;
+    std::map<NodeId, std::vector<Caller>> waiting_;
+    std::map<NodeId, Orbit> orbits_;
+    std::map<std::uint32_t, std::string> transferredTo_;
+    std::map<NodeId, BlfNodeState> sentNodes_;
+    std::map<NodeId, std::vector<std::uint8_t>> statesSent_;
+    std::map<std::uint32_t, Bytes> sentCalls_;
+    std::atomic<std::uint32_t> nextLineCall_{0x00F10001};  // the phone's ids of calls rung on lines
 };
 
 }  // namespace dvsim

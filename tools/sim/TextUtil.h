@@ -19,15 +19,17 @@ std::vector<std::string_view> SplitBlanks(std::string_view text);
 
 // The pieces joined with the separator between them.
 template <typename Range, typename ToText>
-std::string Join(const Range& items, std::string_view separator, ToText toText) {
-  std::string out;
-  bool first = true;
-  for (const auto& item : items) {
-    if (!first) out += separator;
-    first = false;
-    out += toText(item);
-  }
-  return out;
+std::string Join(const Range& items, std::string_view separator, ToText toText)
+{
+    std::string out;
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first)
+            out += separator;
+        first = false;
+        out += toText(item);
+    }
+    return out;
 }
 
 }  // namespace dvsim

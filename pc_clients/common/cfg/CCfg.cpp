@@ -21,15 +21,18 @@ class TearDownOnFailure {
 public:
     void Add(std::function<void()> finish) { finishers_.push_back(std::move(finish)); }
     void Dismiss() { finishers_.clear(); }
-    ~TearDownOnFailure() {
-        for (auto it = finishers_.rbegin(); it != finishers_.rend(); ++it) (*it)();
+    ~TearDownOnFailure()
+    {
+        for (auto it = finishers_.rbegin(); it != finishers_.rend(); ++it)
+            (*it)();
     }
 
 private:
     std::vector<std::function<void()>> finishers_;
 };
 
-void FailStep(const char* logLine, const char* message) {
+void FailStep(const char* logLine, const char* message)
+{
     AppLogger log;
     log.Error(kLogSource, "%s", logLine);
     THROW_APP_ERROR(message);
@@ -39,19 +42,24 @@ void FailStep(const char* logLine, const char* message) {
 
 CCfg* CCfg::instance_ = nullptr;
 
-CCfg* CCfg::GetInstance(const CFG_FactoryParam* table, int count, const char* /*saveAreaName*/) {
-    if (instance_ == nullptr) instance_ = new CCfg(table, count);
+CCfg* CCfg::GetInstance(const CFG_FactoryParam* table, int count, const char* /*saveAreaName*/)
+{
+    if (instance_ == nullptr)
+        instance_ = new CCfg(table, count);
     return instance_;
 }
 
-void CCfg::DestroyInstance() {
+void CCfg::DestroyInstance()
+{
     delete instance_;
     instance_ = nullptr;
 }
 
-CCfg::CCfg(const CFG_FactoryParam* table, int count) {
+CCfg::CCfg(const CFG_FactoryParam* table, int count)
+{
     TearDownOnFailure tearDown;
-    if (SRFS_init(kSrfsChunkSize) != 0) FailStep("CCfg::CCfg(): SRFS_init() failed\n", "SRFS_init() failed");
+    if (SRFS_init(kSrfsChunkSize) != 0)
+        FailStep("CCfg::CCfg(): SRFS_init() failed\n", "SRFS_init() failed");
     tearDown.Add([] { SRFS_shutdown(); });
     // Without a file name the save area's file is switched off.
     if (ConfigFile_init(nullptr) != 0)
@@ -64,14 +72,16 @@ CCfg::CCfg(const CFG_FactoryParam* table, int count) {
     tearDown.Dismiss();
 }
 
-CCfg::~CCfg() {
+CCfg::~CCfg()
+{
     WEB_shutdown();
     CFG_fini();
     ConfigFile_fini();
     SRFS_shutdown();
 }
 
-bool CCfg::Load(const char* host, bool remote, const char* key, const char* userName, const char* digest) {
+bool CCfg::Load(const char* host, bool remote, const char* key, const char* userName, const char* digest)
+{
     return CFG_update(host, remote ? 1 : 0, key, userName, digest) == 0;
 }
 
@@ -85,9 +95,11 @@ long CCfg::GetLong(const char* name) { return CFG_getLong(name); }
 
 bool CCfg::GetBool(const char* name) { return CFG_getBool(name) != 0; }
 
-bool CCfg::GetIpAddr(const char* name, std::uint32_t& address) {
+bool CCfg::GetIpAddr(const char* name, std::uint32_t& address)
+{
     CFG_IpAddr ip;
-    if (CFG_getIpAddr(name, &ip) != 0) return false;
+    if (CFG_getIpAddr(name, &ip) != 0)
+        return false;
     address = ip.address;
     return true;
 }

@@ -9,8 +9,9 @@
 namespace {
 
 // The C code cannot take exceptions, so a logger that cannot be had loses the line instead.
-__attribute__((format(printf, 3, 0))) void LogToAppLogger(unsigned level, const char* source,
-                                                          const char* format, va_list args) {
+__attribute__((format(printf, 3, 0))) void LogToAppLogger(unsigned level, const char* source, const char* format,
+                                                          va_list args)
+{
     try {
         AppLoggerIF* logger = AppLogger_impl::GetInstance();
         logger->Log(level, source, format, args);
@@ -21,7 +22,8 @@ __attribute__((format(printf, 3, 0))) void LogToAppLogger(unsigned level, const 
 
 }  // namespace
 
-void InitWebClient() {
+void InitWebClient()
+{
     WEB_setLogSink(&LogToAppLogger);
     const builtin::Bytes32 bodyKey = GetBuiltInBytes(builtin::kRpcBodyKeySetting, builtin::kRpcBodyKey);
     WEB_setRpcBodyKey(bodyKey.data(), static_cast<int>(bodyKey.size()));

@@ -21,9 +21,9 @@ extern "C" {
 typedef struct CFG_FactoryParam {
     const char *name;
     const char *defaultValue;
-    int32_t isVolatile;  /* 1 = yes */
-    int32_t allowFile;   /* 1 = a File value may set it */
-    int32_t facOnly;     /* non-zero = only the factory value counts */
+    int32_t isVolatile; /* 1 = yes */
+    int32_t allowFile;  /* 1 = a File value may set it */
+    int32_t facOnly;    /* non-zero = only the factory value counts */
 } CFG_FactoryParam;
 
 /* Where a parameter's current value came from. Nothing in this system passes External. */
@@ -55,8 +55,8 @@ typedef struct CFG_UpdateContext {
 /* Copies the table, sets every parameter to its factory value and loads the save area.
  * -1 when already initialised, for a null table, count < 1, a null callback or a save area
  * below 10 bytes. */
-int CFG_init(const CFG_FactoryParam *table, int count, CFG_SaveAreaRead readSaveArea,
-             CFG_SaveAreaWrite writeSaveArea, int saveAreaSize);
+int CFG_init(const CFG_FactoryParam *table, int count, CFG_SaveAreaRead readSaveArea, CFG_SaveAreaWrite writeSaveArea,
+             int saveAreaSize);
 /* Frees everything; -1 when not initialised. */
 int CFG_fini(void);
 /* 1 while initialised. */
@@ -88,8 +88,8 @@ void CFG_updateParam(void *updateContext, const char *name, const char *value);
  * syntax error and logs it with the text around it, secret values masked. */
 int CFG_syntaxError(const char *message, CFG_ParseContext *context);
 /* Zeroes the update context's counters, parses, logs the counts; the parse result. */
-int CFG_reportParse(const unsigned char *classes, void *readContext, CFG_ReadFn read,
-                    CFG_UpdateContext *updateContext, CFG_ErrorFn error, int raw);
+int CFG_reportParse(const unsigned char *classes, void *readContext, CFG_ReadFn read, CFG_UpdateContext *updateContext,
+                    CFG_ErrorFn error, int raw);
 /* Reads a text from an SRFS object (the read context) for CFG_parse. */
 int CFG_readSrfs(void *readContext, char *buffer, int size);
 
@@ -103,8 +103,7 @@ int CFG_writeSaveArea(const char *text, int length);
  * a GET of the configuration from host (remote mode: the remote flag with a non-empty key).
  * 0, or -1 when not initialised, an argument is missing, or the fetch failed twice.
  */
-int CFG_update(const char *host, int remote, const char *key, const char *userName,
-               const char *digest);
+int CFG_update(const char *host, int remote, const char *key, const char *userName, const char *digest);
 
 /* The download's two ports: plain (local mode) and keyed (remote mode). */
 enum { CFG_LOCAL_PORT = 80, CFG_REMOTE_PORT = 8081 };
@@ -115,12 +114,12 @@ enum { CFG_LOCAL_PORT = 80, CFG_REMOTE_PORT = 8081 };
  * (the caller destroys it). The number of bytes received, or -1. A user name or digest that
  * cannot stand in the request path is refused.
  */
-int CFG_httpFetch(const char *host, int remote, const char *key, const char *userName,
-                  const char *digest, SrfsObject **reply);
+int CFG_httpFetch(const char *host, int remote, const char *key, const char *userName, const char *digest,
+                  SrfsObject **reply);
 /* One GET of path into body, deciphered in remote mode; 0 with *received set, or -1.
  * pathForLog stands for the path in log lines. Port 0 means CFG_LOCAL_PORT. */
-int CFG_httpGet(const char *host, int remote, const char *key, int port, const char *path,
-                const char *pathForLog, SrfsObject *body, int *received);
+int CFG_httpGet(const char *host, int remote, const char *key, int port, const char *path, const char *pathForLog,
+                SrfsObject *body, int *received);
 
 #ifdef __cplusplus
 }

@@ -17,10 +17,7 @@ int CFG_readSrfs(void *readContext, char *buffer, int size)
     return SRFS_read((SrfsObject *)readContext, buffer, size);
 }
 
-static int isRemoteMode(int remote, const char *key)
-{
-    return remote && key != NULL && key[0] != '\0';
-}
+static int isRemoteMode(int remote, const char *key) { return remote && key != NULL && key[0] != '\0'; }
 
 /* A request field must not end the path's field ('&'), start a fragment or another query, or
  * break the request line (blanks and control characters). */
@@ -32,13 +29,12 @@ static int isPathField(const char *text)
     return 1;
 }
 
-int CFG_httpGet(const char *host, int remote, const char *key, int port, const char *path,
-                const char *pathForLog, SrfsObject *body, int *received)
+int CFG_httpGet(const char *host, int remote, const char *key, int port, const char *path, const char *pathForLog,
+                SrfsObject *body, int *received)
 {
     int remoteMode = isRemoteMode(remote, key);
     *received = 0;
-    int result = WEB_httpGet(host, port != 0 ? port : CFG_LOCAL_PORT, path, pathForLog, body,
-                             remoteMode, key);
+    int result = WEB_httpGet(host, port != 0 ? port : CFG_LOCAL_PORT, path, pathForLog, body, remoteMode, key);
     if (remoteMode)
         SRFS_crypt(body, key, (int)strlen(key));
     if (result == 0) {
@@ -48,8 +44,8 @@ int CFG_httpGet(const char *host, int remote, const char *key, int port, const c
     return result;
 }
 
-int CFG_httpFetch(const char *host, int remote, const char *key, const char *userName,
-                  const char *digest, SrfsObject **reply)
+int CFG_httpFetch(const char *host, int remote, const char *key, const char *userName, const char *digest,
+                  SrfsObject **reply)
 {
     *reply = NULL;
     if (!isPathField(userName) || !isPathField(digest)) {
@@ -75,13 +71,11 @@ int CFG_httpFetch(const char *host, int remote, const char *key, const char *use
     return -1;
 }
 
-int CFG_update(const char *host, int remote, const char *key, const char *userName,
-               const char *digest)
+int CFG_update(const char *host, int remote, const char *key, const char *userName, const char *digest)
 {
     if (!cfgModule.initialised || host == NULL || userName == NULL || digest == NULL)
         return -1;
-    if (CFG_setFactoryDefaults(cfgModule.factory, cfgModule.factoryCount) != 0 ||
-        CFG_loadSaveArea() != 0)
+    if (CFG_setFactoryDefaults(cfgModule.factory, cfgModule.factoryCount) != 0 || CFG_loadSaveArea() != 0)
         return -1;
     SrfsObject *reply = NULL;
     int received = CFG_httpFetch(host, remote, key, userName, digest, &reply);

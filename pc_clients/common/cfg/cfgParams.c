@@ -13,15 +13,9 @@ CfgModule cfgModule;
 
 static pthread_mutex_t moduleLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
-void cfgLock(void)
-{
-    pthread_mutex_lock(&moduleLock);
-}
+void cfgLock(void) { pthread_mutex_lock(&moduleLock); }
 
-void cfgUnlock(void)
-{
-    pthread_mutex_unlock(&moduleLock);
-}
+void cfgUnlock(void) { pthread_mutex_unlock(&moduleLock); }
 
 static void freeParams(CFG_Param *params, int count)
 {
@@ -111,11 +105,11 @@ static CFG_Param *findParam(const char *name)
     return NULL;
 }
 
-int CFG_init(const CFG_FactoryParam *table, int count, CFG_SaveAreaRead readSaveArea,
-             CFG_SaveAreaWrite writeSaveArea, int saveAreaSize)
+int CFG_init(const CFG_FactoryParam *table, int count, CFG_SaveAreaRead readSaveArea, CFG_SaveAreaWrite writeSaveArea,
+             int saveAreaSize)
 {
-    if (cfgModule.initialised || table == NULL || count < 1 || readSaveArea == NULL ||
-        writeSaveArea == NULL || saveAreaSize < 10)
+    if (cfgModule.initialised || table == NULL || count < 1 || readSaveArea == NULL || writeSaveArea == NULL ||
+        saveAreaSize < 10)
         return -1;
     cfgModule.factory = copyFactory(table, count);
     if (cfgModule.factory == NULL) {
@@ -149,10 +143,7 @@ int CFG_fini(void)
     return 0;
 }
 
-int CFG_isInitialised(void)
-{
-    return cfgModule.initialised;
-}
+int CFG_isInitialised(void) { return cfgModule.initialised; }
 
 const char *CFG_sourceName(int source)
 {
@@ -281,14 +272,14 @@ void CFG_updateParam(void *updateContext, const char *name, const char *value)
         ++update->updateErrors;
 }
 
-int CFG_reportParse(const unsigned char *classes, void *readContext, CFG_ReadFn read,
-                    CFG_UpdateContext *updateContext, CFG_ErrorFn error, int raw)
+int CFG_reportParse(const unsigned char *classes, void *readContext, CFG_ReadFn read, CFG_UpdateContext *updateContext,
+                    CFG_ErrorFn error, int raw)
 {
     updateContext->settings = 0;
     updateContext->updateErrors = 0;
     updateContext->syntaxErrors = 0;
     int result = CFG_parse(classes, readContext, read, updateContext, CFG_updateParam, error, raw);
-    webLogDebug("CFG: Parse found %d settings, %d syntax errors, %d update errors\n",
-                updateContext->settings, updateContext->syntaxErrors, updateContext->updateErrors);
+    webLogDebug("CFG: Parse found %d settings, %d syntax errors, %d update errors\n", updateContext->settings,
+                updateContext->syntaxErrors, updateContext->updateErrors);
     return result;
 }

@@ -16,35 +16,32 @@ enum {
     D = CFG_CLASS_DATA,
 };
 static const unsigned char kClasses[256] = {
-    I, I, I, I, I, I, I, I, I, B, L, L, L, L, I, I,  /* 0 to 15 */
-    I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, I,  /* 16 to 31 */
-    B, D, D, C, D, D, D, D, D, D, D, D, D, D, D, D,  /* 32 to 47 */
-    D, D, D, D, D, D, D, D, D, D, N, D, D, D, D, D,  /* 48 to 63 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 64 to 79 */
-    D, D, D, D, D, D, D, D, D, D, D, D, E, D, D, D,  /* 80 to 95 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 96 to 111 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, I,  /* 112 to 127 */
-    I, I, I, I, I, L, I, I, I, I, I, I, I, I, I, I,  /* 128 to 143 */
-    I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, I,  /* 144 to 159 */
-    B, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 160 to 175 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 176 to 191 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 192 to 207 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 208 to 223 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 224 to 239 */
-    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D,  /* 240 to 255 */
+    I, I, I, I, I, I, I, I, I, B, L, L, L, L, I, I, /* 0 to 15 */
+    I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, /* 16 to 31 */
+    B, D, D, C, D, D, D, D, D, D, D, D, D, D, D, D, /* 32 to 47 */
+    D, D, D, D, D, D, D, D, D, D, N, D, D, D, D, D, /* 48 to 63 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 64 to 79 */
+    D, D, D, D, D, D, D, D, D, D, D, D, E, D, D, D, /* 80 to 95 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 96 to 111 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, I, /* 112 to 127 */
+    I, I, I, I, I, L, I, I, I, I, I, I, I, I, I, I, /* 128 to 143 */
+    I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, I, /* 144 to 159 */
+    B, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 160 to 175 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 176 to 191 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 192 to 207 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 208 to 223 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 224 to 239 */
+    D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, D, /* 240 to 255 */
 };
 
-const unsigned char *CFG_classTable(void)
-{
-    return kClasses;
-}
+const unsigned char *CFG_classTable(void) { return kClasses; }
 
 typedef enum ParseState {
     STATE_START,      /* nothing read yet */
     STATE_READING,    /* building the name or the value */
     STATE_LINE_START, /* a value's line has ended */
     STATE_COMMENT,
-    STATE_SKIPPING,   /* after an error, up to the next line that begins a name */
+    STATE_SKIPPING, /* after an error, up to the next line that begins a name */
 } ParseState;
 
 typedef struct Parser {
@@ -57,12 +54,12 @@ typedef struct Parser {
     ParseState state;
     SafeStr *name;
     SafeStr *value;
-    int readingValue;  /* the current text is the value */
-    int hasPending;    /* a parameter with a complete name waits to be handed over */
-    int pendingBlank;  /* one blank goes before the next character added to the value */
-    int escaped;       /* the previous byte was an escaping '\' */
-    int afterLineEnd;  /* the previous character was a line end */
-    int crPending;     /* a carriage return counts its line at the next character */
+    int readingValue; /* the current text is the value */
+    int hasPending;   /* a parameter with a complete name waits to be handed over */
+    int pendingBlank; /* one blank goes before the next character added to the value */
+    int escaped;      /* the previous byte was an escaping '\' */
+    int afterLineEnd; /* the previous character was a line end */
+    int crPending;    /* a carriage return counts its line at the next character */
     int32_t nameStart;
     int32_t pendingStart;
     int stopped;
@@ -375,8 +372,8 @@ static int run(Parser *p, void *readContext)
     return finish(p);
 }
 
-int CFG_parse(const unsigned char *classes, void *readContext, CFG_ReadFn read,
-              void *updateContext, CFG_UpdateFn update, CFG_ErrorFn error, int raw)
+int CFG_parse(const unsigned char *classes, void *readContext, CFG_ReadFn read, void *updateContext,
+              CFG_UpdateFn update, CFG_ErrorFn error, int raw)
 {
     if (classes == NULL || read == NULL || update == NULL)
         return -1;

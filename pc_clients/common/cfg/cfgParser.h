@@ -33,9 +33,9 @@ enum { CFG_READ_BLOCK = 1024 };
 typedef struct CFG_ParseContext {
     void *readContext;
     void *updateContext;
-    int32_t bytesRead;   /* bytes read from the source so far */
-    int32_t paramStart;  /* where the most recently handed-over parameter began (0 at first) */
-    int32_t offset;      /* the current character */
+    int32_t bytesRead;  /* bytes read from the source so far */
+    int32_t paramStart; /* where the most recently handed-over parameter began (0 at first) */
+    int32_t offset;     /* the current character */
     int32_t line;
     int32_t column;
 } CFG_ParseContext;
@@ -55,8 +55,8 @@ const unsigned char *CFG_classTable(void);
  * every blank is a literal blank and every '\' is data. 0, or -1 when the error callback
  * asked to stop, the last hand-over failed or memory ran out.
  */
-int CFG_parse(const unsigned char *classes, void *readContext, CFG_ReadFn read,
-              void *updateContext, CFG_UpdateFn update, CFG_ErrorFn error, int raw);
+int CFG_parse(const unsigned char *classes, void *readContext, CFG_ReadFn read, void *updateContext,
+              CFG_UpdateFn update, CFG_ErrorFn error, int raw);
 
 #ifdef __cplusplus
 }

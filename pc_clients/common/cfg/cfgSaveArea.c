@@ -45,12 +45,12 @@ int CFG_loadSaveArea(void)
         } else {
             int textLength = (int)(nul - area);
             const unsigned char *stored = nul + 1;
-            uint32_t appended = (uint32_t)stored[0] << 24 | (uint32_t)stored[1] << 16 |
-                                (uint32_t)stored[2] << 8 | stored[3];
+            uint32_t appended =
+                (uint32_t)stored[0] << 24 | (uint32_t)stored[1] << 16 | (uint32_t)stored[2] << 8 | stored[3];
             uint32_t calculated = utilCrc32(area, (size_t)textLength + 1);
             if (appended != calculated)
-                webLogError("CFG: Checksum error, appended: 0x%08X, calculated: 0x%08X\n",
-                            (unsigned)appended, (unsigned)calculated);
+                webLogError("CFG: Checksum error, appended: 0x%08X, calculated: 0x%08X\n", (unsigned)appended,
+                            (unsigned)calculated);
             else
                 result = parseSavedText(area, textLength);
         }
@@ -61,8 +61,7 @@ int CFG_loadSaveArea(void)
 
 int CFG_writeSaveArea(const char *text, int length)
 {
-    if (!cfgModule.initialised || text == NULL || length < 0 ||
-        length > cfgModule.saveAreaSize - kOverhead) {
+    if (!cfgModule.initialised || text == NULL || length < 0 || length > cfgModule.saveAreaSize - kOverhead) {
         webLogError("CFG: Error writing to save area\n");
         return -1;
     }

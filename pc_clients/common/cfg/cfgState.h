@@ -23,7 +23,7 @@ typedef struct CfgModule {
     int saveAreaSize;
     CFG_FactoryParam *factory; /* private copy, strings included */
     int factoryCount;
-    CFG_Param *params;         /* sorted by name, byte-wise */
+    CFG_Param *params; /* sorted by name, byte-wise */
     int paramCount;
 } CfgModule;
 

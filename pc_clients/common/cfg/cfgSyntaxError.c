@@ -153,8 +153,7 @@ int CFG_syntaxError(const char *message, CFG_ParseContext *context)
         SRFS_read(text, raw, (int)length) == (int)length) {
         size_t maskedLength = maskSecrets(raw, length, cut, masked);
         webLogError("------\n");
-        webLogError("CFG SYNTAX ERROR, Line: %d, Col: %d, %s\n", context->line, context->column,
-                    message);
+        webLogError("CFG SYNTAX ERROR, Line: %d, Col: %d, %s\n", context->line, context->column, message);
         webLogError("------\n");
         logContextLines(masked, maskedLength);
         webLogError("------\n");

@@ -36,8 +36,8 @@ int ConfigFile_read(unsigned char *buffer, int length)
     if (filePath != NULL) {
         FILE *file = fopen(filePath, "rb");
         long size = -1;
-        if (file != NULL && fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) >= 0 &&
-            size <= CONFIG_FILE_SIZE && fseek(file, 0, SEEK_SET) == 0)
+        if (file != NULL && fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) >= 0 && size <= CONFIG_FILE_SIZE &&
+            fseek(file, 0, SEEK_SET) == 0)
             result = fread(area, 1, (size_t)size, file) == (size_t)size ? 0 : -1;
         else
             result = -1;
@@ -64,10 +64,7 @@ int ConfigFile_write(const unsigned char *bytes, int length)
     return written == (size_t)length && closed == 0 ? 0 : -1;
 }
 
-int ConfigFile_size(void)
-{
-    return ready ? CONFIG_FILE_SIZE : -1;
-}
+int ConfigFile_size(void) { return ready ? CONFIG_FILE_SIZE : -1; }
 
 void ConfigFile_fini(void)
 {

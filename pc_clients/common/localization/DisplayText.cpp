@@ -22,7 +22,8 @@ struct StuckTranslator {
     std::unique_ptr<WindowsThread> thread;
 };
 
-void keepStuckTranslator(StuckTranslator stuckTranslator) {
+void keepStuckTranslator(StuckTranslator stuckTranslator)
+{
     static auto* lock = new std::mutex;
     static auto* stuck = new std::vector<StuckTranslator>;
     std::lock_guard guard(*lock);
@@ -34,12 +35,12 @@ std::unique_ptr<DisplayText_impl> instance;
 
 bool isGiven(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-
 }  // namespace
 
 DisplayText_impl::DisplayText_impl(const std::string& folder, const std::string& languageFile,
                                    const std::string& substitutionFile, int dictionaryWaitMs)
-    : dictionaryWaitMs_(dictionaryWaitMs) {
+    : dictionaryWaitMs_(dictionaryWaitMs)
+{
     try {
         done_ = std::make_shared<platform::Event>(false, false);
     } catch (...) {
@@ -47,7 +48,8 @@ DisplayText_impl::DisplayText_impl(const std::string& folder, const std::string&
     }
     try {
         translator_ = std::make_unique<TextTranslator>(done_, folder, languageFile, substitutionFile);
-        thread_ = std::make_unique<WindowsThread>(translator_.get(), "text translator", WindowsThread::kJoinWithoutLimit);
+        thread_ =
+            std::make_unique<WindowsThread>(translator_.get(), "text translator", WindowsThread::kJoinWithoutLimit);
     } catch (...) {
         translator_.reset();
         done_.reset();
@@ -56,7 +58,8 @@ DisplayText_impl::DisplayText_impl(const std::string& folder, const std::string&
 
 DisplayText_impl::~DisplayText_impl() { EndTranslator(waitTimedOut_ ? 0 : dictionaryWaitMs_); }
 
-void DisplayText_impl::EndTranslator(int waitMs) {
+void DisplayText_impl::EndTranslator(int waitMs)
+{
     if (!thread_) {
         return;
     }
@@ -67,17 +70,20 @@ void DisplayText_impl::EndTranslator(int waitMs) {
         return;
     }
     LogSafely([](AppLogger& log) {
-        log.Warn(kLogSource, "DisplayText_impl::~DisplayText_impl() the text translator is still reading -- left running\n");
+        log.Warn(kLogSource,
+                 "DisplayText_impl::~DisplayText_impl() the text translator is still reading -- left running\n");
     });
     keepStuckTranslator({std::move(translator_), std::move(thread_)});
 }
 
-void DisplayText_impl::Publish(std::unique_ptr<TextRepository> repository) {
+void DisplayText_impl::Publish(std::unique_ptr<TextRepository> repository)
+{
     repository_ = std::move(repository);
     published_.store(repository_.get(), std::memory_order_release);
 }
 
-bool DisplayText_impl::IsRepositoryValid() {
+bool DisplayText_impl::IsRepositoryValid()
+{
     if (!done_) {
         LogSafely([](AppLogger& log) {
             log.Error(kLogSource, "DisplayText_impl::IsRepositoryValid() FAILED-- semaphore error\n");
@@ -89,9 +95,8 @@ bool DisplayText_impl::IsRepositoryValid() {
     }
     bool valid = false;
     if (!done_->Wait(dictionaryWaitMs_)) {
-        LogSafely([](AppLogger& log) {
-            log.Error(kLogSource, "DisplayText_impl::GetText() FAILED -- semaphore timeout\n");
-        });
+        LogSafely(
+            [](AppLogger& log) { log.Error(kLogSource, "DisplayText_impl::GetText() FAILED -- semaphore timeout\n"); });
         waitTimedOut_ = true;
     } else {
         std::unique_ptr<TextRepository> taken = translator_->TakeRepository();
@@ -116,7 +121,8 @@ bool DisplayText_impl::IsRepositoryValid() {
     return valid;
 }
 
-std::string DisplayText_impl::GetText(const char* key) const {
+std::string DisplayText_impl::GetText(const char* key) const
+{
     const TextRepository* repository = published_.load(std::memory_order_acquire);
     if (!isGiven(key) || repository == nullptr || !repository->valid) {
         return kNoText;
@@ -125,8 +131,8 @@ std::string DisplayText_impl::GetText(const char* key) const {
     return found != repository->texts.end() ? found->second : kNoText;
 }
 
-bool DisplayText::Init(const char* folder, const char* languageFile, const char* substitutionFile,
-                       int dictionaryWaitMs) {
+bool DisplayText::Init(const char* folder, const char* languageFile, const char* substitutionFile, int dictionaryWaitMs)
+{
     std::lock_guard lock(instanceLock);
     if (instance || !isGiven(folder) || !isGiven(languageFile) || !isGiven(substitutionFile)) {
         return false;
@@ -139,12 +145,14 @@ bool DisplayText::Init(const char* folder, const char* languageFile, const char*
     }
 }
 
-void DisplayText::Fini() {
+void DisplayText::Fini()
+{
     std::lock_guard lock(instanceLock);
     instance.reset();
 }
 
-DisplayText::DisplayText() {
+DisplayText::DisplayText()
+{
     std::lock_guard lock(instanceLock);
     if (!instance) {
         THROW_APP_ERROR("DisplayText is not initialized");

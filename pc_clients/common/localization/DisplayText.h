@@ -6,7 +6,9 @@
 struct TextRepository;
 class TextTranslator;
 class WindowsThread;
-namespace platform { class Event; }
+namespace platform {
+class Event;
+}
 
 // The one dictionary of display texts, read from the language and substitution files by the
 // "text translator" thread while start-up goes on.

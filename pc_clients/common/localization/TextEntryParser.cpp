@@ -11,9 +11,12 @@ bool reachesParser(unsigned char byte) { return (byte >= 0x20 && byte <= 0x7E) |
 }  // namespace
 
 TextEntryParser::TextEntryParser(bool emptyTextAtColon, CommitFn commit)
-    : emptyTextAtColon_(emptyTextAtColon), commit_(std::move(commit)) {}
+    : emptyTextAtColon_(emptyTextAtColon), commit_(std::move(commit))
+{
+}
 
-bool TextEntryParser::FeedPiece(const char* bytes, std::size_t count) {
+bool TextEntryParser::FeedPiece(const char* bytes, std::size_t count)
+{
     bool anyReached = false;
     for (std::size_t i = 0; i < count; ++i) {
         if (reachesParser(static_cast<unsigned char>(bytes[i]))) {
@@ -24,12 +27,14 @@ bool TextEntryParser::FeedPiece(const char* bytes, std::size_t count) {
     return count == 0 || anyReached;
 }
 
-void TextEntryParser::StartName(char c) {
+void TextEntryParser::StartName(char c)
+{
     name_.assign(1, c);
     state_ = State::Name;
 }
 
-void TextEntryParser::Commit() {
+void TextEntryParser::Commit()
+{
     if (name_.empty() || text_.empty()) {
         return;
     }
@@ -38,7 +43,8 @@ void TextEntryParser::Commit() {
     text_.clear();
 }
 
-void TextEntryParser::Feed(char c) {
+void TextEntryParser::Feed(char c)
+{
     switch (state_) {
     case State::BetweenEntries:
         if (c == '#') {

@@ -1,6 +1,7 @@
 #include "pc_clients/common/localization/TextExpander.h"
 
-std::string ExpandText(const std::string& raw, const SubstitutionMap& substitutions) {
+std::string ExpandText(const std::string& raw, const SubstitutionMap& substitutions)
+{
     enum class State { Plain, OnePercent, Reference, ClosingPercent, Escape };
     State state = State::Plain;
     std::string out;

@@ -14,7 +14,8 @@ const char* openedText(bool opened) { return opened ? "ok" : "NOT opened"; }
 
 TextTranslator::TextTranslator(std::shared_ptr<platform::Event> done, const std::string& folder,
                                const std::string& languageFile, const std::string& substitutionFile)
-    : done_(std::move(done)) {
+    : done_(std::move(done))
+{
     try {
         languagePath_ = folder + "/" + languageFile;
         substitutionPath_ = folder + "/" + substitutionFile;
@@ -26,7 +27,8 @@ TextTranslator::TextTranslator(std::shared_ptr<platform::Event> done, const std:
 
 TextTranslator::~TextTranslator() = default;
 
-void TextTranslator::Process() {
+void TextTranslator::Process()
+{
     {
         std::lock_guard lock(mutex_);
         try {
@@ -38,12 +40,14 @@ void TextTranslator::Process() {
     done_->Set();
 }
 
-std::unique_ptr<TextRepository> TextTranslator::TakeRepository() {
+std::unique_ptr<TextRepository> TextTranslator::TakeRepository()
+{
     std::lock_guard lock(mutex_);
     return std::move(repository_);
 }
 
-void TextTranslator::Translate() {
+void TextTranslator::Translate()
+{
     // The log is taken only to report, so that a translator stuck in a read holds nothing of it.
     languageFile_.reset(std::fopen(languagePath_.c_str(), "rb"));
     substitutionFile_.reset(std::fopen(substitutionPath_.c_str(), "rb"));
@@ -78,7 +82,8 @@ void TextTranslator::Translate() {
     repository_->valid = true;
 }
 
-bool TextTranslator::ParseFile(std::FILE* file, TextEntryParser& parser) {
+bool TextTranslator::ParseFile(std::FILE* file, TextEntryParser& parser)
+{
     char piece[kPieceBytes];
     bool lastPieceParsed = true;
     for (;;) {

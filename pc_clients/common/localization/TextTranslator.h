@@ -9,7 +9,9 @@
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 
 class TextEntryParser;
-namespace platform { class Event; }
+namespace platform {
+class Event;
+}
 
 // The body of the "text translator" thread: reads the substitution file, then the language file,
 // in 256-byte pieces, fills the repository and signals the done event once, whatever happened.
@@ -22,8 +24,8 @@ class TextTranslator : public ThreadExecuter {
 public:
     static constexpr std::size_t kPieceBytes = 256;
 
-    TextTranslator(std::shared_ptr<platform::Event> done, const std::string& folder,
-                   const std::string& languageFile, const std::string& substitutionFile);
+    TextTranslator(std::shared_ptr<platform::Event> done, const std::string& folder, const std::string& languageFile,
+                   const std::string& substitutionFile);
     ~TextTranslator() override;
     TextTranslator(const TextTranslator&) = delete;
     TextTranslator& operator=(const TextTranslator&) = delete;

@@ -5,7 +5,8 @@ const char* const kNoDetails = "no specific error details";
 }
 
 AppError::AppError(const char* message, int id, const char* sourceFile, int line)
-    : id_(id), sourceFile_(sourceFile != nullptr ? sourceFile : ""), line_(line) {
+    : id_(id), sourceFile_(sourceFile != nullptr ? sourceFile : ""), line_(line)
+{
     SetMessage(message);
 }
 
@@ -13,11 +14,13 @@ AppError* AppError::Clone() const { return new AppError(*this); }
 
 const std::string& AppError::GetMessage() const { return message_; }
 
-void AppError::SetMessage(const char* message) {
+void AppError::SetMessage(const char* message)
+{
     message_ = (message != nullptr && message[0] != '\0') ? message : kNoDetails;
 }
 
-void AppError::GetFullText(std::string& out) const {
+void AppError::GetFullText(std::string& out) const
+{
     try {
         out = "[";
         out += "ID: " + std::to_string(id_) + ", ";

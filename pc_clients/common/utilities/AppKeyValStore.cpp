@@ -6,7 +6,8 @@
 #include "pc_clients/common/utilities/KeyValStore.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
 
-AppKeyValStoreIF* AppKeyValStore_impl::GetInstance() {
+AppKeyValStoreIF* AppKeyValStore_impl::GetInstance()
+{
     AppKeyValStore_impl* instance = SharedInstance<AppKeyValStore_impl>::Acquire([] {
         std::string folder;
         AppDataDir::Get().GetPath(folder);
@@ -18,7 +19,9 @@ AppKeyValStoreIF* AppKeyValStore_impl::GetInstance() {
 void AppKeyValStore_impl::ReleaseInstance() { SharedInstance<AppKeyValStore_impl>::Release(); }
 
 AppKeyValStore_impl::AppKeyValStore_impl(const std::string& folder)
-    : store_(std::make_unique<KeyValStore>(folder, kFileName)) {}
+    : store_(std::make_unique<KeyValStore>(folder, kFileName))
+{
+}
 
 // The store's destructor saves and never throws.
 AppKeyValStore_impl::~AppKeyValStore_impl() = default;

@@ -17,7 +17,8 @@ constexpr unsigned kAllLevels = kLogFatal | kLogError | kLogWarn | kLogDebug | k
 
 // The singleton's unit state. The lock is never destroyed, so handles released during the
 // process's own teardown still find it.
-CriticalSection& InstanceLock() {
+CriticalSection& InstanceLock()
+{
     static CriticalSection* lock = new CriticalSection;
     return *lock;
 }
@@ -26,23 +27,28 @@ unsigned referenceCount = 0;
 
 }  // namespace
 
-AppLogger_impl* AppLogger_impl::GetInstance() {
+AppLogger_impl* AppLogger_impl::GetInstance()
+{
     AutoLock lock(InstanceLock());
-    if (instance == nullptr) instance = new AppLogger_impl;
+    if (instance == nullptr)
+        instance = new AppLogger_impl;
     ++referenceCount;
     return instance;
 }
 
-void AppLogger_impl::ReleaseInstance() {
+void AppLogger_impl::ReleaseInstance()
+{
     AutoLock lock(InstanceLock());
-    if (referenceCount > 0) --referenceCount;
+    if (referenceCount > 0)
+        --referenceCount;
     if (referenceCount == 0) {
         delete instance;
         instance = nullptr;
     }
 }
 
-AppLogger_impl::AppLogger_impl() {
+AppLogger_impl::AppLogger_impl()
+{
     std::string folder;
     AppDataDir::Get().GetPath(folder);
     writer_ = std::make_unique<FileLogWriter>(folder, kLogBaseName, kLogMaxSizeKb, kLogBackups);
@@ -55,7 +61,8 @@ AppLogger_impl::AppLogger_impl() {
 
 AppLogger_impl::~AppLogger_impl() = default;
 
-void AppLogger_impl::Log(unsigned level, const char* source, const char* format, va_list args) {
+void AppLogger_impl::Log(unsigned level, const char* source, const char* format, va_list args)
+{
     logger_->Log(source, level, format, args);
 }
 

@@ -32,8 +32,7 @@ public:
     static AppLogger_impl* GetInstance();
     static void ReleaseInstance();
 
-    void Log(unsigned level, const char* source, const char* format, va_list args) override
-        DORVANE_PRINTF_FORMAT(4, 0);
+    void Log(unsigned level, const char* source, const char* format, va_list args) override DORVANE_PRINTF_FORMAT(4, 0);
 
 private:
     AppLogger_impl();

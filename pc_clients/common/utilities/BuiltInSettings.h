@@ -14,7 +14,8 @@ bool ReadBuiltInBytes(const char* key, std::uint8_t* out, std::size_t count);
 
 // The setting's bytes (hex text, either case), else the built-in default.
 template <std::size_t N>
-std::array<std::uint8_t, N> GetBuiltInBytes(const char* key, const std::array<std::uint8_t, N>& defaultBytes) {
+std::array<std::uint8_t, N> GetBuiltInBytes(const char* key, const std::array<std::uint8_t, N>& defaultBytes)
+{
     std::array<std::uint8_t, N> value = defaultBytes;
     ReadBuiltInBytes(key, value.data(), N);
     return value;

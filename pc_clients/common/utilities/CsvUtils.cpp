@@ -3,14 +3,16 @@
 namespace {
 
 // Both parsers return the position of the "," that ended the field, or the line's length.
-std::size_t parsePlainField(const std::string& line, std::size_t pos, std::string& field) {
+std::size_t parsePlainField(const std::string& line, std::size_t pos, std::string& field)
+{
     const std::size_t comma = line.find(',', pos);
     const std::size_t end = (comma == std::string::npos) ? line.size() : comma;
     field.append(line, pos, end - pos);
     return end;
 }
 
-std::size_t parseQuotedField(const std::string& line, std::size_t pos, std::string& field) {
+std::size_t parseQuotedField(const std::string& line, std::size_t pos, std::string& field)
+{
     while (pos < line.size()) {
         const char c = line[pos];
         if (c != '"') {
@@ -30,7 +32,8 @@ std::size_t parseQuotedField(const std::string& line, std::size_t pos, std::stri
 
 }  // namespace
 
-void csvSplitLine(const std::string& line, std::vector<std::string>& out) {
+void csvSplitLine(const std::string& line, std::vector<std::string>& out)
+{
     out.clear();
     if (line.empty()) {
         return;
@@ -38,9 +41,8 @@ void csvSplitLine(const std::string& line, std::vector<std::string>& out) {
     std::size_t pos = 0;
     for (;;) {
         std::string field;
-        const std::size_t end = (pos < line.size() && line[pos] == '"')
-                                    ? parseQuotedField(line, pos + 1, field)
-                                    : parsePlainField(line, pos, field);
+        const std::size_t end = (pos < line.size() && line[pos] == '"') ? parseQuotedField(line, pos + 1, field)
+                                                                        : parsePlainField(line, pos, field);
         out.push_back(std::move(field));
         if (end >= line.size()) {
             return;
@@ -49,7 +51,8 @@ void csvSplitLine(const std::string& line, std::vector<std::string>& out) {
     }
 }
 
-void csvJoinLine(const std::vector<std::string>& fields, std::string& out) {
+void csvJoinLine(const std::vector<std::string>& fields, std::string& out)
+{
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string& field = fields[i];
         if (field.find_first_of("\",") == std::string::npos) {

@@ -6,7 +6,8 @@
 //   Model::~Model() { RunDestructorStep([this] { Clear(); }); }
 // Any thread.
 template <typename Step>
-void RunDestructorStep(Step step) noexcept {
+void RunDestructorStep(Step step) noexcept
+{
     try {
         step();
     } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor lets nothing out

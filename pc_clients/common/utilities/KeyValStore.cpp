@@ -29,7 +29,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 // One line as read: it ends at its first CR or LF; the key runs to the first ":", the value
 // follows without its leading blanks. False when the line gives no entry.
-bool parseLine(char* line, std::string& key, std::string& value) {
+bool parseLine(char* line, std::string& key, std::string& value)
+{
     line[std::strcspn(line, "\r\n")] = '\0';
     char* colon = std::strchr(line, ':');
     if (colon == nullptr) {
@@ -46,7 +47,8 @@ bool parseLine(char* line, std::string& key, std::string& value) {
 
 bool holdsLineEnd(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
-bool isNegativeNumber(const char* text) {
+bool isNegativeNumber(const char* text)
+{
     while (std::isspace(static_cast<unsigned char>(*text))) {
         ++text;
     }
@@ -56,7 +58,8 @@ bool isNegativeNumber(const char* text) {
 // Base-10 conversions with the 32-bit results of the settings' original platform: the whole
 // text must be consumed (an empty text gives 0); a signed value beyond the range gives the
 // nearest limit, an unsigned one the maximum; a negated unsigned value wraps around.
-bool toInt32(const std::string& text, std::int32_t& out) {
+bool toInt32(const std::string& text, std::int32_t& out)
+{
     char* end = nullptr;
     errno = 0;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
@@ -69,7 +72,8 @@ bool toInt32(const std::string& text, std::int32_t& out) {
     return true;
 }
 
-bool toUInt32(const std::string& text, std::uint32_t& out) {
+bool toUInt32(const std::string& text, std::uint32_t& out)
+{
     char* end = nullptr;
     errno = 0;
     const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
@@ -100,7 +104,8 @@ constexpr BoolSpelling kBoolSpellings[] = {
 
 }  // namespace
 
-KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName) {
+KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName)
+{
     if (!makeDirPath(folder)) {
         THROW_APP_ERROR("Unable to create KeyValStore directory");
     }
@@ -119,18 +124,21 @@ KeyValStore::KeyValStore(const std::string& folder, const std::string& fileName)
     }
 }
 
-KeyValStore::~KeyValStore() {
+KeyValStore::~KeyValStore()
+{
     RunDestructorStep([this] {
         if (!Save()) {
             LogSafely([this](AppLogger& log) {
-                log.Error(kLogSource, "KeyValStore::~KeyValStore() unable to save %s -- changes since the last save are lost\n",
+                log.Error(kLogSource,
+                          "KeyValStore::~KeyValStore() unable to save %s -- changes since the last save are lost\n",
                           path_.c_str());
             });
         }
     });
 }
 
-bool KeyValStore::Load() {
+bool KeyValStore::Load()
+{
     AutoLock lock(lock_);
     const FilePtr file(std::fopen(path_.c_str(), "rb"));
     if (!file) {
@@ -148,7 +156,8 @@ bool KeyValStore::Load() {
     return true;
 }
 
-bool KeyValStore::Save() {
+bool KeyValStore::Save()
+{
     AutoLock lock(lock_);
     if (!changed_) {
         return true;
@@ -160,7 +169,8 @@ bool KeyValStore::Save() {
     return true;
 }
 
-bool KeyValStore::WriteFile() {
+bool KeyValStore::WriteFile()
+{
     const std::string tempPath = path_ + ".tmp";
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -192,17 +202,20 @@ bool KeyValStore::WriteFile() {
     return ok;
 }
 
-bool KeyValStore::Has(const std::string& key) {
+bool KeyValStore::Has(const std::string& key)
+{
     AutoLock lock(lock_);
     return entries_.count(key) != 0;
 }
 
-bool KeyValStore::Remove(const std::string& key) {
+bool KeyValStore::Remove(const std::string& key)
+{
     AutoLock lock(lock_);
     return entries_.erase(key) != 0;
 }
 
-bool KeyValStore::GetString(const std::string& key, std::string& value) {
+bool KeyValStore::GetString(const std::string& key, std::string& value)
+{
     AutoLock lock(lock_);
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
@@ -212,19 +225,22 @@ bool KeyValStore::GetString(const std::string& key, std::string& value) {
     return true;
 }
 
-bool KeyValStore::GetLong(const std::string& key, std::int32_t& value) {
+bool KeyValStore::GetLong(const std::string& key, std::int32_t& value)
+{
     AutoLock lock(lock_);
     std::string text;
     return GetString(key, text) && toInt32(text, value);
 }
 
-bool KeyValStore::GetULong(const std::string& key, std::uint32_t& value) {
+bool KeyValStore::GetULong(const std::string& key, std::uint32_t& value)
+{
     AutoLock lock(lock_);
     std::string text;
     return GetString(key, text) && toUInt32(text, value);
 }
 
-bool KeyValStore::GetInt(const std::string& key, int& value) {
+bool KeyValStore::GetInt(const std::string& key, int& value)
+{
     static_assert(sizeof(int) == sizeof(std::int32_t));
     std::int32_t number = 0;
     if (!GetLong(key, number)) {
@@ -234,7 +250,8 @@ bool KeyValStore::GetInt(const std::string& key, int& value) {
     return true;
 }
 
-bool KeyValStore::GetBool(const std::string& key, bool& value) {
+bool KeyValStore::GetBool(const std::string& key, bool& value)
+{
     AutoLock lock(lock_);
     std::string text;
     if (!GetString(key, text)) {
@@ -249,7 +266,8 @@ bool KeyValStore::GetBool(const std::string& key, bool& value) {
     return false;
 }
 
-bool KeyValStore::SetString(const std::string& key, const std::string& value) {
+bool KeyValStore::SetString(const std::string& key, const std::string& value)
+{
     if (holdsLineEnd(key) || holdsLineEnd(value)) {
         LogSafely([](AppLogger& log) {
             log.Error(kLogSource, "KeyValStore::SetString() refused an entry whose key or value holds a line end\n");
@@ -262,11 +280,13 @@ bool KeyValStore::SetString(const std::string& key, const std::string& value) {
     return true;
 }
 
-bool KeyValStore::SetLong(const std::string& key, std::int32_t value) {
+bool KeyValStore::SetLong(const std::string& key, std::int32_t value)
+{
     return SetString(key, longToString(value, 10));
 }
 
-bool KeyValStore::SetULong(const std::string& key, std::uint32_t value) {
+bool KeyValStore::SetULong(const std::string& key, std::uint32_t value)
+{
     return SetString(key, ulongToString(value, 10));
 }
 

@@ -6,7 +6,8 @@
 //   LogSafely([&](AppLogger& log) { log.Error("Source", "text %s\n", arg); });
 // Any thread.
 template <typename WriteLine>
-void LogSafely(WriteLine writeLine) noexcept {
+void LogSafely(WriteLine writeLine) noexcept
+{
     try {
         AppLogger log;
         writeLine(log);

@@ -11,7 +11,8 @@ void MD5::Finish() { utilMd5Final(&context_, digest_); }
 
 void MD5::GetDigest(std::uint8_t digest[kDigestBytes]) const { std::memcpy(digest, digest_, kDigestBytes); }
 
-void MD5::GetHexDigest(char hex[kHexDigestChars]) const {
+void MD5::GetHexDigest(char hex[kHexDigestChars]) const
+{
     for (std::size_t i = 0; i < kDigestBytes; ++i) {
         std::snprintf(hex + 2 * i, 3, "%02X", digest_[i]);
     }

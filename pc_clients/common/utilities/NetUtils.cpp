@@ -16,7 +16,8 @@ namespace {
 class ScopedFd {
 public:
     explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
+    ~ScopedFd()
+    {
         if (fd_ >= 0) {
             close(fd_);
         }
@@ -74,7 +75,8 @@ constexpr SocketErrorText kSocketErrorTexts[] = {
 
 }  // namespace
 
-bool getLocalAddrFor(std::uint32_t remoteAddress, std::uint32_t& localAddress) {
+bool getLocalAddrFor(std::uint32_t remoteAddress, std::uint32_t& localAddress)
+{
     const ScopedFd sock(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (sock.get() < 0) {
         return false;
@@ -95,7 +97,8 @@ bool getLocalAddrFor(std::uint32_t remoteAddress, std::uint32_t& localAddress) {
     return true;
 }
 
-bool getInterfaceNetmask(std::uint32_t localAddress, std::uint32_t& netmask) {
+bool getInterfaceNetmask(std::uint32_t localAddress, std::uint32_t& netmask)
+{
     std::vector<platform::InterfaceAddress> interfaces;
     if (!platform::ListIPv4Interfaces(interfaces)) {
         return false;
@@ -110,19 +113,17 @@ bool getInterfaceNetmask(std::uint32_t localAddress, std::uint32_t& netmask) {
     return found;
 }
 
-bool GetSrcIPAddrAndNetmask(std::uint32_t remoteAddress, std::uint32_t& localAddress, std::uint32_t& netmask) {
+bool GetSrcIPAddrAndNetmask(std::uint32_t remoteAddress, std::uint32_t& localAddress, std::uint32_t& netmask)
+{
     return getLocalAddrFor(remoteAddress, localAddress) && getInterfaceNetmask(localAddress, netmask);
 }
 
-std::uint32_t broadcastAddress(std::uint32_t address, std::uint32_t netmask) {
-    return (address & netmask) | ~netmask;
-}
+std::uint32_t broadcastAddress(std::uint32_t address, std::uint32_t netmask) { return (address & netmask) | ~netmask; }
 
-bool sameSubnet(std::uint32_t a, std::uint32_t b, std::uint32_t netmask) {
-    return (a & netmask) == (b & netmask);
-}
+bool sameSubnet(std::uint32_t a, std::uint32_t b, std::uint32_t netmask) { return (a & netmask) == (b & netmask); }
 
-std::string socketErrorText(int error) {
+std::string socketErrorText(int error)
+{
     for (const SocketErrorText& entry : kSocketErrorTexts) {
         if (entry.error == error) {
             return entry.text;
@@ -131,6 +132,4 @@ std::string socketErrorText(int error) {
     return "unrecognized error";
 }
 
-std::string wsaErrorText() {
-    return socketErrorText(errno);
-}
+std::string wsaErrorText() { return socketErrorText(errno); }

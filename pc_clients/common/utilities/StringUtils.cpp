@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-const char* safeCStr(const char* text) {
+const char* safeCStr(const char* text)
+{
     static const char kEmpty[] = "";
     return (text == nullptr || *text == '\0') ? kEmpty : text;
 }
 
-bool assignCStr(const char* text, std::string& out) {
+bool assignCStr(const char* text, std::string& out)
+{
     if (text == nullptr) {
         out.clear();
         return false;
@@ -17,7 +19,8 @@ bool assignCStr(const char* text, std::string& out) {
     return true;
 }
 
-char* dupCString(const char* text) {
+char* dupCString(const char* text)
+{
     const char* source = safeCStr(text);
     const std::size_t length = std::strlen(source);
     char* copy = new char[length + 1];
@@ -25,7 +28,8 @@ char* dupCString(const char* text) {
     return copy;
 }
 
-void tokenize(const std::string& text, const char* delimiters, std::vector<std::string>& out) {
+void tokenize(const std::string& text, const char* delimiters, std::vector<std::string>& out)
+{
     out.clear();
     if (text.empty()) {
         return;
@@ -43,7 +47,8 @@ void tokenize(const std::string& text, const char* delimiters, std::vector<std::
     }
 }
 
-void splitAtChar(const std::string& text, char separator, std::vector<std::string>& out) {
+void splitAtChar(const std::string& text, char separator, std::vector<std::string>& out)
+{
     out.clear();
     if (text.empty()) {
         return;
@@ -58,12 +63,14 @@ void splitAtChar(const std::string& text, char separator, std::vector<std::strin
     out.push_back(text.substr(pieceStart));
 }
 
-std::string trimLeadingBlanks(const std::string& text) {
+std::string trimLeadingBlanks(const std::string& text)
+{
     const std::size_t first = text.find_first_not_of(" \t");
     return (first == std::string::npos) ? text : text.substr(first);
 }
 
-std::string ulongToString(std::uint32_t value, int radix) {
+std::string ulongToString(std::uint32_t value, int radix)
+{
     if (radix < 2 || radix > 36) {
         return "not a number";
     }
@@ -76,7 +83,8 @@ std::string ulongToString(std::uint32_t value, int radix) {
     return std::string(reversed.rbegin(), reversed.rend());
 }
 
-std::string longToString(std::int32_t value, int radix) {
+std::string longToString(std::int32_t value, int radix)
+{
     if (radix == 10 && value < 0) {
         // The magnitude of the most negative value only fits the unsigned type.
         const std::uint32_t magnitude = 0u - static_cast<std::uint32_t>(value);
@@ -85,7 +93,8 @@ std::string longToString(std::int32_t value, int radix) {
     return ulongToString(static_cast<std::uint32_t>(value), radix);
 }
 
-bool bytesToHex(const std::uint8_t* bytes, std::size_t count, std::string& out) {
+bool bytesToHex(const std::uint8_t* bytes, std::size_t count, std::string& out)
+{
     static const char kHex[] = "0123456789ABCDEF";
     out.clear();
     out.reserve(count * 2);
@@ -98,7 +107,8 @@ bool bytesToHex(const std::uint8_t* bytes, std::size_t count, std::string& out) 
 
 namespace {
 
-int hexDigitValue(char c) {
+int hexDigitValue(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -113,7 +123,8 @@ int hexDigitValue(char c) {
 
 }  // namespace
 
-bool hexToBytes(const std::string& hex, std::uint8_t* out, std::size_t count) {
+bool hexToBytes(const std::string& hex, std::uint8_t* out, std::size_t count)
+{
     if (count != hex.size() / 2) {
         return false;
     }

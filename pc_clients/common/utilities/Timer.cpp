@@ -7,7 +7,8 @@
 #include "platform/Event.h"
 #include "platform/WaitableTimer.h"
 
-Timer::Timer(TimerAction* action, const char* threadName) : action_(action) {
+Timer::Timer(TimerAction* action, const char* threadName) : action_(action)
+{
     try {
         stop_ = std::make_unique<platform::Event>(false, false);
         timer_ = std::make_unique<platform::WaitableTimer>();
@@ -19,14 +20,17 @@ Timer::Timer(TimerAction* action, const char* threadName) : action_(action) {
         stop_.reset();
         try {
             AppLogger log;
-            log.Error("Main", "Timer::Timer() unable to create timer \"%s\"\n", threadName != nullptr ? threadName : "");
+            log.Error("Main", "Timer::Timer() unable to create timer \"%s\"\n",
+                      threadName != nullptr ? threadName : "");
         } catch (...) {
         }
     }
 }
 
-Timer::~Timer() {
-    if (!thread_) return;
+Timer::~Timer()
+{
+    if (!thread_)
+        return;
     stop_->Set();
     timer_->Cancel();
     thread_.reset();
@@ -38,11 +42,14 @@ bool Timer::Start(long ms) { return StartPeriodic(ms, 0); }
 // starts (thread_ is only set after it runs).
 bool Timer::StartPeriodic(long ms, long periodMs) { return timer_ && timer_->Arm(ms, periodMs); }
 
-void Timer::Cancel() {
-    if (timer_) timer_->Cancel();
+void Timer::Cancel()
+{
+    if (timer_)
+        timer_->Cancel();
 }
 
-void Timer::Process() {
+void Timer::Process()
+{
     // The timer comes first, so an expiry that arrives together with the stop still runs.
     const std::array<platform::Waitable*, 2> objects{timer_.get(), stop_.get()};
     while (platform::WaitForAny(objects, platform::kInfinite) == 0) {

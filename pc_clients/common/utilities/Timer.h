@@ -11,7 +11,10 @@ public:
 };
 
 class WindowsThread;
-namespace platform { class WaitableTimer; class Event; }
+namespace platform {
+class WaitableTimer;
+class Event;
+}  // namespace platform
 
 // A one-shot waitable timer on a thread of its own. Periodic users re-arm it from Run.
 // Start(0) expires at once. Start, Cancel and the destructor are called from other threads,

@@ -26,7 +26,8 @@ struct WindowsThread::State {
 namespace {
 
 // The destructor cannot throw, and the log may not be set up (tests, early start-up).
-void LogJoinTimeout(const std::string& name, int timeoutMs) {
+void LogJoinTimeout(const std::string& name, int timeoutMs)
+{
     try {
         AppLogger log;
         log.Error("Main", "WindowsThread::~WindowsThread() thread \"%s\" still running after %d ms - left running\n",
@@ -37,7 +38,8 @@ void LogJoinTimeout(const std::string& name, int timeoutMs) {
 
 }  // namespace
 
-void WindowsThread::Run(State& state) {
+void WindowsThread::Run(State& state)
+{
     platform::SetCurrentThreadName(state.name);
     {
         std::lock_guard lock(state.mutex);
@@ -53,7 +55,8 @@ void WindowsThread::Run(State& state) {
 }
 
 WindowsThread::WindowsThread(ThreadExecuter* executer, const char* name, int joinTimeoutMs)
-    : state_(std::make_shared<State>()), joinTimeoutMs_(joinTimeoutMs) {
+    : state_(std::make_shared<State>()), joinTimeoutMs_(joinTimeoutMs)
+{
     state_->name = name != nullptr ? name : "";
     state_->executer = executer;
     try {
@@ -65,7 +68,8 @@ WindowsThread::WindowsThread(ThreadExecuter* executer, const char* name, int joi
     state_->changed.wait(lock, [this] { return state_->started; });
 }
 
-WindowsThread::~WindowsThread() {
+WindowsThread::~WindowsThread()
+{
     bool ended;
     {
         std::unique_lock lock(state_->mutex);
@@ -86,7 +90,8 @@ WindowsThread::~WindowsThread() {
     LogJoinTimeout(state_->name, joinTimeoutMs_);
 }
 
-bool WindowsThread::HasEnded() const {
+bool WindowsThread::HasEnded() const
+{
     std::lock_guard lock(state_->mutex);
     return state_->ended;
 }

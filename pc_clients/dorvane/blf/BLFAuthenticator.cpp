@@ -31,8 +31,7 @@ const builtin::Bytes32& AuthConstant()
     return constant;
 }
 
-bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key,
-                                std::uint8_t* out)
+bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, std::uint8_t* out)
 {
     std::array<std::uint8_t, SiteKey::kKeyLength> keyBytes;
     if (out == nullptr || packet.size() < kHeaderLength || !key.GetKey(keyBytes.data(), keyBytes.size()))
@@ -52,8 +51,7 @@ bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const Site
     return true;
 }
 
-bool ExpectedAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, bool secure,
-                           std::uint8_t* out)
+bool ExpectedAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, bool secure, std::uint8_t* out)
 {
     if (secure)
         return ComputeSecureAuthenticator(packet, key, out);

@@ -22,12 +22,10 @@ builtin::Bytes32 ReadAuthConstantSetting();
 // (the payload length is read from bytes 14 and 15), the constant and the 8 key bytes.
 // False, writing nothing, for a null output, an invalid key, or a packet shorter than its own
 // header or payload length says.
-bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key,
-                                std::uint8_t* out);
+bool ComputeSecureAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, std::uint8_t* out);
 
 // What bytes 8 to 11 must hold: the secure authenticator, or in plain mode the key's first
 // 4 bytes. False when it cannot be made.
-bool ExpectedAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, bool secure,
-                           std::uint8_t* out);
+bool ExpectedAuthenticator(std::span<const std::uint8_t> packet, const SiteKey& key, bool secure, std::uint8_t* out);
 
 }  // namespace blf

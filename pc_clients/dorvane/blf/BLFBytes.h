@@ -4,10 +4,7 @@
 
 namespace blf {
 
-inline std::uint16_t ReadBE16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
+inline std::uint16_t ReadBE16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 inline std::uint32_t ReadBE32(const std::uint8_t* p)
 {

@@ -43,13 +43,20 @@ bool BLFCallInfo::storeTlv(std::uint8_t tag, ByteSpan value)
 {
     bool unused = false;
     switch (tag) {
-    case 1: return StoreTlvText(value, text1_, unused);
-    case 2: return StoreTlvText(value, text2_, unused);
-    case 3: return StoreTlvText(value, text3_, unused);
-    case 4: return StoreTlvText(value, text4_, unused);
-    case 5: return StoreTlvNumber<std::uint32_t>(value, tag5_, unused);
-    case 6: return StoreTlvNumber<std::uint32_t>(value, tag6_, unused);
-    default: return true;
+    case 1:
+        return StoreTlvText(value, text1_, unused);
+    case 2:
+        return StoreTlvText(value, text2_, unused);
+    case 3:
+        return StoreTlvText(value, text3_, unused);
+    case 4:
+        return StoreTlvText(value, text4_, unused);
+    case 5:
+        return StoreTlvNumber<std::uint32_t>(value, tag5_, unused);
+    case 6:
+        return StoreTlvNumber<std::uint32_t>(value, tag6_, unused);
+    default:
+        return true;
     }
 }
 

@@ -15,8 +15,7 @@ public:
 
     // Decodes one call record (8-byte head and TLVs). False, with an error logged, when the
     // record's TLV area does not fit the record.
-    bool DecodePacket(const std::uint8_t* record, std::size_t recordLength,
-                      std::int64_t now = blf::NowSeconds());
+    bool DecodePacket(const std::uint8_t* record, std::size_t recordLength, std::int64_t now = blf::NowSeconds());
     // Not ended and no record came for more than the given seconds.
     bool IsStale(std::int64_t seconds, std::int64_t now = blf::NowSeconds()) const;
     // Ended, with every value cleared; the last update stays.

@@ -34,14 +34,13 @@ bool FindOwnAddressAndNetmask(std::uint32_t serverAddress, std::uint32_t& ownAdd
     if (!getInterfaceNetmask(ownAddress, netmask)) {
         const std::string text = blf::DottedText(ownAddress);
         LogSafely([&](AppLogger& log) {
-            log.Warn("Blf", "FindOwnAddressAndNetmask(): no interface holds %s - netmask 0, server taken as on the own subnet\n",
-                     text.c_str());
+            log.Warn(
+                "Blf",
+                "FindOwnAddressAndNetmask(): no interface holds %s - netmask 0, server taken as on the own subnet\n",
+                text.c_str());
         });
     }
     return true;
 }
 
-std::unique_ptr<BLFQueryEnvironment> MakeBLFClientEnvironment()
-{
-    return std::make_unique<ClientEnvironment>();
-}
+std::unique_ptr<BLFQueryEnvironment> MakeBLFClientEnvironment() { return std::make_unique<ClientEnvironment>(); }

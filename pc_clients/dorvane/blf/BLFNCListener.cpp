@@ -105,7 +105,8 @@ void BLFNCListener::AddNode(std::uint32_t nodeId)
     if (nodes_.Add(nodeId))
         return;
     LogSafely([&](AppLogger& log) {
-        log.Warn(kLogSource, "BLFNCListener::AddNode(): node id %u is beyond 16 bits - no packet can report it\n", nodeId);
+        log.Warn(kLogSource, "BLFNCListener::AddNode(): node id %u is beyond 16 bits - no packet can report it\n",
+                 nodeId);
     });
 }
 
@@ -181,8 +182,7 @@ bool BLFNCListener::isFromExpectedSource(const BLFPacket& packet, std::uint32_t 
     if (packet.IsRelayed()) {
         if (ownNetmask_ != 0 && sameSubnet(sourceAddress, ownAddress_, ownNetmask_))
             return true;
-        logUnexpectedSource(true, sourceAddress,
-                            ownNetmask_ == 0 ? "own netmask unknown" : "not on the own subnet");
+        logUnexpectedSource(true, sourceAddress, ownNetmask_ == 0 ? "own netmask unknown" : "not on the own subnet");
         return false;
     }
     if (sourceAddress == serverAddress_)
@@ -328,15 +328,15 @@ void BLFNCListener::checkForStaleBLFInfo()
     const std::int64_t now = environment_->NowSeconds();
     std::vector<BLFNodeInfo> idleNodes;
     nodes_.ForEachInIdOrder([&](std::uint32_t id, BLFNodeInfo& node) {
-        ResetIfStale(id, node, options_.staleSeconds, now, "node", "idle", [](BLFNodeInfo& n) { n.ResetToIdle(); },
-                     idleNodes);
+        ResetIfStale(
+            id, node, options_.staleSeconds, now, "node", "idle", [](BLFNodeInfo& n) { n.ResetToIdle(); }, idleNodes);
     });
     if (!idleNodes.empty())
         callback_->UpdateBLFNodes(std::move(idleNodes));
     std::vector<BLFCallInfo> endedCalls;
     for (auto& [id, call] : calls_) {
-        ResetIfStale(id, call, options_.staleSeconds, now, "call", "ended", [](BLFCallInfo& c) { c.ForceEnded(); },
-                     endedCalls);
+        ResetIfStale(
+            id, call, options_.staleSeconds, now, "call", "ended", [](BLFCallInfo& c) { c.ForceEnded(); }, endedCalls);
     }
     if (!endedCalls.empty())
         callback_->UpdateBLFCalls(std::move(endedCalls));

@@ -24,10 +24,7 @@ constexpr std::size_t kTag5Length = 7;
     AppLogger().Error("Blf", "BLFNodeInfo::DecodePacket(): Malformed TLV in node %u\n", nodeId);
 }
 
-bool ClearsCallerTexts(std::uint32_t state)
-{
-    return state == 0 || state == 1 || state == 4;
-}
+bool ClearsCallerTexts(std::uint32_t state) { return state == 0 || state == 1 || state == 4; }
 
 }  // namespace
 
@@ -35,8 +32,7 @@ static_assert(sizeof(BLFNodeInfo) == 128, "a node fills exactly two cache lines"
 
 BLFNodeInfo::BLFNodeInfo(std::uint32_t nodeId) : nodeId_(nodeId) {}
 
-bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLength, bool& changed,
-                               std::int64_t now)
+bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLength, bool& changed, std::int64_t now)
 {
     changed = false;
     if (record == nullptr || recordLength < kNodeHeadLength) {
@@ -90,10 +86,14 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
 {
     bool& changed = walk.changed;
     switch (tag) {
-    case 1: return storeText(BLFNodeTexts::kText1, value, walk);
-    case 2: return storeText(BLFNodeTexts::kText2, value, walk);
-    case 3: return storeText(BLFNodeTexts::kText3, value, walk);
-    case 4: return StoreTlvNumber<std::uint16_t>(value, tag4_, changed);
+    case 1:
+        return storeText(BLFNodeTexts::kText1, value, walk);
+    case 2:
+        return storeText(BLFNodeTexts::kText2, value, walk);
+    case 3:
+        return storeText(BLFNodeTexts::kText3, value, walk);
+    case 4:
+        return StoreTlvNumber<std::uint16_t>(value, tag4_, changed);
     case 5:
         if (value.size() < kTag5Length)
             return false;
@@ -102,16 +102,25 @@ bool BLFNodeInfo::DecodePacket(const std::uint8_t* record, std::size_t recordLen
         StoreChanged(tag5B_, value[5], changed);
         StoreChanged(tag5C_, value[6], changed);
         return true;
-    case 6: return StoreTlvNumber<std::uint8_t>(value, tag6_, changed);
-    case 7: return StoreTlvNumber<std::uint16_t>(value, tag7_, changed);
-    case 8: return StoreTlvNumber<std::uint32_t>(value, tag8_, changed);
-    case 11: return StoreTlvNumber<std::uint16_t>(value, tag11_, changed);
-    case 12: return storeText(BLFNodeTexts::kText12, value, walk);
-    case 13: return StoreTlvNumber<std::uint8_t>(value, tag13_, changed);
-    case 17: return StoreTlvNumber<std::uint16_t>(value, tag17_, changed);
+    case 6:
+        return StoreTlvNumber<std::uint8_t>(value, tag6_, changed);
+    case 7:
+        return StoreTlvNumber<std::uint16_t>(value, tag7_, changed);
+    case 8:
+        return StoreTlvNumber<std::uint32_t>(value, tag8_, changed);
+    case 11:
+        return StoreTlvNumber<std::uint16_t>(value, tag11_, changed);
+    case 12:
+        return storeText(BLFNodeTexts::kText12, value, walk);
+    case 13:
+        return StoreTlvNumber<std::uint8_t>(value, tag13_, changed);
+    case 17:
+        return StoreTlvNumber<std::uint16_t>(value, tag17_, changed);
     // A signed 16-bit extension number; negative (0xFFFF) means none.
-    case 18: return StoreTlvNumber<std::int16_t>(value, tag18_, changed);
-    default: return true;
+    case 18:
+        return StoreTlvNumber<std::int16_t>(value, tag18_, changed);
+    default:
+        return true;
     }
 }
 

@@ -46,7 +46,7 @@ enum class PacketType : std::uint8_t {
 constexpr bool IsKnownPacketType(std::uint8_t type)
 {
 #define BLF_PACKET_TYPE_CASE(name, value) \
-    if (type == (value))                          \
+    if (type == (value))                  \
         return true;
     BLF_PACKET_TYPES(BLF_PACKET_TYPE_CASE)
 #undef BLF_PACKET_TYPE_CASE

@@ -37,7 +37,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BLFQueryEnvironment> BLFQueryEnvironment::MakeDefault()
-{
-    return std::make_unique<RealEnvironment>();
-}
+std::unique_ptr<BLFQueryEnvironment> BLFQueryEnvironment::MakeDefault() { return std::make_unique<RealEnvironment>(); }

@@ -14,10 +14,7 @@ namespace {
 constexpr std::size_t kOffOwnAddress = 16;
 constexpr std::size_t kOffOwnNetmask = 20;
 
-void PutAddress(std::uint8_t* at, std::uint32_t networkOrder)
-{
-    std::memcpy(at, &networkOrder, sizeof networkOrder);
-}
+void PutAddress(std::uint8_t* at, std::uint32_t networkOrder) { std::memcpy(at, &networkOrder, sizeof networkOrder); }
 
 }  // namespace
 

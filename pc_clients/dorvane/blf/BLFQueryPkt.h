@@ -13,8 +13,8 @@ public:
     static constexpr std::size_t kSize = 24;
 
     // Addresses in network byte order. Without a valid key the authenticator stays 0.
-    BLFQueryPkt(std::span<std::uint8_t, kSize> buffer, bool secure, const SiteKey& key,
-                std::uint32_t serverAddress, std::uint32_t ownAddress, std::uint32_t ownNetmask);
+    BLFQueryPkt(std::span<std::uint8_t, kSize> buffer, bool secure, const SiteKey& key, std::uint32_t serverAddress,
+                std::uint32_t ownAddress, std::uint32_t ownNetmask);
     virtual ~BLFQueryPkt() = default;
 
     // The secure authenticator of a query packet; false when it cannot be made.

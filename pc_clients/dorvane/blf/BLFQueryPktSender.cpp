@@ -62,10 +62,7 @@ BLFQueryPktSender::~BLFQueryPktSender()
     timer_.reset();
 }
 
-void BLFQueryPktSender::Run()
-{
-    sendQueryPktAndSetupResend();
-}
+void BLFQueryPktSender::Run() { sendQueryPktAndSetupResend(); }
 
 void BLFQueryPktSender::sendQueryPktAndSetupResend()
 {
@@ -87,8 +84,9 @@ bool BLFQueryPktSender::sendQueryPkt()
 {
     std::vector<std::uint8_t> query(BLFQueryPkt::kSize);
     // Making the packet writes it into the buffer.
-    [[maybe_unused]] const BLFQueryPkt packet(std::span<std::uint8_t, BLFQueryPkt::kSize>(query.data(), BLFQueryPkt::kSize),
-                                              secure_, siteKey_, serverAddress_, ownAddress_, ownNetmask_);
+    [[maybe_unused]] const BLFQueryPkt packet(
+        std::span<std::uint8_t, BLFQueryPkt::kSize>(query.data(), BLFQueryPkt::kSize), secure_, siteKey_,
+        serverAddress_, ownAddress_, ownNetmask_);
     if (!listener_->SendPktAsync(serverAddress_, port_, std::move(query)))
         return false;
     AutoLock lock(lock_);

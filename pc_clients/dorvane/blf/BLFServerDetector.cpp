@@ -20,10 +20,7 @@ BLFServerDetector::BLFServerDetector(BLFServerDetectorCallback* callback, std::u
 
 BLFServerDetector::~BLFServerDetector() = default;
 
-std::uint16_t BLFServerDetector::GetPort() const
-{
-    return listener_->GetPort();
-}
+std::uint16_t BLFServerDetector::GetPort() const { return listener_->GetPort(); }
 
 bool BLFServerDetector::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
 {

@@ -19,8 +19,8 @@ void BLFServerDetectorCBMgr::ServerDetected(std::uint32_t serverAddress, std::ui
         countDropped(finding);
         return;
     }
-    if (poster_.Report(blf::kMsgServerDetected,
-                       std::make_unique<DetectedBLFServerParams>(DetectedBLFServerParams{serverAddress, sourceAddress})))
+    if (poster_.Report(blf::kMsgServerDetected, std::make_unique<DetectedBLFServerParams>(
+                                                    DetectedBLFServerParams{serverAddress, sourceAddress})))
         waiting_.insert(finding);
 }
 

@@ -12,8 +12,7 @@ constexpr std::size_t kOffIndexCount = 7;
 
 BLFEncUserInfo::BLFEncUserInfo(const std::uint8_t* data, std::size_t length)
 {
-    if (data == nullptr || length < kPresenceHeadLength ||
-        length - kPresenceHeadLength < data[kOffIndexCount])
+    if (data == nullptr || length < kPresenceHeadLength || length - kPresenceHeadLength < data[kOffIndexCount])
         THROW_APP_ERROR("Failed to decode BLF packet");
     decoded_ = true;
     legendVersion_ = blf::ReadBE32(data);

@@ -255,7 +255,4 @@ bool BLFUserInfoDecoder::StartThread(int joinTimeoutMs)
     return false;
 }
 
-bool BLFUserInfoDecoder::Decode(std::unique_ptr<BLFEncUserInfo> record)
-{
-    return worker_->Decode(std::move(record));
-}
+bool BLFUserInfoDecoder::Decode(std::unique_ptr<BLFEncUserInfo> record) { return worker_->Decode(std::move(record)); }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pc_clients/dorvane/blf/BULLegend.h"
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
+#include "pc_clients/dorvane/blf/BULLegend.h"
 
 class BLFNCListenerCallback;
 class WindowsThread;

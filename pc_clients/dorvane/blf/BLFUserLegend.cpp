@@ -33,10 +33,7 @@ const RpcItem kParams[] = {{RPC_INT32, "legendType", nullptr}};
 const RpcItem kResults[] = {{RPC_DOV_ARRAY, "userLegend", kEntryDov}, {RPC_UINT32, "version", nullptr}};
 constexpr int kResultCount = static_cast<int>(std::size(kResults));
 
-std::string TextOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 BULUser UserOf(const BlfUserLegendEntryDov& entry)
 {
@@ -154,10 +151,7 @@ BLFUserLegend::BLFUserLegend()
 {
 }
 
-BLFUserLegend::~BLFUserLegend()
-{
-    SharedInstance<BLFUserLegend_impl>::Release();
-}
+BLFUserLegend::~BLFUserLegend() { SharedInstance<BLFUserLegend_impl>::Release(); }
 
 std::shared_ptr<BLFUserLegendSource> MakeBLFUserLegendSource(const std::string& serverAddress)
 {

@@ -22,7 +22,6 @@ public:
     bool GetUserLegend(BULLegend& out) override;
 
 private:
-
     CriticalSection lock_;
     bool loaded_ = false;
     bool registered_ = false;

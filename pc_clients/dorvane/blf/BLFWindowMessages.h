@@ -5,9 +5,9 @@
 
 namespace blf {
 
-inline constexpr std::uint32_t kMsgUpdateNodes = 0x8060;     // changed nodes, BLFNCListenerCBMgr
-inline constexpr std::uint32_t kMsgServerDetected = 0x8061;  // a detected server, BLFServerDetectorCBMgr
-inline constexpr std::uint32_t kMsgUpdateCalls = 0x8062;     // call records, BLFNCListenerCBMgr
-inline constexpr std::uint32_t kMsgUpdateUserInfos = 0x8063; // decoded presence, BLFNCListenerCBMgr
+inline constexpr std::uint32_t kMsgUpdateNodes = 0x8060;      // changed nodes, BLFNCListenerCBMgr
+inline constexpr std::uint32_t kMsgServerDetected = 0x8061;   // a detected server, BLFServerDetectorCBMgr
+inline constexpr std::uint32_t kMsgUpdateCalls = 0x8062;      // call records, BLFNCListenerCBMgr
+inline constexpr std::uint32_t kMsgUpdateUserInfos = 0x8063;  // decoded presence, BLFNCListenerCBMgr
 
 }  // namespace blf

@@ -106,8 +106,8 @@ public:
         }
         const PhoneAuthDigest digest = phoneAuthDigest(credential_, mac_, constantChoice_, nonce_);
         TagPtrVec tags;
-        tags.push_back(TagGenerator().MakeByteArrayTag(pcpTag(PCPTagId::AuthenticationData), digest.data(),
-                                                       digest.size()));
+        tags.push_back(
+            TagGenerator().MakeByteArrayTag(pcpTag(PCPTagId::AuthenticationData), digest.data(), digest.size()));
         authenticator_.OnResponseSent(true);
         const CommandBuffer frame(pcpCode(PCPCommandCode::AuthenticationResponse), tags, 0);
         authenticator_.link_.SendFrame(connection_, frame);
@@ -145,8 +145,8 @@ Authenticator::Authenticator(AuthLinkIF& link, PCPAnnouncementsIF& announcements
       announcements_(announcements),
       timers_(std::move(timers)),
       timeoutMs_(timeoutMs),
-      authChannel_(std::make_unique<PCPEventExecutor>("auth channel", WindowsThread::kJoinWithoutLimit,
-                                                      kAuthChannelCapacity))
+      authChannel_(
+          std::make_unique<PCPEventExecutor>("auth channel", WindowsThread::kJoinWithoutLimit, kAuthChannelCapacity))
 {
 }
 
@@ -164,9 +164,8 @@ Authenticator::~Authenticator()
     authChannel_.reset();
 }
 
-void Authenticator::Start(PCPConnectionId connection, const std::string& phoneAddress,
-                          const std::uint8_t* credential, std::size_t count, bool constantChoice,
-                          std::span<const std::uint8_t> expectedMac)
+void Authenticator::Start(PCPConnectionId connection, const std::string& phoneAddress, const std::uint8_t* credential,
+                          std::size_t count, bool constantChoice, std::span<const std::uint8_t> expectedMac)
 {
     // The earlier time limit ends first, outside the lock (as in the destructor), so that an
     // expiry it had already taken carries the earlier generation.
@@ -203,8 +202,7 @@ bool Authenticator::ServesConnection(PCPConnectionId connection)
     return connection == connection_;
 }
 
-bool Authenticator::HandleMessage(PCPConnectionId connection, CommandBuffer& frame, bool& handled,
-                                  std::string& error)
+bool Authenticator::HandleMessage(PCPConnectionId connection, CommandBuffer& frame, bool& handled, std::string& error)
 {
     error.clear();
     handled = true;
@@ -279,8 +277,8 @@ bool Authenticator::Challenge(PCPConnectionId connection, const CommandBuffer& f
         return false;
     }
     mac_ = mac;
-    response = std::make_unique<ChallengeMsg>(*this, generation_.load(), connection, credential_, mac, nonce,
-                                              constantChoice_);
+    response =
+        std::make_unique<ChallengeMsg>(*this, generation_.load(), connection, credential_, mac, nonce, constantChoice_);
     if (state_ == AuthState::WaitingForChallenge) {
         state_ = AuthState::ChallengeReceived;
     }
@@ -306,9 +304,8 @@ bool Authenticator::Welcome(PCPConnectionId connection, const CommandBuffer& fra
     }
     const PCPTag* configTag = findTag(frame, PCPTagId::StationConfiguration);
     if (configTag == nullptr) {
-        LogSafely([](AppLogger& log) {
-            log.Error(kLogSource, "Authenticator::Welcome() failed - empty config stream.\n");
-        });
+        LogSafely(
+            [](AppLogger& log) { log.Error(kLogSource, "Authenticator::Welcome() failed - empty config stream.\n"); });
         Finish(pcpValue(PCPAuthResult::AuthenticationFailed));
         return false;
     }
@@ -367,8 +364,7 @@ AuthState Authenticator::State()
 
 void Authenticator::Run()
 {
-    authChannel_->Post(
-        std::make_unique<AbortMsg>(*this, generation_.load(), pcpValue(PCPAuthResult::Timeout)));
+    authChannel_->Post(std::make_unique<AbortMsg>(*this, generation_.load(), pcpValue(PCPAuthResult::Timeout)));
 }
 
 bool Authenticator::IsRunning() const

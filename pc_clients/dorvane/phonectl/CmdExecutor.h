@@ -5,8 +5,8 @@
 
 #include "pc_clients/common/utilities/ThreadExecuter.h"
 #include "pc_clients/common/utilities/WindowsThread.h"
-#include "pc_clients/dorvane/phonectl/PCQueue.h"
 #include "pc_clients/dorvane/phonectl/PCPEventMsg.h"
+#include "pc_clients/dorvane/phonectl/PCQueue.h"
 
 // A named thread that takes messages from its bounded queue one by one, in the order they were
 // posted, executes each and then deletes it. An exception from a message is swallowed and the

@@ -12,10 +12,7 @@ namespace {
 
 constexpr const char* kConstructorPrefix = "CommandBuffer constructor:";
 
-CmdBufferDataExc constructorError(const std::string& reason)
-{
-    return CmdBufferDataExc(kConstructorPrefix + reason);
-}
+CmdBufferDataExc constructorError(const std::string& reason) { return CmdBufferDataExc(kConstructorPrefix + reason); }
 
 }  // namespace
 
@@ -141,7 +138,8 @@ std::size_t CommandBuffer::AddTags(const TagPtrVec& tags, bool& ok)
     const std::size_t tagsEnd = frame_.size() - kPcpTrailerSize;
     std::size_t position = kPcpTagsOffset;
     for (const TagPtr& tag : tags) {
-        const std::size_t written = tag ? PCPTag::AddTagToBuffer(*tag, frame_.data() + position, tagsEnd - position) : 0;
+        const std::size_t written =
+            tag ? PCPTag::AddTagToBuffer(*tag, frame_.data() + position, tagsEnd - position) : 0;
         if (written == 0) {
             ok = false;
             break;

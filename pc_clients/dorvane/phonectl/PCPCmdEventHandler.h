@@ -50,8 +50,8 @@ public:
     void AnnounceAuthResults(const char* phoneAddress, std::uint8_t result) override;
 
     // Offers an event to the command waiting under that correlation id (the call id), if any.
-    void CompleteCommand(std::uint32_t correlationId, std::uint8_t eventCode, bool parametersValid,
-                         std::uint8_t reason, std::uint8_t callState);
+    void CompleteCommand(std::uint32_t correlationId, std::uint8_t eventCode, bool parametersValid, std::uint8_t reason,
+                         std::uint8_t callState);
 
 private:
     struct EventHandler;

@@ -23,25 +23,20 @@ constexpr bool inRanges(std::span<const CodeRange> ranges, std::uint8_t value)
 constexpr CodeRange kValidCommandCodes[] = {{0, 21}, {48, 50}, {62, 63}, {239, 239}};
 constexpr CodeRange kValidEventCodes[] = {{0x40, 0x4F}, {126, 127}};
 
-constexpr const char* textOr(const char* text, const char* fallback)
-{
-    return text != nullptr ? text : fallback;
-}
+constexpr const char* textOr(const char* text, const char* fallback) { return text != nullptr ? text : fallback; }
 
 }  // namespace
 
 #define PCP_CODE_NAME_CASE(value, name, text) \
     case (value):                             \
         return textOr((text), unrecognized);
-#define PCP_CODE_NAME_FUNCTION(function, list, fallback) \
-    const char* function(std::uint8_t code)              \
-    {                                                    \
-        const char* unrecognized = (fallback);           \
-        switch (code) {                                  \
-            list(PCP_CODE_NAME_CASE)                     \
-        default:                                         \
-            return unrecognized;                         \
-        }                                                \
+#define PCP_CODE_NAME_FUNCTION(function, list, fallback)            \
+    const char* function(std::uint8_t code)                         \
+    {                                                               \
+        const char* unrecognized = (fallback);                      \
+        switch (code) {                                             \
+            list(PCP_CODE_NAME_CASE) default : return unrecognized; \
+        }                                                           \
     }
 
 PCP_CODE_NAME_FUNCTION(pcpCommandName, PCP_COMMAND_CODE_LIST, "unrecognized command")

@@ -164,8 +164,8 @@ void PCPConnection::HandleErrorTermination(CommandBuffer& frame)
     bool extracted = false;
     frame.ExtractTags(extracted);
     // The phone names its reason in a single tag, whatever that tag's id.
-    const std::uint8_t reason = extracted && frame.Tags().size() == 1 ? pcpCommandResultOf(frame.Tags()[0]->AsULong())
-                                                                       : kPcpUnknownCode;
+    const std::uint8_t reason =
+        extracted && frame.Tags().size() == 1 ? pcpCommandResultOf(frame.Tags()[0]->AsULong()) : kPcpUnknownCode;
     RecordShutdown(pcpValue(PCPShutdownSource::PhoneError), true, reason, "phone error shutdown");
 }
 

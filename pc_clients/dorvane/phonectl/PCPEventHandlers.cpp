@@ -208,10 +208,10 @@ void PCPCmdEventHandler::HandleCallSyncInfo(const CommandBuffer& frame)
     const bool hasAge = tags.Has(PCPTagId::CallAge);
     read.call.number = tags.Text(PCPTagId::Number);
     read.call.dialledNumber = tags.Text(PCPTagId::DialledNumber);
-    read.call.direction = pcpValue(read.call.dialledNumber.empty() ? PCPCallDirection::Inbound
-                                                                   : PCPCallDirection::Outbound);
-    read.call.callState = reportedCallState(hasState ? pcpCallStateOf(tags.Number(PCPTagId::CallState))
-                                                     : pcpValue(PCPCallState::Zombie));
+    read.call.direction =
+        pcpValue(read.call.dialledNumber.empty() ? PCPCallDirection::Inbound : PCPCallDirection::Outbound);
+    read.call.callState =
+        reportedCallState(hasState ? pcpCallStateOf(tags.Number(PCPTagId::CallState)) : pcpValue(PCPCallState::Zombie));
     // The call began its age ago; without an age its start is unknown.
     read.call.time = hasAge ? frame.ReceiveTime() - static_cast<std::time_t>(tags.Number(PCPTagId::CallAge)) : 0;
 
@@ -288,8 +288,7 @@ void PCPCmdEventHandler::HandleCallerIdUpdate(const CommandBuffer& frame)
                    callIdWord(callId), presentWord(!appearance.empty()));
         return;
     }
-    Report<PCPCallerIDUpdateCBMsg>(callId, appearance, tags.Text(PCPTagId::Number),
-                                   tags.Text(PCPTagId::CallerIdName));
+    Report<PCPCallerIDUpdateCBMsg>(callId, appearance, tags.Text(PCPTagId::Number), tags.Text(PCPTagId::CallerIdName));
 }
 
 void PCPCmdEventHandler::HandleVoiceMessagesUpdate(const CommandBuffer& frame)

@@ -41,8 +41,8 @@ PCPNetwork::PCPNetwork(PCPNetworkOptions options)
     : connection_(std::make_unique<PCPConnection>(*this, std::move(options.pingTiming))),
       handler_(std::make_unique<PCPCmdEventHandler>(*connection_, options.commandResultWaitMs)),
       link_(std::make_unique<ConnectionLink>(*connection_)),
-      authenticator_(std::make_unique<Authenticator>(*link_, *handler_, std::move(options.authTimers),
-                                                     options.authTimeoutMs))
+      authenticator_(
+          std::make_unique<Authenticator>(*link_, *handler_, std::move(options.authTimers), options.authTimeoutMs))
 {
 }
 

@@ -140,18 +140,15 @@ PCPULongTag::PCPULongTag(std::uint8_t id, const std::uint8_t* bytes, std::size_t
         value_ = pcpReadBE16(bytes);
         break;
     case 4:
-        value_ = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                 (std::uint32_t{bytes[2]} << 8) | bytes[3];
+        value_ = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+                 bytes[3];
         break;
     default:
         throw PCPTagDataExc(kPcpTagBadFormat);
     }
 }
 
-std::string PCPULongTag::AsString() const
-{
-    return "0x" + ulongToString(value_, 16);
-}
+std::string PCPULongTag::AsString() const { return "0x" + ulongToString(value_, 16); }
 
 std::vector<std::uint8_t> PCPULongTag::AsBytes() const
 {
@@ -181,8 +178,7 @@ PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, const std::uint8_t* bytes, std
     });
 }
 
-PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, const std::uint8_t* bytes, std::size_t count, bool copy)
-    : PCPTag(id)
+PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, const std::uint8_t* bytes, std::size_t count, bool copy) : PCPTag(id)
 {
     if (bytes != nullptr && count > 0 && copy) {
         bytes_.assign(bytes, bytes + count);
@@ -191,9 +187,7 @@ PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, const std::uint8_t* bytes, std
     }
 }
 
-PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, bool flag) : PCPTag(id), bytes_{flag ? kTrueByte : std::uint8_t{0}}
-{
-}
+PCPByteArrayTag::PCPByteArrayTag(std::uint8_t id, bool flag) : PCPTag(id), bytes_{flag ? kTrueByte : std::uint8_t{0}} {}
 
 std::string PCPByteArrayTag::AsString() const
 {
@@ -210,10 +204,7 @@ std::string PCPByteArrayTag::AsString() const
     return text;
 }
 
-std::uint32_t PCPByteArrayTag::AsULong() const
-{
-    return littleEndianPrefix(bytes_.data(), bytes_.size());
-}
+std::uint32_t PCPByteArrayTag::AsULong() const { return littleEndianPrefix(bytes_.data(), bytes_.size()); }
 
 bool PCPByteArrayTag::AsBool() const
 {

@@ -18,7 +18,7 @@ enum class PCPTagId : std::uint8_t {
     TransferDestinationCallId = 17,
     ConferenceCallId = 18,
     PingEcho = 19,
-    RecorderAddress = 20,  // "%s:%d", sent as a string
+    RecorderAddress = 20,     // "%s:%d", sent as a string
     AuthenticationData = 32,  // challenge nonce from the phone, response digest to it
     ProtocolVersion = 33,
     SoftwareVersion = 34,

@@ -12,23 +12,21 @@ constexpr const char* kUndefined = "undefined";
 #define PCP_KNOWN_CASE(value, name, text) case (value):
 
 // A name function and, where a list has one, its normaliser, generated from the lists.
-#define PCP_NAME_FUNCTION(function, list)    \
-    const char* function(std::uint8_t code)  \
-    {                                        \
-        switch (code) {                      \
-            list(PCP_TEXT_CASE)              \
-        default:                             \
-            return kUndefined;               \
-        }                                    \
+#define PCP_NAME_FUNCTION(function, list)                    \
+    const char* function(std::uint8_t code)                  \
+    {                                                        \
+        switch (code) {                                      \
+            list(PCP_TEXT_CASE) default : return kUndefined; \
+        }                                                    \
     }
-#define PCP_NORMALIZE_FUNCTION(function, list)  \
-    std::uint8_t function(std::uint8_t code)    \
-    {                                           \
-        switch (code) {                         \
-            list(PCP_KNOWN_CASE) return code;   \
-        default:                                \
-            return kPcpUnknownCode;             \
-        }                                       \
+#define PCP_NORMALIZE_FUNCTION(function, list) \
+    std::uint8_t function(std::uint8_t code)   \
+    {                                          \
+        switch (code) {                        \
+            list(PCP_KNOWN_CASE) return code;  \
+        default:                               \
+            return kPcpUnknownCode;            \
+        }                                      \
     }
 
 PCP_NAME_FUNCTION(commandResultName, PCP_COMMAND_RESULT_LIST)

@@ -34,7 +34,8 @@ public:
                                 const char* callerIdName) = 0;
     virtual void CallStateUpdate(std::uint32_t callId, const char* appearance, std::uint8_t callState,
                                  std::time_t eventTime) = 0;
-    virtual void VoiceMessagesUpdate(const char* appearance, std::uint32_t totalMessages, std::uint32_t newMessages) = 0;
+    virtual void VoiceMessagesUpdate(const char* appearance, std::uint32_t totalMessages,
+                                     std::uint32_t newMessages) = 0;
     // The last report to a target that is being replaced or cleared.
     virtual void CallbacksComplete() = 0;
     virtual void TimeUpdate(std::time_t phoneTime) = 0;

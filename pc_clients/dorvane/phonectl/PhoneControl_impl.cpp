@@ -95,7 +95,8 @@ bool PhoneControl_impl::ConnectToStation(const char* phoneAddress, std::int32_t 
     if (isEmpty(phoneAddress) || adminKey == nullptr || adminKeyLength == 0) {
         // The key itself is a secret: the line says only whether one was given.
         LogSafely([&](AppLogger& log) {
-            log.Error(kLogSource, "PhoneControl_impl::ConnectToStation() FAILED -- phone IP %s -- admin key %s -- length: %d\n",
+            log.Error(kLogSource,
+                      "PhoneControl_impl::ConnectToStation() FAILED -- phone IP %s -- admin key %s -- length: %d\n",
                       isEmpty(phoneAddress) ? "NOT valid" : "valid", adminKey == nullptr ? "NOT present" : "present",
                       static_cast<int>(adminKeyLength));
         });

@@ -60,8 +60,8 @@ private:
     // A command that originates a call needs an own call id (else 4) and an appearance (else 242).
     std::optional<std::uint8_t> RefuseOriginating(std::uint32_t callId, const char* appearance);
     // The line commands share their refusals and tags.
-    std::uint8_t LineCommand(const char* operation, PCPCommandCode code, std::uint32_t callId,
-                             const char* appearance, bool physicalPFK, const char* name);
+    std::uint8_t LineCommand(const char* operation, PCPCommandCode code, std::uint32_t callId, const char* appearance,
+                             bool physicalPFK, const char* name);
     // A command on one existing call: its only tag is the call id, left out for "no call".
     std::uint8_t CallCommand(const char* operation, PCPCommandCode code, std::uint32_t callId);
     // Builds the frame and sends it; 2 when it cannot be built. A command for "no call" waits for

@@ -25,8 +25,8 @@ public:
 
     // Stores the address and MAC, then decodes the text (null: not valid, address and MAC kept).
     // Appearances replace those of the same kind and name; others stay until Reset.
-    bool Parse(const std::uint8_t* text, std::size_t length, const std::string& phoneAddress,
-               const std::uint8_t* mac, std::size_t macLength);
+    bool Parse(const std::uint8_t* text, std::size_t length, const std::string& phoneAddress, const std::uint8_t* mac,
+               std::size_t macLength);
     void Reset();
 
     void GetPhoneDesc(PhoneDesc& out);

@@ -52,8 +52,8 @@ std::int32_t decimalValue(std::string_view text)
     if (end == digits.c_str()) {
         return 0;
     }
-    return static_cast<std::int32_t>(std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The value without the line ends (LF, CR LF, empty lines) that separate it from the next key:

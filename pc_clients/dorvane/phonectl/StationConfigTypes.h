@@ -54,8 +54,7 @@ struct StationAppearanceConfig {
     bool valid = false;
     std::int32_t activeCallsLimit = 0;
     PhoneDesc phoneDesc;
-    std::array<std::uint8_t, kMacBytes> mac = {kNoMacByte, kNoMacByte, kNoMacByte,
-                                               kNoMacByte, kNoMacByte, kNoMacByte};
+    std::array<std::uint8_t, kMacBytes> mac = {kNoMacByte, kNoMacByte, kNoMacByte, kNoMacByte, kNoMacByte, kNoMacByte};
     std::string softwareVersion;
     std::string phoneAddress;
     LineAppearVec lineAppearances;

@@ -33,8 +33,7 @@ TagPtr TagGenerator::MakeStringTag(std::uint8_t id, const char* text) const
 
 TagPtr TagGenerator::MakeByteArrayTag(std::uint8_t id, const std::uint8_t* bytes, std::size_t count) const
 {
-    return makeLogged("byte array",
-                      [&] { return std::make_unique<PCPByteArrayTag>(id, bytes, count, true); });
+    return makeLogged("byte array", [&] { return std::make_unique<PCPByteArrayTag>(id, bytes, count, true); });
 }
 
 TagPtr TagGenerator::MakeBooleanTag(std::uint8_t id, bool flag) const
@@ -47,8 +46,8 @@ TagPtr TagGenerator::MakeULongTag(std::uint8_t id, std::uint32_t value) const
     return makeLogged("byte", [&] { return std::make_unique<PCPULongTag>(id, value); });
 }
 
-TagPtr TagGenerator::MakeTag(std::uint8_t id, const std::uint8_t* data, std::uint16_t dataLength,
-                             std::size_t& consumed, bool& skip) const
+TagPtr TagGenerator::MakeTag(std::uint8_t id, const std::uint8_t* data, std::uint16_t dataLength, std::size_t& consumed,
+                             bool& skip) const
 {
     consumed = 0;
     skip = false;

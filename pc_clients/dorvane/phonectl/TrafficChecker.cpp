@@ -115,7 +115,8 @@ void TrafficChecker::Run()
             return;
         }
         const std::int64_t now = Now();
-        due = (now - lastSend_) * 1000 > timing_.sendSilenceMs || (now - lastReceive_) * 1000 > timing_.receiveSilenceMs;
+        due =
+            (now - lastSend_) * 1000 > timing_.sendSilenceMs || (now - lastReceive_) * 1000 > timing_.receiveSilenceMs;
         connection = connection_;
     }
     if (due) {

@@ -9,16 +9,18 @@
 #include "pc_clients/dorvane/phonectl/TrafficCheckOperations.h"
 
 class CommandBuffer;
-namespace platform { class Event; }
+namespace platform {
+class Event;
+}
 
 // Time limits of the ping supervision. The defaults are the product's; tests shorten them and
 // drive the clock instead of waiting for them.
 struct TrafficCheckTiming {
-    long firstCheckMs = 100;                // from Start to the first check
-    long checkIntervalMs = 5050;            // from the end of one check to the next
-    std::int64_t sendSilenceMs = 30000;     // a ping is due when nothing was sent for longer ...
-    std::int64_t receiveSilenceMs = 65000;  // ... or nothing was received for longer
-    int answerWaitMs = 15000;               // how long a ping waits for the phone's response
+    long firstCheckMs = 100;                   // from Start to the first check
+    long checkIntervalMs = 5050;               // from the end of one check to the next
+    std::int64_t sendSilenceMs = 30000;        // a ping is due when nothing was sent for longer ...
+    std::int64_t receiveSilenceMs = 65000;     // ... or nothing was received for longer
+    int answerWaitMs = 15000;                  // how long a ping waits for the phone's response
     std::function<std::int64_t()> nowSeconds;  // the clock in whole seconds; empty: a monotonic clock
 };
 

@@ -42,14 +42,17 @@ bool convertAcdStatus(const AcdStatusDov& wire, AqsQueueStatus& queue, std::stri
 {
     const int agents = wire.agents.count;
     const std::pair<const char*, const RpcArray*> perAgent[] = {
-        {"agentDisplayName", &wire.agentDisplayName}, {"agentExt", &wire.agentExt},
-        {"blfPort", &wire.blfPort},                   {"agentStatus", &wire.agentStatus},
-        {"lastStatusChangeTime", &wire.lastStatusChangeTime}, {"servicingQueue", &wire.servicingQueue},
+        {"agentDisplayName", &wire.agentDisplayName},
+        {"agentExt", &wire.agentExt},
+        {"blfPort", &wire.blfPort},
+        {"agentStatus", &wire.agentStatus},
+        {"lastStatusChangeTime", &wire.lastStatusChangeTime},
+        {"servicingQueue", &wire.servicingQueue},
     };
     for (const auto& [name, array] : perAgent) {
         if (array->count < agents) {
-            error = std::string(name) + " holds " + std::to_string(array->count) + " of " +
-                    std::to_string(agents) + " agents";
+            error = std::string(name) + " holds " + std::to_string(array->count) + " of " + std::to_string(agents) +
+                    " agents";
             return false;
         }
     }
@@ -60,11 +63,10 @@ bool convertAcdStatus(const AcdStatusDov& wire, AqsQueueStatus& queue, std::stri
     queue.blfId = readDecimalU32(text(wire.blfID));
     queue.agents.clear();
     for (int i = 0; i < agents; ++i) {
-        queue.agents.push_back(AqsAgent{stringAt(wire.agents, i), stringAt(wire.agentDisplayName, i),
-                                        stringAt(wire.agentExt, i), stringAt(wire.blfPort, i),
-                                        static_cast<std::uint8_t>(numberAt<std::int32_t>(wire.agentStatus, i) & 0xFF),
-                                        numberAt<std::uint32_t>(wire.lastStatusChangeTime, i),
-                                        numberAt<std::int32_t>(wire.servicingQueue, i)});
+        queue.agents.push_back(AqsAgent{
+            stringAt(wire.agents, i), stringAt(wire.agentDisplayName, i), stringAt(wire.agentExt, i),
+            stringAt(wire.blfPort, i), static_cast<std::uint8_t>(numberAt<std::int32_t>(wire.agentStatus, i) & 0xFF),
+            numberAt<std::uint32_t>(wire.lastStatusChangeTime, i), numberAt<std::int32_t>(wire.servicingQueue, i)});
     }
     return true;
 }

@@ -23,8 +23,7 @@ enum LoginLine { kUserLine, kPasswordLine, kServerLine, kMacLine, kHandsetLine, 
 }  // namespace
 
 LoginInfo::LoginInfo(const std::string& folder)
-    : path_(makePath(folder)),
-      fileKey_(GetBuiltInBytes(builtin::kLoginInfoKeySetting, builtin::kLoginInfoFileKey))
+    : path_(makePath(folder)), fileKey_(GetBuiltInBytes(builtin::kLoginInfoKeySetting, builtin::kLoginInfoFileKey))
 {
     collectInfo();
 }
@@ -99,17 +98,30 @@ void LoginInfo::collectInfo()
         if (line == kLoginInfoEmptyField)
             continue;
         switch (i) {
-        case kUserLine: userName_ = text(line, "user name"); break;
-        case kPasswordLine: password_ = decodeSecret(line); break;
+        case kUserLine:
+            userName_ = text(line, "user name");
+            break;
+        case kPasswordLine:
+            password_ = decodeSecret(line);
+            break;
         case kServerLine:
             if (isValidIP(line))
                 serverAddress_ = line;
             break;
-        case kMacLine: macAddress_ = text(line, "MAC address"); break;
-        case kHandsetLine: handsetName_ = text(line, "handset name"); break;
-        case kModeLine: remote_ = line == kRemoteMode; break;
-        case kPnpKeyLine: pnpKey_ = decodeSecret(line); break;
-        default: break;
+        case kMacLine:
+            macAddress_ = text(line, "MAC address");
+            break;
+        case kHandsetLine:
+            handsetName_ = text(line, "handset name");
+            break;
+        case kModeLine:
+            remote_ = line == kRemoteMode;
+            break;
+        case kPnpKeyLine:
+            pnpKey_ = decodeSecret(line);
+            break;
+        default:
+            break;
         }
     }
     if (!damaged.empty()) {
@@ -132,8 +144,7 @@ void LoginInfo::setInfo(const std::string& userName, const std::string& password
 }
 
 void LoginInfo::GetInfo(std::string& userName, std::string& password, std::string& serverAddress,
-                        std::string& macAddress, std::string& handsetName, bool& remote,
-                        std::string& pnpKey) const
+                        std::string& macAddress, std::string& handsetName, bool& remote, std::string& pnpKey) const
 {
     userName = userName_;
     password = password_;
@@ -149,8 +160,12 @@ void LoginInfo::SaveInfo(const std::string& userName, const std::string& passwor
                          const std::string& pnpKey)
 {
     setInfo(userName, password, serverAddress, macAddress, handsetName, remote, pnpKey);
-    const LoginInfoLines lines = {userName_,     encodeSecret(password_), serverAddress_,
-                                  macAddress_,   handsetName_,            remote_ ? kRemoteMode : kLocalMode,
+    const LoginInfoLines lines = {userName_,
+                                  encodeSecret(password_),
+                                  serverAddress_,
+                                  macAddress_,
+                                  handsetName_,
+                                  remote_ ? kRemoteMode : kLocalMode,
                                   encodeSecret(pnpKey_)};
     if (!replaceFilePrivately(path_, formatLoginInfoFile(lines))) {
         AppLogger log;

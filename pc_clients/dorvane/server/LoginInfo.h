@@ -26,9 +26,8 @@ public:
     LoginInfo(const LoginInfo&) = delete;
     LoginInfo& operator=(const LoginInfo&) = delete;
 
-    void GetInfo(std::string& userName, std::string& password, std::string& serverAddress,
-                 std::string& macAddress, std::string& handsetName, bool& remote,
-                 std::string& pnpKey) const;
+    void GetInfo(std::string& userName, std::string& password, std::string& serverAddress, std::string& macAddress,
+                 std::string& handsetName, bool& remote, std::string& pnpKey) const;
 
     // Keeps the fields and rewrites the file at once; a file that cannot be written is logged
     // and the old one stays.
@@ -51,8 +50,7 @@ private:
     std::string decodeSecret(const std::string& hex) const;
     void collectInfo();
     void setInfo(const std::string& userName, const std::string& password, const std::string& serverAddress,
-                 const std::string& macAddress, const std::string& handsetName, bool remote,
-                 const std::string& pnpKey);
+                 const std::string& macAddress, const std::string& handsetName, bool remote, const std::string& pnpKey);
 
     std::string userName_;
     std::string password_;

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool isFileSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isFileSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Closes the descriptor when it goes.
 class FileDescriptor {
@@ -157,8 +154,8 @@ bool replaceFilePrivately(const std::string& path, const std::string& bytes)
     if (file.Get() < 0)
         return false;
     // An old file of the same name may have other permissions; ours never do.
-    const bool written = ::fchmod(file.Get(), 0600) == 0 && writeAll(file.Get(), bytes) &&
-                         ::fsync(file.Get()) == 0 && file.Close();
+    const bool written =
+        ::fchmod(file.Get(), 0600) == 0 && writeAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
     if (!written || std::rename(tempPath.c_str(), path.c_str()) != 0) {
         std::remove(tempPath.c_str());
         return false;

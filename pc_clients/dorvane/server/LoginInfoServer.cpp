@@ -22,7 +22,8 @@ constexpr const char* kLogSource = "Login";
 // MD5 of the site's digest prefix and the password, as 32 upper-case hex digits.
 std::string passwordDigest(const std::string& password)
 {
-    const builtin::Bytes32 prefix = GetBuiltInBytes(builtin::kPasswordDigestPrefixSetting, builtin::kPasswordDigestPrefix);
+    const builtin::Bytes32 prefix =
+        GetBuiltInBytes(builtin::kPasswordDigestPrefixSetting, builtin::kPasswordDigestPrefix);
     MD5 md5;
     md5.Update(prefix.data(), prefix.size());
     md5.Update(password.data(), password.size());

@@ -50,8 +50,7 @@ bool ServerConfig_impl::getValue(const T& value, T& out)
 }
 
 template <class Record>
-bool ServerConfig_impl::getRecords(const std::vector<std::unique_ptr<Record>>& records,
-                                   std::vector<const Record*>& out)
+bool ServerConfig_impl::getRecords(const std::vector<std::unique_ptr<Record>>& records, std::vector<const Record*>& out)
 {
     AutoLock lock(*this);
     if (!loaded_)
@@ -115,14 +114,26 @@ bool ServerConfig_impl::GetMaxCallsInQueue(std::int32_t& out) { return getValue(
 bool ServerConfig_impl::GetCallQueueSupervisor(std::vector<bool>& out) { return getValue(callQueueSupervisor_, out); }
 bool ServerConfig_impl::GetVoiceMailPrefixPlan(std::string& out) { return getValue(voiceMailPrefixPlan_, out); }
 
-bool ServerConfig_impl::GetAutoAttendants(std::vector<const CfgAutoAttendant*>& out) { return getRecords(autoAttendants_, out); }
-bool ServerConfig_impl::GetCallMonitors(std::vector<const CfgCallMonitor*>& out) { return getRecords(callMonitors_, out); }
+bool ServerConfig_impl::GetAutoAttendants(std::vector<const CfgAutoAttendant*>& out)
+{
+    return getRecords(autoAttendants_, out);
+}
+bool ServerConfig_impl::GetCallMonitors(std::vector<const CfgCallMonitor*>& out)
+{
+    return getRecords(callMonitors_, out);
+}
 bool ServerConfig_impl::GetCallQueues(std::vector<const CfgCallQueue*>& out) { return getRecords(callQueues_, out); }
 bool ServerConfig_impl::GetExtensions(std::vector<const CfgExtension*>& out) { return getRecords(extensions_, out); }
 bool ServerConfig_impl::GetHandsets(std::vector<const CfgHandset*>& out) { return getRecords(handsets_, out); }
 bool ServerConfig_impl::GetHDHandsets(std::vector<const CfgHDHandset*>& out) { return getRecords(hdHandsets_, out); }
 bool ServerConfig_impl::GetLoggedOnUserHandsets(UserHandsetVec& out) { return getRecords(loggedOnUserHandsets_, out); }
-bool ServerConfig_impl::GetOutsideLines(std::vector<const CfgOutsideLine*>& out) { return getRecords(outsideLines_, out); }
+bool ServerConfig_impl::GetOutsideLines(std::vector<const CfgOutsideLine*>& out)
+{
+    return getRecords(outsideLines_, out);
+}
 bool ServerConfig_impl::GetPagingZones(std::vector<const CfgPagingZone*>& out) { return getRecords(pagingZones_, out); }
-bool ServerConfig_impl::GetParkingOrbits(std::vector<const CfgParkingOrbit*>& out) { return getRecords(parkingOrbits_, out); }
+bool ServerConfig_impl::GetParkingOrbits(std::vector<const CfgParkingOrbit*>& out)
+{
+    return getRecords(parkingOrbits_, out);
+}
 bool ServerConfig_impl::GetSpeedDials(std::vector<const CfgSpeedDial*>& out) { return getRecords(speedDials_, out); }

@@ -21,9 +21,9 @@
 // Results of a load besides the server's own ConfigResultStatus.
 enum ServerConfigStatus : std::uint8_t {
     kCfgStatusLoaded = 0,
-    kCfgStatusBadVersion = 97,   // ConfigFileVersion missing or 0
-    kCfgStatusBadKeys = 98,      // busy-lamp port 0, or a key value missing or unreadable
-    kCfgStatusNotLoaded = 99,    // the download, its parsing or its result status failed
+    kCfgStatusBadVersion = 97,  // ConfigFileVersion missing or 0
+    kCfgStatusBadKeys = 98,     // busy-lamp port 0, or a key value missing or unreadable
+    kCfgStatusNotLoaded = 99,   // the download, its parsing or its result status failed
 };
 
 struct RecordListSpec;
@@ -36,9 +36,8 @@ public:
     ServerConfig_impl& operator=(const ServerConfig_impl&) = delete;
 
     // Clears the configuration and loads it again through the source; returns the status.
-    std::uint8_t Load(ServerConfigSource& source, const std::string& userName,
-                      const std::string& passwordDigest, const std::string& serverAddress,
-                      bool remote, const std::string& pnpKey);
+    std::uint8_t Load(ServerConfigSource& source, const std::string& userName, const std::string& passwordDigest,
+                      const std::string& serverAddress, bool remote, const std::string& pnpKey);
 
     // Deletes every record and empties the lists, the node types and the admin key.
     void Clear();
@@ -110,8 +109,7 @@ private:
     template <class T>
     bool getValue(const T& value, T& out);
     template <class Record>
-    bool getRecords(const std::vector<std::unique_ptr<Record>>& records,
-                    std::vector<const Record*>& out);
+    bool getRecords(const std::vector<std::unique_ptr<Record>>& records, std::vector<const Record*>& out);
 
     std::string serverAddress_;
     bool loaded_ = false;
@@ -157,8 +155,7 @@ public:
     // Downloads the user's configuration and loads it; returns the status (0 loaded, 97, 98,
     // 99 or the server's own result). Throws AppError when the download cannot be set up.
     std::uint8_t GetServerConfig(const std::string& userName, const std::string& passwordDigest,
-                                 const std::string& serverAddress, bool remote,
-                                 const std::string& pnpKey);
+                                 const std::string& serverAddress, bool remote, const std::string& pnpKey);
 
 private:
     ServerConfig_impl* impl_;

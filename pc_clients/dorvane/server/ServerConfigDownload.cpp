@@ -9,15 +9,40 @@
 namespace {
 
 constexpr std::array<const char*, 34> kConfigKeys = {
-    "AcdBlfNodes",        "ActiveCallsViewable",     "AdminKeySecret",       "AutoAttendants",
-    "BusyLampFieldBinding", "BusyLampFieldPort",     "BusyLampFieldSecret",  "BusyLampFieldSecure",
-    "CallMonitors",       "CallParkPlan",            "CallPickupPrefixPlan", "CallQueues",
-    "CallQueueSupervisor", "ConfigFileVersion",      "ConfigResultStatus",   "CurrentServerUTCTime",
-    "DefaultPagingNumberPlan", "DialPlan",           "Extensions",           "Handsets",
-    "HDHandsets",         "LineAccessPlan",          "LoggedOnUser",         "LoggedOnUserHandsets",
-    "MaxCallsInQueue",    "MessagesKeyBehaviorPlan", "OutsideLines",         "PagingZones",
-    "ParkingOrbits",      "ParkingOrbitsNumberPlan", "RecordAllowed",        "ServerHostName",
-    "SpeedDials",         "VoiceMailPrefixPlan",
+    "AcdBlfNodes",
+    "ActiveCallsViewable",
+    "AdminKeySecret",
+    "AutoAttendants",
+    "BusyLampFieldBinding",
+    "BusyLampFieldPort",
+    "BusyLampFieldSecret",
+    "BusyLampFieldSecure",
+    "CallMonitors",
+    "CallParkPlan",
+    "CallPickupPrefixPlan",
+    "CallQueues",
+    "CallQueueSupervisor",
+    "ConfigFileVersion",
+    "ConfigResultStatus",
+    "CurrentServerUTCTime",
+    "DefaultPagingNumberPlan",
+    "DialPlan",
+    "Extensions",
+    "Handsets",
+    "HDHandsets",
+    "LineAccessPlan",
+    "LoggedOnUser",
+    "LoggedOnUserHandsets",
+    "MaxCallsInQueue",
+    "MessagesKeyBehaviorPlan",
+    "OutsideLines",
+    "PagingZones",
+    "ParkingOrbits",
+    "ParkingOrbitsNumberPlan",
+    "RecordAllowed",
+    "ServerHostName",
+    "SpeedDials",
+    "VoiceMailPrefixPlan",
 };
 
 // Every key starts as the empty text, may be set by the downloaded text, and is volatile.
@@ -43,8 +68,8 @@ public:
     DownloadSource(const DownloadSource&) = delete;
     DownloadSource& operator=(const DownloadSource&) = delete;
 
-    bool Load(const std::string& serverAddress, bool remote, const std::string& pnpKey,
-              const std::string& userName, const std::string& passwordDigest) override
+    bool Load(const std::string& serverAddress, bool remote, const std::string& pnpKey, const std::string& userName,
+              const std::string& passwordDigest) override
     {
         cfg_ = CCfg::GetInstance(kFactoryTable.data(), static_cast<int>(kFactoryTable.size()), "config.cfg");
         return cfg_->Load(serverAddress.c_str(), remote, pnpKey.c_str(), userName.c_str(), passwordDigest.c_str());
@@ -79,8 +104,7 @@ private:
 }  // namespace
 
 std::uint8_t ServerConfig::GetServerConfig(const std::string& userName, const std::string& passwordDigest,
-                                           const std::string& serverAddress, bool remote,
-                                           const std::string& pnpKey)
+                                           const std::string& serverAddress, bool remote, const std::string& pnpKey)
 {
     DownloadSource source;
     return impl_->Load(source, userName, passwordDigest, serverAddress, remote, pnpKey);

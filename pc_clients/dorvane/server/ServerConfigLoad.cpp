@@ -43,8 +43,8 @@ void readTextKey(ServerConfigSource& source, const char* key, const std::functio
 }  // namespace
 
 std::uint8_t ServerConfig_impl::Load(ServerConfigSource& source, const std::string& userName,
-                                     const std::string& passwordDigest, const std::string& serverAddress,
-                                     bool remote, const std::string& pnpKey)
+                                     const std::string& passwordDigest, const std::string& serverAddress, bool remote,
+                                     const std::string& pnpKey)
 {
     AutoLock lock(*this);
     Clear();
@@ -154,7 +154,8 @@ void ServerConfig_impl::readLists(ServerConfigSource& source)
 {
     AppLogger log;
     readTextKey(source, "AcdBlfNodes", [this](const std::string& v) { parseAcdBlfNodes(v); });
-    activeCallsViewable_ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(source.GetLong("ActiveCallsViewable")) & 0xFFu);
+    activeCallsViewable_ =
+        static_cast<std::uint8_t>(static_cast<std::uint32_t>(source.GetLong("ActiveCallsViewable")) & 0xFFu);
     readTextKey(source, "AutoAttendants", [this](const std::string& v) { parseAutoAttendants(v); });
     readTextKey(source, "CallMonitors", [this](const std::string& v) { parseCallMonitors(v); });
     readTextKey(source, "CallParkPlan", [](const std::string&) {});

@@ -31,8 +31,8 @@ const RecordListSpec kCallQueues{"parseCallQueues", "CallQueues", "CallQueue", "
 const RecordListSpec kExtensions{"parseExtensions", "Extensions", "Extension", "Extension", 3, 3};
 const RecordListSpec kHandsets{"parseHandsets", "Handsets", "handset", "nodeInfo", 5, 7};
 const RecordListSpec kHDHandsets{"parseHDHandsets", "HDHandsets", "HDHandset", "nodeInfo", 2, 2};
-const RecordListSpec kLoggedOnUserHandsets{"parseLoggedOnUserHandsets", "LoggedOnUserHandsets", "handset",
-                                           "nodeInfo", 5, 7};
+const RecordListSpec kLoggedOnUserHandsets{
+    "parseLoggedOnUserHandsets", "LoggedOnUserHandsets", "handset", "nodeInfo", 5, 7};
 const RecordListSpec kOutsideLines{"parseOutsideLines", "OutsideLines", "outsideLine", "nodeInfo", 3, 3};
 const RecordListSpec kPagingZones{"parsePagingZones", "PagingZones", "pagingZone", "nodeInfo", 2, 2};
 const RecordListSpec kSpeedDials{"parseSpeedDials", "SpeedDials", "speedDial", "nodeInfo", 3, 3};
@@ -56,8 +56,8 @@ void ServerConfig_impl::parseRecords(const RecordListSpec& spec, const std::stri
         splitAtChar(record, ',', fields);
         if (fields.size() < spec.minFields || fields.size() > spec.maxFields) {
             AppLogger log;
-            log.Error(kLogSource, "ServerConfig_impl::%s(): Incorrect number of %s fields (%s=%s)\n",
-                      spec.parser, spec.kind, spec.recordLabel, record.c_str());
+            log.Error(kLogSource, "ServerConfig_impl::%s(): Incorrect number of %s fields (%s=%s)\n", spec.parser,
+                      spec.kind, spec.recordLabel, record.c_str());
             continue;
         }
         add(fields);

@@ -26,20 +26,20 @@ AbandonedThreads abandoned;
 
 }  // namespace
 
-ServerJob::ServerJob(std::string threadName, platform::WindowHandle window, std::uint32_t message,
-                     std::uint32_t ticket, Work work)
+ServerJob::ServerJob(std::string threadName, platform::WindowHandle window, std::uint32_t message, std::uint32_t ticket,
+                     Work work)
     : ticket_(ticket), shared_(std::make_shared<Shared>())
 {
-    thread_ = std::thread([shared = shared_, name = std::move(threadName), window, message, ticket,
-                           work = std::move(work)] {
-        platform::SetCurrentThreadName(name);
-        WEB_setThreadBounds(kConnectSeconds, kReadSeconds, shared->cancel.PollFd());
-        work(shared->cancel);
-        shared->finished = true;
-        // A window that has gone meanwhile no longer takes posts: nothing is left to tell.
-        if (!shared->cancel.IsSet())
-            platform::PostMessage(window, message, 0, static_cast<platform::LPARAM>(ticket));
-    });
+    thread_ =
+        std::thread([shared = shared_, name = std::move(threadName), window, message, ticket, work = std::move(work)] {
+            platform::SetCurrentThreadName(name);
+            WEB_setThreadBounds(kConnectSeconds, kReadSeconds, shared->cancel.PollFd());
+            work(shared->cancel);
+            shared->finished = true;
+            // A window that has gone meanwhile no longer takes posts: nothing is left to tell.
+            if (!shared->cancel.IsSet())
+                platform::PostMessage(window, message, 0, static_cast<platform::LPARAM>(ticket));
+        });
 }
 
 ServerJob::~ServerJob()

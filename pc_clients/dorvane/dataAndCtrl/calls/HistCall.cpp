@@ -119,9 +119,12 @@ std::string HistCall::GetDurationText() const
         return FormatCallDuration(duration_);
     }
     switch (outbound_) {
-    case 0: return TextOf("HISTCALL_MissedCall");
-    case 1: return TextOf("HISTCALL_NoAnswer");
-    default: return {};
+    case 0:
+        return TextOf("HISTCALL_MissedCall");
+    case 1:
+        return TextOf("HISTCALL_NoAnswer");
+    default:
+        return {};
     }
 }
 
@@ -130,9 +133,12 @@ std::string HistCall::GetSummaryText() const { return GetTimeText() + "    (" + 
 std::string HistCall::GetDirectionText() const
 {
     switch (outbound_) {
-    case 0: return TextOf("HISTCALL_DirInbound");
-    case 1: return TextOf("HISTCALL_DirOutbound");
-    default: return {};
+    case 0:
+        return TextOf("HISTCALL_DirInbound");
+    case 1:
+        return TextOf("HISTCALL_DirOutbound");
+    default:
+        return {};
     }
 }
 

@@ -8,8 +8,8 @@
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
@@ -199,8 +199,10 @@ std::string MyCall::GetCallerNumber() const
 
 std::string MyCall::GetCallIDText() const
 {
-    if (callId_ == 0) return "invalid call Id";
-    if (callId_ == 0x7fffffff) return "error call Id";
+    if (callId_ == 0)
+        return "invalid call Id";
+    if (callId_ == 0x7fffffff)
+        return "error call Id";
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", callId_);
     return text;

@@ -26,8 +26,10 @@ bool MyCall::Fail(const std::string& text)
 
 bool MyCall::Refused(const std::string& text, const char* parkedReason, bool possible, const char* reason) const
 {
-    if (parked_) return !Fail(text + kFailed + parkedReason);
-    if (!possible) return !Fail(text + kFailed + reason);
+    if (parked_)
+        return !Fail(text + kFailed + parkedReason);
+    if (!possible)
+        return !Fail(text + kFailed + reason);
     return false;
 }
 
@@ -83,14 +85,16 @@ bool MyCall::Answer()
 bool MyCall::End()
 {
     const std::string text = "End " + GetDescription();
-    if (Refused(text, "parked calls can not be ended", CanEnd(), "call is not endable")) return false;
+    if (Refused(text, "parked calls can not be ended", CanEnd(), "call is not endable"))
+        return false;
     return CommandDone(text, phoneControl_->EndCall(callId_));
 }
 
 bool MyCall::Ignore()
 {
     const std::string text = "Ignore " + GetDescription();
-    if (Refused(text, "parked calls can not be ignored", CanIgnore(), "call is not ringing")) return false;
+    if (Refused(text, "parked calls can not be ignored", CanIgnore(), "call is not ringing"))
+        return false;
     return CommandDone(text, phoneControl_->IgnoreCall(callId_));
 }
 
@@ -106,7 +110,8 @@ bool MyCall::Hold()
 bool MyCall::Resume()
 {
     const std::string text = "Resume " + GetDescription();
-    if (Refused(text, "parked calls can not be resumed", CanResume(), "call is not on hold")) return false;
+    if (Refused(text, "parked calls can not be resumed", CanResume(), "call is not on hold"))
+        return false;
     return CommandDone(text, phoneControl_->ResumeCall(callId_));
 }
 
@@ -120,7 +125,8 @@ bool MyCall::HoldOrResume()
 
 bool MyCall::HoldForTransfer()
 {
-    if (parked_) return false;
+    if (parked_)
+        return false;
     return state_ == kOnHold || Hold();
 }
 
@@ -200,7 +206,8 @@ bool MyCall::SpeedDial(CommandParam& digits)
 bool MyCall::RecordOn()
 {
     const std::string text = "RecordOn " + GetDescription();
-    if (Refused(text, "parked calls can not be recorded", CanRecordOn(), "call is not active")) return false;
+    if (Refused(text, "parked calls can not be recorded", CanRecordOn(), "call is not active"))
+        return false;
     if (capture_) {
         // A paused recording goes on in the same file.
         capture_->Resume();
@@ -216,7 +223,8 @@ bool MyCall::RecordOn()
 bool MyCall::RecordOff()
 {
     const std::string text = "RecordOff " + GetDescription();
-    if (Refused(text, "parked calls can not be record stopped", CanRecordOff(), "call is not recording")) return false;
+    if (Refused(text, "parked calls can not be record stopped", CanRecordOff(), "call is not recording"))
+        return false;
     // The capture pauses when the phone reports that the call left the recording state.
     return CommandDone(text, phoneControl_->StopRecordCall(callId_));
 }

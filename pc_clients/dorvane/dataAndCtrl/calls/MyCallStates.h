@@ -39,16 +39,24 @@ constexpr std::uint8_t DisplayStateOf(std::uint8_t state)
     case kCapturingDigits:
     case kRingback:
     case kDialing:
-    case kConnecting: return 0;  // calling
-    case kOnHold: return 1;
-    case kActive: return 2;
-    case kRecording: return 3;
-    case kRinging: return 4;
-    case kIgnored: return 5;
+    case kConnecting:
+        return 0;  // calling
+    case kOnHold:
+        return 1;
+    case kActive:
+        return 2;
+    case kRecording:
+        return 3;
+    case kRinging:
+        return 4;
+    case kIgnored:
+        return 5;
     case kBusy:
     case kCongestion:
-    case kZombie: return 6;  // ended
-    default: return 8;       // invalid: parked, transferred and unknown states
+    case kZombie:
+        return 6;  // ended
+    default:
+        return 8;  // invalid: parked, transferred and unknown states
     }
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/common/utilities/WindowMsgPoster.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 
 // The record of window message 0x80F1: how a recording ended.
 struct RecCallHasEndedParams {
@@ -13,10 +13,10 @@ struct RecCallHasEndedParams {
     virtual ~RecCallHasEndedParams() = default;
     std::uint32_t Message() const { return kMessage; }
 
-    std::uint8_t result = 0;  // CallRecResult
-    std::string callText;     // the call's caller text
-    std::string filePath;     // empty unless the recording failed after its file was made
-    std::uint32_t callId = 0; // the phone's id of the call that recorded
+    std::uint8_t result = 0;   // CallRecResult
+    std::string callText;      // the call's caller text
+    std::string filePath;      // empty unless the recording failed after its file was made
+    std::uint32_t callId = 0;  // the phone's id of the call that recorded
 };
 
 // The main window's receiver of the own calls' recording reports: each becomes a stored record

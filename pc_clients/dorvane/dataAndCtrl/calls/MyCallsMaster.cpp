@@ -27,7 +27,8 @@ constexpr std::uint32_t kOrbitOutOfService = 4;
 std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 {
     const char* begin = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
     char* end = nullptr;
     const long value = std::strtol(begin, &end, 10);
     if (end == begin) {
@@ -87,8 +88,8 @@ void MyCallsMaster::NewCall(const MyCall::PhoneCallReport& report)
 
 void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(callId)); }
 
-void MyCallsMaster::UpdateCallerID(std::uint32_t callId, const std::string& appearanceId,
-                                   const std::string& callerName, const std::string& callerNumber)
+void MyCallsMaster::UpdateCallerID(std::uint32_t callId, const std::string& appearanceId, const std::string& callerName,
+                                   const std::string& callerNumber)
 {
     MyCall* call = FindUpdatedCall(callId, "UpdateCallerID");
     if (call == nullptr) {
@@ -234,7 +235,4 @@ void MyCallsMaster::AddCall(std::unique_ptr<MyCall> call)
     NotifyViewers(viewers_, &MyCallsViewer::CallAdded, *calls_.back());
 }
 
-void MyCallsMaster::NotifyCallChanged(MyCall& call)
-{
-    NotifyViewers(viewers_, &MyCallsViewer::CallChanged, call);
-}
+void MyCallsMaster::NotifyCallChanged(MyCall& call) { NotifyViewers(viewers_, &MyCallsViewer::CallChanged, call); }

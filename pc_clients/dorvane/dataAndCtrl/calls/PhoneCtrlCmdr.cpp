@@ -51,8 +51,8 @@ constexpr CmdrOneParamCommand kOneParamCommands[] = {
 
 constexpr CmdrTwoParamCommand kTwoParamCommands[] = {
     {kCmdrTransfer, "tryXfr", "Transfer", "Xfr", &CommandParam::Transfer, false},
-    {kCmdrTransferToVoicemail, "tryXfrToVmail", "TransferToVoicemail", "XfrToVmail",
-     &CommandParam::TransferToVoicemail, false},
+    {kCmdrTransferToVoicemail, "tryXfrToVmail", "TransferToVoicemail", "XfrToVmail", &CommandParam::TransferToVoicemail,
+     false},
     {kCmdrDialNumber, "tryDialNumber", "DialNumber", "DialNumber", &CommandParam::DialNumber, true},
     {kCmdrSpeedDial, "trySpeedDial", "SpeedDial", "SpeedDial", &CommandParam::SpeedDial, false},
 };
@@ -85,7 +85,8 @@ constexpr PredicateBit kMaskPredicates[] = {
 template <typename Command, std::size_t N>
 const Command* FindCommand(const Command (&table)[N], std::uint32_t bit)
 {
-    const auto found = std::find_if(std::begin(table), std::end(table), [bit](const Command& c) { return c.bit == bit; });
+    const auto found =
+        std::find_if(std::begin(table), std::end(table), [bit](const Command& c) { return c.bit == bit; });
     return found == std::end(table) ? nullptr : found;
 }
 
@@ -181,7 +182,8 @@ void PhoneCtrlCmdr_impl::AddCommand(std::uint32_t command)
             deleteCommand();
         }
         command_ = command;
-        log_.Debug(kLogSource, "PhoneCtrlCmdr_impl::AddCommand(): Added %s command\n", PhoneCtrlCmdrCommandName(command));
+        log_.Debug(kLogSource, "PhoneCtrlCmdr_impl::AddCommand(): Added %s command\n",
+                   PhoneCtrlCmdrCommandName(command));
     }
     tryToExecute();
 }
@@ -258,7 +260,8 @@ void PhoneCtrlCmdr_impl::CmdParamDestroyed(CommandParam& param)
     if (entry == stack_.end()) {
         return;
     }
-    log_.Warn(kLogSource, "PhoneCtrlCmdr_impl::CmdParamDestroyed(): command param owner=%d id=%u deleted while selected\n",
+    log_.Warn(kLogSource,
+              "PhoneCtrlCmdr_impl::CmdParamDestroyed(): command param owner=%d id=%u deleted while selected\n",
               entry->ownerKind, entry->id);
     // Taken off as a deselection would take it off, so nothing ever runs on it again.
     for (; entry != stack_.end(); entry = std::find_if(stack_.begin(), stack_.end(), holds)) {
@@ -342,7 +345,8 @@ void PhoneCtrlCmdr_impl::tryTwoParamCommand(const CmdrTwoParamCommand& command)
 
 void PhoneCtrlCmdr_impl::deleteCommand()
 {
-    log_.Debug(kLogSource, "PhoneCtrlCmdr_impl::deleteCommand(): Deleted %s command\n", PhoneCtrlCmdrCommandName(command_));
+    log_.Debug(kLogSource, "PhoneCtrlCmdr_impl::deleteCommand(): Deleted %s command\n",
+               PhoneCtrlCmdrCommandName(command_));
     const bool wasTransfer = TransferPending();
     command_ = kCmdrNoCommand;
     if (wasTransfer && callback_ != nullptr) {

@@ -64,7 +64,10 @@ private:
         std::int64_t timeAdded;
 
         // Entries are told apart by owner kind and id, not by the object.
-        bool Same(std::int8_t otherKind, std::uint32_t otherId) const { return ownerKind == otherKind && id == otherId; }
+        bool Same(std::int8_t otherKind, std::uint32_t otherId) const
+        {
+            return ownerKind == otherKind && id == otherId;
+        }
     };
     bool CommandPending() const { return command_ != kCmdrNoCommand; }
     bool TransferPending() const { return command_ == kCmdrTransfer || command_ == kCmdrTransferToVoicemail; }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrIF.h"
 #include "pc_clients/common/utilities/WindowMsgPoster.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrIF.h"
 
 // The window messages by which the commander's reports reach the main window.
 enum CmdrCBMessage : std::uint32_t {

@@ -62,17 +62,24 @@ void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t sta
     }
     nodeId_ = NodeIdOfPort(blfPort);
     switch (status) {
-        case kStatusBusy: state_ = servicingQueue == kNoQueue ? kBusy : kActive; break;
-        case kStatusIdle: state_ = kIdle; break;
-        case kStatusNotLoggedIn: break;
-        case kStatusWrapUp: state_ = kWrapUp; break;
-        default: {
-            AppLogger log;
-            log.Error("ACDAgent", "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=%d\n",
-                      static_cast<int>(static_cast<std::int8_t>(status)));
-            state_ = kLoggedOut;
-            break;
-        }
+    case kStatusBusy:
+        state_ = servicingQueue == kNoQueue ? kBusy : kActive;
+        break;
+    case kStatusIdle:
+        state_ = kIdle;
+        break;
+    case kStatusNotLoggedIn:
+        break;
+    case kStatusWrapUp:
+        state_ = kWrapUp;
+        break;
+    default: {
+        AppLogger log;
+        log.Error("ACDAgent", "ACDAgent::UpdateACDQueueStatus(): Invalid agentBlfState=%d\n",
+                  static_cast<int>(static_cast<std::int8_t>(status)));
+        state_ = kLoggedOut;
+        break;
+    }
     }
     stateTime_ = lastChangeTime;
     stateTimeIsServerTime_ = true;
@@ -86,9 +93,12 @@ void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t sta
 
 ACDAgent::State ACDAgent::MapBLFState(std::uint8_t agentState, std::uint32_t loggedInMask, std::uint32_t activeMask)
 {
-    if (agentState == kBlfIdle) return kIdle;
-    if (agentState == kBlfWrapUp) return kWrapUp;
-    if (loggedInMask == 0 || agentState != kBlfLoggedIn) return kLoggedOut;
+    if (agentState == kBlfIdle)
+        return kIdle;
+    if (agentState == kBlfWrapUp)
+        return kWrapUp;
+    if (loggedInMask == 0 || agentState != kBlfLoggedIn)
+        return kLoggedOut;
     return activeMask != 0 ? kActive : kBusy;
 }
 
@@ -140,11 +150,16 @@ std::string ACDAgent::GetStateText(std::int32_t queueId) const
         return TextOf("ACDAGENT_State_Loggedout");
     }
     switch (state_) {
-        case kLoggedOut: return TextOf("ACDAGENT_State_Loggedout");
-        case kActive: return TextOf("ACDAGENT_State_Active");
-        case kIdle: return TextOf("ACDAGENT_State_Idle");
-        case kWrapUp: return TextOf("ACDAGENT_State_Wrapup");
-        default: return TextOf("ACDAGENT_State_Busy");
+    case kLoggedOut:
+        return TextOf("ACDAGENT_State_Loggedout");
+    case kActive:
+        return TextOf("ACDAGENT_State_Active");
+    case kIdle:
+        return TextOf("ACDAGENT_State_Idle");
+    case kWrapUp:
+        return TextOf("ACDAGENT_State_Wrapup");
+    default:
+        return TextOf("ACDAGENT_State_Busy");
     }
 }
 
@@ -156,8 +171,8 @@ std::string ACDAgent::GetDurationText(std::int32_t queueId) const
     if (stateTime_ == kUnknownTime) {
         return TextOf("ACDAGENT_UnknownDuration");
     }
-    const std::int64_t seconds = stateTimeIsServerTime_ ? ServerTimeDiff::Instance().SecondsSinceUnclipped(stateTime_)
-                                                        : clock_() - stateTime_;
+    const std::int64_t seconds =
+        stateTimeIsServerTime_ ? ServerTimeDiff::Instance().SecondsSinceUnclipped(stateTime_) : clock_() - stateTime_;
     // A change stamped a little ahead of this PC's idea of the server's time has only just happened.
     return FormatCallDuration(std::max<std::int64_t>(seconds, 0));
 }

@@ -14,7 +14,8 @@ void ACDAgentsMaster::Populate(const std::vector<const AqsQueueStatus*>& queues)
 {
     Clear();
     for (const AqsQueueStatus* queue : queues) {
-        if (queue == nullptr) continue;
+        if (queue == nullptr)
+            continue;
         for (const AqsAgent& entry : queue->agents) {
             if (ACDAgent* agent = Find(entry.extension)) {
                 agent->UpdateACDQueueStatus(entry.blfPort, entry.status, entry.lastStatusChangeTime, queue->id,
@@ -45,10 +46,7 @@ void ACDAgentsMaster::UpdateBLFNodes(const ACDBLFVec& records)
 
 void ACDAgentsMaster::Clear() { agents_.clear(); }
 
-void ACDAgentsMaster::AddViewer(ACDAgentsViewer* viewer)
-{
-    AddUniqueViewer(viewers_, viewer);
-}
+void ACDAgentsMaster::AddViewer(ACDAgentsViewer* viewer) { AddUniqueViewer(viewers_, viewer); }
 
 void ACDAgentsMaster::RemoveViewer(ACDAgentsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
 
@@ -62,7 +60,8 @@ void ACDAgentsMaster::SortAndNotify()
 {
     const std::vector<ACDAgent*> agents = RawPointers(agents_);
     // An empty list is sent only to take back the agents the viewers were shown before.
-    if (agents.empty() && !viewersHoldAgents_) return;
+    if (agents.empty() && !viewersHoldAgents_)
+        return;
     viewersHoldAgents_ = !agents.empty();
     NotifyViewers(viewers_, &ACDAgentsViewer::ACDAgentsChanged, agents);
 }

@@ -20,7 +20,8 @@ std::string PartyText(const std::string& name, const std::string& number)
 template <typename T>
 bool Take(T& field, const T& value)
 {
-    if (field == value) return false;
+    if (field == value)
+        return false;
     field = value;
     return true;
 }

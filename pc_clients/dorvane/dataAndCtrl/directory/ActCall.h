@@ -39,15 +39,9 @@ public:
     static bool LessByStart(const ActCall* a, const ActCall* b) { return a->startTime_ < b->startTime_; }
     static bool GreaterByStart(const ActCall* a, const ActCall* b) { return a->startTime_ > b->startTime_; }
     static bool LessByOrigCID(const ActCall* a, const ActCall* b) { return a->GetParty1Text() < b->GetParty1Text(); }
-    static bool GreaterByOrigCID(const ActCall* a, const ActCall* b)
-    {
-        return a->GetParty1Text() > b->GetParty1Text();
-    }
+    static bool GreaterByOrigCID(const ActCall* a, const ActCall* b) { return a->GetParty1Text() > b->GetParty1Text(); }
     static bool LessByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() < b->GetParty2Text(); }
-    static bool GreaterByDestCID(const ActCall* a, const ActCall* b)
-    {
-        return a->GetParty2Text() > b->GetParty2Text();
-    }
+    static bool GreaterByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() > b->GetParty2Text(); }
 
     static std::int64_t SystemClock();
 

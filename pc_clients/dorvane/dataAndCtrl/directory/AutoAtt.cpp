@@ -55,7 +55,4 @@ bool AutoAtt::PerformDefaultAction()
 bool AutoAtt::LessByNumber(const AutoAtt* a, const AutoAtt* b) { return CompareBytes(a->number_, b->number_) < 0; }
 bool AutoAtt::GreaterByNumber(const AutoAtt* a, const AutoAtt* b) { return CompareBytes(a->number_, b->number_) > 0; }
 bool AutoAtt::LessByName(const AutoAtt* a, const AutoAtt* b) { return CompareIgnoringCase(a->name_, b->name_) < 0; }
-bool AutoAtt::GreaterByName(const AutoAtt* a, const AutoAtt* b)
-{
-    return CompareIgnoringCase(a->name_, b->name_) > 0;
-}
+bool AutoAtt::GreaterByName(const AutoAtt* a, const AutoAtt* b) { return CompareIgnoringCase(a->name_, b->name_) > 0; }

@@ -18,13 +18,13 @@ HandsetBLF MakeHandsetBLF(const BLFNodeInfo& node)
 
 OutsideLineBLF MakeOutsideLineBLF(const BLFNodeInfo& node)
 {
-    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), std::string(node.GetText1()),
-            std::string(node.GetText2()), std::string(node.GetText3())};
+    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), std::string(node.GetText1()), std::string(node.GetText2()),
+            std::string(node.GetText3())};
 }
 
 PkgOrbBLF MakePkgOrbBLF(const BLFNodeInfo& node)
 {
-    return {AsInt(node.GetNodeId()),       AsInt(node.GetState()), std::string(node.GetText1()),
+    return {AsInt(node.GetNodeId()),      AsInt(node.GetState()), std::string(node.GetText1()),
             std::string(node.GetText2()), AsInt(node.GetTag7()),  AsInt(node.GetTag8())};
 }
 
@@ -48,12 +48,9 @@ ACDBLF MakeACDBLF(const BLFNodeInfo& node)
 
 ActCallBLF MakeActCallBLF(const BLFCallInfo& call)
 {
-    return {AsInt(call.GetCallId()),  AsInt(call.GetState()),    call.GetCallFlag(),
-            call.GetOrigNumber(),     call.GetOrigName(),        call.GetDestNumber(),
-            call.GetDestName(),       AsInt(call.GetStartTime()), AsInt(call.GetDuration())};
+    return {AsInt(call.GetCallId()), AsInt(call.GetState()),     call.GetCallFlag(),
+            call.GetOrigNumber(),    call.GetOrigName(),         call.GetDestNumber(),
+            call.GetDestName(),      AsInt(call.GetStartTime()), AsInt(call.GetDuration())};
 }
 
-UserInfoBLF MakeUserInfoBLF(const BLFDecUserInfo& user)
-{
-    return {user.GetSystemUserName(), user.GetPresenceText()};
-}
+UserInfoBLF MakeUserInfoBLF(const BLFDecUserInfo& user) { return {user.GetSystemUserName(), user.GetPresenceText()}; }

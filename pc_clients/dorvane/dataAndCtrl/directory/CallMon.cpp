@@ -56,7 +56,8 @@ bool CallMon::Answer()
     if (!CanAnswer()) {
         return LogFailure(kLogSource, text + " FAILED -- not currently in answerable state");
     }
-    const std::uint8_t result = DialOnAppearance(phoneControl_, ownAppearance_->GetAppearance(), pickupDialString_, false);
+    const std::uint8_t result =
+        DialOnAppearance(phoneControl_, ownAppearance_->GetAppearance(), pickupDialString_, false);
     if (result != pcpValue(PCPCommandResult::Success)) {
         return LogFailure(kLogSource, text + ResultFailure(result));
     }
@@ -96,7 +97,4 @@ bool CallMon::UpdateBLF(CallMonBLF record)
 }
 
 bool CallMon::LessByName(const CallMon* a, const CallMon* b) { return CompareIgnoringCase(a->name_, b->name_) < 0; }
-bool CallMon::GreaterByName(const CallMon* a, const CallMon* b)
-{
-    return CompareIgnoringCase(a->name_, b->name_) > 0;
-}
+bool CallMon::GreaterByName(const CallMon* a, const CallMon* b) { return CompareIgnoringCase(a->name_, b->name_) > 0; }

@@ -14,9 +14,8 @@ CallMonsMaster::~CallMonsMaster()
 
 void CallMonsMaster::Populate(const std::vector<const CfgCallMonitor*>& records)
 {
-    model_.Populate(records, [](const CfgCallMonitor& record) {
-        return std::make_unique<CallMon>(record.name, record.number);
-    });
+    model_.Populate(records,
+                    [](const CfgCallMonitor& record) { return std::make_unique<CallMon>(record.name, record.number); });
 }
 
 void CallMonsMaster::UpdateBLFNodes(const CallMonBLFVec& records)

@@ -19,8 +19,10 @@ constexpr int kCallsWaitingState = 2;
 // Queues with a positive stamp (calls waiting) before those without, in either order.
 bool WaitOrder(std::int32_t a, std::int32_t b, bool ascending)
 {
-    if (a == 0 && b > 0) return false;
-    if (a > 0 && b == 0) return true;
+    if (a == 0 && b > 0)
+        return false;
+    if (a > 0 && b == 0)
+        return true;
     return ascending ? a < b : a > b;
 }
 
@@ -41,7 +43,8 @@ bool CallQ::Answer()
     if (!CanAnswer()) {
         return LogFailure(kLogSource, text + " FAILED -- not currently in answerable state");
     }
-    const std::uint8_t result = DialOnAppearance(phoneControl_, ownAppearance_.GetAppearance(), answerDialString_, false);
+    const std::uint8_t result =
+        DialOnAppearance(phoneControl_, ownAppearance_.GetAppearance(), answerDialString_, false);
     return result == pcpValue(PCPCommandResult::Success) || LogFailure(kLogSource, text + ResultFailure(result));
 }
 
@@ -113,21 +116,27 @@ std::string CallQ::GetDistributionTypeText() const
 {
     const char* key = "CALLQ_CDA_Unknown";
     switch (distributionType_) {
-        case kRingAll: key = "CALLQ_CDA_RingAll"; break;
-        case kLinearPriority: key = "CALLQ_CDA_LinearPri"; break;
-        case kRoundRobin: key = "CALLQ_CDA_RoundRobin"; break;
-        case kLongestIdleFairness: key = "CALLQ_CDA_LongestIdleFairness"; break;
-        default: break;
+    case kRingAll:
+        key = "CALLQ_CDA_RingAll";
+        break;
+    case kLinearPriority:
+        key = "CALLQ_CDA_LinearPri";
+        break;
+    case kRoundRobin:
+        key = "CALLQ_CDA_RoundRobin";
+        break;
+    case kLongestIdleFairness:
+        key = "CALLQ_CDA_LongestIdleFairness";
+        break;
+    default:
+        break;
     }
     return DisplayText().GetText(key);
 }
 
 bool CallQ::LessByName(const CallQ* a, const CallQ* b) { return CompareIgnoringCase(a->name_, b->name_) < 0; }
 bool CallQ::GreaterByName(const CallQ* a, const CallQ* b) { return CompareIgnoringCase(a->name_, b->name_) > 0; }
-bool CallQ::LessByDistribution(const CallQ* a, const CallQ* b)
-{
-    return a->distributionType_ < b->distributionType_;
-}
+bool CallQ::LessByDistribution(const CallQ* a, const CallQ* b) { return a->distributionType_ < b->distributionType_; }
 bool CallQ::GreaterByDistribution(const CallQ* a, const CallQ* b)
 {
     return a->distributionType_ > b->distributionType_;

@@ -28,7 +28,8 @@ void CallQsMaster::Populate(const std::vector<const CfgCallQueue*>& records)
 void CallQsMaster::UpdateQueueStatus(const std::vector<const AqsQueueStatus*>& records)
 {
     for (const AqsQueueStatus* record : records) {
-        if (record == nullptr) continue;
+        if (record == nullptr)
+            continue;
         if (CallQ* queue = Find(record->blfId)) {
             queue->SetACDQueueID(record->id);
             queue->SetDistributionType(static_cast<std::uint8_t>(record->algorithmId & 0xFF));
@@ -49,10 +50,7 @@ void CallQsMaster::UpdateBLFNodes(const CallQBLFVec& records)
 
 void CallQsMaster::Clear() { queues_.clear(); }
 
-void CallQsMaster::AddViewer(CallQsViewer* viewer)
-{
-    AddUniqueViewer(viewers_, viewer);
-}
+void CallQsMaster::AddViewer(CallQsViewer* viewer) { AddUniqueViewer(viewers_, viewer); }
 
 void CallQsMaster::RemoveViewer(CallQsViewer* viewer) { RemoveEveryViewer(viewers_, viewer); }
 
@@ -66,12 +64,10 @@ void CallQsMaster::NotifyCallQsChanged()
 {
     const std::vector<CallQ*> queues = RawPointers(queues_);
     // An empty list is sent only to take back the queues the viewers were shown before.
-    if (queues.empty() && !viewersHoldQueues_) return;
+    if (queues.empty() && !viewersHoldQueues_)
+        return;
     viewersHoldQueues_ = !queues.empty();
     NotifyViewers(viewers_, &CallQsViewer::CallQsChanged, queues);
 }
 
-void CallQsMaster::NotifyCallQChanged(CallQ* queue)
-{
-    NotifyViewers(viewers_, &CallQsViewer::CallQChanged, queue);
-}
+void CallQsMaster::NotifyCallQChanged(CallQ* queue) { NotifyViewers(viewers_, &CallQsViewer::CallQChanged, queue); }

@@ -8,8 +8,8 @@
 std::uint8_t DialOnAppearance(PhoneControl& phoneControl, const std::string& appearance, const std::string& digits,
                               bool intercom)
 {
-    return phoneControl->DialCallAppearance(phoneControl->NewCallId(), appearance.c_str(), digits.c_str(), intercom,
-                                            "", false);
+    return phoneControl->DialCallAppearance(phoneControl->NewCallId(), appearance.c_str(), digits.c_str(), intercom, "",
+                                            false);
 }
 
 std::string ResultFailure(std::uint8_t result)

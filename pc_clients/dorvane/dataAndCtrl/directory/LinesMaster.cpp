@@ -29,9 +29,9 @@ void LinesMaster::Populate(const std::vector<const CfgOutsideLine*>& outsideLine
         for (const CfgOutsideLine* configured : outsideLines) {
             if (EqualsCStr(configured->appearanceName, appearance.appearanceName.c_str())) {
                 if (!lines.contains(configured->id)) {
-                    lines.emplace(configured->id, std::make_unique<OutsideLine>(appearance.appearanceName,
-                                                                                appearance.lineName,
-                                                                                appearance.ringing));
+                    lines.emplace(configured->id,
+                                  std::make_unique<OutsideLine>(appearance.appearanceName, appearance.lineName,
+                                                                appearance.ringing));
                 }
                 break;
             }

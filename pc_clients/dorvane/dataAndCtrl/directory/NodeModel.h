@@ -76,10 +76,7 @@ public:
         NotifyViewers(viewers_, listChanged_, shown);
     }
 
-    void NotifyElementChanged(Element* element)
-    {
-        NotifyViewers(viewers_, elementChanged_, element);
-    }
+    void NotifyElementChanged(Element* element) { NotifyViewers(viewers_, elementChanged_, element); }
 
 private:
     const ListChanged listChanged_;

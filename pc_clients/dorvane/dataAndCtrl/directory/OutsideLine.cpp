@@ -60,7 +60,8 @@ bool OutsideLine::Seize()
     if (!CanSeize()) {
         return LogFailure(kLogSource, text + " FAILED -- call is not idle");
     }
-    const std::uint8_t result = phoneControl_->SeizeLine(phoneControl_->NewCallId(), appearanceName_.c_str(), false, "");
+    const std::uint8_t result =
+        phoneControl_->SeizeLine(phoneControl_->NewCallId(), appearanceName_.c_str(), false, "");
     return result == kSuccess || LogFailure(kLogSource, text + GluedFailure(result));
 }
 

@@ -17,13 +17,13 @@ class OutsideLine : public CommandParam {
 public:
     // The line states, by where they come from.
     enum LineState : std::uint8_t {
-        kIdle = 0,             // busy-lamp state 0
-        kInUseHere = 1,        // a call on the user's phone
-        kInUseElsewhere = 2,   // busy-lamp state 2 or 5
-        kRingingHere = 3,      // the user's phone rings (or ignores) on the line
-        kRingingElsewhere = 4, // busy-lamp state 1 on a line whose appearance does not ring itself
-        kParked = 5,           // busy-lamp state 3
-        kOnHoldHere = 6,       // the user's phone holds the line's call
+        kIdle = 0,              // busy-lamp state 0
+        kInUseHere = 1,         // a call on the user's phone
+        kInUseElsewhere = 2,    // busy-lamp state 2 or 5
+        kRingingHere = 3,       // the user's phone rings (or ignores) on the line
+        kRingingElsewhere = 4,  // busy-lamp state 1 on a line whose appearance does not ring itself
+        kParked = 5,            // busy-lamp state 3
+        kOnHoldHere = 6,        // the user's phone holds the line's call
     };
 
     // The flag is the appearance's third field ("true" on the phone's line appearances that

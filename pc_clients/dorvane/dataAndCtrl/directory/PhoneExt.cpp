@@ -113,11 +113,14 @@ int PhoneExt::GetDisplayState() const
     if (dnd_)
         return kDoNotDisturb;
     switch (state_) {
-    case 1: return kRinging;
+    case 1:
+        return kRinging;
     case 2:
     case 3:
-    case 5: return kInUse;
-    default: return kIdle;
+    case 5:
+        return kInUse;
+    default:
+        return kIdle;
     }
 }
 

@@ -67,8 +67,7 @@ public:
     // extension the handset reports is not the one the element shows.
     bool UpdateBLF(std::uint32_t nodeId, int extNumber, int state, bool flag);
     // Replaces extension (empty for none), name, user name and hot-desk flag.
-    void SetExtension(const std::string& extension, const std::string& name, const std::string& userName,
-                      bool hotDesk);
+    void SetExtension(const std::string& extension, const std::string& name, const std::string& userName, bool hotDesk);
     // Takes the extension only when the element has none; true when it did.
     bool SetExtensionIfNone(const std::string& extension);
     void SetPresence(const std::string& presence) { presence_ = presence; }
@@ -106,8 +105,7 @@ private:
     void StoreExtension(const std::string& extension);
     void MakeDialStrings();
     // Dials on the appearance; on a refusal logs the operation's failure with the result text.
-    bool Dial(const std::string& operation, const StationCallApp& appearance, const std::string& number,
-              bool intercom);
+    bool Dial(const std::string& operation, const StationCallApp& appearance, const std::string& number, bool intercom);
     bool Fail(const std::string& operation, const std::string& reason) const;
 
     PhoneControl phoneControl_;

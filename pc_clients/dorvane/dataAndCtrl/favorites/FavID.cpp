@@ -86,10 +86,7 @@ bool FavID::operator==(const FavID& other) const
     return idText_ == other.idText_ && kind_ == other.kind_ && description_ == other.description_;
 }
 
-bool FavID::MatchesNode(std::uint8_t kind, std::uint32_t nodeId) const
-{
-    return kind_ == kind && numericId_ == nodeId;
-}
+bool FavID::MatchesNode(std::uint8_t kind, std::uint32_t nodeId) const { return kind_ == kind && numericId_ == nodeId; }
 
 bool FavID::MatchesText(std::uint8_t kind, const std::string& text) const { return kind_ == kind && idText_ == text; }
 
@@ -115,10 +112,7 @@ bool FavID::MatchesCallQ(const CfgCallQueue& callQueue) const
     return MatchesText(kFavCallQ, callQueue.answerDialString);
 }
 
-bool FavID::MatchesCallMon(const CfgCallMonitor& callMonitor) const
-{
-    return MatchesNode(kFavCallMon, callMonitor.id);
-}
+bool FavID::MatchesCallMon(const CfgCallMonitor& callMonitor) const { return MatchesNode(kFavCallMon, callMonitor.id); }
 
 bool FavID::MatchesPhoneExt(const PhoneExt& element) const
 {

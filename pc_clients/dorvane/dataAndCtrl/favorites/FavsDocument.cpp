@@ -19,10 +19,7 @@ const char* ListName(std::uint8_t kind)
     return names[kind - 1];
 }
 
-bool IsText(const pugi::xml_node& node)
-{
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
+bool IsText(const pugi::xml_node& node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
 
 // The element's own text: its text children, without the text of elements inside it. False when it
 // has no text child at all.

@@ -30,7 +30,7 @@ public:
 
     struct LoadResult {
         bool loaded = false;
-        std::string error;           // why the bytes are not a document we can use
+        std::string error;            // why the bytes are not a document we can use
         bool doctypeIgnored = false;  // a document type declaration was dropped
     };
     // Replaces the tree by the bytes' document (any encoding the parser detects). Lists that are

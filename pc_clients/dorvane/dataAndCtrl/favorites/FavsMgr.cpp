@@ -16,8 +16,8 @@ constexpr const char* kLogSource = "FavsMgr";
 
 const char* KindName(std::uint8_t kind)
 {
-    static constexpr const char* names[] = {"", "extension", "handset", "speed dial", "auto attendant",
-                                            "call queue", "call monitor", "external number"};
+    static constexpr const char* names[] = {
+        "", "extension", "handset", "speed dial", "auto attendant", "call queue", "call monitor", "external number"};
     return IsFavKind(kind) ? names[kind] : "favourite";
 }
 
@@ -92,8 +92,8 @@ bool FavsMgr::Load()
     favHandsets_.clear();
     favExtensions_.clear();
     buildSystemExtensions(extensions, handsets);
-    for (const std::uint8_t kind : {kFavExternalNum, kFavCallQ, kFavCallMon, kFavAutoAtt, kFavHandset, kFavExtension,
-                                    kFavSpeedDial})
+    for (const std::uint8_t kind :
+         {kFavExternalNum, kFavCallQ, kFavCallMon, kFavAutoAtt, kFavHandset, kFavExtension, kFavSpeedDial})
         loadKind(kind);
     return true;
 }
@@ -200,8 +200,8 @@ bool FavsMgr::loadHandsetFav(const FavID& id)
         const auto* handset = static_cast<const CfgHandset*>(row.record);
         if (row.kind != kFavHandset || !id.MatchesHandset(*handset))
             continue;
-        bound_[handset->id] = std::make_unique<PhoneExt>(handset->id, handset->name, handset->number, true,
-                                                         handset->extension, false);
+        bound_[handset->id] =
+            std::make_unique<PhoneExt>(handset->id, handset->name, handset->number, true, handset->extension, false);
         rememberHandsetFav(*handset);
         return true;
     }

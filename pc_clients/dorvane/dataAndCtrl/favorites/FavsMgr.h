@@ -132,8 +132,8 @@ private:
     // The user's last presence from the busy-lamp field; empty for no user or none heard yet.
     std::string presenceOf(const std::string& userName) const;
     // The element shows the extension and user, with that user's presence.
-    void showExtension(PhoneExt& element, const std::string& text, const std::string& name,
-                       const std::string& userName, bool hotDesk) const;
+    void showExtension(PhoneExt& element, const std::string& text, const std::string& name, const std::string& userName,
+                       bool hotDesk) const;
 
     static FavsMgr* instance_;
 

@@ -19,8 +19,8 @@ bool FavsMgr::isOwnExtension(std::uint32_t nodeId, const std::string& text) cons
 
 std::unique_ptr<PhoneExt> FavsMgr::takeLooseExt(const std::string& text)
 {
-    const auto found = std::find_if(loose_.begin(), loose_.end(),
-                                    [&](const auto& element) { return element->HasExtension(text); });
+    const auto found =
+        std::find_if(loose_.begin(), loose_.end(), [&](const auto& element) { return element->HasExtension(text); });
     if (found == loose_.end())
         return nullptr;
     std::unique_ptr<PhoneExt> element = std::move(*found);

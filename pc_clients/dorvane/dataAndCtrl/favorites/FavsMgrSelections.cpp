@@ -31,8 +31,7 @@ void AppendRows(FavsStore& store, std::uint8_t kind, bool (ServerConfig_impl::*g
         FavSelection selection = row(*record);
         selection.kind = kind;
         selection.record = record;
-        selection.selected =
-            std::any_of(ids.begin(), ids.end(), [&](const FavID& id) { return matches(id, *record); });
+        selection.selected = std::any_of(ids.begin(), ids.end(), [&](const FavID& id) { return matches(id, *record); });
         rows.push_back(selection);
     }
 }
@@ -226,8 +225,8 @@ void FavsMgr::removeSelection(const FavSelection& row)
 // logged on there.
 bool FavsMgr::removePhoneExtFav(const FavID& id)
 {
-    const auto loose = std::find_if(loose_.begin(), loose_.end(),
-                                    [&](const auto& element) { return id.MatchesPhoneExt(*element); });
+    const auto loose =
+        std::find_if(loose_.begin(), loose_.end(), [&](const auto& element) { return id.MatchesPhoneExt(*element); });
     if (loose != loose_.end()) {
         loose_.erase(loose);
         return true;

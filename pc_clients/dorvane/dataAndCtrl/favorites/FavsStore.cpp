@@ -76,15 +76,16 @@ void FavsStore::SetAside(const std::string& reason)
     AppLogger log;
     const std::string asidePath = FreeSetAsidePath(path_);
     if (asidePath.empty() || std::rename(path_.c_str(), asidePath.c_str()) != 0) {
-        log.Error(kLogSource, "%s is not used because %s, and it could not be renamed to %s; no favourites are "
-                  "saved this time, so that it stays as it is\n", path_.c_str(), reason.c_str(),
-                  asidePath.empty() ? "a free name" : asidePath.c_str());
+        log.Error(kLogSource,
+                  "%s is not used because %s, and it could not be renamed to %s; no favourites are "
+                  "saved this time, so that it stays as it is\n",
+                  path_.c_str(), reason.c_str(), asidePath.empty() ? "a free name" : asidePath.c_str());
         mayWrite_ = false;
         document_.CreateNew();
         return;
     }
-    log.Error(kLogSource, "%s is not used because %s; it is kept as %s and the favourites start empty\n",
-              path_.c_str(), reason.c_str(), asidePath.c_str());
+    log.Error(kLogSource, "%s is not used because %s; it is kept as %s and the favourites start empty\n", path_.c_str(),
+              reason.c_str(), asidePath.c_str());
     setAsidePath_ = asidePath;
     CreateFile();
 }

@@ -10,34 +10,37 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 
-std::string WithoutControlCharacters(std::string text) {
+std::string WithoutControlCharacters(std::string text)
+{
     for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
     }
     return text;
 }
 
 // atol's reading (leading blanks, a sign, digits up to the first other character; 0 for no
 // digits) as a 64-bit number, limited instead of overflowing.
-std::int64_t ReadNumber(const std::string& field) {
-    return std::strtoll(field.c_str(), nullptr, 10);
-}
+std::int64_t ReadNumber(const std::string& field) { return std::strtoll(field.c_str(), nullptr, 10); }
 
-std::int32_t Clamp32(std::int64_t value, std::int32_t max = INT32_MAX) {
+std::int32_t Clamp32(std::int64_t value, std::int32_t max = INT32_MAX)
+{
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, max));
 }
 
 }  // namespace
 
-HCStore::HCall StoredHistCall(const HCStore::HCall& call) {
+HCStore::HCall StoredHistCall(const HCStore::HCall& call)
+{
     HCStore::HCall stored = call;
     stored.name = WithoutControlCharacters(call.name);
     stored.number = WithoutControlCharacters(call.number);
     return stored;
 }
 
-std::string FormatHistCallLine(const HCStore::HCall& call) {
+std::string FormatHistCallLine(const HCStore::HCall& call)
+{
     const HCStore::HCall stored = StoredHistCall(call);
     std::string line;
     csvJoinLine({std::to_string(stored.id), stored.name, stored.number, std::to_string(stored.start),
@@ -46,10 +49,12 @@ std::string FormatHistCallLine(const HCStore::HCall& call) {
     return line;
 }
 
-std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line) {
+std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line)
+{
     std::vector<std::string> fields;
     csvSplitLine(line, fields);
-    if (fields.size() != kFieldCount) return std::nullopt;
+    if (fields.size() != kFieldCount)
+        return std::nullopt;
     HCStore::HCall call;
     call.id = Clamp32(ReadNumber(fields[0]), kMaxStoredHistCallId);
     call.name = fields[1];
@@ -61,9 +66,11 @@ std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line) {
     return call;
 }
 
-std::optional<std::int32_t> HistCallLineId(const std::string& line) {
+std::optional<std::int32_t> HistCallLineId(const std::string& line)
+{
     std::vector<std::string> fields;
     csvSplitLine(line, fields);
-    if (fields.empty()) return std::nullopt;
+    if (fields.empty())
+        return std::nullopt;
     return Clamp32(ReadNumber(fields[0]), kMaxStoredHistCallId);
 }

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kSource = "HistCall";
 }
 
-HistCallsStoreIF* HistCallsStore_impl::GetInstance() {
+HistCallsStoreIF* HistCallsStore_impl::GetInstance()
+{
     return SharedInstance<HistCallsStore_impl>::Acquire([] {
         std::string folder;
         AppDataDir::Get().GetPath(folder);
@@ -27,7 +28,8 @@ HistCallsStoreIF* HistCallsStore_impl::GetInstance() {
 void HistCallsStore_impl::ReleaseInstance() { SharedInstance<HistCallsStore_impl>::Release(); }
 
 HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
-    : folder_(folder), storePath_(folder + "/" + kStoreFileName), tempPath_(folder + "/" + kTempFileName) {
+    : folder_(folder), storePath_(folder + "/" + kStoreFileName), tempPath_(folder + "/" + kTempFileName)
+{
     // The data folder is made by its first writer.
     makeDirPath(folder_);
     file_ = OpenStoreFile(storePath_);
@@ -43,7 +45,8 @@ HistCallsStore_impl::HistCallsStore_impl(const std::string& folder)
     }
 }
 
-HistCallsStore_impl::~HistCallsStore_impl() {
+HistCallsStore_impl::~HistCallsStore_impl()
+{
     AutoLock lock(lock_);
     if (!WriteUnsavedLocked()) {
         log_.Error(kSource, "HistCallsStore_impl::~HistCallsStore_impl(): %zu record(s) could not be saved\n",
@@ -52,23 +55,29 @@ HistCallsStore_impl::~HistCallsStore_impl() {
     file_.reset();
 }
 
-void HistCallsStore_impl::SetCallback(HistCallsStoreCallback* callback) {
+void HistCallsStore_impl::SetCallback(HistCallsStoreCallback* callback)
+{
     AutoLock lock(lock_);
-    if (callback != nullptr) callback_ = callback;
+    if (callback != nullptr)
+        callback_ = callback;
 }
 
-void HistCallsStore_impl::ClearCallback() {
+void HistCallsStore_impl::ClearCallback()
+{
     AutoLock lock(lock_);
     callback_ = nullptr;
 }
 
-std::int32_t HistCallsStore_impl::GetNextID() {
+std::int32_t HistCallsStore_impl::GetNextID()
+{
     const std::int32_t id = nextId_;
-    if (nextId_ < INT32_MAX) ++nextId_;
+    if (nextId_ < INT32_MAX)
+        ++nextId_;
     return id;
 }
 
-bool HistCallsStore_impl::CountRecords() {
+bool HistCallsStore_impl::CountRecords()
+{
     std::vector<std::string> lines;
     std::string partial;
     bool earlierLines = false;
@@ -78,27 +87,33 @@ bool HistCallsStore_impl::CountRecords() {
     // A line cut short by a crash becomes a line of its own with the next Add, so its id is
     // taken too: the ids of the file stay unique, and a cut never reports a stored record's id
     // for that fragment.
-    if (!partial.empty()) lines.push_back(std::move(partial));
+    if (!partial.empty())
+        lines.push_back(std::move(partial));
     std::int32_t next = 1;
     for (const auto& line : lines) {
-        if (const auto id = HistCallLineId(line)) next = std::max(next, *id + 1);
+        if (const auto id = HistCallLineId(line))
+            next = std::max(next, *id + 1);
     }
     nextId_ = next;
     return earlierLines;
 }
 
-bool HistCallsStore_impl::CutOversizedStore() {
+bool HistCallsStore_impl::CutOversizedStore()
+{
     // A file copied in, or grown while cuts failed, is cut before anyone reads it; ids are in the
     // order of writing, so its newest lines are its newest records.
     std::vector<std::string> kept;
     bool earlierLines = false;
-    if (!ReadLastCompleteLines(file_.get(), kRecordsKeptByCut, kept, nullptr, earlierLines)) return false;
-    log_.Warn(kSource, "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
+    if (!ReadLastCompleteLines(file_.get(), kRecordsKeptByCut, kept, nullptr, earlierLines))
+        return false;
+    log_.Warn(kSource,
+              "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
               kMaxRecords, kRecordsKeptByCut);
     return ReplaceStoreFile(kept) && ReopenStoreFile();
 }
 
-void HistCallsStore_impl::Add(const HCStore::HCall& call) {
+void HistCallsStore_impl::Add(const HCStore::HCall& call)
+{
     AutoLock lock(lock_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): store file is not open\n");
@@ -107,19 +122,23 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call) {
     // The record is kept even when the disk is full: the missed calls must not vanish.
     unsaved_.push_back(call);
     WriteUnsavedLocked();
-    if (callback_) callback_->AddHistCall(StoredHistCall(call));
+    if (callback_)
+        callback_->AddHistCall(StoredHistCall(call));
     if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
     }
 }
 
-bool HistCallsStore_impl::WriteUnsaved() {
+bool HistCallsStore_impl::WriteUnsaved()
+{
     AutoLock lock(lock_);
     return WriteUnsavedLocked();
 }
 
-bool HistCallsStore_impl::WriteUnsavedLocked() {
-    if (!file_) return unsaved_.empty();
+bool HistCallsStore_impl::WriteUnsavedLocked()
+{
+    if (!file_)
+        return unsaved_.empty();
     while (!unsaved_.empty()) {
         // A line cut short (a crash in an earlier append) is ended first, so the new record stays
         // a line of its own; the fragment then counts as a line too.
@@ -127,9 +146,11 @@ bool HistCallsStore_impl::WriteUnsavedLocked() {
         const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
         if (const int error = AppendWhole(file_.get(), text); error != 0) {
             const std::string reason = std::strerror(error);
-            log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
+            log_.Error(kSource,
+                       "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
                        reason.c_str(), unsaved_.size());
-            if (!failureReported_ && callback_) callback_->HistCallsNotSaved(reason);
+            if (!failureReported_ && callback_)
+                callback_->HistCallsNotSaved(reason);
             failureReported_ = true;
             return false;
         }
@@ -143,34 +164,42 @@ bool HistCallsStore_impl::WriteUnsavedLocked() {
     return true;
 }
 
-bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep) {
+bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep)
+{
     std::vector<std::string> lines;
-    if (!ReadCompleteLines(file_.get(), lines)) return false;
+    if (!ReadCompleteLines(file_.get(), lines))
+        return false;
     const std::size_t removed = lines.size() - std::min(lines.size(), static_cast<std::size_t>(std::max(keep, 0)));
     std::vector<std::int32_t> removedIds;
     for (std::size_t i = 0; i < removed; ++i) {
-        if (const auto id = HistCallLineId(lines[i])) removedIds.push_back(*id);
+        if (const auto id = HistCallLineId(lines[i]))
+            removedIds.push_back(*id);
     }
-    if (removedIds.empty()) return false;
+    if (removedIds.empty())
+        return false;
 
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
-    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed)) return false;
+    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed))
+        return false;
 
     if (std::fclose(file_.release()) != 0) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): fclose(store) failed\n");
     }
     if (callback_) {
-        for (const std::int32_t id : removedIds) callback_->DeleteHistCall(id);
+        for (const std::int32_t id : removedIds)
+            callback_->DeleteHistCall(id);
     }
     return ReopenStoreFile();
 }
 
-bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept) {
+bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept)
+{
     if (!CopyStoreFileKeeps(kept)) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
         return false;
     }
-    if (!ContinueAfter(CutStep::kTempWritten)) return false;
+    if (!ContinueAfter(CutStep::kTempWritten))
+        return false;
 
     // Renaming over the store replaces it in one step: there is no moment without a whole store.
     if (std::rename(tempPath_.c_str(), storePath_.c_str()) != 0) {
@@ -182,7 +211,8 @@ bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept)
     return true;
 }
 
-bool HistCallsStore_impl::ReopenStoreFile() {
+bool HistCallsStore_impl::ReopenStoreFile()
+{
     file_ = OpenStoreFile(storePath_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
@@ -193,7 +223,8 @@ bool HistCallsStore_impl::ReopenStoreFile() {
     return true;
 }
 
-bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kept) {
+bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kept)
+{
     return WriteLinesLogged(tempPath_, kept,
                             {"HistCallsStore_impl::copyStoreFileKeeps(): fopen(tempStore) failed\n",
                              "HistCallsStore_impl::copyStoreFileKeeps(): appendToStoreFile(tempStore) failed\n",
@@ -201,17 +232,20 @@ bool HistCallsStore_impl::CopyStoreFileKeeps(const std::vector<std::string>& kep
 }
 
 bool HistCallsStore_impl::WriteLinesLogged(const std::string& path, const std::vector<std::string>& lines,
-                                           const WriteFailureTexts& texts) {
+                                           const WriteFailureTexts& texts)
+{
     const WriteLinesResult result = WriteLinesSynced(path, lines);
     const char* failure = result == WriteLinesResult::kOpenFailed    ? texts.open
                           : result == WriteLinesResult::kWriteFailed ? texts.write
                           : result == WriteLinesResult::kCloseFailed ? texts.close
                                                                      : nullptr;
-    if (failure) log_.Error(kSource, "%s", failure);
+    if (failure)
+        log_.Error(kSource, "%s", failure);
     return result == WriteLinesResult::kOk;
 }
 
-void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
+void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out)
+{
     AutoLock lock(lock_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::GetAll(): store file is not open\n");
@@ -229,15 +263,19 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out) {
             log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
         }
     }
-    for (const auto& call : unsaved_) out.push_back(StoredHistCall(call));
+    for (const auto& call : unsaved_)
+        out.push_back(StoredHistCall(call));
 }
 
-bool HistCallsStore_impl::SaveAsCSV(const std::string& path) {
+bool HistCallsStore_impl::SaveAsCSV(const std::string& path)
+{
     AutoLock lock(lock_);
     std::vector<std::string> lines;
-    if (file_) ReadCompleteLines(file_.get(), lines);
+    if (file_)
+        ReadCompleteLines(file_.get(), lines);
     // The copy is written the same way as the temporary file of a cut, with CR LF line ends.
-    for (auto& line : lines) line.push_back('\r');
+    for (auto& line : lines)
+        line.push_back('\r');
     return WriteLinesLogged(path, lines,
                             {"HistCallsStore_impl::SaveAsCSV(): fopen(saveFile) failed\n",
                              "HistCallsStore_impl::SaveAsCSV(): fwrite(saveFile) failed\n",

@@ -13,9 +13,9 @@ constexpr const char* kSource = "AudioCapture";
 }
 
 AudioCapture::AudioCapture(const std::string& folder, std::uint8_t format, std::int32_t volumePercent,
-                           AudioCaptureCallback* callback, const AudioCaptureTiming& timing,
-                           LocalTimeSource localTime)
-    : joinTimeoutMs_(timing.joinTimeoutMs) {
+                           AudioCaptureCallback* callback, const AudioCaptureTiming& timing, LocalTimeSource localTime)
+    : joinTimeoutMs_(timing.joinTimeoutMs)
+{
     CaptureSession::Settings settings{folder, format, volumePercent, timing, std::move(localTime)};
     session_ = std::make_shared<CaptureSession>(std::move(settings), callback);
     session_->HoldUntilProcessStarts();
@@ -31,7 +31,8 @@ AudioCapture::AudioCapture(const std::string& folder, std::uint8_t format, std::
     // out for the full start-up time.
     platform::Waitable* const startOutcome[] = {&session_->Running(), &session_->Ended()};
     const int outcome = platform::WaitForAny(startOutcome, timing.startWaitMs);
-    if (outcome == 0) return;
+    if (outcome == 0)
+        return;
 
     AppLogger log;
     if (outcome == 1) {
@@ -47,7 +48,8 @@ AudioCapture::AudioCapture(const std::string& folder, std::uint8_t format, std::
 
 AudioCapture::~AudioCapture() { Shutdown(); }
 
-void AudioCapture::Shutdown() {
+void AudioCapture::Shutdown()
+{
     session_->RequestStop();
     // Waits up to the join time-out; the thread finishes the file (and may report) before it ends.
     thread_.reset();
@@ -57,7 +59,8 @@ void AudioCapture::Shutdown() {
     session_.reset();
 }
 
-void AudioCapture::GetRcvAddress(std::uint32_t& address, int& port) const {
+void AudioCapture::GetRcvAddress(std::uint32_t& address, int& port) const
+{
     address = 0;
     port = session_->Port();
 }

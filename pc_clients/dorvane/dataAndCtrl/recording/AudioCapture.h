@@ -35,8 +35,7 @@ public:
     // bound and the file created, or throws AppError "Unable to start capture thread" (the thread
     // has then reported result 2 or 3, unless it did not answer in time).
     AudioCapture(const std::string& folder, std::uint8_t format, std::int32_t volumePercent,
-                 AudioCaptureCallback* callback, const AudioCaptureTiming& timing = {},
-                 LocalTimeSource localTime = {});
+                 AudioCaptureCallback* callback, const AudioCaptureTiming& timing = {}, LocalTimeSource localTime = {});
     // Stops the thread, which finishes the file (or deletes it when no audio came).
     ~AudioCapture();
     AudioCapture(const AudioCapture&) = delete;

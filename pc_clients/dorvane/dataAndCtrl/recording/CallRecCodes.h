@@ -8,8 +8,8 @@
     X(kAudioFmtPcm, 1, "PCM")         \
     X(kAudioFmtMuLaw, 2, "G.711 u-law")
 
-#define DORVANE_CALL_REC_RESULTS(X)            \
-    X(kCallRecSuccess, 1, "success")           \
+#define DORVANE_CALL_REC_RESULTS(X)              \
+    X(kCallRecSuccess, 1, "success")             \
     X(kCallRecFileError, 2, "file system error") \
     X(kCallRecMiscError, 3, "misc error")
 

@@ -9,23 +9,29 @@
 #include "pc_clients/common/utilities/SharedInstance.h"
 #include "platform/XdgFolders.h"
 
-bool EnsureRecordingFolder(const std::string& folder) {
+bool EnsureRecordingFolder(const std::string& folder)
+{
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
     return makeDirPath(folder);
 }
 
-CallRecOptsIF* CallRecOpts_impl::GetInstance() {
+CallRecOptsIF* CallRecOpts_impl::GetInstance()
+{
     return SharedInstance<CallRecOpts_impl>::Acquire([] { return std::make_unique<CallRecOpts_impl>(); });
 }
 
 void CallRecOpts_impl::ReleaseInstance() { SharedInstance<CallRecOpts_impl>::Release(); }
 
-std::string CallRecOpts_impl::GetAudioFileFolderPath() {
+std::string CallRecOpts_impl::GetAudioFileFolderPath()
+{
     std::string folder;
-    if (store_.GetString(kFolderKey, folder)) return folder;
+    if (store_.GetString(kFolderKey, folder))
+        return folder;
     if (!platform::DocumentsDir(folder)) {
-        AppLogger().Debug("AudioCapture", "CallRecOpts_impl::GetAudioFileFolderPath(): unable to get MyDocuments folder\n");
+        AppLogger().Debug("AudioCapture",
+                          "CallRecOpts_impl::GetAudioFileFolderPath(): unable to get MyDocuments folder\n");
         // The file-system root stands in for the drive root.
         folder.clear();
     }
@@ -37,18 +43,22 @@ std::string CallRecOpts_impl::GetAudioFileFolderPath() {
 
 void CallRecOpts_impl::SetAudioFileFolderPath(const std::string& folder) { store_.SetString(kFolderKey, folder); }
 
-std::uint8_t CallRecOpts_impl::GetAudioFileFormat() {
+std::uint8_t CallRecOpts_impl::GetAudioFileFormat()
+{
     std::int32_t format = 0;
-    if (store_.GetLong(kFormatKey, format)) return static_cast<std::uint8_t>(format & 0xFF);
+    if (store_.GetLong(kFormatKey, format))
+        return static_cast<std::uint8_t>(format & 0xFF);
     SetAudioFileFormat(kDefaultFormat);
     return kDefaultFormat;
 }
 
 void CallRecOpts_impl::SetAudioFileFormat(std::uint8_t format) { store_.SetLong(kFormatKey, format); }
 
-std::int32_t CallRecOpts_impl::GetVolPercentChg() {
+std::int32_t CallRecOpts_impl::GetVolPercentChg()
+{
     std::int32_t percent = 0;
-    if (store_.GetLong(kVolumeKey, percent)) return percent;
+    if (store_.GetLong(kVolumeKey, percent))
+        return percent;
     SetVolPercentChg(kDefaultVolPercentChg);
     return kDefaultVolPercentChg;
 }

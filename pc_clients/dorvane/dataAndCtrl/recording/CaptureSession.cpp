@@ -18,14 +18,16 @@ constexpr std::size_t kMaxDatagramBytes = 65507;
 // Datagrams read per wake-up, so that a flood cannot hold off the stop event.
 constexpr int kMaxDatagramsPerWake = 64;
 
-std::tm SystemLocalTime() {
+std::tm SystemLocalTime()
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
 
-std::string AddressText(std::uint32_t address) {
+std::string AddressText(std::uint32_t address)
+{
     char text[INET_ADDRSTRLEN] = "?";
     in_addr a{};
     a.s_addr = address;
@@ -34,7 +36,8 @@ std::string AddressText(std::uint32_t address) {
 }
 
 // True the first time for the flag: such drops are logged once a recording, not per datagram.
-bool FirstTime(bool& logged) {
+bool FirstTime(bool& logged)
+{
     const bool first = !logged;
     logged = true;
     return first;
@@ -43,7 +46,8 @@ bool FirstTime(bool& logged) {
 }  // namespace
 
 CaptureSession::CaptureSession(Settings settings, AudioCaptureCallback* callback)
-    : settings_(std::move(settings)), callback_(callback) {
+    : settings_(std::move(settings)), callback_(callback)
+{
     if (auto table = BuildGainAndConvTable(settings_.format, settings_.volumePercent)) {
         table_ = *table;
     } else {
@@ -54,7 +58,8 @@ CaptureSession::CaptureSession(Settings settings, AudioCaptureCallback* callback
 
 CaptureSession::~CaptureSession() = default;
 
-void CaptureSession::Process() {
+void CaptureSession::Process()
+{
     const std::shared_ptr<CaptureSession> keepAlive = std::move(self_);
     if (Start()) {
         running_.Set();
@@ -67,7 +72,8 @@ void CaptureSession::Process() {
     ended_.Set();
 }
 
-bool CaptureSession::InitRcvSock() {
+bool CaptureSession::InitRcvSock()
+{
     socket_ = platform::OpenUdpSocket();
     if (!socket_.IsValid()) {
         log_.Error(kSource, "AudioCapture::initRcvSock(): socket() failure (error=%d)\n", errno);
@@ -88,7 +94,8 @@ bool CaptureSession::InitRcvSock() {
     return true;
 }
 
-bool CaptureSession::Start() {
+bool CaptureSession::Start()
+{
     if (!InitRcvSock()) {
         log_.Error(kSource, "AudioCapture::Process(): initRcvSock() failure\n");
         ReportEnd(kCallRecMiscError);
@@ -113,38 +120,43 @@ bool CaptureSession::Start() {
     return true;
 }
 
-void CaptureSession::Receive() {
+void CaptureSession::Receive()
+{
     platform::SocketWaitable socket(socket_.Fd());
     // A resume is served before waiting datagrams, so the pause mark comes before the audio of
     // the resumed stream.
     platform::Waitable* const objects[] = {&stop_, &resume_, &socket};
     for (;;) {
         switch (platform::WaitForAny(objects, platform::kInfinite)) {
-            case 0:
+        case 0:
+            return;
+        case 1:
+            resume_.Reset();
+            // The phone may start a new stream after a pause.
+            stream_.reset();
+            if (hasAudio_)
+                WritePauseMark();
+            break;
+        case 2:
+            ServiceSocket();
+            break;
+        default:
+            log_.Error(kSource, "AudioCapture::Process(): WSAWaitForMultipleEvents() error\n");
+            if (stop_.Wait(settings_.timing.waitErrorPauseMs))
                 return;
-            case 1:
-                resume_.Reset();
-                // The phone may start a new stream after a pause.
-                stream_.reset();
-                if (hasAudio_) WritePauseMark();
-                break;
-            case 2:
-                ServiceSocket();
-                break;
-            default:
-                log_.Error(kSource, "AudioCapture::Process(): WSAWaitForMultipleEvents() error\n");
-                if (stop_.Wait(settings_.timing.waitErrorPauseMs)) return;
-                break;
+            break;
         }
     }
 }
 
-void CaptureSession::ServiceSocket() {
+void CaptureSession::ServiceSocket()
+{
     std::vector<std::uint8_t> buffer(kMaxDatagramBytes);
     for (int i = 0; i < kMaxDatagramsPerWake; ++i) {
         platform::Datagram datagram;
         const platform::ReceiveStatus status = platform::ReceiveFrom(socket_, buffer, datagram);
-        if (status == platform::ReceiveStatus::kNothing) return;
+        if (status == platform::ReceiveStatus::kNothing)
+            return;
         if (status == platform::ReceiveStatus::kFailed) {
             log_.Error(kSource, "AudioCapture::getPacket(): recvfrom() failure (error=%d)\n", errno);
             log_.Error(kSource, "AudioCapture::serviceSockEvent(): getPacket() failure\n");
@@ -163,18 +175,22 @@ void CaptureSession::ServiceSocket() {
 
 // Audio is accepted from any sender: the phone may send from another of its addresses than the
 // one its link reports. Only the first stream is recorded, so a second sender cannot mix in.
-void CaptureSession::ProcessDatagram(std::span<const std::uint8_t> datagram, const sockaddr_in& sender) {
+void CaptureSession::ProcessDatagram(std::span<const std::uint8_t> datagram, const sockaddr_in& sender)
+{
     if (datagram.empty()) {
         log_.Error(kSource, "AudioCapture::processPacket(): Invalid packet data/size\n");
         return;
     }
     const auto packet = DecodeRtp(datagram);
-    if (!packet || packet->payloadType != kRtpPayloadPcmu) return;
-    if (!IsRecordedStream(sender, packet->ssrc)) return;
+    if (!packet || packet->payloadType != kRtpPayloadPcmu)
+        return;
+    if (!IsRecordedStream(sender, packet->ssrc))
+        return;
     WriteAudio(packet->payload);
 }
 
-bool CaptureSession::IsRecordedStream(const sockaddr_in& sender, std::uint32_t ssrc) {
+bool CaptureSession::IsRecordedStream(const sockaddr_in& sender, std::uint32_t ssrc)
+{
     const Stream candidate{sender.sin_addr.s_addr, ntohs(sender.sin_port), ssrc};
     if (!stream_) {
         stream_ = candidate;
@@ -182,7 +198,8 @@ bool CaptureSession::IsRecordedStream(const sockaddr_in& sender, std::uint32_t s
                    AddressText(candidate.address).c_str(), static_cast<unsigned>(candidate.port), ssrc);
         return true;
     }
-    if (stream_->address == candidate.address && stream_->port == candidate.port && stream_->ssrc == ssrc) return true;
+    if (stream_->address == candidate.address && stream_->port == candidate.port && stream_->ssrc == ssrc)
+        return true;
     if (FirstTime(loggedForeignStream_)) {
         log_.Warn(kSource, "AudioCapture::processPacket(): second RTP stream from %s:%u (SSRC 0x%08x) dropped\n",
                   AddressText(candidate.address).c_str(), static_cast<unsigned>(candidate.port), ssrc);
@@ -190,12 +207,15 @@ bool CaptureSession::IsRecordedStream(const sockaddr_in& sender, std::uint32_t s
     return false;
 }
 
-void CaptureSession::WriteAudio(std::span<const std::uint8_t> received) {
+void CaptureSession::WriteAudio(std::span<const std::uint8_t> received)
+{
     std::vector<std::uint8_t> samples(received.size());
-    for (std::size_t i = 0; i < received.size(); ++i) samples[i] = table_[received[i]];
+    for (std::size_t i = 0; i < received.size(); ++i)
+        samples[i] = table_[received[i]];
 
     std::lock_guard lock(fileLock_);
-    if (writeError_ || samples.empty()) return;
+    if (writeError_ || samples.empty())
+        return;
     if (!writer_.WriteSamples(samples)) {
         log_.Error(kSource, "AudioCapture::processPacket(): processAudioData() failed\n");
         writeError_ = true;
@@ -205,10 +225,12 @@ void CaptureSession::WriteAudio(std::span<const std::uint8_t> received) {
     hasAudio_ = true;
 }
 
-void CaptureSession::WritePauseMark() {
+void CaptureSession::WritePauseMark()
+{
     const auto clip = PauseMarkClip();
     std::vector<std::uint8_t> samples(clip.size());
-    for (std::size_t i = 0; i < clip.size(); ++i) samples[i] = table_[clip[i]];
+    for (std::size_t i = 0; i < clip.size(); ++i)
+        samples[i] = table_[clip[i]];
 
     std::lock_guard lock(fileLock_);
     if (!writer_.WriteSamples(samples)) {
@@ -216,7 +238,8 @@ void CaptureSession::WritePauseMark() {
     }
 }
 
-void CaptureSession::Finish() {
+void CaptureSession::Finish()
+{
     socket_.Close();
     std::lock_guard lock(fileLock_);
     if (writer_.IsOpen() && !writer_.Finish()) {
@@ -232,12 +255,14 @@ void CaptureSession::Finish() {
     }
 }
 
-std::string CaptureSession::FilePath() {
+std::string CaptureSession::FilePath()
+{
     std::lock_guard lock(pathLock_);
     return filePath_;
 }
 
-void CaptureSession::Pause() {
+void CaptureSession::Pause()
+{
     std::lock_guard lock(fileLock_);
     if (writer_.IsOpen() && !writer_.WriteHeader()) {
         log_.Error(kSource, "AudioCapture::Pause(): writeAudioFileHdr() failure\n");
@@ -245,7 +270,8 @@ void CaptureSession::Pause() {
     }
 }
 
-void CaptureSession::Resume() {
+void CaptureSession::Resume()
+{
     {
         std::lock_guard lock(fileLock_);
         writeError_ = false;
@@ -253,14 +279,18 @@ void CaptureSession::Resume() {
     resume_.Set();
 }
 
-void CaptureSession::ReportEnd(std::uint8_t result) {
+void CaptureSession::ReportEnd(std::uint8_t result)
+{
     std::lock_guard lock(reportLock_);
-    if (reported_) return;
+    if (reported_)
+        return;
     reported_ = true;
-    if (callback_) callback_->CaptureEnded(result, FilePath());
+    if (callback_)
+        callback_->CaptureEnded(result, FilePath());
 }
 
-void CaptureSession::DetachCallback() {
+void CaptureSession::DetachCallback()
+{
     std::lock_guard lock(reportLock_);
     callback_ = nullptr;
 }

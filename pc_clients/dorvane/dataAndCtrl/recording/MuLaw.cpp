@@ -11,15 +11,18 @@ constexpr int kEncodeBias = 132;
 constexpr int kEncodeClip = 32635;
 
 // Segment of a biased magnitude, by the highest set bit of magnitude / 128.
-int SegmentOf(int biasedMagnitude) {
+int SegmentOf(int biasedMagnitude)
+{
     int segment = 0;
-    for (int top = biasedMagnitude >> 8; top != 0 && segment < 7; top >>= 1) ++segment;
+    for (int top = biasedMagnitude >> 8; top != 0 && segment < 7; top >>= 1)
+        ++segment;
     return segment;
 }
 
 }  // namespace
 
-int MuLawExpand(std::uint8_t code) {
+int MuLawExpand(std::uint8_t code)
+{
     const int inverted = static_cast<std::uint8_t>(~code);
     const int segment = (inverted >> 4) & 0x07;
     const int mantissa = inverted & 0x0F;
@@ -27,7 +30,8 @@ int MuLawExpand(std::uint8_t code) {
     return (inverted & 0x80) ? -magnitude : magnitude;
 }
 
-std::uint8_t MuLawCompress(std::int64_t sample) {
+std::uint8_t MuLawCompress(std::int64_t sample)
+{
     const int sign = sample < 0 ? 0x80 : 0x00;
     const std::int64_t magnitude64 = std::min<std::int64_t>(sample < 0 ? -sample : sample, kEncodeClip);
     const int magnitude = static_cast<int>(magnitude64) + kEncodeBias;
@@ -37,13 +41,15 @@ std::uint8_t MuLawCompress(std::int64_t sample) {
     return code == 0x00 ? 0x02 : code;
 }
 
-std::optional<SampleTable> BuildGainAndConvTable(std::uint8_t format, std::int32_t volumePercent) {
-    if (format != kAudioFmtPcm && format != kAudioFmtMuLaw) return std::nullopt;
+std::optional<SampleTable> BuildGainAndConvTable(std::uint8_t format, std::int32_t volumePercent)
+{
+    if (format != kAudioFmtPcm && format != kAudioFmtMuLaw)
+        return std::nullopt;
     SampleTable table{};
     for (int code = 0; code < 256; ++code) {
         // 64-bit product: any stored volume is taken as it is, so it must not overflow.
-        const std::int64_t v = static_cast<std::int64_t>(MuLawExpand(static_cast<std::uint8_t>(code))) *
-                                volumePercent / 100;
+        const std::int64_t v =
+            static_cast<std::int64_t>(MuLawExpand(static_cast<std::uint8_t>(code))) * volumePercent / 100;
         if (format == kAudioFmtPcm) {
             table[code] = static_cast<std::uint8_t>(std::clamp<std::int64_t>((v + 32768) / 256, 0, 255));
         } else {
@@ -53,8 +59,10 @@ std::optional<SampleTable> BuildGainAndConvTable(std::uint8_t format, std::int32
     return table;
 }
 
-SampleTable IdentitySampleTable() {
+SampleTable IdentitySampleTable()
+{
     SampleTable table{};
-    for (int code = 0; code < 256; ++code) table[code] = static_cast<std::uint8_t>(code);
+    for (int code = 0; code < 256; ++code)
+        table[code] = static_cast<std::uint8_t>(code);
     return table;
 }

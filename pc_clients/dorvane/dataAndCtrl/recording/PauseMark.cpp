@@ -17,7 +17,8 @@ constexpr double kBurstHz = 800.0;
 constexpr double kSampleRate = 8000.0;
 
 // A tone with short fades, so the seam is heard as a beep and not as clicks.
-std::array<std::uint8_t, kPauseMarkSamples> MakeClip() {
+std::array<std::uint8_t, kPauseMarkSamples> MakeClip()
+{
     std::array<std::uint8_t, kPauseMarkSamples> clip{};
     clip.fill(MuLawCompress(0));
     for (std::size_t i = 0; i < kBurstSamples; ++i) {
@@ -31,7 +32,8 @@ std::array<std::uint8_t, kPauseMarkSamples> MakeClip() {
 
 }  // namespace
 
-std::span<const std::uint8_t, kPauseMarkSamples> PauseMarkClip() {
+std::span<const std::uint8_t, kPauseMarkSamples> PauseMarkClip()
+{
     static const std::array<std::uint8_t, kPauseMarkSamples> clip = MakeClip();
     return clip;
 }

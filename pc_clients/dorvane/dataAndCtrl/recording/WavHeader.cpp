@@ -18,18 +18,21 @@ class HeaderWriter {
 public:
     explicit HeaderWriter(WavHeader& header) : header_(header) {}
     void Text(const char (&text)[5]) { Bytes(text, 4); }
-    void U16(std::uint16_t v) {
+    void U16(std::uint16_t v)
+    {
         const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
         Bytes(b, 2);
     }
-    void U32(std::uint32_t v) {
+    void U32(std::uint32_t v)
+    {
         const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                                    static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
         Bytes(b, 4);
     }
 
 private:
-    void Bytes(const void* data, std::size_t count) {
+    void Bytes(const void* data, std::size_t count)
+    {
         std::memcpy(header_.data() + at_, data, count);
         at_ += count;
     }
@@ -39,7 +42,8 @@ private:
 
 }  // namespace
 
-WavHeader BuildWavHeader(std::uint8_t format, std::uint32_t dataBytes) {
+WavHeader BuildWavHeader(std::uint8_t format, std::uint32_t dataBytes)
+{
     WavHeader header{};
     HeaderWriter w(header);
     w.Text("RIFF");

@@ -34,12 +34,23 @@ void BLFRouter::RouteNodes(const std::vector<BLFNodeInfo>& nodes)
             models_.myCalls.UpdateBLFNodes(node);
             orbits.push_back(MakePkgOrbBLF(node));
             break;
-        case kBLFCallMonitor: monitors.push_back(MakeCallMonBLF(node)); break;
-        case kBLFCallQueue: queues.push_back(MakeCallQBLF(node)); break;
-        case kBLFOutsideLine: lines.push_back(MakeOutsideLineBLF(node)); break;
-        case kBLFHandset: handsets.push_back(MakeHandsetBLF(node)); break;
-        case kBLFAcdNode: agents.push_back(MakeACDBLF(node)); break;
-        default: break;
+        case kBLFCallMonitor:
+            monitors.push_back(MakeCallMonBLF(node));
+            break;
+        case kBLFCallQueue:
+            queues.push_back(MakeCallQBLF(node));
+            break;
+        case kBLFOutsideLine:
+            lines.push_back(MakeOutsideLineBLF(node));
+            break;
+        case kBLFHandset:
+            handsets.push_back(MakeHandsetBLF(node));
+            break;
+        case kBLFAcdNode:
+            agents.push_back(MakeACDBLF(node));
+            break;
+        default:
+            break;
         }
     }
     if (!handsets.empty()) {

@@ -27,7 +27,8 @@ constexpr int kProbeMs = 200;
 QByteArray encode(std::uint32_t value)
 {
     const std::array<char, 4> bytes = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                                       static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+                                       static_cast<char>((value >> 16) & 0xFF),
+                                       static_cast<char>((value >> 24) & 0xFF)};
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -46,5 +46,4 @@ private:
 
 // Sends the message to the instance listening for the window handle and token, and waits up to
 // timeoutMs for its answer. False when no instance answered; the caller does not act on it.
-bool SendToInstance(platform::WindowHandle window, const std::string& token, std::uint32_t msg,
-                    int timeoutMs = 5000);
+bool SendToInstance(platform::WindowHandle window, const std::string& token, std::uint32_t msg, int timeoutMs = 5000);

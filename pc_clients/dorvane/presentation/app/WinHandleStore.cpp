@@ -32,7 +32,8 @@ void storeWinHandle(platform::WindowHandle handle, const std::string& token)
         return;
     }
     const std::array<char, 4> bytes = {static_cast<char>(handle & 0xFF), static_cast<char>((handle >> 8) & 0xFF),
-                                       static_cast<char>((handle >> 16) & 0xFF), static_cast<char>((handle >> 24) & 0xFF)};
+                                       static_cast<char>((handle >> 16) & 0xFF),
+                                       static_cast<char>((handle >> 24) & 0xFF)};
     if (!out.write(bytes.data(), bytes.size()).write(token.data(), static_cast<std::streamsize>(token.size())).flush())
         AppLogger().Error(kLogSource, "storeWinHandle() unable to write file\n");
 }

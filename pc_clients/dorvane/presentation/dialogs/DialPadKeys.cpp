@@ -32,12 +32,16 @@ KeyAction PadKeyOf(const KeyEvent& event)
     if (event.modifiers.testFlag(Qt::ShiftModifier)) {
         // Shift with 3 or 8, or what the layout makes of them ("#" and "*" on most layouts).
         const std::optional<char> digit = DigitOf(event);
-        if (digit == '3' || (!digit && event.key == Qt::Key_NumberSign)) return {KeyAction::kKey, '#'};
-        if (digit == '8' || (!digit && event.key == Qt::Key_Asterisk)) return {KeyAction::kKey, '*'};
+        if (digit == '3' || (!digit && event.key == Qt::Key_NumberSign))
+            return {KeyAction::kKey, '#'};
+        if (digit == '8' || (!digit && event.key == Qt::Key_Asterisk))
+            return {KeyAction::kKey, '*'};
         return {};
     }
-    if (const std::optional<char> digit = DigitOf(event)) return {KeyAction::kKey, *digit};
-    if (event.key == Qt::Key_Asterisk && event.modifiers.testFlag(Qt::KeypadModifier)) return {KeyAction::kKey, '*'};
+    if (const std::optional<char> digit = DigitOf(event))
+        return {KeyAction::kKey, *digit};
+    if (event.key == Qt::Key_Asterisk && event.modifiers.testFlag(Qt::KeypadModifier))
+        return {KeyAction::kKey, '*'};
     return {};
 }
 
@@ -57,7 +61,8 @@ KeyAction OnKeyDown(const KeyEvent& event)
 KeyAction OnKeyUp(const KeyEvent& event)
 {
     if (event.modifiers.testFlag(Qt::ControlModifier)) {
-        if (event.key == Qt::Key_V) return {};
+        if (event.key == Qt::Key_V)
+            return {};
         // Ctrl with any other key: as without Ctrl.
         KeyEvent withoutCtrl = event;
         withoutCtrl.modifiers.setFlag(Qt::ControlModifier, false);
@@ -70,7 +75,8 @@ std::string DialableOnly(const std::string& text)
 {
     std::string kept;
     for (const char c : text) {
-        if (IsDialable(c)) kept.push_back(c);
+        if (IsDialable(c))
+            kept.push_back(c);
     }
     return kept;
 }
@@ -81,8 +87,10 @@ std::string ClipboardDigits(const QString& clipboardText)
     const qsizetype end = std::min<qsizetype>(clipboardText.size(), kPasteLimit);
     for (qsizetype i = 0; i < end; ++i) {
         const QChar c = clipboardText.at(i);
-        if (c == QLatin1Char('\n')) break;
-        if (c.unicode() < 0x80 && IsDialable(static_cast<char>(c.unicode()))) kept.push_back(static_cast<char>(c.unicode()));
+        if (c == QLatin1Char('\n'))
+            break;
+        if (c.unicode() < 0x80 && IsDialable(static_cast<char>(c.unicode())))
+            kept.push_back(static_cast<char>(c.unicode()));
     }
     return kept;
 }
@@ -90,7 +98,8 @@ std::string ClipboardDigits(const QString& clipboardText)
 std::string PastedCharacters(const std::string& accessCode, const std::string& digits)
 {
     std::string all = accessCode + digits;
-    if (all.size() > static_cast<std::size_t>(kPasteLimit)) all.resize(kPasteLimit);
+    if (all.size() > static_cast<std::size_t>(kPasteLimit))
+        all.resize(kPasteLimit);
     return all;
 }
 

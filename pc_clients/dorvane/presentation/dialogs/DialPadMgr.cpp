@@ -22,13 +22,15 @@ std::string DialPadMgr::ServerAccessCode()
 {
     std::string code;
     ServerConfig config;
-    if (!config->GetLineAccessPlan(code)) code.clear();
+    if (!config->GetLineAccessPlan(code))
+        code.clear();
     return code;
 }
 
 void DialPadMgr::Open(std::uint32_t callId)
 {
-    if (!enabled_ || IsOpen()) return;
+    if (!enabled_ || IsOpen())
+        return;
     callId_ = callId;
     auto* form = new TDialPadForm(owner_, accessCode_ ? accessCode_() : std::string());
     form_ = form;
@@ -47,19 +49,23 @@ void DialPadMgr::OnCallChanged(std::uint32_t callId, bool dialing)
 
 void DialPadMgr::OnCallRemoved(std::uint32_t callId)
 {
-    if (callId == callId_) Close();
+    if (callId == callId_)
+        Close();
 }
 
 void DialPadMgr::Close()
 {
-    if (TDialPadForm* form = form_.data()) form->reject();
+    if (TDialPadForm* form = form_.data())
+        form->reject();
 }
 
 bool DialPadMgr::HandleMessage(std::uint32_t msg, platform::LPARAM lParam, bool windowActive)
 {
-    if (!DialPadParams::IsDialPadMessage(msg)) return false;
+    if (!DialPadParams::IsDialPadMessage(msg))
+        return false;
     const std::unique_ptr<DialPadParams> params = DialPadParams::Take(lParam);
-    if (!windowActive || !params) return true;
+    if (!windowActive || !params)
+        return true;
     switch (msg) {
     case DialPadParams::kCallAdded:
         OnCallAdded(params->callId, params->dialing != 0);
@@ -77,7 +83,8 @@ bool DialPadMgr::HandleMessage(std::uint32_t msg, platform::LPARAM lParam, bool 
 void DialPadMgr::formFinished()
 {
     // The pad's own signal is still running: the form goes once it has returned.
-    if (TDialPadForm* form = form_.data()) form->deleteLater();
+    if (TDialPadForm* form = form_.data())
+        form->deleteLater();
     form_.clear();
     callId_ = kNoCall;
 }

@@ -9,7 +9,8 @@ namespace {
 constexpr int kWarningLineHeight = 2;
 }
 
-void ApplyDialogLook(QDialog& dialog, int clientWidth, int clientHeight) {
+void ApplyDialogLook(QDialog& dialog, int clientWidth, int clientHeight)
+{
     applyDialogLook(dialog);
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
@@ -18,13 +19,15 @@ void ApplyDialogLook(QDialog& dialog, int clientWidth, int clientHeight) {
 
 QGroupBox* MakeDialogGroup(QWidget* parent) { return new QGroupBox(parent); }
 
-QPushButton* MakeDialogButton(QWidget* parent, int width, int height) {
+QPushButton* MakeDialogButton(QWidget* parent, int width, int height)
+{
     auto* button = new QPushButton(parent);
     button->setFixedSize(width, height);
     return button;
 }
 
-QWidget* MakeWarningBanner(QWidget* parent) {
+QWidget* MakeWarningBanner(QWidget* parent)
+{
     auto* line = new QWidget(parent);
     line->setFixedHeight(kWarningLineHeight);
     line->setAutoFillBackground(true);

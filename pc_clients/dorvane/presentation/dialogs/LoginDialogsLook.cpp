@@ -35,8 +35,8 @@ protected:
 
 QString fontFamily()
 {
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana")
-                                                                                      : QStringLiteral("DejaVu Sans");
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     return family;
 }
 

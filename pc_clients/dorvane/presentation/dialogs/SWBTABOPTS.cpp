@@ -17,7 +17,8 @@ struct TabName {
 };
 
 // The table in id order, closed by the end marker; the names come with initTabNames.
-std::array<TabName, kTabCount + 1>& Table() {
+std::array<TabName, kTabCount + 1>& Table()
+{
     static std::array<TabName, kTabCount + 1> table{{{kTabDir, {}},
                                                      {kTabAutoAtt, {}},
                                                      {kTabPkgOrb, {}},
@@ -30,14 +31,16 @@ std::array<TabName, kTabCount + 1>& Table() {
     return table;
 }
 
-void LogStoreFailure(const char* operation, const char* reason) {
+void LogStoreFailure(const char* operation, const char* reason)
+{
     LogSafely([&](AppLogger& log) { log.Error("Main", "SWBTABOPTS::%s() failed -- %s\n", operation, reason); });
 }
 
 // Runs one settings operation; a failing settings store is logged, and whatever the operation
 // did before it failed stays.
 template <typename Operation>
-void WithStore(const char* operation, Operation run) {
+void WithStore(const char* operation, Operation run)
+{
     try {
         AppKeyValStore store;
         run(store);
@@ -50,20 +53,24 @@ void WithStore(const char* operation, Operation run) {
 
 }  // namespace
 
-void initTabNames() {
+void initTabNames()
+{
     static std::once_flag once;
     std::call_once(once, [] {
-        static constexpr const char* kNames[kTabCount] = {"Dir",  "AutoAtt", "PkgOrb",  "CallQ",
-                                                          "CallMon", "Hist", "ActCall", "Fav"};
-        for (int i = 0; i < kTabCount; ++i) Table()[static_cast<std::size_t>(i)].name = kNames[i];
+        static constexpr const char* kNames[kTabCount] = {"Dir",     "AutoAtt", "PkgOrb",  "CallQ",
+                                                          "CallMon", "Hist",    "ActCall", "Fav"};
+        for (int i = 0; i < kTabCount; ++i)
+            Table()[static_cast<std::size_t>(i)].name = kNames[i];
     });
 }
 
-bool GetTabName(int id, std::string& name) {
+bool GetTabName(int id, std::string& name)
+{
     // A table used before start-up filled it would save empty names over the user's choice.
     initTabNames();
     for (const TabName& entry : Table()) {
-        if (entry.id == kTabCount) break;
+        if (entry.id == kTabCount)
+            break;
         if (entry.id == id) {
             name = entry.name;
             return true;
@@ -72,10 +79,12 @@ bool GetTabName(int id, std::string& name) {
     return false;
 }
 
-bool GetTabID(const std::string& name, SwbTabID& id) {
+bool GetTabID(const std::string& name, SwbTabID& id)
+{
     initTabNames();
     for (const TabName& entry : Table()) {
-        if (entry.id == kTabCount) break;
+        if (entry.id == kTabCount)
+            break;
         if (entry.name == name) {
             id = entry.id;
             return true;
@@ -84,46 +93,57 @@ bool GetTabID(const std::string& name, SwbTabID& id) {
     return false;
 }
 
-TabSelection DefaultTabs() {
+TabSelection DefaultTabs()
+{
     TabSelection tabs;
-    for (int id = 0; id < kTabCount; ++id) tabs.push_back(static_cast<SwbTabID>(id));
+    for (int id = 0; id < kTabCount; ++id)
+        tabs.push_back(static_cast<SwbTabID>(id));
     return tabs;
 }
 
-void SaveSelectedTabs(const TabSelection& tabs) {
+void SaveSelectedTabs(const TabSelection& tabs)
+{
     std::string text;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         std::string name;
-        if (GetTabName(tabs[i], name)) text += name;
-        if (i + 1 < tabs.size()) text += ",";
+        if (GetTabName(tabs[i], name))
+            text += name;
+        if (i + 1 < tabs.size())
+            text += ",";
     }
     WithStore("SaveSelectedTabs", [&](AppKeyValStore& store) { store.SetString(kSelectedTabsKey, text); });
 }
 
-void LoadSelectedTabs(TabSelection& tabs) {
+void LoadSelectedTabs(TabSelection& tabs)
+{
     tabs.clear();
     bool stored = false;
     WithStore("LoadSelectedTabs", [&](AppKeyValStore& store) {
         std::string text;
-        if (!store.GetString(kSelectedTabsKey, text)) return;
+        if (!store.GetString(kSelectedTabsKey, text))
+            return;
         stored = true;
         std::vector<std::string> names;
         splitAtChar(text, ',', names);
         for (const std::string& name : names) {
             SwbTabID id;
-            if (!name.empty() && GetTabID(name, id)) tabs.push_back(id);
+            if (!name.empty() && GetTabID(name, id))
+                tabs.push_back(id);
         }
     });
-    if (!stored || tabs.empty()) tabs = DefaultTabs();
+    if (!stored || tabs.empty())
+        tabs = DefaultTabs();
 }
 
-void SaveDisplayOptions(const DisplayOptions& options) {
-    if (options.empty()) return;
-    WithStore("SaveDisplayOptions",
-              [&](AppKeyValStore& store) { store.SetBool(kDisplayEnabledKey, options.front()); });
+void SaveDisplayOptions(const DisplayOptions& options)
+{
+    if (options.empty())
+        return;
+    WithStore("SaveDisplayOptions", [&](AppKeyValStore& store) { store.SetBool(kDisplayEnabledKey, options.front()); });
 }
 
-void LoadDisplayOptions(DisplayOptions& options) {
+void LoadDisplayOptions(DisplayOptions& options)
+{
     options.clear();
     bool enabled = true;
     WithStore("LoadDisplayOptions", [&](AppKeyValStore& store) { store.GetBool(kDisplayEnabledKey, enabled); });

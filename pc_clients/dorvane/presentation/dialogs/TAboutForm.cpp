@@ -12,7 +12,8 @@
 
 namespace {
 
-QLabel* MakeInfoLabel(QWidget* parent, const char* name) {
+QLabel* MakeInfoLabel(QWidget* parent, const char* name)
+{
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
@@ -21,7 +22,8 @@ QLabel* MakeInfoLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
+TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner)
+{
     ApplyDialogLook(*this, 312, 155);
     setWindowTitle(QStringLiteral("#About"));
 
@@ -56,21 +58,26 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
     root->addLayout(labels, 1);
 }
 
-QString TAboutForm::VersionLine(const QString& prefix, const std::string& fileVersion, const std::string& comments) {
-    if (fileVersion.empty()) return {};
+QString TAboutForm::VersionLine(const QString& prefix, const std::string& fileVersion, const std::string& comments)
+{
+    if (fileVersion.empty())
+        return {};
     QString line = prefix + QString::fromStdString(fileVersion);
-    if (!comments.empty()) line += QStringLiteral(" - ") + QString::fromStdString(comments);
+    if (!comments.empty())
+        line += QStringLiteral(" - ") + QString::fromStdString(comments);
     return line;
 }
 
-void TAboutForm::showEvent(QShowEvent* event) {
+void TAboutForm::showEvent(QShowEvent* event)
+{
     FormShow();
     QDialog::showEvent(event);
 }
 
 void TAboutForm::FormShow() { setDisplayTexts(); }
 
-void TAboutForm::setDisplayTexts() {
+void TAboutForm::setDisplayTexts()
+{
     std::string fileVersion;
     std::string comments;
     try {

@@ -23,7 +23,8 @@ TCallRecOptsForm::TCallRecOptsForm(QWidget* owner)
       browseForFolder_([](QWidget* browserOwner, const QString& title, const QString& initialFolder,
                           std::function<void(const QString& folder)> chosen) {
           BrowseForFolder(browserOwner, title, initialFolder, std::move(chosen));
-      }) {
+      })
+{
     ApplyDialogLook(*this, kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("#Call Recording Options"));
 
@@ -89,12 +90,14 @@ TCallRecOptsForm::TCallRecOptsForm(QWidget* owner)
     content->addLayout(makeOkCancelRow(btnOK_, btnCancel_));
 }
 
-void TCallRecOptsForm::showEvent(QShowEvent* event) {
+void TCallRecOptsForm::showEvent(QShowEvent* event)
+{
     FormShow();
     QDialog::showEvent(event);
 }
 
-bool TCallRecOptsForm::eventFilter(QObject* watched, QEvent* event) {
+bool TCallRecOptsForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == trkbarRecVol_ && event->type() == QEvent::KeyPress &&
         trkbarRecVolKeyDown(static_cast<const QKeyEvent&>(*event))) {
         return true;
@@ -102,7 +105,8 @@ bool TCallRecOptsForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TCallRecOptsForm::FormShow() {
+void TCallRecOptsForm::FormShow()
+{
     setDisplayTexts();
     edAudioFileFolder_->setText(QString::fromStdString(options_->GetAudioFileFolderPath()));
     if (options_->GetAudioFileFormat() == kAudioFmtPcm) {
@@ -119,7 +123,8 @@ void TCallRecOptsForm::FormShow() {
     trkbarRecVol_->setValue(static_cast<int>(std::clamp<std::int64_t>(position, 0, kTrackMax)));
 }
 
-void TCallRecOptsForm::setDisplayTexts() {
+void TCallRecOptsForm::setDisplayTexts()
+{
     setWindowTitle(dialogText("CALLRECOPTS_Caption"));
     lbAudioFileFolder_->setText(dialogText("CALLRECOPTS_FileFolder"));
     btnBrowse_->setText(dialogText("CALLRECOPTS_Browse"));
@@ -139,7 +144,8 @@ void TCallRecOptsForm::setDisplayTexts() {
     }
 }
 
-void TCallRecOptsForm::btnBrowseClick() {
+void TCallRecOptsForm::btnBrowseClick()
+{
     lbErrorMsg_->clear();
     // The browser is this dialog's child: when the window's close takes the dialog, the browser
     // and this report go with it.
@@ -147,7 +153,8 @@ void TCallRecOptsForm::btnBrowseClick() {
                      [this](const QString& folder) { edAudioFileFolder_->setText(folder); });
 }
 
-void TCallRecOptsForm::btnOKClick() {
+void TCallRecOptsForm::btnOKClick()
+{
     const std::string folder = edAudioFileFolder_->text().toStdString();
     if (folder.empty() || !fileExists(folder)) {
         refuse("CALLRECOPTS_InvalidAudioFolder", edAudioFileFolder_);
@@ -168,31 +175,34 @@ void TCallRecOptsForm::btnOKClick() {
     accept();
 }
 
-void TCallRecOptsForm::btnRecVolDefaultClick() {
+void TCallRecOptsForm::btnRecVolDefaultClick()
+{
     trkbarRecVol_->setValue(options_->GetDefaultVolPercentChg() - kVolumeOffset);
 }
 
 void TCallRecOptsForm::edAudioFileFolderEditing() { lbErrorMsg_->clear(); }
 
-bool TCallRecOptsForm::trkbarRecVolKeyDown(const QKeyEvent& key) {
+bool TCallRecOptsForm::trkbarRecVolKeyDown(const QKeyEvent& key)
+{
     int step = 0;
     switch (key.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_PageUp:
-            step = kKeyStep;
-            break;
-        case Qt::Key_Down:
-        case Qt::Key_PageDown:
-            step = -kKeyStep;
-            break;
-        default:
-            return false;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        step = kKeyStep;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        step = -kKeyStep;
+        break;
+    default:
+        return false;
     }
     trkbarRecVol_->setValue(trkbarRecVol_->value() + step);
     return true;
 }
 
-void TCallRecOptsForm::refuse(const char* messageKey, QWidget* field) {
+void TCallRecOptsForm::refuse(const char* messageKey, QWidget* field)
+{
     lbErrorMsg_->setText(dialogText(messageKey));
     field->setFocus();
 }

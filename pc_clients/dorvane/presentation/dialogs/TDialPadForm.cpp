@@ -33,16 +33,25 @@ struct KeyPlace {
     const char* letters;
 };
 constexpr std::array<KeyPlace, 12> kKeyPlaces = {{
-    {'1', 10, 10, ""},    {'2', 66, 10, "ABC"},   {'3', 122, 10, "DEF"},
-    {'4', 10, 57, "GHI"}, {'5', 66, 57, "JKL"},   {'6', 122, 57, "MNO"},
-    {'7', 10, 104, "PQRS"}, {'8', 66, 104, "TUV"}, {'9', 122, 104, "WXYZ"},
-    {'*', 10, 151, ""},   {'0', 66, 151, "OPER"}, {'#', 122, 151, ""},
+    {'1', 10, 10, ""},
+    {'2', 66, 10, "ABC"},
+    {'3', 122, 10, "DEF"},
+    {'4', 10, 57, "GHI"},
+    {'5', 66, 57, "JKL"},
+    {'6', 122, 57, "MNO"},
+    {'7', 10, 104, "PQRS"},
+    {'8', 66, 104, "TUV"},
+    {'9', 122, 104, "WXYZ"},
+    {'*', 10, 151, ""},
+    {'0', 66, 151, "OPER"},
+    {'#', 122, 151, ""},
 }};
 
 const KeyPlace* PlaceOf(char character)
 {
     for (const KeyPlace& place : kKeyPlaces) {
-        if (place.character == character) return &place;
+        if (place.character == character)
+            return &place;
     }
     return nullptr;
 }
@@ -55,8 +64,11 @@ void DrawDoubleOutline(QPainter& painter, const QSize& size, const QColor& colou
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < 2; ++i) {
-        const QPoint points[] = {{i, i}, {i, size.height() - 1 - i}, {size.width() - 1 - i, size.height() - 1 - i},
-                                 {size.width() - 1 - i, i}, {i, i}};
+        const QPoint points[] = {{i, i},
+                                 {i, size.height() - 1 - i},
+                                 {size.width() - 1 - i, size.height() - 1 - i},
+                                 {size.width() - 1 - i, i},
+                                 {i, i}};
         painter.drawPolyline(points, 5);
     }
 }
@@ -79,7 +91,8 @@ public:
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             form_.pasteMenuPopup();
-            if (!form_.pasteText_.empty()) form_.pasteMenu_->popup(mapToGlobal(at));
+            if (!form_.pasteText_.empty())
+                form_.pasteMenu_->popup(mapToGlobal(at));
         });
     }
 
@@ -143,13 +156,15 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton) return;
+        if (event->button() != Qt::LeftButton)
+            return;
         pressed_ = true;
         update();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton) return;
+        if (event->button() != Qt::LeftButton)
+            return;
         pressed_ = false;
         update();
         form_.releaseClick();
@@ -171,7 +186,8 @@ DialPadKey::DialPadKey(QWidget* parent, char character, TDialPadForm& form)
 
 void DialPadKey::SetPressed(bool pressed)
 {
-    if (pressed_ == pressed) return;
+    if (pressed_ == pressed)
+        return;
     pressed_ = pressed;
     update();
 }
@@ -211,12 +227,14 @@ void DialPadKey::paintEvent(QPaintEvent*)
 
 void DialPadKey::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) SetPressed(true);
+    if (event->button() == Qt::LeftButton)
+        SetPressed(true);
 }
 
 void DialPadKey::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) SetPressed(false);
+    if (event->button() == Qt::LeftButton)
+        SetPressed(false);
     form_.sendDigit(character_);
 }
 
@@ -234,7 +252,8 @@ TDialPadForm::~TDialPadForm() { FormClose(); }
 void TDialPadForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!built_) FormShow();
+    if (!built_)
+        FormShow();
     // Centred on the owner.
     if (QWidget* owner = parentWidget()) {
         move(owner->geometry().center() - rect().center());
@@ -259,14 +278,17 @@ void TDialPadForm::FormShow()
 
 void TDialPadForm::FormClose()
 {
-    if (!built_) return;
+    if (!built_)
+        return;
     built_ = false;
     keys_.fill(nullptr);
     // Later, as the close may come from a handler of one of them.
-    if (pad_ != nullptr) pad_->deleteLater();  // with the keys and the release button
+    if (pad_ != nullptr)
+        pad_->deleteLater();  // with the keys and the release button
     pad_ = nullptr;
     releaseButton_ = nullptr;
-    if (display_ != nullptr) display_->deleteLater();
+    if (display_ != nullptr)
+        display_->deleteLater();
     display_ = nullptr;
     displayLabel_.reset();
     pasteMenu_.reset();
@@ -325,7 +347,8 @@ void TDialPadForm::paintDisplay(QPainter& painter) const
     painter.setPen(QPen(QColor(120, 132, 116), 1));
     painter.setBrush(QColor(214, 226, 206));
     painter.drawRoundedRect(QRectF(0.5, 0.5, kDisplayRect.width() - 1.0, kDisplayRect.height() - 1.0), 4, 4);
-    if (!displayLabel_) return;
+    if (!displayLabel_)
+        return;
     painter.setPen(refused_ ? RefusedColour() : QColor(Qt::black));
     displayLabel_->Draw(painter);
 }
@@ -333,7 +356,8 @@ void TDialPadForm::paintDisplay(QPainter& painter) const
 DialPadKey* TDialPadForm::Key(char character) const
 {
     for (DialPadKey* key : keys_) {
-        if (key != nullptr && key->Character() == character) return key;
+        if (key != nullptr && key->Character() == character)
+            return key;
     }
     return nullptr;
 }
@@ -368,7 +392,8 @@ std::size_t TDialPadForm::sendDigits(const std::string& characters)
 {
     std::size_t sent = 0;
     for (const char character : characters) {
-        if (!sendDigit(character)) break;
+        if (!sendDigit(character))
+            break;
         ++sent;
     }
     return sent;
@@ -378,15 +403,19 @@ void TDialPadForm::appendDigit(char character)
 {
     number_.push_back(character);
     refused_ = false;
-    if (displayLabel_) displayLabel_->SetText(QString::fromStdString(number_ + "_"));
-    if (display_) display_->update();
+    if (displayLabel_)
+        displayLabel_->SetText(QString::fromStdString(number_ + "_"));
+    if (display_)
+        display_->update();
 }
 
 void TDialPadForm::showRefused(char character)
 {
     refused_ = true;
-    if (displayLabel_) displayLabel_->SetText(Text("DLPAD_Refused") + QLatin1Char(' ') + QLatin1Char(character));
-    if (display_) display_->update();
+    if (displayLabel_)
+        displayLabel_->SetText(Text("DLPAD_Refused") + QLatin1Char(' ') + QLatin1Char(character));
+    if (display_)
+        display_->update();
 }
 
 void TDialPadForm::releaseClick()
@@ -399,11 +428,13 @@ void TDialPadForm::pasteMenuPopup()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     pasteText_ = dialpad::ClipboardDigits(clipboard != nullptr ? clipboard->text() : QString());
-    if (!pasteMenu_) return;
+    if (!pasteMenu_)
+        return;
     const bool offered = !pasteText_.empty();
     pasteItem_->setVisible(offered);
     pasteWithCodeItem_->setVisible(offered);
-    if (!offered) return;
+    if (!offered)
+        return;
     const QString paste = Text("DLPAD_Paste") + QLatin1Char(' ');
     pasteItem_->setText(paste + QString::fromStdString(pasteText_));
     pasteWithCodeItem_->setText(paste + QString::fromStdString(accessCode_) + QStringLiteral(" + ") +
@@ -420,12 +451,14 @@ void TDialPadForm::pasteFromKeyboard()
 
 void TDialPadForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat()) return;  // one digit per stroke, however long the key is held
+    if (event->isAutoRepeat())
+        return;  // one digit per stroke, however long the key is held
     const dialpad::KeyAction action = dialpad::OnKeyDown(PadEventOf(*event));
     if (action.kind == dialpad::KeyAction::kPaste) {
         pasteFromKeyboard();
     } else if (action.kind == dialpad::KeyAction::kKey) {
-        if (DialPadKey* key = Key(action.character)) key->SetPressed(true);
+        if (DialPadKey* key = Key(action.character))
+            key->SetPressed(true);
     } else {
         QDialog::keyPressEvent(event);  // Esc still closes the pad
     }
@@ -433,12 +466,14 @@ void TDialPadForm::keyPressEvent(QKeyEvent* event)
 
 void TDialPadForm::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat()) return;
+    if (event->isAutoRepeat())
+        return;
     const dialpad::KeyAction action = dialpad::OnKeyUp(PadEventOf(*event));
     if (action.kind != dialpad::KeyAction::kKey) {
         QDialog::keyReleaseEvent(event);
         return;
     }
-    if (DialPadKey* key = Key(action.character)) key->SetPressed(false);
+    if (DialPadKey* key = Key(action.character))
+        key->SetPressed(false);
     sendDigit(action.character);
 }

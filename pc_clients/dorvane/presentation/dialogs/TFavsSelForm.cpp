@@ -215,8 +215,7 @@ void TFavsSelForm::btnOKClick()
     }
     bool selectionsChanged = false;
     for (std::size_t row = 0; row < selections_.size(); ++row) {
-        const bool checked =
-            chklstboxSysExts_->item(static_cast<int>(row))->checkState() == Qt::Checked;
+        const bool checked = chklstboxSysExts_->item(static_cast<int>(row))->checkState() == Qt::Checked;
         selections_[row].changed = checked != selections_[row].selected;
         selectionsChanged = selectionsChanged || selections_[row].changed;
     }

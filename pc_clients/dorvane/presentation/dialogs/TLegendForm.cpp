@@ -27,7 +27,8 @@ constexpr int kDirImage = 25;
 constexpr int kLinesImage = 20;
 
 // A directory state: the row colour the extensions pane paints, framed like a row.
-QPixmap Swatch(int side, const QColor& colour) {
+QPixmap Swatch(int side, const QColor& colour)
+{
     QPixmap picture(side, side);
     picture.fill(colour);
     QPainter painter(&picture);
@@ -37,7 +38,8 @@ QPixmap Swatch(int side, const QColor& colour) {
 }
 
 // A handset picture of the extension rows, centred on a row-coloured swatch.
-QPixmap HandsetSwatch(const QPixmap& handset) {
+QPixmap HandsetSwatch(const QPixmap& handset)
+{
     QPixmap picture = Swatch(kDirImage, look::ListRow());
     QPainter painter(&picture);
     painter.drawPixmap((kDirImage - handset.width()) / 2, (kDirImage - handset.height()) / 2, handset);
@@ -45,13 +47,15 @@ QPixmap HandsetSwatch(const QPixmap& handset) {
 }
 
 // The left end of an outside-line key, where its colour shows, at the legend's size.
-QPixmap LineKeyEnd(const QPixmap& key) {
+QPixmap LineKeyEnd(const QPixmap& key)
+{
     const int side = key.height();
     return key.copy(0, 0, side, side).scaled(kLinesImage, kLinesImage, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The group's header picture: our own band in the pane-border colour with the group's title.
-QPixmap HeaderPicture(const QString& title) {
+QPixmap HeaderPicture(const QString& title)
+{
     QPixmap picture(kHeaderSize);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -65,7 +69,8 @@ QPixmap HeaderPicture(const QString& title) {
     return picture;
 }
 
-QLabel* MakeImage(QWidget* parent, const QPixmap& picture, int side) {
+QLabel* MakeImage(QWidget* parent, const QPixmap& picture, int side)
+{
     auto* image = new QLabel(parent);
     image->setFixedSize(side, side);
     image->setPixmap(picture);
@@ -74,7 +79,8 @@ QLabel* MakeImage(QWidget* parent, const QPixmap& picture, int side) {
 
 }  // namespace
 
-TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDialog(owner) {
+TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDialog(owner)
+{
     ApplyDialogLook(*this, 181, 557);
     setWindowTitle(QStringLiteral("#Legend"));
 
@@ -115,13 +121,12 @@ TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDi
         return images;
     };
 
-    const std::vector<QLabel*> myCalls =
-        addGroup("LEGEND_MYCALLS_Header", kMyCallsImage,
-                 {{"LEGEND_MYCALLS_RINGING", callStates.GetImage(CallImg::Ringing)},
-                  {"LEGEND_MYCALLS_ACTIVE", callStates.GetImage(CallImg::Handset)},
-                  {"LEGEND_MYCALLS_HOLD", callStates.GetImage(CallImg::Handset)},
-                  {"LEGEND_MYCALLS_PARKED", callStates.GetImage(CallImg::Parked)},
-                  {"LEGEND_MYCALLS_ENDED", callStates.GetImage(CallImg::Ended)}});
+    const std::vector<QLabel*> myCalls = addGroup("LEGEND_MYCALLS_Header", kMyCallsImage,
+                                                  {{"LEGEND_MYCALLS_RINGING", callStates.GetImage(CallImg::Ringing)},
+                                                   {"LEGEND_MYCALLS_ACTIVE", callStates.GetImage(CallImg::Handset)},
+                                                   {"LEGEND_MYCALLS_HOLD", callStates.GetImage(CallImg::Handset)},
+                                                   {"LEGEND_MYCALLS_PARKED", callStates.GetImage(CallImg::Parked)},
+                                                   {"LEGEND_MYCALLS_ENDED", callStates.GetImage(CallImg::Ended)}});
     imgMyCallsHold_ = myCalls[2];
     imgMyCallsHold_->setObjectName(QStringLiteral("imgMyCallsHold"));
     // Blinking must not move the row's label.
@@ -152,21 +157,26 @@ TLegendForm::TLegendForm(QWidget* owner, const DialogTimerFactory& timers) : QDi
 
 TLegendForm::~TLegendForm() = default;
 
-QLabel* TLegendForm::RowLabel(const char* key) const {
+QLabel* TLegendForm::RowLabel(const char* key) const
+{
     for (const Row& row : rows_) {
-        if (std::strcmp(row.key, key) == 0) return row.label;
+        if (std::strcmp(row.key, key) == 0)
+            return row.label;
     }
     return nullptr;
 }
 
-void TLegendForm::showEvent(QShowEvent* event) {
+void TLegendForm::showEvent(QShowEvent* event)
+{
     FormShow();
     // A form restored from the task bar is shown again without having been hidden by us.
-    if (!timerBlink_->IsActive()) timerBlink_->Start(kBlinkMs);
+    if (!timerBlink_->IsActive())
+        timerBlink_->Start(kBlinkMs);
     QDialog::showEvent(event);
 }
 
-void TLegendForm::hideEvent(QHideEvent* event) {
+void TLegendForm::hideEvent(QHideEvent* event)
+{
     // Nobody sees a hidden form blink: no wake-ups for it, and it shows the picture whole again.
     timerBlink_->Stop();
     imgMyCallsHold_->setVisible(true);
@@ -175,11 +185,14 @@ void TLegendForm::hideEvent(QHideEvent* event) {
 
 void TLegendForm::FormShow() { setDisplayTexts(); }
 
-void TLegendForm::setDisplayTexts() {
+void TLegendForm::setDisplayTexts()
+{
     setWindowTitle(dialogText("LEGEND_Caption"));
     btnOK_->setText(dialogText("LEGEND_OK"));
-    for (const Row& row : rows_) row.label->setText(dialogText(row.key));
-    for (const auto& [header, key] : headers_) header->setPixmap(HeaderPicture(dialogText(key)));
+    for (const Row& row : rows_)
+        row.label->setText(dialogText(row.key));
+    for (const auto& [header, key] : headers_)
+        header->setPixmap(HeaderPicture(dialogText(key)));
 }
 
 void TLegendForm::timerBlinkTimer() { imgMyCallsHold_->setVisible(!imgMyCallsHold_->isVisibleTo(this)); }

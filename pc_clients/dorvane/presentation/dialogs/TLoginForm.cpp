@@ -417,11 +417,20 @@ bool TLoginForm::serverLoginSucceeded(std::uint8_t status)
         else
             showMessage("LGN_InvalidLogon_Msg", edUsername_);
         break;
-    case kServerLoginMalformed: showMessage("LGN_Malformed_Msg", btnCancel_); break;
-    case kServerLoginVersion: showMessage("LGN_SW_Version_Msg", btnCancel_); break;
-    case kServerLoginIncomplete: showMessage("LGN_PhonePCError_Msg", edUsername_); break;
-    case kServerLoginLoadFail: showMessage("LGN_LoadFail_Msg", btnSetup_); break;
-    default: break;
+    case kServerLoginMalformed:
+        showMessage("LGN_Malformed_Msg", btnCancel_);
+        break;
+    case kServerLoginVersion:
+        showMessage("LGN_SW_Version_Msg", btnCancel_);
+        break;
+    case kServerLoginIncomplete:
+        showMessage("LGN_PhonePCError_Msg", edUsername_);
+        break;
+    case kServerLoginLoadFail:
+        showMessage("LGN_LoadFail_Msg", btnSetup_);
+        break;
+    default:
+        break;
     }
     return false;
 }
@@ -432,9 +441,11 @@ void TLoginForm::LogonToPhone()
     // server that gives none leaves the check out, but a MAC it gives wrongly is never ignored.
     const std::optional<std::vector<std::uint8_t>> mac = macBytes(handsetMac_);
     if (handsetMac_.empty()) {
-        AppLogger().Warn(kLogSource, "TLoginForm::LogonToPhone() the server gives no handset MAC -- phone MAC not checked\n");
+        AppLogger().Warn(kLogSource,
+                         "TLoginForm::LogonToPhone() the server gives no handset MAC -- phone MAC not checked\n");
     } else if (!mac) {
-        AppLogger().Error(kLogSource, "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC address -- log-on refused\n",
+        AppLogger().Error(kLogSource,
+                          "TLoginForm::LogonToPhone() handset MAC \"%s\" is not a MAC address -- log-on refused\n",
                           handsetMac_.c_str());
         showMessage("LGN_BadHandsetMac_Msg", nullptr);
         setBusy(false);
@@ -512,8 +523,7 @@ platform::LRESULT TLoginForm::Dispatch(std::uint32_t msg, platform::WPARAM, plat
             deferredAuthResults_.push_back(static_cast<std::uint32_t>(lParam));
         else
             PCPAuthResults(static_cast<std::uint32_t>(lParam));
-    }
-    else if (msg == kMsgServerJobEnded)
+    } else if (msg == kMsgServerJobEnded)
         jobEnded(static_cast<std::uint32_t>(lParam));
     return 0;
 }
@@ -544,8 +554,12 @@ void TLoginForm::PCPAuthResults(std::uint32_t id)
         setBusy(false);
         accept();
         return;
-    case kAuthNoNetwork: showMessage("LGN_PhoneComm_Msg", btnCancel_); break;
-    case kAuthFailed: showMessage("LGN_PhoneAuth_Msg", btnCancel_); break;
+    case kAuthNoNetwork:
+        showMessage("LGN_PhoneComm_Msg", btnCancel_);
+        break;
+    case kAuthFailed:
+        showMessage("LGN_PhoneAuth_Msg", btnCancel_);
+        break;
     case kAuthTooManyConnections:
         if (retryPending_) {
             timerRetryLogon_->Start(kRetryLogonMs);
@@ -553,11 +567,20 @@ void TLoginForm::PCPAuthResults(std::uint32_t id)
         }
         showMessage("LGN_PhoneConnect_Msg", nullptr);
         break;
-    case kAuthPhoneError: showMessage("LGN_PhoneError_Msg", btnCancel_); break;
-    case kAuthPCError: showMessage("LGN_PhonePCError_Msg", btnCancel_); break;
-    case kAuthCancelled: showMessage("LGN_AuthCancel_Msg", btnCancel_); break;
-    case kAuthTimeout: showMessage("LGN_AuthTimeout_Msg", btnCancel_); break;
-    default: break;
+    case kAuthPhoneError:
+        showMessage("LGN_PhoneError_Msg", btnCancel_);
+        break;
+    case kAuthPCError:
+        showMessage("LGN_PhonePCError_Msg", btnCancel_);
+        break;
+    case kAuthCancelled:
+        showMessage("LGN_AuthCancel_Msg", btnCancel_);
+        break;
+    case kAuthTimeout:
+        showMessage("LGN_AuthTimeout_Msg", btnCancel_);
+        break;
+    default:
+        break;
     }
     setBusy(false);
 }
@@ -584,8 +607,8 @@ void TLoginForm::logPhoneConfig()
     log.Debug(kLogSource, "phone owner: %s[%s] -- %s\n", desc.ownerName.c_str(), desc.ownerDetail.c_str(),
               desc.extension.c_str());
     for (const CallAppearanceDesc& call : config.callAppearances) {
-        log.Debug(kLogSource, "call appearance[%s] %s[%s] num[%s]\n", call.appearanceName.c_str(),
-                  call.field5.c_str(), call.detail.c_str(), call.number.c_str());
+        log.Debug(kLogSource, "call appearance[%s] %s[%s] num[%s]\n", call.appearanceName.c_str(), call.field5.c_str(),
+                  call.detail.c_str(), call.number.c_str());
     }
     for (const LineAppearanceDesc& line : config.lineAppearances) {
         log.Debug(kLogSource, "line appearance[%s] %s ringing[%s]\n", line.appearanceName.c_str(),

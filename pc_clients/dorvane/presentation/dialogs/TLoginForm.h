@@ -148,9 +148,8 @@ private:
     std::unique_ptr<ServerJob> job_;
     std::function<void()> jobDone_;
     std::vector<std::uint32_t> deferredAuthResults_;
-    WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
-        return Dispatch(msg, w, l);
-    }};
+    WindowMessageBinding messages_{
+        [this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) { return Dispatch(msg, w, l); }};
 };
 
 // Runs the login dialog modally at start-up; true when it ended with a successful login.

@@ -101,9 +101,8 @@ TSetupServerForm::TSetupServerForm(QWidget* owner, bool noReuse, const std::stri
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSearch_, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(ckRemote_, &QCheckBox::toggled, this, [this] { updateKeyState(); });
-    connect(ckShowKey_, &QCheckBox::toggled, this, [this](bool shown) {
-        edPlugNPlay_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(ckShowKey_, &QCheckBox::toggled, this,
+            [this](bool shown) { edPlugNPlay_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
 }
 
 bool TSetupServerForm::isValidAddress(const std::string& text) { return isValidServerAddress(text); }

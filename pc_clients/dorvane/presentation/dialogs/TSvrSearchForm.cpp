@@ -1,11 +1,11 @@
 #include "pc_clients/dorvane/presentation/dialogs/TSvrSearchForm.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"

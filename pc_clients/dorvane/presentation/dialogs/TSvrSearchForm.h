@@ -80,9 +80,8 @@ private:
     std::unique_ptr<DialogTimer> timerSearching_;
     std::unique_ptr<DialogTimer> timerOk_;
 
-    WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
-        return Dispatch(msg, w, l);
-    }};
+    WindowMessageBinding messages_{
+        [this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) { return Dispatch(msg, w, l); }};
     std::unique_ptr<BLFServerDetectorCBMgr> callbacks_;
     // After the manager: it reports to it, so it must go first.
     std::unique_ptr<BLFServerDetector> detector_;

@@ -14,19 +14,22 @@
 namespace {
 
 // The caption keys of the tab boxes, in id order.
-constexpr const char* kTabBoxKeys[SWBTABOPTS::kTabCount] = {
-    "SWBOPTS_Dir",     "SWBOPTS_AutoAtt",  "SWBOPTS_PkgOrb",  "SWBOPTS_CallQ",
-    "SWBOPTS_CallMon", "SWBOPTS_HistCall", "SWBOPTS_ActCall", "SWBOPTS_Fav"};
-constexpr const char* kTabBoxNames[SWBTABOPTS::kTabCount] = {
-    "ckboxDir", "ckboxAutoAtt", "ckboxPkgOrb", "ckboxCallQ", "ckboxCallMon", "ckboxHistCall", "ckboxActCall", "ckboxFavs"};
+constexpr const char* kTabBoxKeys[SWBTABOPTS::kTabCount] = {"SWBOPTS_Dir",     "SWBOPTS_AutoAtt", "SWBOPTS_PkgOrb",
+                                                            "SWBOPTS_CallQ",   "SWBOPTS_CallMon", "SWBOPTS_HistCall",
+                                                            "SWBOPTS_ActCall", "SWBOPTS_Fav"};
+constexpr const char* kTabBoxNames[SWBTABOPTS::kTabCount] = {"ckboxDir",     "ckboxAutoAtt", "ckboxPkgOrb",
+                                                             "ckboxCallQ",   "ckboxCallMon", "ckboxHistCall",
+                                                             "ckboxActCall", "ckboxFavs"};
 
-bool Contains(const SWBTABOPTS::TabSelection& tabs, int id) {
+bool Contains(const SWBTABOPTS::TabSelection& tabs, int id)
+{
     return std::find(tabs.begin(), tabs.end(), id) != tabs.end();
 }
 
 }  // namespace
 
-TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner) {
+TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner)
+{
     ApplyDialogLook(*this, kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("#Switchboard Options"));
 
@@ -67,7 +70,8 @@ TSwbOptsForm::TSwbOptsForm(QWidget* owner) : QDialog(owner) {
     content->addLayout(makeOkCancelRow(btnOK_, btnCancel_));
 }
 
-void TSwbOptsForm::SetTabs(const SWBTABOPTS::TabSelection& available, const SWBTABOPTS::TabSelection& selected) {
+void TSwbOptsForm::SetTabs(const SWBTABOPTS::TabSelection& available, const SWBTABOPTS::TabSelection& selected)
+{
     for (int id = 0; id < SWBTABOPTS::kTabCount; ++id) {
         const bool enabled = Contains(available, id);
         QCheckBox* box = tabBoxes_[static_cast<std::size_t>(id)];
@@ -76,35 +80,43 @@ void TSwbOptsForm::SetTabs(const SWBTABOPTS::TabSelection& available, const SWBT
     }
 }
 
-void TSwbOptsForm::SetDialPadDisplay(const SWBTABOPTS::DisplayOptions& options) {
+void TSwbOptsForm::SetDialPadDisplay(const SWBTABOPTS::DisplayOptions& options)
+{
     ckboxDialpadDisplay_->setChecked(!options.empty() && options.front());
 }
 
-void TSwbOptsForm::GetSelectedTabs(SWBTABOPTS::TabSelection& tabs) const {
+void TSwbOptsForm::GetSelectedTabs(SWBTABOPTS::TabSelection& tabs) const
+{
     tabs.clear();
     for (int id = 0; id < SWBTABOPTS::kTabCount; ++id) {
-        if (tabBoxes_[static_cast<std::size_t>(id)]->isChecked()) tabs.push_back(static_cast<SWBTABOPTS::SwbTabID>(id));
+        if (tabBoxes_[static_cast<std::size_t>(id)]->isChecked())
+            tabs.push_back(static_cast<SWBTABOPTS::SwbTabID>(id));
     }
 }
 
-void TSwbOptsForm::GetDialPadDisplay(SWBTABOPTS::DisplayOptions& options) const {
+void TSwbOptsForm::GetDialPadDisplay(SWBTABOPTS::DisplayOptions& options) const
+{
     options.clear();
     options.push_back(ckboxDialpadDisplay_->isChecked());
 }
 
-void TSwbOptsForm::showEvent(QShowEvent* event) {
+void TSwbOptsForm::showEvent(QShowEvent* event)
+{
     FormShow();
     QDialog::showEvent(event);
 }
 
-bool TSwbOptsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) ckboxPressed();
+bool TSwbOptsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        ckboxPressed();
     return QDialog::eventFilter(watched, event);
 }
 
 void TSwbOptsForm::FormShow() { setDisplayTexts(); }
 
-void TSwbOptsForm::setDisplayTexts() {
+void TSwbOptsForm::setDisplayTexts()
+{
     setWindowTitle(dialogText("SWBOPTS_Caption"));
     lbSelectTabs_->setText(dialogText("SWBOPTS_SelectTabs"));
     for (int id = 0; id < SWBTABOPTS::kTabCount; ++id) {
@@ -117,8 +129,10 @@ void TSwbOptsForm::setDisplayTexts() {
     btnCancel_->setText(dialogText("SWBOPTS_Cancel"));
 }
 
-void TSwbOptsForm::btnOKClick() {
-    const bool anyTab = std::any_of(tabBoxes_.begin(), tabBoxes_.end(), [](QCheckBox* box) { return box->isChecked(); });
+void TSwbOptsForm::btnOKClick()
+{
+    const bool anyTab =
+        std::any_of(tabBoxes_.begin(), tabBoxes_.end(), [](QCheckBox* box) { return box->isChecked(); });
     if (!anyTab) {
         lbErrorMsg_->setText(dialogText("SWBOPTS_InvalidSelection"));
         return;

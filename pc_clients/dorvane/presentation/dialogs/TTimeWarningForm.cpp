@@ -11,10 +11,14 @@ bool warningShown = false;
 }  // namespace
 
 TTimeWarningForm::TTimeWarningForm(QWidget* owner)
-    : TWarningForm(owner, {"#Time Synchronization Warning", 287, 111, 15, Qt::AlignTop}) {}
+    : TWarningForm(owner, {"#Time Synchronization Warning", 287, 111, 15, Qt::AlignTop})
+{
+}
 
-TTimeWarningForm* TTimeWarningForm::OpenOnce(QWidget* owner) {
-    if (warningShown) return nullptr;
+TTimeWarningForm* TTimeWarningForm::OpenOnce(QWidget* owner)
+{
+    if (warningShown)
+        return nullptr;
     warningShown = true;
     auto* form = new TTimeWarningForm(owner);
     openAndForget(form);
@@ -23,7 +27,8 @@ TTimeWarningForm* TTimeWarningForm::OpenOnce(QWidget* owner) {
 
 bool TTimeWarningForm::WasShown() { return warningShown; }
 
-void TTimeWarningForm::setDisplayTexts() {
+void TTimeWarningForm::setDisplayTexts()
+{
     setWindowTitle(dialogText("TIMEWARN_Caption"));
     WarningLabel()->setText(dialogText("TIMEWARN_WarningMsg"));
     OkButton()->setText(dialogText("TIMEWARN_OK"));

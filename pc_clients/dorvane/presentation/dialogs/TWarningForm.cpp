@@ -12,7 +12,8 @@ namespace {
 constexpr int kIconSize = 40;
 }
 
-TWarningForm::TWarningForm(QWidget* owner, const Design& design) : QDialog(owner) {
+TWarningForm::TWarningForm(QWidget* owner, const Design& design) : QDialog(owner)
+{
     ApplyDialogLook(*this, design.clientWidth, design.clientHeight);
     setWindowTitle(QString::fromLatin1(design.captionPlaceholder));
 
@@ -45,21 +46,25 @@ TWarningForm::TWarningForm(QWidget* owner, const Design& design) : QDialog(owner
     root->addWidget(btnOk_, 0, Qt::AlignHCenter);
 }
 
-void TWarningForm::showEvent(QShowEvent* event) {
+void TWarningForm::showEvent(QShowEvent* event)
+{
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TWarningForm::FormShow() {
+void TWarningForm::FormShow()
+{
     setDisplayTexts();
     showWarningIcon();
 }
 
-void TWarningForm::showWarningIcon() {
+void TWarningForm::showWarningIcon()
+{
     imgWarnIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kIconSize, kIconSize));
 }
 
-void TWarningForm::openAndForget(TWarningForm* form) {
+void TWarningForm::openAndForget(TWarningForm* form)
+{
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->open();
 }

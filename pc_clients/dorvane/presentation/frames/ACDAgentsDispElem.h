@@ -32,7 +32,6 @@ struct ACDAgentsShown {
 // between the four cells. GUI thread only.
 class ACDAgentsDispElem : public ListRow {
 public:
-
     ACDAgentsDispElem(ListRowHost& host, int height, const ACDAgentsShown& shown);
 
     const ACDAgent& GetAgent() const;

@@ -15,7 +15,6 @@ class CallQ;
 // one, which queue the user chose. GUI thread only.
 class CallQsDispElem : public ListRow {
 public:
-
     // The waiting bar of a column: a green block c cells wide, then a white box for each free
     // place, one pixel narrower than a cell. Every rectangle lies inside the bar's cell.
     struct WaitingBar {

@@ -18,7 +18,8 @@ std::vector<int> Scale(const std::vector<int>& widths, int sum, int target)
         scaled[i] = static_cast<int>(std::int64_t{widths[i]} * target / sum);
         given += scaled[i];
     }
-    if (!scaled.empty()) scaled.back() = target - given;
+    if (!scaled.empty())
+        scaled.back() = target - given;
     return scaled;
 }
 
@@ -31,7 +32,8 @@ std::vector<int> FitWithFiller(const std::vector<int>& columns, int clientWidth)
     int filler = kFillerWidth;
     if (clientWidth < sum + kFillerWidth) {
         // A sum of 0 cannot be shared out; the sections' minimums then hold the columns.
-        if (sum > 0) widths = Scale(columns, sum, clientWidth - kFillerWidth);
+        if (sum > 0)
+            widths = Scale(columns, sum, clientWidth - kFillerWidth);
     } else {
         filler = clientWidth - sum;
     }
@@ -42,7 +44,8 @@ std::vector<int> FitWithFiller(const std::vector<int>& columns, int clientWidth)
 std::vector<int> FitToWidth(const std::vector<int>& columns, int clientWidth)
 {
     const int sum = Sum(columns);
-    if (sum == clientWidth || sum == 0) return columns;
+    if (sum == clientWidth || sum == 0)
+        return columns;
     return Scale(columns, sum, clientWidth);
 }
 

@@ -16,7 +16,6 @@ class Fav;
 // the row never owns it. GUI thread only.
 class FavsDispElem : public ListRow {
 public:
-
     // iconRoom: the pixels the name cell leaves free at the right end for a picture.
     FavsDispElem(ListRowHost& host, int height, int iconRoom = 0);
 

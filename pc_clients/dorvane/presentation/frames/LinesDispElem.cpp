@@ -32,7 +32,8 @@ const char* StateKey(int displayState)
 
 void AddHintLine(QString& hint, const char* key, const QString& value)
 {
-    if (!hint.isEmpty()) hint += QLatin1Char('\n');
+    if (!hint.isEmpty())
+        hint += QLatin1Char('\n');
     hint += Text(key) + QStringLiteral(": ") + value;
 }
 
@@ -59,7 +60,8 @@ TLineStateImgVault::ImageID LinesDispElem::getPresentationStateImage(int display
     case 2:
         return pressed ? ID::RingingPressed : ID::Ringing;
     default:
-        AppLogger().Error("OutsideLine", "LinesDispElem::getPresentationStateImage() unrecognized PresentationCallState %d\n",
+        AppLogger().Error("OutsideLine",
+                          "LinesDispElem::getPresentationStateImage() unrecognized PresentationCallState %d\n",
                           displayState);
         return ID::Idle;
     }
@@ -85,8 +87,10 @@ void LinesDispElem::UpdateHint()
     AddHintLine(hint_, "LINES_State_Hint", stateKey != nullptr ? Text(stateKey) : QString());
     AddHintLine(hint_, "LINES_Name_Hint", QString::fromStdString(line_.GetLineName()));
     const std::string caller = line_.GetCallerText();
-    if (!caller.empty()) AddHintLine(hint_, "LINES_CID_Hint", QString::fromStdString(caller));
-    if (!line_.GetThirdText().empty()) AddHintLine(hint_, "LINES_ParkExt_Hint", QString::fromStdString(line_.GetThirdText()));
+    if (!caller.empty())
+        AddHintLine(hint_, "LINES_CID_Hint", QString::fromStdString(caller));
+    if (!line_.GetThirdText().empty())
+        AddHintLine(hint_, "LINES_ParkExt_Hint", QString::fromStdString(line_.GetThirdText()));
     // Names and numbers from outside stay plain text.
     setToolTip(Qt::convertFromPlainText(hint_, Qt::WhiteSpaceNoWrap));
 }
@@ -101,7 +105,8 @@ void LinesDispElem::paintEvent(QPaintEvent*)
 
 void LinesDispElem::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton)
+        return;
     if (line_.CanPerformDefaultAction()) {
         pressed_ = true;
         UpdateImage();
@@ -110,10 +115,12 @@ void LinesDispElem::mousePressEvent(QMouseEvent* event)
 
 void LinesDispElem::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) return;
+    if (event->button() != Qt::LeftButton)
+        return;
     const bool click = rect().contains(event->position().toPoint());
     pressed_ = false;
     UpdateImage();
     // The screen changes only when the line's state comes back through later events.
-    if (click) line_.PerformDefaultAction();
+    if (click)
+        line_.PerformDefaultAction();
 }

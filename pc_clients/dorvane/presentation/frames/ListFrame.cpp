@@ -263,7 +263,10 @@ void ListFrame::elementChanged(const CommandParam* element)
     }
 }
 
-void ListFrame::sortElements() { std::stable_sort(elements_.begin(), elements_.end(), getComparator(sortColumn_, sortOrder_)); }
+void ListFrame::sortElements()
+{
+    std::stable_sort(elements_.begin(), elements_.end(), getComparator(sortColumn_, sortOrder_));
+}
 
 ListRow* ListFrame::RowOf(const CommandParam* element) const
 {
@@ -422,7 +425,8 @@ std::int8_t ListFrame::dropOwnerKind(const ListRow&) const { return setup_.owner
 
 std::vector<int> ListFrame::GetRowWidths() const
 {
-    const std::size_t count = setup_.rowColumns == 0 ? columnWidths_.size() : std::min(setup_.rowColumns, columnWidths_.size());
+    const std::size_t count =
+        setup_.rowColumns == 0 ? columnWidths_.size() : std::min(setup_.rowColumns, columnWidths_.size());
     return {columnWidths_.begin(), columnWidths_.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
@@ -445,7 +449,8 @@ void ListFrame::layout()
                         contentHeight(plan_.LongestColumn()));
     const QSize area(frameWidth(), frameHeight());
     const int bar = scrollBarWidth();
-    canvas_->resize(content.expandedTo(listgeom::ClientSize(area, listgeom::NeededScrollBars(area, content, bar), bar)));
+    canvas_->resize(
+        content.expandedTo(listgeom::ClientSize(area, listgeom::NeededScrollBars(area, content, bar), bar)));
     gridLines_ = listgeom::GridLines(plan_, rowHeight_);
     buildExtraHeaders(plan_);
 
@@ -609,8 +614,8 @@ void ListFrame::paintSection(HdrSection& section, QPainter& painter, QRect rect,
     Border(rect, sides, 1, look::HeaderLine()).Draw(painter);
     const QRect inner = rect.adjusted(4, 2, -4, -2);
     TextWriter caption(font_, inner.top(), inner.left(), inner.width() + sectionLook.captionWidthAdjust,
-                       sectionLook.captionEllipsis,
-                       static_cast<TextWriter::Alignment>(section.GetAlignment()), look::kStyleBold);
+                       sectionLook.captionEllipsis, static_cast<TextWriter::Alignment>(section.GetAlignment()),
+                       look::kStyleBold);
     caption.SetText(section.GetText());
     painter.save();
     painter.setPen(sectionLook.captionColour);

@@ -49,7 +49,7 @@ struct ListFrameSetup {
     const char* settingsPrefix;  // "PhoneExts": the start of the pane's config.ini keys
     // The start of the width keys where the pane shares another pane's widths; null: settingsPrefix.
     const char* widthPrefix = nullptr;
-    std::int8_t ownerKind;       // the commander's owner kind of the pane's selections
+    std::int8_t ownerKind;  // the commander's owner kind of the pane's selections
     std::vector<ListColumn> columns;
     std::vector<ListPopupItem> popupItems;  // in menu order; none: the rows have no popup
     bool dropTarget = false;                // rows take a call dragged from the my-calls pane
@@ -60,7 +60,7 @@ struct ListFrameSetup {
     bool sortable = true;
     // False: a double click leaves the row selected after the default action.
     bool deselectAfterDefaultAction = true;
-    int defaultSortColumn = 0;              // the sort column while config.ini has none
+    int defaultSortColumn = 0;  // the sort column while config.ini has none
     // How many leading columns the rows cover (their widths are the rows' cells); 0: all. The
     // columns after them (a filler) are header only.
     std::size_t rowColumns = 0;
@@ -277,7 +277,6 @@ protected:
     virtual int contentHeight(int rows) const;
 
     void resizeEvent(QResizeEvent* event) override;
-
 
     const std::vector<CommandParam*>& elements() const { return elements_; }
 

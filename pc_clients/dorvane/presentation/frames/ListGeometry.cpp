@@ -101,7 +101,8 @@ std::vector<QLine> GridLinesIn(const std::vector<QLine>& lines, const ColumnPlan
             met.push_back(*line);
         }
     }
-    line = std::lower_bound(rowLinesEnd, lines.end(), rect.left() - 1, [](const QLine& l, int left) { return l.x1() < left; });
+    line = std::lower_bound(rowLinesEnd, lines.end(), rect.left() - 1,
+                            [](const QLine& l, int left) { return l.x1() < left; });
     for (; line != lines.end() && line->x1() <= rect.right(); ++line) {
         if (meets(*line)) {
             met.push_back(*line);

@@ -29,7 +29,10 @@ struct ColumnPlan {
     int RowsIn(int column) const { return rowsPerColumn + (column < longerColumns ? 1 : 0); }
     int LongestColumn() const { return rowsPerColumn + (longerColumns > 0 ? 1 : 0); }
     // The list index of the first row of the column.
-    int FirstIndexOf(int column) const { return column * rowsPerColumn + (column < longerColumns ? column : longerColumns); }
+    int FirstIndexOf(int column) const
+    {
+        return column * rowsPerColumn + (column < longerColumns ? column : longerColumns);
+    }
     int ColumnLeft(int column) const { return column * columnPitch; }
     // The column and row in it of the list index.
     QPoint SlotOf(int index) const;

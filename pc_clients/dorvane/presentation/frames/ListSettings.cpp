@@ -13,7 +13,10 @@ ListSettings::ListSettings(std::string prefix, std::vector<std::string> columnNa
 {
 }
 
-std::string ListSettings::WidthKey(std::size_t column) const { return widthPrefix_ + "HSWidth" + columnNames_.at(column); }
+std::string ListSettings::WidthKey(std::size_t column) const
+{
+    return widthPrefix_ + "HSWidth" + columnNames_.at(column);
+}
 
 std::vector<int> ListSettings::ReadWidths(const std::vector<int>& defaults) const
 {

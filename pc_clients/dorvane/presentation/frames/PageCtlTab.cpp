@@ -10,15 +10,20 @@
 
 PageCtlTab::PageCtlTab(const QImage& normalTemplate, const QImage& selectedTemplate, int width, const QString& caption,
                        const QFont& font, QWidget* contentFrame)
-    : caption_(caption), font_(font), contentFrame_(contentFrame), width_(width), height_(normalTemplate.height()) {
-    if (normalTemplate.isNull() || selectedTemplate.isNull()) THROW_APP_ERROR("Invalid tab bitmap template pointer");
-    if (contentFrame == nullptr) THROW_APP_ERROR("Invalid content frame pointer");
-    if (width <= 0) THROW_APP_ERROR("Invalid tab width");
+    : caption_(caption), font_(font), contentFrame_(contentFrame), width_(width), height_(normalTemplate.height())
+{
+    if (normalTemplate.isNull() || selectedTemplate.isNull())
+        THROW_APP_ERROR("Invalid tab bitmap template pointer");
+    if (contentFrame == nullptr)
+        THROW_APP_ERROR("Invalid content frame pointer");
+    if (width <= 0)
+        THROW_APP_ERROR("Invalid tab width");
     normalImage_ = makeImage(normalTemplate, false);
     selectedImage_ = makeImage(selectedTemplate, true);
 }
 
-QImage PageCtlTab::makeImage(const QImage& tabTemplate, bool selected) const {
+QImage PageCtlTab::makeImage(const QImage& tabTemplate, bool selected) const
+{
     QImage image(width_, tabTemplate.height(), tabTemplate.format());
     // A tab no wider than its template takes nothing from it; it must not show stale memory.
     image.fill(Qt::white);

@@ -29,7 +29,8 @@ public:
     bool IsVisible() const { return visible_; }
 
     // Set by the page control's layout.
-    void Place(int x, int y) {
+    void Place(int x, int y)
+    {
         x_ = x;
         y_ = y;
         visible_ = true;

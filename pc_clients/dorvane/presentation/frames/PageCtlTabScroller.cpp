@@ -8,8 +8,10 @@
 
 namespace {
 
-const PageCtlImageList& CheckedList(const PageCtlImageList* imageList) {
-    if (imageList == nullptr) THROW_APP_ERROR("Invalid scroll buttons image list");
+const PageCtlImageList& CheckedList(const PageCtlImageList* imageList)
+{
+    if (imageList == nullptr)
+        THROW_APP_ERROR("Invalid scroll buttons image list");
     return *imageList;
 }
 
@@ -17,7 +19,8 @@ QImage Picture(const PageCtlImageList& list, std::size_t index) { return index <
 
 // The list is checked before either picture is taken: the order in which a call's arguments are
 // evaluated is the compiler's choice.
-ScrollBtn ButtonOf(const PageCtlImageList* imageList, std::size_t inactive, std::size_t active) {
+ScrollBtn ButtonOf(const PageCtlImageList* imageList, std::size_t inactive, std::size_t active)
+{
     const PageCtlImageList& list = CheckedList(imageList);
     return ScrollBtn(Picture(list, inactive), Picture(list, active));
 }
@@ -25,8 +28,10 @@ ScrollBtn ButtonOf(const PageCtlImageList* imageList, std::size_t inactive, std:
 }  // namespace
 
 ScrollBtn::ScrollBtn(const QImage& inactive, const QImage& active)
-    : inactiveImage_(inactive), activeImage_(active), width_(inactive.width()), height_(inactive.height()) {
-    if (inactive.isNull() || active.isNull()) THROW_APP_ERROR("Invalid scroll button bitmap pointer");
+    : inactiveImage_(inactive), activeImage_(active), width_(inactive.width()), height_(inactive.height())
+{
+    if (inactive.isNull() || active.isNull())
+        THROW_APP_ERROR("Invalid scroll button bitmap pointer");
 }
 
 bool ScrollBtn::Contains(QPoint point) const { return QRect(x_, y_, width_, height_).contains(point); }
@@ -35,27 +40,35 @@ PageCtlTabScroller::PageCtlTabScroller(int lastIndex, const PageCtlImageList* im
     : lastIndex_(lastIndex),
       left_(ButtonOf(imageList, 2, 1)),
       right_(ButtonOf(imageList, 0, 3)),
-      buttonWidth_(left_.Width()) {}
+      buttonWidth_(left_.Width())
+{
+}
 
-void PageCtlTabScroller::SetVisible(bool visible) {
+void PageCtlTabScroller::SetVisible(bool visible)
+{
     visible_ = visible;
-    if (!visible) offset_ = 0;
+    if (!visible)
+        offset_ = 0;
     updateStates();
 }
 
-void PageCtlTabScroller::SetVisibleCount(int count) {
+void PageCtlTabScroller::SetVisibleCount(int count)
+{
     const int growth = count - visibleCount_;
-    if (growth > 0) offset_ = std::max(0, offset_ - growth);
+    if (growth > 0)
+        offset_ = std::max(0, offset_ - growth);
     visibleCount_ = count;
     updateStates();
 }
 
-void PageCtlTabScroller::SetPositions(int width) {
+void PageCtlTabScroller::SetPositions(int width)
+{
     left_.SetPosition(0, 0);
     right_.SetPosition(width - right_.Width(), 0);
 }
 
-bool PageCtlTabScroller::Scroll(Direction direction, int count) {
+bool PageCtlTabScroller::Scroll(Direction direction, int count)
+{
     const int before = offset_;
     for (int step = 0; step < count; ++step) {
         if (direction == Direction::Back && offset_ >= 1) {
@@ -68,18 +81,23 @@ bool PageCtlTabScroller::Scroll(Direction direction, int count) {
     return offset_ != before;
 }
 
-PageCtlTabScroller::Direction PageCtlTabScroller::HitTest(QPoint point) const {
-    if (left_.IsActive() && left_.Contains(point)) return Direction::Back;
-    if (right_.IsActive() && right_.Contains(point)) return Direction::Forward;
+PageCtlTabScroller::Direction PageCtlTabScroller::HitTest(QPoint point) const
+{
+    if (left_.IsActive() && left_.Contains(point))
+        return Direction::Back;
+    if (right_.IsActive() && right_.Contains(point))
+        return Direction::Forward;
     return Direction::None;
 }
 
-void PageCtlTabScroller::Draw(QPainter& painter) const {
+void PageCtlTabScroller::Draw(QPainter& painter) const
+{
     painter.drawImage(left_.X(), left_.Y(), left_.GetImage());
     painter.drawImage(right_.X(), right_.Y(), right_.GetImage());
 }
 
-void PageCtlTabScroller::updateStates() {
+void PageCtlTabScroller::updateStates()
+{
     left_.SetActive(offset_ != 0);
     right_.SetActive(offset_ + visibleCount_ < tabCount());
 }

@@ -17,7 +17,8 @@ public:
     const QImage& GetImage() const { return active_ ? activeImage_ : inactiveImage_; }
     bool IsActive() const { return active_; }
     void SetActive(bool active) { active_ = active; }
-    void SetPosition(int x, int y) {
+    void SetPosition(int x, int y)
+    {
         x_ = x;
         y_ = y;
     }

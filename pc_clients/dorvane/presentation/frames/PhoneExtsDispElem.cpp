@@ -57,7 +57,6 @@ QColor PhoneExtsDispElem::BackgroundColour(int displayState)
     }
 }
 
-
 void PhoneExtsDispElem::UpdateHint() { SetHint(HintOf(GetPhoneExt())); }
 
 QString PhoneExtsDispElem::HintOf(const PhoneExt& element)

@@ -6,7 +6,8 @@
 #include "pc_clients/dorvane/presentation/frames/ListRow.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
-std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font, std::initializer_list<TextWriter::Alignment> alignments)
+std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font,
+                                                   std::initializer_list<TextWriter::Alignment> alignments)
 {
     std::vector<std::unique_ptr<TextWriter>> cells;
     for (const TextWriter::Alignment alignment : alignments) {

@@ -17,7 +17,8 @@ class QPainter;
 constexpr int kCellTop = 4;
 
 // One cell per alignment, placed later by the row's SetWidths.
-std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font, std::initializer_list<TextWriter::Alignment> alignments);
+std::vector<std::unique_ptr<TextWriter>> MakeCells(const QFont& font,
+                                                   std::initializer_list<TextWriter::Alignment> alignments);
 
 // Sets the cell's text only when it differs: measuring is the costly part of a rebuild, so a
 // cell keeps its fitted text when the text is the same.

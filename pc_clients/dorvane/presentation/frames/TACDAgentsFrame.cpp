@@ -35,7 +35,8 @@ public:
     static constexpr int kTextLeft = 40;
     static constexpr int kLineY = 8;
 
-    explicit ACDAgentsTitle(QWidget* parent) : QWidget(parent), cell_(look::Font(), 2, kTextLeft, 0, false, TextWriter::kLeft, 0)
+    explicit ACDAgentsTitle(QWidget* parent)
+        : QWidget(parent), cell_(look::Font(), 2, kTextLeft, 0, false, TextWriter::kLeft, 0)
     {
     }
 

@@ -105,8 +105,9 @@ AcdQueueNames TCallQsFrame::makeQueueNames(const std::vector<CallQ*>& queues)
 void TCallQsFrame::updateTimer()
 {
     const std::vector<CommandParam*>& queues = elements();
-    const bool waiting = std::any_of(queues.begin(), queues.end(),
-                                     [](const CommandParam* q) { return static_cast<const CallQ*>(q)->GetWaitingCount() != 0; });
+    const bool waiting = std::any_of(queues.begin(), queues.end(), [](const CommandParam* q) {
+        return static_cast<const CallQ*>(q)->GetWaitingCount() != 0;
+    });
     timerUpdateDuration_.RunWhile(waiting);
 }
 
@@ -139,7 +140,10 @@ ElementLess TCallQsFrame::getComparator(int column, int order) const
     }
 }
 
-void TCallQsFrame::buildExtraHeaders(const listgeom::ColumnPlan&) { placeACDAgentsFrame(static_cast<int>(elements().size())); }
+void TCallQsFrame::buildExtraHeaders(const listgeom::ColumnPlan&)
+{
+    placeACDAgentsFrame(static_cast<int>(elements().size()));
+}
 
 void TCallQsFrame::dropExtraHeaders() { hideACDAgentsFrame(); }
 

@@ -87,8 +87,7 @@ std::vector<CommandParam*> Listed(const std::vector<Element*>& elements)
 
 }  // namespace
 
-TFavsFrame::TFavsFrame(QWidget* owner)
-    : SnakingListFrame(owner, Setup())
+TFavsFrame::TFavsFrame(QWidget* owner) : SnakingListFrame(owner, Setup())
 {
     // Wanted from creation on: the queue rows' longest wait grows without any busy-lamp report.
     timerUpdateDuration_.RunWhile(true);
@@ -187,10 +186,22 @@ std::int8_t TFavsFrame::dropOwnerKind(const ListRow& row) const
 
 // --- Sorting ------------------------------------------------------------------------------------
 
-bool TFavsFrame::LessByInfo(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) < 0; }
-bool TFavsFrame::GreaterByInfo(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) > 0; }
-bool TFavsFrame::LessByName(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) < 0; }
-bool TFavsFrame::GreaterByName(const Fav* a, const Fav* b) { return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) > 0; }
+bool TFavsFrame::LessByInfo(const Fav* a, const Fav* b)
+{
+    return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) < 0;
+}
+bool TFavsFrame::GreaterByInfo(const Fav* a, const Fav* b)
+{
+    return CompareIgnoringCase(a->GetFavInfo(), b->GetFavInfo()) > 0;
+}
+bool TFavsFrame::LessByName(const Fav* a, const Fav* b)
+{
+    return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) < 0;
+}
+bool TFavsFrame::GreaterByName(const Fav* a, const Fav* b)
+{
+    return CompareIgnoringCase(a->GetFavName(), b->GetFavName()) > 0;
+}
 
 ElementLess TFavsFrame::getComparator(int column, int order) const
 {

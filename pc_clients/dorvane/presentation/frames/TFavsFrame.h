@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
 #include "pc_clients/dorvane/presentation/frames/PaneTimer.h"
+#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
 
 class Fav;
 

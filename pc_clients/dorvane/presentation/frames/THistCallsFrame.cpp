@@ -54,8 +54,7 @@ QPixmap DirectionsPicture()
 
 }  // namespace
 
-THistCallsFrame::THistCallsFrame(QWidget* owner)
-    : ListFrame(owner, Setup()), headerPicture_(DirectionsPicture())
+THistCallsFrame::THistCallsFrame(QWidget* owner) : ListFrame(owner, Setup()), headerPicture_(DirectionsPicture())
 {
     setObjectName(QStringLiteral("HistCallsFrame"));
 }

@@ -81,7 +81,8 @@ void TLinesFrame::Stop()
 
 void TLinesFrame::LinesChanged(const std::vector<OutsideLine*>& lines)
 {
-    if (!started_) return;
+    if (!started_)
+        return;
     lines_ = lines;
     std::stable_sort(lines_.begin(), lines_.end(), byLineName);
     relayout();
@@ -89,9 +90,11 @@ void TLinesFrame::LinesChanged(const std::vector<OutsideLine*>& lines)
 
 void TLinesFrame::LineChanged(OutsideLine* line)
 {
-    if (!started_) return;
+    if (!started_)
+        return;
     for (LinesDispElem* tile : tiles_) {
-        if (tile->ShowsLine(line)) tile->UpdateImage();
+        if (tile->ShowsLine(line))
+            tile->UpdateImage();
     }
 }
 
@@ -103,7 +106,8 @@ void TLinesFrame::resizeEvent(QResizeEvent* event)
 
 void TLinesFrame::FrameResize()
 {
-    if (started_ && !relayingOut_) relayout();
+    if (started_ && !relayingOut_)
+        relayout();
 }
 
 void TLinesFrame::relayout()
@@ -118,7 +122,8 @@ void TLinesFrame::relayout()
 void TLinesFrame::clearTiles()
 {
     tiles_.clear();
-    if (QWidget* old = takeWidget()) delete old;  // with its tiles
+    if (QWidget* old = takeWidget())
+        delete old;  // with its tiles
     background_ = nullptr;
 }
 

@@ -30,8 +30,8 @@ class MyCallsDispElem;
 // carries a heap DialPadParams that the main window's handler owns and hands to DialPadMgr.
 //
 // Timers: the picture blink every 500 ms and the durations every 1000 ms, both while the pane lists
-// at least one call (an empty pane has nothing to blink, so a quiet program does not wake for it). Owner kind 0; log source "MyCall"; settings
-// "MyCallsHSWidthState", "MyCallsHSWidthDesc", "MyCallsHSWidthApp", "MyCallsHSWidthDuration".
+// at least one call (an empty pane has nothing to blink, so a quiet program does not wake for it). Owner kind 0; log
+// source "MyCall"; settings "MyCallsHSWidthState", "MyCallsHSWidthDesc", "MyCallsHSWidthApp", "MyCallsHSWidthDuration".
 // GUI thread only.
 class TMyCallsFrame : public ListFrame, public MyCallsViewer {
 public:

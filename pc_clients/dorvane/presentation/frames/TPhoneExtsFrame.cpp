@@ -1,6 +1,5 @@
 #include "pc_clients/dorvane/presentation/frames/TPhoneExtsFrame.h"
 
-
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/presentation/frames/PhoneExtsDispElem.h"
@@ -25,10 +24,7 @@ ListFrameSetup Setup()
 
 }  // namespace
 
-TPhoneExtsFrame::TPhoneExtsFrame(QWidget* owner)
-    : SnakingListFrame(owner, Setup())
-{
-}
+TPhoneExtsFrame::TPhoneExtsFrame(QWidget* owner) : SnakingListFrame(owner, Setup()) {}
 
 TPhoneExtsFrame::~TPhoneExtsFrame() = default;
 

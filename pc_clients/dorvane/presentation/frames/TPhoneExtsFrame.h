@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
-#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
 #include "pc_clients/dorvane/presentation/frames/HandsetRowIcons.h"
+#include "pc_clients/dorvane/presentation/frames/SnakingListFrame.h"
 
 // The switchboard's first tab: the extensions, handsets and speed dials of PhoneExtsMaster, one
 // painted row (PhoneExtsDispElem) each, snaking through as many columns as the frame's width

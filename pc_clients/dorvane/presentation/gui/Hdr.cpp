@@ -238,10 +238,7 @@ void Hdr::beginDrag(int x)
     showLine(dragEdgeX_);
 }
 
-void Hdr::endDrag()
-{
-    delete dragLine_.data();
-}
+void Hdr::endDrag() { delete dragLine_.data(); }
 
 void Hdr::showLine(int x)
 {

@@ -35,7 +35,7 @@ THistCallDirImgVault::THistCallDirImgVault()
 }
 
 THandsetImgVault::THandsetImgVault()
-    : ImgVault("THandsetImgVault", "PhoneExt", kIconSize, look::ListRow(), {Picture("handset"), Picture("handset_hotdesk")},
-               {{0, 0}, {1, 1}})
+    : ImgVault("THandsetImgVault", "PhoneExt", kIconSize, look::ListRow(),
+               {Picture("handset"), Picture("handset_hotdesk")}, {{0, 0}, {1, 1}})
 {
 }

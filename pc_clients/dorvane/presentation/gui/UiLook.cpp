@@ -6,8 +6,8 @@ namespace look {
 
 QString FontFamily()
 {
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana")
-                                                                                      : QStringLiteral("DejaVu Sans");
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
     return family;
 }
 

@@ -30,7 +30,8 @@ class QObject;
 // discard function, if the window gave one, so that a record the message carries is freed.
 class WindowMessageBinding {
 public:
-    using Dispatch = std::function<platform::LRESULT(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam)>;
+    using Dispatch =
+        std::function<platform::LRESULT(std::uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam)>;
 
     // discard: for each message still queued at Unregister, in order; its result is ignored.
     explicit WindowMessageBinding(Dispatch dispatch, Dispatch discard = {});

@@ -18,8 +18,10 @@ constexpr std::int64_t kLargestSide = 1 << 16;
 // The distance between two rectangles that do not overlap, squared; 0 when they touch or overlap.
 std::int64_t GapSquared(const QRect& a, const QRect& b)
 {
-    const std::int64_t dx = std::max<std::int64_t>({0, std::int64_t{b.left()} - a.right(), std::int64_t{a.left()} - b.right()});
-    const std::int64_t dy = std::max<std::int64_t>({0, std::int64_t{b.top()} - a.bottom(), std::int64_t{a.top()} - b.bottom()});
+    const std::int64_t dx =
+        std::max<std::int64_t>({0, std::int64_t{b.left()} - a.right(), std::int64_t{a.left()} - b.right()});
+    const std::int64_t dy =
+        std::max<std::int64_t>({0, std::int64_t{b.top()} - a.bottom(), std::int64_t{a.top()} - b.bottom()});
     return dx * dx + dy * dy;
 }
 
@@ -53,9 +55,8 @@ Qt::WindowStates StatesOf(const WindowPlacement& placement)
 {
     switch (placement.showCmd) {
     case WindowPlacement::kShowMinimized:
-        return (placement.flags & WindowPlacement::kRestoreToMaximized) != 0
-                   ? Qt::WindowMinimized | Qt::WindowMaximized
-                   : Qt::WindowStates(Qt::WindowMinimized);
+        return (placement.flags & WindowPlacement::kRestoreToMaximized) != 0 ? Qt::WindowMinimized | Qt::WindowMaximized
+                                                                             : Qt::WindowStates(Qt::WindowMinimized);
     case WindowPlacement::kShowMaximized:
         return Qt::WindowMaximized;
     default:

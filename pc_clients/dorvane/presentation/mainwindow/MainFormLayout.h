@@ -52,8 +52,8 @@ public:
     void SetMyCallsHeight(int height);
 
 private:
-    QFrame* makeGroup(const char* name, const char* caption, const char* captionName, QWidget* content,
-                      int contentLeft, int contentRight);
+    QFrame* makeGroup(const char* name, const char* caption, const char* captionName, QWidget* content, int contentLeft,
+                      int contentRight);
 
     QSplitter* splitterMyCallsAndSwbd_;
     QSplitter* splitterMyCallsAndOutsideLines_;

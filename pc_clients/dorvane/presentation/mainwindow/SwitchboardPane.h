@@ -56,10 +56,10 @@ PaneHooks PlugPane(Frame* frame, Master& master)
 
 // The dial pad manager as the main window drives it; empty while the program has none.
 struct DialPadHooks {
-    DialPadMgr* manager = nullptr;        // handed to the my-calls pane
+    DialPadMgr* manager = nullptr;  // handed to the my-calls pane
     std::function<void(bool)> setEnabled;
-    std::function<void()> close;          // closes an open dial pad
-    std::function<void()> destroy;        // deletes the manager
+    std::function<void()> close;    // closes an open dial pad
+    std::function<void()> destroy;  // deletes the manager
 };
 
 // The makers of every pane and of the dial pad. ProgramPanes() gives the program's own; tests

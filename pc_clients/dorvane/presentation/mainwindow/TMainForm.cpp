@@ -62,7 +62,10 @@ std::uint8_t activeCallsViewable()
 }  // namespace
 
 TMainForm::TMainForm(QWidget* owner, MainFormPanes panes)
-    : QMainWindow(owner), actCalls_(activeCallsViewable()), makers_(std::move(panes)), frameSwitchboard_(new TPageCtlFrame(nullptr))
+    : QMainWindow(owner),
+      actCalls_(activeCallsViewable()),
+      makers_(std::move(panes)),
+      frameSwitchboard_(new TPageCtlFrame(nullptr))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("#MainForm"));
@@ -158,12 +161,12 @@ void TMainForm::fetchAcdStatus()
 {
     auto outcome = std::make_shared<AcdStatusOutcome>();
     acdStatusOutcome_ = outcome;
-    acdStatusJob_ = std::make_unique<ServerJob>("ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_,
-                                                 [outcome](platform::Waitable&) {
-        ACDQueueStatus acdStatus;
-        outcome->fetched = acdStatus->GetFromServer();
-        outcome->unreachable = !outcome->fetched && acdStatus->LastFetchUnreachable();
-    });
+    acdStatusJob_ = std::make_unique<ServerJob>(
+        "ACD status", Handle(), kMsgServerJobEnded, ++jobTickets_, [outcome](platform::Waitable&) {
+            ACDQueueStatus acdStatus;
+            outcome->fetched = acdStatus->GetFromServer();
+            outcome->unreachable = !outcome->fetched && acdStatus->LastFetchUnreachable();
+        });
 }
 
 void TMainForm::acdStatusJobEnded(std::uint32_t ticket)

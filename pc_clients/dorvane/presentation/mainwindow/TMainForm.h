@@ -38,9 +38,9 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/routing/BLFRouter.h"
-#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/gui/WindowMessageBinding.h"
 #include "pc_clients/dorvane/presentation/mainwindow/SwitchboardPane.h"
 #include "pc_clients/dorvane/presentation/mainwindow/ToolbarRules.h"
@@ -317,14 +317,13 @@ private:
 
     // Last, so that it unregisters before anything else goes (the destructor also does it first).
     // The dial-pad records still queued then are the pane's heap objects: freed here.
-    WindowMessageBinding messages_{[this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) {
-                                       return DispatchWorkerMessage(msg, w, l);
-                                   },
-                                   [](std::uint32_t msg, platform::WPARAM, platform::LPARAM l) {
-                                       if (DialPadParams::IsDialPadMessage(msg))
-                                           DialPadParams::Take(l);
-                                       return platform::LRESULT{0};
-                                   }};
+    WindowMessageBinding messages_{
+        [this](std::uint32_t msg, platform::WPARAM w, platform::LPARAM l) { return DispatchWorkerMessage(msg, w, l); },
+        [](std::uint32_t msg, platform::WPARAM, platform::LPARAM l) {
+            if (DialPadParams::IsDialPadMessage(msg))
+                DialPadParams::Take(l);
+            return platform::LRESULT{0};
+        }};
 };
 
 // Creates the main window as the program's main window, with the phone link's callback manager

@@ -23,10 +23,10 @@
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
-#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecErrForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TTimeWarningForm.h"
+#include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 
@@ -41,11 +41,16 @@ constexpr int kHistSaveRetryMs = 30000;
 const char* linkEndText(std::uint8_t source)
 {
     switch (static_cast<PCPShutdownSource>(source)) {
-    case PCPShutdownSource::PcNormal: return "closed by this PC";
-    case PCPShutdownSource::PcError: return "failed on this PC";
-    case PCPShutdownSource::PhoneNormal: return "closed by the phone side";
-    case PCPShutdownSource::PhoneError: return "reset by the phone side";
-    default: return "ended for an unknown reason";
+    case PCPShutdownSource::PcNormal:
+        return "closed by this PC";
+    case PCPShutdownSource::PcError:
+        return "failed on this PC";
+    case PCPShutdownSource::PhoneNormal:
+        return "closed by the phone side";
+    case PCPShutdownSource::PhoneError:
+        return "reset by the phone side";
+    default:
+        return "ended for an unknown reason";
     }
 }
 
@@ -77,11 +82,20 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
     }
     const auto id = static_cast<std::uint32_t>(lParam);
     switch (msg) {
-    case kCmdrMsgDeletedXfrCmd: CmdrDeletedXfrCmd(); return 0;
-    case kCmdrMsgClearedDialNumber: showDialNumber({}); return 0;
-    case kMsgBringToFront: BringToFront(); return 0;
-    case kMsgServerJobEnded: acdStatusJobEnded(id); return 0;
-    default: break;
+    case kCmdrMsgDeletedXfrCmd:
+        CmdrDeletedXfrCmd();
+        return 0;
+    case kCmdrMsgClearedDialNumber:
+        showDialNumber({});
+        return 0;
+    case kMsgBringToFront:
+        BringToFront();
+        return 0;
+    case kMsgServerJobEnded:
+        acdStatusJobEnded(id);
+        return 0;
+    default:
+        break;
     }
     if (!active_) {
         // The phone link's manager outlives the window: a report that reaches the window while it
@@ -93,8 +107,12 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
         return 0;
     }
     switch (msg) {
-    case kCmdrMsgRmCmdParam: CmdrRmCmdParam(id); break;
-    case kCmdrMsgAddCmdParam: CmdrAddCmdParam(id); break;
+    case kCmdrMsgRmCmdParam:
+        CmdrRmCmdParam(id);
+        break;
+    case kCmdrMsgAddCmdParam:
+        CmdrAddCmdParam(id);
+        break;
     case kCmdrMsgUpdatedValidCmds:
         if (auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<UpdatedValidCmdsParams>(id) : nullptr)
             UpdatedValidCmds(params->mask);
@@ -103,13 +121,27 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
         if (auto params = cmdrCallbacks_ ? cmdrCallbacks_->TakeMsg<UpdatedDialNumberParams>(id) : nullptr)
             showDialNumber(params->dialNumber);
         break;
-    case pccbMessageNumber(PCCBMessage::Shutdown): PCPConnectionClosed(id); break;
-    case pccbMessageNumber(PCCBMessage::NewCall): PCPNewCall(id); break;
-    case pccbMessageNumber(PCCBMessage::CallEnded): PCPCallEnded(id); break;
-    case pccbMessageNumber(PCCBMessage::CallerIDUpdate): PCPCallerIDUpdate(id); break;
-    case pccbMessageNumber(PCCBMessage::CallStateUpdate): PCPCallStateUpdate(id); break;
-    case pccbMessageNumber(PCCBMessage::VoiceMessagesUpdate): PCPVoiceMessagesUpdate(id); break;
-    case pccbMessageNumber(PCCBMessage::TimeUpdate): PCPTimeUpdate(id); break;
+    case pccbMessageNumber(PCCBMessage::Shutdown):
+        PCPConnectionClosed(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::NewCall):
+        PCPNewCall(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::CallEnded):
+        PCPCallEnded(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::CallerIDUpdate):
+        PCPCallerIDUpdate(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::CallStateUpdate):
+        PCPCallStateUpdate(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::VoiceMessagesUpdate):
+        PCPVoiceMessagesUpdate(id);
+        break;
+    case pccbMessageNumber(PCCBMessage::TimeUpdate):
+        PCPTimeUpdate(id);
+        break;
     case blf::kMsgUpdateNodes:
         if (auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFNodesParams(id) : nullptr)
             blfRouter_.RouteNodes(params->nodes);
@@ -122,11 +154,20 @@ platform::LRESULT TMainForm::DispatchWorkerMessage(std::uint32_t msg, platform::
         if (auto params = blfCallbacks_ ? blfCallbacks_->GetUpdateBLFUserInfosParams(id) : nullptr)
             blfRouter_.RouteUserInfos(params->users);
         break;
-    case AddHistCallParams::kMessage: AddHistCall(id); break;
-    case DeleteHistCallParams::kMessage: DeleteHistCall(id); break;
-    case RecCallHasEndedParams::kMessage: RecCallHasEnded(id); break;
-    case HistCallsNotSavedParams::kMessage: HistCallsNotSaved(id); break;
-    default: break;
+    case AddHistCallParams::kMessage:
+        AddHistCall(id);
+        break;
+    case DeleteHistCallParams::kMessage:
+        DeleteHistCall(id);
+        break;
+    case RecCallHasEndedParams::kMessage:
+        RecCallHasEnded(id);
+        break;
+    case HistCallsNotSavedParams::kMessage:
+        HistCallsNotSaved(id);
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -138,15 +179,32 @@ void TMainForm::CmdrRmCmdParam(std::uint32_t id)
         return;
     PaneHooks* owner = nullptr;
     switch (params->ownerKind) {
-    case kOwnerMyCalls: owner = &myCallsPane_; break;
-    case kOwnerExtensions: owner = &pane(SWBTABOPTS::kTabDir); break;
-    case kOwnerAutoAtts: owner = &pane(SWBTABOPTS::kTabAutoAtt); break;
-    case kOwnerParkingOrbits: owner = &pane(SWBTABOPTS::kTabPkgOrb); break;
-    case kOwnerCallQueues: owner = &pane(SWBTABOPTS::kTabCallQ); break;
-    case kOwnerCallMonitors: owner = &pane(SWBTABOPTS::kTabCallMon); break;
-    case kOwnerCallHistory: owner = &pane(SWBTABOPTS::kTabHist); break;
-    case kOwnerFavourites: owner = &pane(SWBTABOPTS::kTabFav); break;
-    default: break;  // the Dial menu and the dial pad have nothing to deselect
+    case kOwnerMyCalls:
+        owner = &myCallsPane_;
+        break;
+    case kOwnerExtensions:
+        owner = &pane(SWBTABOPTS::kTabDir);
+        break;
+    case kOwnerAutoAtts:
+        owner = &pane(SWBTABOPTS::kTabAutoAtt);
+        break;
+    case kOwnerParkingOrbits:
+        owner = &pane(SWBTABOPTS::kTabPkgOrb);
+        break;
+    case kOwnerCallQueues:
+        owner = &pane(SWBTABOPTS::kTabCallQ);
+        break;
+    case kOwnerCallMonitors:
+        owner = &pane(SWBTABOPTS::kTabCallMon);
+        break;
+    case kOwnerCallHistory:
+        owner = &pane(SWBTABOPTS::kTabHist);
+        break;
+    case kOwnerFavourites:
+        owner = &pane(SWBTABOPTS::kTabFav);
+        break;
+    default:
+        break;  // the Dial menu and the dial pad have nothing to deselect
     }
     if (owner != nullptr && owner->deselectItem)
         owner->deselectItem(params->id);
@@ -189,10 +247,11 @@ void TMainForm::PCPNewCall(std::uint32_t id)
         caller += "-- dialed[" + params->dialledNumber + "]";
     const std::string flags =
         std::string("physicalPFK[") + yesNo(params->physicalPFK) + "] intercom[" + yesNo(params->intercom) + "]";
-    AppLogger().Debug(kLogSource,
-                      "PCP Callback[Create Call(id: 0x%08x)] direction[%s] appearance id[%s] caller id[%s], state[%s] %s\n",
-                      params->callId, callDirectionName(params->direction), params->appearance.c_str(), caller.c_str(),
-                      stateText(params->callState, params->startTime).c_str(), flags.c_str());
+    AppLogger().Debug(
+        kLogSource,
+        "PCP Callback[Create Call(id: 0x%08x)] direction[%s] appearance id[%s] caller id[%s], state[%s] %s\n",
+        params->callId, callDirectionName(params->direction), params->appearance.c_str(), caller.c_str(),
+        stateText(params->callState, params->startTime).c_str(), flags.c_str());
     MyCall::PhoneCallReport report;
     report.callId = params->callId;
     report.state = params->callState;
@@ -236,7 +295,8 @@ void TMainForm::PCPCallStateUpdate(std::uint32_t id)
     if (!params)
         return;
     AppLogger().Debug(kLogSource, "PCP Callback[Call(id: 0x%08x) State Update] appearance[%s] new state[%s]\n",
-                      params->callId, params->appearance.c_str(), stateText(params->callState, params->eventTime).c_str());
+                      params->callId, params->appearance.c_str(),
+                      stateText(params->callState, params->eventTime).c_str());
     myCalls_.UpdateCallState(params->callId, params->appearance, params->callState, params->eventTime);
     lines_.OnCallState(params->appearance, params->callState);
 }

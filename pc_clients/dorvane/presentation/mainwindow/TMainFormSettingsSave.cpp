@@ -18,7 +18,8 @@ bool TMainForm::settingsNotSavedTold()
     if (AppKeyValStore().Save())
         return false;
     const std::string reason = errno != 0 ? std::strerror(errno) : "unknown reason";
-    AppLogger().Error("Main", "TMainForm::closeEvent(): unable to save the settings (%s) -- this session's changes are lost\n",
+    AppLogger().Error("Main",
+                      "TMainForm::closeEvent(): unable to save the settings (%s) -- this session's changes are lost\n",
                       reason.c_str());
     settingsFailureTold_ = true;
     const DisplayText texts;

@@ -16,7 +16,7 @@ namespace {
 
 // The caption key of each tab, by id.
 constexpr const char* kTabCaptionKeys[kTabCount] = {
-    "MNFRM_SwbdDirTab",     "MNFRM_SwbdAutoAttTab",  "MNFRM_SwbdPkgOrbTab",   "MNFRM_SwbdCallQTab",
+    "MNFRM_SwbdDirTab",     "MNFRM_SwbdAutoAttTab",  "MNFRM_SwbdPkgOrbTab",  "MNFRM_SwbdCallQTab",
     "MNFRM_SwbdCallMonTab", "MNFRM_SwbdHistCallTab", "MNFRM_SwbdActCallTab", "MNFRM_SwbdFavTab",
 };
 
@@ -161,9 +161,9 @@ void TMainForm::createSwitchboard()
         // A tab whose pane is not built has nothing to show.
         if (!pane(id))
             continue;
-        auto tab = std::make_unique<PageCtlTab>(
-            normalTemplate, selectedTemplate, kTabWidth,
-            QString::fromStdString(DisplayText().GetText(kTabCaptionKeys[id])), font(), pane(id).frame);
+        auto tab = std::make_unique<PageCtlTab>(normalTemplate, selectedTemplate, kTabWidth,
+                                                QString::fromStdString(DisplayText().GetText(kTabCaptionKeys[id])),
+                                                font(), pane(id).frame);
         if (hasSwbTab(selected, id))
             shown.push_back(tab.get());
         tabMap_[id] = std::move(tab);
@@ -204,7 +204,9 @@ void TMainForm::destroySwitchboard()
     }
     frameSwitchboard_->ClearTabs();
     tabMap_.clear();
-    for (const SwbTabID id : {kTabDir, kTabAutoAtt, kTabPkgOrb}) deletePane(pane(id));
+    for (const SwbTabID id : {kTabDir, kTabAutoAtt, kTabPkgOrb})
+        deletePane(pane(id));
     deletePane(acdAgentsPane_);
-    for (const SwbTabID id : {kTabCallQ, kTabCallMon, kTabHist, kTabActCall, kTabFav}) deletePane(pane(id));
+    for (const SwbTabID id : {kTabCallQ, kTabCallMon, kTabHist, kTabActCall, kTabFav})
+        deletePane(pane(id));
 }

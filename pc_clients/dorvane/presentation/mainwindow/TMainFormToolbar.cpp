@@ -24,12 +24,12 @@
 #include "pc_clients/dorvane/phonectl/StationConfig.h"
 #include "pc_clients/dorvane/presentation/dialogs/TAboutForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TCallRecOptsForm.h"
-#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
 #include "pc_clients/dorvane/presentation/dialogs/TSwbOptsForm.h"
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
+#include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
@@ -40,8 +40,8 @@ namespace {
 constexpr const char* kHelpFileName = "DorvaneHelp.pdf";
 
 // The buttons that follow the mask, by MaskButton.
-constexpr const char* kMaskButtonNames[] = {"barbtnAnswer", "barbtnRelease",    "barbtnHoldResume",
-                                            "barbtnPark",   "barbtnXfr",        "barbtnXfrToVmail",
+constexpr const char* kMaskButtonNames[] = {"barbtnAnswer",    "barbtnRelease", "barbtnHoldResume",
+                                            "barbtnPark",      "barbtnXfr",     "barbtnXfrToVmail",
                                             "barbtnCancelXfr", "barbtnDSS",     "barbtnRecord"};
 
 struct TextOfButton {
@@ -278,8 +278,8 @@ void TMainForm::buildDialMenu()
     StationConfig()->GetStationAppearanceConfig(station);
     dialMenuApps_ = MakeStationCallApps(desc.appearanceName, station.callAppearances);
     for (std::size_t i = 0; i < dialMenuApps_.size(); ++i) {
-        QAction* entry = barPopupMenuDial_->addAction(
-            QString::fromStdString(EscapeMenuCaption(dialMenuApps_[i]->GetName())));
+        QAction* entry =
+            barPopupMenuDial_->addAction(QString::fromStdString(EscapeMenuCaption(dialMenuApps_[i]->GetName())));
         const int tag = static_cast<int>(i);
         connect(entry, &QAction::triggered, this, [this, tag] { barbtnDialClick(tag); });
     }
@@ -310,8 +310,8 @@ void TMainForm::buildPageMenu()
     if (config->GetDefaultPagingNumberPlan(plan))
         pageTag_ = DefaultPagingZoneIndex(pagingZones_, plan);
     for (std::size_t i = 0; i < pagingZones_.size(); ++i) {
-        QAction* entry = barPopupMenuPage_->addAction(
-            QString::fromStdString(EscapeMenuCaption(pagingZones_[i]->GetName())));
+        QAction* entry =
+            barPopupMenuPage_->addAction(QString::fromStdString(EscapeMenuCaption(pagingZones_[i]->GetName())));
         const int tag = static_cast<int>(i);
         connect(entry, &QAction::triggered, this, [this, tag] { barbtnPageClick(tag); });
     }
@@ -355,8 +355,8 @@ void TMainForm::showDialNumber(const std::string& text)
         const int textHeight = painter.fontMetrics().height();
         const int y = (inset.height() - textHeight) / 2 + 2;
         painter.setClipRect(inset);
-        painter.drawText(QRect(5, y, inset.right() - 5 + 1, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         shown);
+        painter.drawText(QRect(5, y, inset.right() - 5 + 1, textHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     }
     barlbDialNumber_->setPixmap(glyph);
     barlbDialNumber_->setAccessibleName(shown);

@@ -15,9 +15,9 @@ struct CfgPagingZone;
 
 // The toolbar buttons that follow the mask, in toolbar order.
 enum class MaskButton { Answer, Release, HoldResume, Park, Xfr, XfrToVmail, CancelXfr, DSS, Record };
-inline constexpr MaskButton kMaskButtons[] = {MaskButton::Answer,    MaskButton::Release,    MaskButton::HoldResume,
-                                              MaskButton::Park,      MaskButton::Xfr,        MaskButton::XfrToVmail,
-                                              MaskButton::CancelXfr, MaskButton::DSS,        MaskButton::Record};
+inline constexpr MaskButton kMaskButtons[] = {MaskButton::Answer,    MaskButton::Release, MaskButton::HoldResume,
+                                              MaskButton::Park,      MaskButton::Xfr,     MaskButton::XfrToVmail,
+                                              MaskButton::CancelXfr, MaskButton::DSS,     MaskButton::Record};
 
 // Whether the button is enabled for the mask; Record also needs the server to allow recording.
 bool IsButtonEnabled(MaskButton button, std::uint32_t mask, bool recordAllowed);
