@@ -90,8 +90,9 @@ const Stall kStalls[] = {
 // The stall's wait was let go of rather than run out, where it would run out by itself.
 void ExpectAbandoned(const Stall& stall, const ProgramUnderXvfb& x)
 {
-    if (stall.abandonedLine != nullptr)
+    if (stall.abandonedLine != nullptr) {
         EXPECT_NE(x.Log().find(stall.abandonedLine), std::string::npos) << x.Log();
+    }
 }
 
 struct EndingSignal {
