@@ -24,9 +24,15 @@ std::string StationConfigText(const Site& site, const Handset& handset)
     const User* owner = OwnerOf(site, handset);
     std::string text = "activecallslimit:" + std::to_string(kPhoneActiveCallsLimit) + "\n";
     text += "configfileversion:" + std::to_string(site.configFileVersion) + "\n";
-    text += std::string("currentphonedescription:") + kPhoneOwnAppearance + "," + handset.extension + "," +
-            handset.number + "," + (owner != nullptr ? owner->name : handset.name) + "," + handset.name + "," +
-            handset.mac + "\n";
+    // Appended piece by piece: GCC 12 at -O2 reads a long chain of string temporaries as an overrun.
+    text += "currentphonedescription:";
+    for (const std::string& field : {std::string(kPhoneOwnAppearance), handset.extension, handset.number,
+                                     owner != nullptr ? owner->name : handset.name, handset.name}) {
+        text += field;
+        text += ',';
+    }
+    text += handset.mac;
+    text += '\n';
     text += std::string("softwareversion:") + kPhoneSoftwareVersion + "\n";
 
     std::vector<std::string> appearances;
