@@ -24,7 +24,7 @@ std::string StationConfigText(const Site& site, const Handset& handset)
     const User* owner = OwnerOf(site, handset);
     std::string text = "activecallslimit:" + std::to_string(kPhoneActiveCallsLimit) + "\n";
     text += "configfileversion:" + std::to_string(site.configFileVersion) + "\n";
-    // Appended piece by piece: GCC 12 at -O2 reads a long chain of string temporaries as an overrun.
+    // Appended piece by piece: GCC 12 at -O2 reads a chain of string temporaries as an overrun.
     text += "currentphonedescription:";
     for (const std::string& field : {std::string(kPhoneOwnAppearance), handset.extension, handset.number,
                                      owner != nullptr ? owner->name : handset.name, handset.name}) {
@@ -33,7 +33,9 @@ std::string StationConfigText(const Site& site, const Handset& handset)
     }
     text += handset.mac;
     text += '\n';
-    text += std::string("softwareversion:") + kPhoneSoftwareVersion + "\n";
+    text += "softwareversion:";
+    text += kPhoneSoftwareVersion;
+    text += '\n';
 
     std::vector<std::string> appearances;
     for (int k = 1; k <= kPhoneCallAppearances; ++k) {

@@ -114,7 +114,11 @@ struct Reader {
         const char terminator[] = {close, '\n', '\0'};
         const std::size_t end = text.find(terminator, pos);
         if (end == std::string_view::npos) {
-            Fail(std::string("separator '") + close + "' not found");
+            // Built piece by piece: GCC 12 at -O2 reads a chain of string temporaries as an overrun.
+            std::string message = "separator '";
+            message += close;
+            message += "' not found";
+            Fail(std::move(message));
             return std::nullopt;
         }
         std::string_view value = text.substr(pos, end - pos);
