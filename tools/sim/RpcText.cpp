@@ -1,5 +1,7 @@
 #include "tools/sim/RpcText.h"
 
+#include <utility>
+
 #include "tools/sim/TextUtil.h"
 
 namespace dvsim {
