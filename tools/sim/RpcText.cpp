@@ -1,7 +1,5 @@
 #include "tools/sim/RpcText.h"
 
-#include <utility>
-
 #include "tools/sim/TextUtil.h"
 
 namespace dvsim {
@@ -116,11 +114,12 @@ struct Reader {
         const char terminator[] = {close, '\n', '\0'};
         const std::size_t end = text.find(terminator, pos);
         if (end == std::string_view::npos) {
-            // Built piece by piece: GCC 12 at -O2 reads a chain of string temporaries as an overrun.
+            // Built piece by piece and copied: GCC 12 at -O2 reads a chain of string temporaries, or a
+            // short string moved, as an overrun.
             std::string message = "separator '";
             message += close;
             message += "' not found";
-            Fail(std::move(message));
+            Fail(message);
             return std::nullopt;
         }
         std::string_view value = text.substr(pos, end - pos);
