@@ -171,10 +171,16 @@ std::vector<Bytes> BlfServer::SignedNodePackets(const std::vector<BlfNodeState>&
 
 std::vector<Bytes> BlfServer::NodePackets(const std::vector<NodeId>* only, std::uint8_t flags) const
 {
+    // Sorted once, so that picking a packet's worth out of a large site stays linear in the site.
+    std::vector<NodeId> wanted;
+    if (only != nullptr) {
+        wanted = *only;
+        std::sort(wanted.begin(), wanted.end());
+    }
     std::lock_guard lock(mutex_);
     std::vector<BlfNodeState> chosen;
     for (const auto& node : nodes_) {
-        if (only == nullptr || std::find(only->begin(), only->end(), node.nodeId) != only->end()) {
+        if (only == nullptr || std::binary_search(wanted.begin(), wanted.end(), node.nodeId)) {
             chosen.push_back(node);
         }
     }
