@@ -34,6 +34,7 @@
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "platform/FreeMemory.h"
 
 namespace {
 
@@ -234,6 +235,8 @@ void TMainForm::runStartSteps()
     recordAllowed_ = ServerConfig()->GetRecordAllowed();
     legend_ = new TLegendForm(this);
     started_ = true;
+    // The download and the population are done: what they used and freed need not stay resident.
+    platform::ReturnFreeMemory();
 }
 
 void TMainForm::failStart(const std::string& text, const std::string& caption)
