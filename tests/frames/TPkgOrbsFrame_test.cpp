@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -297,6 +298,26 @@ TEST_F(PkgOrbsFrameTest, ThePaneHiddenBeforeItsWindowEverShowedStopsItsTimer)
     now_ += 5;
     frame_.show();
     EXPECT_TRUE(frame_.IsDurationTimerActive());
+    EXPECT_EQ(Row(0).GetCell(2).GetText(), "1:03") << "the times are right the moment it shows";
+    frame_.setParent(nullptr);
+}
+
+// Minimised, the window is still "visible" to Qt; its panes only hear of it by spontaneous events.
+TEST_F(PkgOrbsFrameTest, TheTimerStopsWhileItsWindowIsMinimised)
+{
+    QWidget window;
+    frame_.setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AddOrbit("701", "Ann", 58);
+    frame_.PkgOrbsChanged(All());
+    ASSERT_TRUE(frame_.IsDurationTimerActive());
+
+    window.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame_.IsDurationTimerActive(); }));
+    now_ += 5;
+    window.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_.IsDurationTimerActive(); }));
     EXPECT_EQ(Row(0).GetCell(2).GetText(), "1:03") << "the times are right the moment it shows";
     frame_.setParent(nullptr);
 }

@@ -24,7 +24,7 @@ PaneTimer::PaneTimer(QWidget& pane, std::function<void()> onTick) : pane_(pane),
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] {
         // A page control may hide a widget around the pane without telling the pane.
-        if (IsHiddenOnPurpose(pane_)) {
+        if (offScreen_ || IsHiddenOnPurpose(pane_)) {
             timer_.stop();
             return;
         }
@@ -43,9 +43,13 @@ bool PaneTimer::eventFilter(QObject* watched, QEvent* event)
 {
     // The "to parent" events come with every hide() and show() of the pane itself, also while its
     // window has never been on screen, when Qt sends no Hide or Show event.
+    // A window minimised or otherwise taken off the screen by the window system stays "visible"
+    // to Qt: only the spontaneous Hide and Show events its panes get tell.
     const QEvent::Type type = event->type();
     if (watched == &pane_ && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ShowToParent ||
                               type == QEvent::HideToParent)) {
+        if (event->spontaneous())
+            offScreen_ = type == QEvent::Hide;
         Follow(type == QEvent::Show || type == QEvent::ShowToParent);
     }
     return QObject::eventFilter(watched, event);
@@ -53,7 +57,7 @@ bool PaneTimer::eventFilter(QObject* watched, QEvent* event)
 
 void PaneTimer::Follow(bool refreshOnStart)
 {
-    const bool run = wanted_ && !IsHiddenOnPurpose(pane_);
+    const bool run = wanted_ && !offScreen_ && !IsHiddenOnPurpose(pane_);
     if (run && !timer_.isActive()) {
         if (refreshOnStart)
             onTick_();

@@ -6,7 +6,7 @@
 class QWidget;
 
 // A pane's one-second refresh timer. It runs exactly while the pane wants it and the pane is not
-// hidden on purpose (its tab not selected, a window around it hidden): a quiet program does not
+// hidden (its tab not selected, a window around it hidden or minimised): a quiet program does not
 // wake up for what nobody sees. When the pane shows again with the timer wanted, its rows are
 // brought up to date at once and the beat starts from there. A pane not yet put on screen, such
 // as one filled before its window first shows, counts as shown. GUI thread.
@@ -32,4 +32,6 @@ private:
     std::function<void()> onTick_;
     QTimer timer_;
     bool wanted_ = false;
+    // The window system has taken the pane's window off the screen (minimised, unmapped).
+    bool offScreen_ = false;
 };
