@@ -270,14 +270,14 @@ void ListFrame::sortElements()
 
 ListRow* ListFrame::RowOf(const CommandParam* element) const
 {
-    const auto found = indexOf_.find(element);
-    return found != indexOf_.end() ? &rowAt(found->second) : nullptr;
+    const std::optional<int> index = positions_.Find(element);
+    return index ? &rowAt(*index) : nullptr;
 }
 
 ListRow* ListFrame::madeRowOf(const CommandParam* element) const
 {
-    const auto found = indexOf_.find(element);
-    return found != indexOf_.end() ? rows_[static_cast<std::size_t>(found->second)].get() : nullptr;
+    const std::optional<int> index = positions_.Find(element);
+    return index ? rows_[static_cast<std::size_t>(*index)].get() : nullptr;
 }
 
 ListRow* ListFrame::RowAt(QPoint point) const
@@ -367,12 +367,12 @@ void ListFrame::recycleRows()
         }
     }
     rows_.clear();
-    indexOf_.clear();
+    positions_.Clear();
 }
 
 void ListFrame::destroyRows()
 {
-    indexOf_.clear();
+    positions_.Clear();
     rows_.clear();
 }
 
@@ -456,10 +456,7 @@ void ListFrame::layout()
 
     // The rows themselves are made as they are painted or asked for.
     rows_.resize(elements_.size());
-    indexOf_.reserve(elements_.size());
-    for (int index = 0; index < count; ++index) {
-        indexOf_.try_emplace(elements_[static_cast<std::size_t>(index)], index);
-    }
+    positions_.Assign(elements_);
 }
 
 int ListFrame::frameWidth() const { return std::max(width(), 0); }

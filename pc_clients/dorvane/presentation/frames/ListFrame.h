@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "pc_clients/dorvane/presentation/frames/ElementPositions.h"
 #include "pc_clients/dorvane/presentation/frames/ListGeometry.h"
 #include "pc_clients/dorvane/presentation/frames/ListRow.h"
 #include "pc_clients/dorvane/presentation/frames/ListSettings.h"
@@ -323,9 +323,7 @@ private:
     // One slot per listed element, null until its row is made: rows are made while painting and
     // hit-testing, hence mutable.
     mutable std::vector<std::unique_ptr<ListRow>> rows_;
-    // The list index of each listed element (the first, should one be listed twice), so that a
-    // change of one element finds its row at once in a long list.
-    std::unordered_map<const CommandParam*, int> indexOf_;
+    ElementPositions positions_;
     mutable std::vector<std::unique_ptr<ListRow>> pool_;
     // A row being made draws nothing yet: its repaint requests are dropped.
     mutable bool makingRow_ = false;
