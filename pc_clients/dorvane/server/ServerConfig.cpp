@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/server/ServerConfig.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/SharedInstance.h"
@@ -50,14 +51,15 @@ bool ServerConfig_impl::getValue(const T& value, T& out)
 }
 
 template <class Record>
-bool ServerConfig_impl::getRecords(const std::vector<std::unique_ptr<Record>>& records, std::vector<const Record*>& out)
+bool ServerConfig_impl::getRecords(const std::deque<Record>& records, std::vector<const Record*>& out)
 {
     AutoLock lock(*this);
     if (!loaded_)
         return false;
     out.clear();
-    for (const auto& record : records)
-        out.push_back(record.get());
+    out.reserve(records.size());
+    for (const Record& record : records)
+        out.push_back(&record);
     return true;
 }
 

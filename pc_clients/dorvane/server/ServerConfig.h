@@ -7,8 +7,8 @@
 // valid until the next load or until the last handle is gone.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,7 +109,7 @@ private:
     template <class T>
     bool getValue(const T& value, T& out);
     template <class Record>
-    bool getRecords(const std::vector<std::unique_ptr<Record>>& records, std::vector<const Record*>& out);
+    bool getRecords(const std::deque<Record>& records, std::vector<const Record*>& out);
 
     std::string serverAddress_;
     bool loaded_ = false;
@@ -120,24 +120,26 @@ private:
     std::uint8_t activeCallsViewable_ = 0;
     KeyBytes8 adminKey_{};
     std::map<std::uint32_t, BLFNodeType> nodeTypes_;
-    std::vector<std::unique_ptr<CfgAutoAttendant>> autoAttendants_;
+    // The records live in deques: they never move as more are read, and a large site's thousands
+    // of them are not each an allocation of their own.
+    std::deque<CfgAutoAttendant> autoAttendants_;
     bool recordAllowed_ = false;
     std::vector<bool> callQueueSupervisor_;
-    std::vector<std::unique_ptr<CfgCallMonitor>> callMonitors_;
-    std::vector<std::unique_ptr<CfgCallQueue>> callQueues_;
-    std::vector<std::unique_ptr<CfgExtension>> extensions_;
-    std::vector<std::unique_ptr<CfgHandset>> handsets_;
-    std::vector<std::unique_ptr<CfgHDHandset>> hdHandsets_;
-    std::vector<std::unique_ptr<CfgLoggedOnUserHandset>> loggedOnUserHandsets_;
+    std::deque<CfgCallMonitor> callMonitors_;
+    std::deque<CfgCallQueue> callQueues_;
+    std::deque<CfgExtension> extensions_;
+    std::deque<CfgHandset> handsets_;
+    std::deque<CfgHDHandset> hdHandsets_;
+    std::deque<CfgLoggedOnUserHandset> loggedOnUserHandsets_;
     std::string callPickupPrefixPlan_;
     std::string defaultPagingNumberPlan_;
     std::string lineAccessPlan_;
     std::string loggedOnUser_;
     std::int32_t maxCallsInQueue_ = 0;
-    std::vector<std::unique_ptr<CfgOutsideLine>> outsideLines_;
-    std::vector<std::unique_ptr<CfgPagingZone>> pagingZones_;
-    std::vector<std::unique_ptr<CfgParkingOrbit>> parkingOrbits_;
-    std::vector<std::unique_ptr<CfgSpeedDial>> speedDials_;
+    std::deque<CfgOutsideLine> outsideLines_;
+    std::deque<CfgPagingZone> pagingZones_;
+    std::deque<CfgParkingOrbit> parkingOrbits_;
+    std::deque<CfgSpeedDial> speedDials_;
     std::string voiceMailPrefixPlan_;
     std::vector<std::uint32_t> acdBlfNodes_;
 };

@@ -67,7 +67,7 @@ void ServerConfig_impl::parseRecords(const RecordListSpec& spec, const std::stri
 bool ServerConfig_impl::parseAutoAttendants(const std::string& value)
 {
     parseRecords(kAutoAttendants, value, [this](const std::vector<std::string>& f) {
-        autoAttendants_.push_back(std::make_unique<CfgAutoAttendant>(CfgAutoAttendant{trimLeadingBlanks(f[0]), f[1]}));
+        autoAttendants_.push_back(CfgAutoAttendant{trimLeadingBlanks(f[0]), f[1]});
     });
     return true;
 }
@@ -75,9 +75,8 @@ bool ServerConfig_impl::parseAutoAttendants(const std::string& value)
 bool ServerConfig_impl::parseCallMonitors(const std::string& value)
 {
     parseRecords(kCallMonitors, value, [this](const std::vector<std::string>& f) {
-        auto& monitor = callMonitors_.emplace_back(
-            std::make_unique<CfgCallMonitor>(CfgCallMonitor{readDecimalU32(f[0]), f[1], f[2]}));
-        SetBLFNodeType(monitor->id, kBLFCallMonitor);
+        const CfgCallMonitor& monitor = callMonitors_.emplace_back(CfgCallMonitor{readDecimalU32(f[0]), f[1], f[2]});
+        SetBLFNodeType(monitor.id, kBLFCallMonitor);
     });
     return true;
 }
@@ -85,9 +84,8 @@ bool ServerConfig_impl::parseCallMonitors(const std::string& value)
 bool ServerConfig_impl::parseCallQueues(const std::string& value)
 {
     parseRecords(kCallQueues, value, [this](const std::vector<std::string>& f) {
-        auto& queue = callQueues_.emplace_back(
-            std::make_unique<CfgCallQueue>(CfgCallQueue{readDecimalU32(f[0]), f[1], f[2], f[3]}));
-        SetBLFNodeType(queue->id, kBLFCallQueue);
+        const CfgCallQueue& queue = callQueues_.emplace_back(CfgCallQueue{readDecimalU32(f[0]), f[1], f[2], f[3]});
+        SetBLFNodeType(queue.id, kBLFCallQueue);
     });
     return true;
 }
@@ -95,7 +93,7 @@ bool ServerConfig_impl::parseCallQueues(const std::string& value)
 bool ServerConfig_impl::parseExtensions(const std::string& value)
 {
     parseRecords(kExtensions, value, [this](const std::vector<std::string>& f) {
-        extensions_.push_back(std::make_unique<CfgExtension>(CfgExtension{trimLeadingBlanks(f[0]), f[2], f[1]}));
+        extensions_.push_back(CfgExtension{trimLeadingBlanks(f[0]), f[2], f[1]});
     });
     return true;
 }
@@ -103,9 +101,9 @@ bool ServerConfig_impl::parseExtensions(const std::string& value)
 bool ServerConfig_impl::parseHandsets(const std::string& value)
 {
     parseRecords(kHandsets, value, [this](const std::vector<std::string>& f) {
-        auto& handset = handsets_.emplace_back(
-            std::make_unique<CfgHandset>(CfgHandset{readDecimalU32(f[0]), f[1], f[2], readFlag(f[3]), f[4]}));
-        SetBLFNodeType(handset->id, kBLFHandset);
+        const CfgHandset& handset =
+            handsets_.emplace_back(CfgHandset{readDecimalU32(f[0]), f[1], f[2], readFlag(f[3]), f[4]});
+        SetBLFNodeType(handset.id, kBLFHandset);
     });
     return true;
 }
@@ -113,7 +111,7 @@ bool ServerConfig_impl::parseHandsets(const std::string& value)
 bool ServerConfig_impl::parseHDHandsets(const std::string& value)
 {
     parseRecords(kHDHandsets, value, [this](const std::vector<std::string>& f) {
-        hdHandsets_.push_back(std::make_unique<CfgHDHandset>(CfgHDHandset{readDecimalU32(f[0]), f[1]}));
+        hdHandsets_.push_back(CfgHDHandset{readDecimalU32(f[0]), f[1]});
     });
     return true;
 }
@@ -121,8 +119,8 @@ bool ServerConfig_impl::parseHDHandsets(const std::string& value)
 bool ServerConfig_impl::parseLoggedOnUserHandsets(const std::string& value)
 {
     parseRecords(kLoggedOnUserHandsets, value, [this](const std::vector<std::string>& f) {
-        loggedOnUserHandsets_.push_back(std::make_unique<CfgLoggedOnUserHandset>(
-            CfgLoggedOnUserHandset{readDecimalU32(f[0]), f[1], f[2], f[3], readDecimalU32(f[4])}));
+        loggedOnUserHandsets_.push_back(
+            CfgLoggedOnUserHandset{readDecimalU32(f[0]), f[1], f[2], f[3], readDecimalU32(f[4])});
     });
     return true;
 }
@@ -130,9 +128,8 @@ bool ServerConfig_impl::parseLoggedOnUserHandsets(const std::string& value)
 bool ServerConfig_impl::parseOutsideLines(const std::string& value)
 {
     parseRecords(kOutsideLines, value, [this](const std::vector<std::string>& f) {
-        auto& line = outsideLines_.emplace_back(
-            std::make_unique<CfgOutsideLine>(CfgOutsideLine{readDecimalU32(f[0]), f[1], f[2]}));
-        SetBLFNodeType(line->id, kBLFOutsideLine);
+        const CfgOutsideLine& line = outsideLines_.emplace_back(CfgOutsideLine{readDecimalU32(f[0]), f[1], f[2]});
+        SetBLFNodeType(line.id, kBLFOutsideLine);
     });
     return true;
 }
@@ -140,7 +137,7 @@ bool ServerConfig_impl::parseOutsideLines(const std::string& value)
 bool ServerConfig_impl::parsePagingZones(const std::string& value)
 {
     parseRecords(kPagingZones, value, [this](const std::vector<std::string>& f) {
-        pagingZones_.push_back(std::make_unique<CfgPagingZone>(CfgPagingZone{trimLeadingBlanks(f[0]), f[1]}));
+        pagingZones_.push_back(CfgPagingZone{trimLeadingBlanks(f[0]), f[1]});
     });
     return true;
 }
@@ -148,7 +145,7 @@ bool ServerConfig_impl::parsePagingZones(const std::string& value)
 bool ServerConfig_impl::parseSpeedDials(const std::string& value)
 {
     parseRecords(kSpeedDials, value, [this](const std::vector<std::string>& f) {
-        speedDials_.push_back(std::make_unique<CfgSpeedDial>(CfgSpeedDial{trimLeadingBlanks(f[0]), f[1], f[2]}));
+        speedDials_.push_back(CfgSpeedDial{trimLeadingBlanks(f[0]), f[1], f[2]});
     });
     return true;
 }
@@ -159,9 +156,9 @@ bool ServerConfig_impl::parsePkgOrbits(const std::string& value)
     std::vector<std::string> entries;
     splitAtChar(value, ',', entries);
     for (const std::string& entry : entries) {
-        auto& orbit = parkingOrbits_.emplace_back(std::make_unique<CfgParkingOrbit>());
-        orbit->id = readDecimalU32(entry);
-        SetBLFNodeType(orbit->id, kBLFParkingOrbit);
+        CfgParkingOrbit& orbit = parkingOrbits_.emplace_back();
+        orbit.id = readDecimalU32(entry);
+        SetBLFNodeType(orbit.id, kBLFParkingOrbit);
     }
     return true;
 }
@@ -173,7 +170,7 @@ bool ServerConfig_impl::parsePkgOrbitsNumPlan(const std::string& value)
     splitAtChar(value, ',', entries);
     // Entries beyond the last orbit have no orbit to number.
     for (std::size_t i = 0; i < entries.size() && i < parkingOrbits_.size(); ++i)
-        parkingOrbits_[i]->number = entries[i];
+        parkingOrbits_[i].number = entries[i];
     return true;
 }
 
