@@ -1,6 +1,8 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ExtensionTable.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -9,39 +11,47 @@ bool NumberBefore(const ExtensionTable::Entry& entry, const std::string& number)
 
 }  // namespace
 
+void ExtensionTable::Builder::Reserve(std::size_t records)
+{
+    records_.reserve(records);
+    renames_.reserve(records);
+}
+
 void ExtensionTable::Builder::AddHandset(const std::string& number, const std::string& userName,
                                          const std::string& name)
 {
-    records_.push_back({{number, userName, name}, false});
+    records_.push_back({number, userName, name});
+    renames_.push_back(false);
 }
 
 void ExtensionTable::Builder::AddNumber(const std::string& number, const std::string& userName,
                                         const std::string& name)
 {
-    records_.push_back({{number, userName, name}, true});
+    records_.push_back({number, userName, name});
+    renames_.push_back(true);
 }
 
 ExtensionTable ExtensionTable::Builder::Build() &&
 {
-    // Stable, so that the records of one number stay in configuration order.
-    std::stable_sort(records_.begin(), records_.end(),
-                     [](const Record& a, const Record& b) { return a.entry.number < b.entry.number; });
-    std::size_t kept = 0;
-    for (Record& record : records_) {
-        Entry* const last = kept == 0 ? nullptr : &records_[kept - 1].entry;
-        if (last != nullptr && last->number == record.entry.number) {
-            if (record.renames)
-                last->name = std::move(record.entry.name);
-            continue;
-        }
-        if (&record != &records_[kept])
-            records_[kept] = std::move(record);
-        ++kept;
-    }
+    // The records' places are sorted, not the records: stable, so that the records of one number
+    // stay in configuration order.
+    std::vector<std::uint32_t> order(records_.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return records_[a].number < records_[b].number; });
+    std::size_t numbers = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        numbers += i == 0 || records_[order[i - 1]].number != records_[order[i]].number;
+
     ExtensionTable table;
-    table.entries_.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i)
-        table.entries_.push_back(std::move(records_[i].entry));
+    table.entries_.reserve(numbers);
+    for (const std::uint32_t at : order) {
+        Entry& record = records_[at];
+        if (table.entries_.empty() || table.entries_.back().number != record.number)
+            table.entries_.push_back(std::move(record));
+        else if (renames_[at])
+            table.entries_.back().name = std::move(record.name);
+    }
     return table;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,15 @@ public:
     // a later extension or speed dial of that number renames it, a later handset does not.
     class Builder {
     public:
+        // Room for this many records, so that a large configuration is copied in once.
+        void Reserve(std::size_t records);
         void AddHandset(const std::string& number, const std::string& userName, const std::string& name);
         void AddNumber(const std::string& number, const std::string& userName, const std::string& name);
         ExtensionTable Build() &&;
 
     private:
-        struct Record {
-            Entry entry;
-            bool renames = false;
-        };
-        std::vector<Record> records_;
+        std::vector<Entry> records_;
+        std::vector<bool> renames_;
     };
 
     // Null when the table lacks the number.

@@ -22,10 +22,13 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
     viewersHoldElements_ = viewersHeld;
     templates_ = HandsetTemplates(handsets);
     populating_.emplace();
+    populating_->table.Reserve(handsets.size() + extensions.size() + speedDials.size());
+    populating_->free.reserve(extensions.size() + speedDials.size());
     for (const CfgHandset* handset : handsets) {
         if (handset != nullptr)
             addHandset(*handset);
     }
+    populating_->shown.reserve(shown_.size());
     for (const auto& [nodeId, element] : shown_)
         populating_->shown.insert(element->GetExtensionText());
     for (const CfgExtension* extension : extensions) {
