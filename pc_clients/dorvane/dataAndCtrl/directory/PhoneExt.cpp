@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 
+#include <functional>
 #include <utility>
 
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -20,30 +21,42 @@ int CompareExtensions(const std::string& a, const std::string& b)
     return CompareIgnoringCase(a, b);
 }
 
-std::unique_ptr<StationCallApp> MakeOwnAppearance()
+using PrefixPlanGetter = bool (ServerConfig_impl::*)(std::string&);
+
+// The configuration's prefix plan before the extension; a configuration that is not loaded gives
+// no prefix: the extension alone.
+std::string Prefixed(PrefixPlanGetter prefixPlan, const std::string& extension)
 {
-    return std::make_unique<StationCallApp>(OwnAppearanceName(), "");
+    std::string prefix;
+    const ServerConfig config;
+    std::invoke(prefixPlan, config.operator->(), prefix);
+    return prefix + extension;
 }
 
 }  // namespace
 
 PhoneExt::PhoneExt(std::uint32_t handsetId, std::string name, std::string userName, bool hasExtension,
                    const std::string& extension, bool hotDesk)
-    : name_(std::move(name)),
-      userName_(std::move(userName)),
-      ownAppearance_(MakeOwnAppearance()),
-      handset_(true),
-      nodeId_(handsetId),
-      hotDesk_(hotDesk)
+    : name_(std::move(name)), userName_(std::move(userName)), nodeId_(handsetId), handset_(true), hotDesk_(hotDesk)
 {
     if (hasExtension)
         StoreExtension(extension);
 }
 
 PhoneExt::PhoneExt(std::string name, std::string userName, const std::string& number)
-    : name_(std::move(name)), userName_(std::move(userName)), ownAppearance_(MakeOwnAppearance())
+    : name_(std::move(name)), userName_(std::move(userName))
 {
     StoreExtension(number);
+}
+
+PhoneExt::PhoneExt(const HandsetTemplate& handset)
+    : CommandParam(handset.commandParamId),
+      name_(handset.name),
+      userName_(handset.userName),
+      nodeId_(handset.handsetId),
+      handset_(true)
+{
+    StoreExtension(handset.extension);
 }
 
 PhoneExt::PhoneExt(const PhoneExt& other)
@@ -53,16 +66,13 @@ PhoneExt::PhoneExt(const PhoneExt& other)
       name_(other.name_),
       userName_(other.userName_),
       presence_(other.presence_),
-      pickupDialString_(other.pickupDialString_),
-      voicemailDialString_(other.voicemailDialString_),
-      ownAppearance_(MakeOwnAppearance()),
-      handset_(other.handset_),
+      extension_(other.extension_),
       nodeId_(other.nodeId_),
       state_(other.state_),
+      handset_(other.handset_),
       dnd_(other.dnd_),
       hotDesk_(other.hotDesk_),
       hasExtension_(other.hasExtension_),
-      extension_(other.extension_),
       extensionDiffers_(other.extensionDiffers_)
 {
 }
@@ -73,27 +83,24 @@ void PhoneExt::StoreExtension(const std::string& extension)
 {
     hasExtension_ = !extension.empty();
     extension_ = extension;
-    MakeDialStrings();
 }
 
-void PhoneExt::MakeDialStrings()
+StationCallApp& PhoneExt::OwnAppearance() const
 {
-    if (!hasExtension_) {
-        pickupDialString_.clear();
-        voicemailDialString_.clear();
-        return;
-    }
-    // A configuration that is not loaded gives no prefixes: the extension alone.
-    std::string pickupPrefix;
-    std::string voicemailPrefix;
-    ServerConfig config;
-    config->GetCallPickupPrefixPlan(pickupPrefix);
-    config->GetVoiceMailPrefixPlan(voicemailPrefix);
-    pickupDialString_ = pickupPrefix + extension_;
-    voicemailDialString_ = voicemailPrefix + extension_;
+    if (!ownAppearance_)
+        ownAppearance_ = std::make_unique<StationCallApp>(OwnAppearanceName(), "");
+    return *ownAppearance_;
 }
 
-std::string PhoneExt::GetVoicemailDialString() const { return hasExtension_ ? voicemailDialString_ : std::string(); }
+std::string PhoneExt::GetPickupDialString() const
+{
+    return hasExtension_ ? Prefixed(&ServerConfig_impl::GetCallPickupPrefixPlan, extension_) : std::string();
+}
+
+std::string PhoneExt::GetVoicemailDialString() const
+{
+    return hasExtension_ ? Prefixed(&ServerConfig_impl::GetVoiceMailPrefixPlan, extension_) : std::string();
+}
 
 std::string PhoneExt::GetHandsetIdText() const { return handset_ ? std::to_string(nodeId_) : std::string(); }
 
@@ -154,14 +161,14 @@ bool PhoneExt::Answer()
 {
     if (!CanAnswer())
         return Fail("Answer", "not currently in answerable state");
-    return Dial("Answer", *ownAppearance_, pickupDialString_, false);
+    return Dial("Answer", OwnAppearance(), GetPickupDialString(), false);
 }
 
 bool PhoneExt::Intercom()
 {
     if (!CanIntercom())
         return Fail("Intercom", "not currently can not intercom");
-    return Dial("Intercom", *ownAppearance_, GetDialText(), true);
+    return Dial("Intercom", OwnAppearance(), GetDialText(), true);
 }
 
 bool PhoneExt::DialNumber(CommandParam& callAppearance)
@@ -181,7 +188,7 @@ bool PhoneExt::PerformDefaultAction()
     if (CanAnswer())
         return Answer() || Fail("PerformDefaultAction", "underlying answer command failed.");
     if (CanDialNumber())
-        return DialNumber(*ownAppearance_) || Fail("PerformDefaultAction", "underlying dial commmand failed.");
+        return DialNumber(OwnAppearance()) || Fail("PerformDefaultAction", "underlying dial commmand failed.");
     return Fail("PerformDefaultAction", "can not dial and can not answer");
 }
 

@@ -7,6 +7,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/VoicemailDestination.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/Fav.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/HandsetTemplates.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
 // One entry of the switchboard's extensions and of the favourites: a handset of the phone system
@@ -14,10 +15,11 @@
 // calls it, calls it by intercom or transfers a call to it; an own call can also be transferred
 // to its voice mail.
 //
-// The pickup and voice-mail dial strings follow the element's extension: they are made again
-// whenever the extension changes (hot desking), so nothing ever dials the extension it had before.
-// A copy answers to the same command-parameter id but has its own phone-control handle and own
-// appearance.
+// The pickup and voice-mail dial strings are made from the element's extension when asked, so
+// after hot desking nothing ever dials the extension it had before. A copy answers to the same
+// command-parameter id but has its own phone-control handle and own appearance. The own
+// appearance is made on first use: of the thousands of elements of a large site, few are ever
+// dialled from.
 //
 // GUI thread only; the dialling operations block it until the phone answers the command.
 class PhoneExt : public CommandParam, public VoicemailDestination, public Fav {
@@ -33,6 +35,8 @@ public:
              const std::string& extension, bool hotDesk);
     // An extension, or a speed dial (with an empty user name and its number as extension).
     PhoneExt(std::string name, std::string userName, const std::string& number);
+    // The handset showing its own extension (or none), answering to the template's id.
+    explicit PhoneExt(const HandsetTemplate& handset);
     PhoneExt(const PhoneExt& other);
     PhoneExt& operator=(const PhoneExt&) = delete;
     ~PhoneExt() override;
@@ -86,7 +90,8 @@ public:
     const std::string& GetName() const { return name_; }
     const std::string& GetUserName() const { return userName_; }
     const std::string& GetPresence() const { return presence_; }
-    const std::string& GetPickupDialString() const { return pickupDialString_; }
+    // The pickup dial string when the element has an extension, else an empty text.
+    std::string GetPickupDialString() const;
     bool IsHandset() const { return handset_; }
     bool IsHotDesk() const { return hotDesk_; }
     bool IsExtensionDiffers() const { return extensionDiffers_; }
@@ -94,7 +99,7 @@ public:
     bool IsDND() const { return dnd_; }
     int GetState() const { return state_; }
     std::uint32_t GetNodeId() const { return nodeId_; }
-    const StationCallApp& GetOwnAppearance() const { return *ownAppearance_; }
+    const StationCallApp& GetOwnAppearance() const { return OwnAppearance(); }
 
     static bool LessByExtension(const PhoneExt* a, const PhoneExt* b);
     static bool GreaterByExtension(const PhoneExt* a, const PhoneExt* b);
@@ -103,7 +108,7 @@ public:
 
 private:
     void StoreExtension(const std::string& extension);
-    void MakeDialStrings();
+    StationCallApp& OwnAppearance() const;
     // Dials on the appearance; on a refusal logs the operation's failure with the result text.
     bool Dial(const std::string& operation, const StationCallApp& appearance, const std::string& number, bool intercom);
     bool Fail(const std::string& operation, const std::string& reason) const;
@@ -112,15 +117,13 @@ private:
     std::string name_;
     std::string userName_;
     std::string presence_;
-    std::string pickupDialString_;
-    std::string voicemailDialString_;
-    std::unique_ptr<StationCallApp> ownAppearance_;
-    bool handset_ = false;
+    std::string extension_;
+    mutable std::unique_ptr<StationCallApp> ownAppearance_;
     std::uint32_t nodeId_ = 0;
     int state_ = 0;
+    bool handset_ = false;
     bool dnd_ = false;
     bool hotDesk_ = false;
     bool hasExtension_ = false;
-    std::string extension_;
     bool extensionDiffers_ = false;
 };

@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/NotifyViewers.h"
@@ -19,11 +20,15 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
     const bool viewersHeld = viewersHoldElements_;
     Clear();
     viewersHoldElements_ = viewersHeld;
+    templates_ = HandsetTemplates(handsets);
+    populating_.emplace();
+    populating_->table.Reserve(handsets.size() + extensions.size() + speedDials.size());
+    populating_->free.reserve(extensions.size() + speedDials.size());
     for (const CfgHandset* handset : handsets) {
         if (handset != nullptr)
-            addHandset(handset->id, handset->name, handset->number, handset->extension);
+            addHandset(*handset);
     }
-    populating_.emplace();
+    populating_->shown.reserve(shown_.size());
     for (const auto& [nodeId, element] : shown_)
         populating_->shown.insert(element->GetExtensionText());
     for (const CfgExtension* extension : extensions) {
@@ -34,6 +39,7 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
         if (speedDial != nullptr)
             addExtension(speedDial->name, "", speedDial->number);
     }
+    extensionTable_ = std::move(populating_->table).Build();
     populating_.reset();
     // The records a later one of the same number replaced left empty places.
     std::erase_if(free_, [](const Element& element) { return !element; });
@@ -48,31 +54,24 @@ void PhoneExtsMaster::Clear()
 {
     free_.clear();
     shown_.clear();
-    templates_.clear();
-    extensionTable_.clear();
+    templates_ = {};
+    extensionTable_ = {};
     presences_.clear();
     viewersHoldElements_ = false;
 }
 
-void PhoneExtsMaster::addHandset(std::uint32_t handsetId, const std::string& name, const std::string& userName,
-                                 const std::string& extension)
+void PhoneExtsMaster::addHandset(const CfgHandset& handset)
 {
-    auto found = templates_.find(handsetId);
-    if (found == templates_.end()) {
-        found = templates_
-                    .emplace(handsetId, std::make_unique<PhoneExt>(handsetId, name, userName, !extension.empty(),
-                                                                   extension, false))
-                    .first;
-    }
-    if (extension.empty())
+    if (handset.extension.empty())
         return;
-    DeleteFree(extension);
-    extensionTable_.try_emplace(extension, CfgExtension{extension, userName, name});
-    if (PhoneExt* shown = FindShown(handsetId)) {
-        shown->SetExtensionIfNone(extension);
-        shown->SetName(name);
+    DeleteFree(handset.extension);
+    populating_->table.AddHandset(handset.extension, handset.number, handset.name);
+    if (PhoneExt* shown = FindShown(handset.id)) {
+        shown->SetExtensionIfNone(handset.extension);
+        shown->SetName(handset.name);
     } else {
-        shown_.emplace(handsetId, std::make_unique<PhoneExt>(*found->second));
+        // Made from the handset's first record, which may not be this one.
+        shown_.emplace(handset.id, std::make_unique<PhoneExt>(*templates_.Find(handset.id)));
     }
 }
 
@@ -89,9 +88,10 @@ void PhoneExtsMaster::addExtension(const std::string& name, const std::string& u
         if (populating_)
             populating_->free[number] = free_.size() - 1;
     }
-    const auto [entry, added] = extensionTable_.try_emplace(number, CfgExtension{number, userName, name});
-    if (!added)
-        entry->second.name = name;
+    if (populating_)
+        populating_->table.AddNumber(number, userName, name);
+    else
+        extensionTable_.AddOrRename(number, userName, name);
 }
 
 void PhoneExtsMaster::addHDHandset(std::uint32_t handsetId, const std::string& extension)
@@ -104,7 +104,7 @@ void PhoneExtsMaster::addHDHandset(std::uint32_t handsetId, const std::string& e
             bindToExtension(shown, extension);
         return;
     }
-    if (FindTemplate(handsetId) == nullptr)
+    if (templates_.Find(handsetId) == nullptr)
         return;
     const auto free = FindFree(extension);
     if (free == free_.end())
@@ -119,7 +119,7 @@ void PhoneExtsMaster::UpdateBLFNodes(const HandsetBLFVec& nodes)
 {
     for (const HandsetBLF& record : nodes) {
         const auto nodeId = static_cast<std::uint32_t>(record.nodeId);
-        const PhoneExt* handsetTemplate = FindTemplate(nodeId);
+        const HandsetTemplate* handsetTemplate = templates_.Find(nodeId);
         PhoneExt* element = FindShown(nodeId);
         if (element == nullptr) {
             // Only a logon shows a handset; the state of one that is not shown is not kept.
@@ -144,7 +144,8 @@ void PhoneExtsMaster::UpdateBLFNodes(const HandsetBLFVec& nodes)
     }
 }
 
-void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const PhoneExt* handsetTemplate, std::uint32_t nodeId)
+void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const HandsetTemplate* handsetTemplate,
+                                           std::uint32_t nodeId)
 {
     if (element == nullptr || handsetTemplate == nullptr)
         return;
@@ -159,8 +160,7 @@ void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const PhoneExt* ha
         detached = std::move(shown->second);
         shown_.erase(shown);
     } else {
-        TakeExtension(*element, handsetTemplate->GetExtensionText(), handsetTemplate->GetName(),
-                      handsetTemplate->GetUserName(), false);
+        TakeExtension(*element, handsetTemplate->extension, handsetTemplate->name, handsetTemplate->userName, false);
     }
 
     const bool shownElsewhere = FindShownWithExtension(oldExtension, element) != nullptr;
@@ -174,7 +174,7 @@ void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const PhoneExt* ha
     if (oldExtension.empty())
         return;
     const bool keepOld = IsConfiguredExtension(oldExtension);
-    const auto free = FindFree(handsetTemplate->GetExtensionText());
+    const auto free = FindFree(handsetTemplate->extension);
     if (free == free_.end()) {
         if (keepOld)
             addExtension(oldName, oldUserName, oldExtension);
@@ -207,13 +207,13 @@ void PhoneExtsMaster::bindToExtension(PhoneExt* element, const std::string& exte
     DeleteFree(extension);
 }
 
-bool PhoneExtsMaster::showHandset(const PhoneExt& handsetTemplate, const HandsetBLF& record)
+bool PhoneExtsMaster::showHandset(const HandsetTemplate& handsetTemplate, const HandsetBLF& record)
 {
     const auto nodeId = static_cast<std::uint32_t>(record.nodeId);
     const std::string text = std::to_string(record.extNumber);
     Element element;
     if (FindShownWithExtension(text) != nullptr) {
-        // The extension is shown at another handset too: this one shows a copy of its template.
+        // The extension is shown at another handset too: this one gets an element of its own.
         element = std::make_unique<PhoneExt>(handsetTemplate);
         TakeExtension(*element, text, true);
     } else {
@@ -291,16 +291,16 @@ bool PhoneExtsMaster::IsConfiguredExtension(const std::string& extension) const
 {
     // A number the configuration does not list was shown only while a handset was logged on to
     // it: once it leaves the handset there is nothing to dial it by name, so it leaves no row.
-    return extensionTable_.count(extension) != 0;
+    return extensionTable_.Find(extension) != nullptr;
 }
 
 void PhoneExtsMaster::TakeExtension(PhoneExt& element, const std::string& extension, bool hotDesk)
 {
-    const auto entry = extensionTable_.find(extension);
-    if (entry == extensionTable_.end())
+    const ExtensionTable::Entry* entry = extensionTable_.Find(extension);
+    if (entry == nullptr)
         TakeExtension(element, extension, "", "", hotDesk);
     else
-        TakeExtension(element, extension, entry->second.name, entry->second.number, hotDesk);
+        TakeExtension(element, extension, entry->name, entry->userName, hotDesk);
 }
 
 void PhoneExtsMaster::TakeExtension(PhoneExt& element, const std::string& extension, const std::string& name,
@@ -314,12 +314,6 @@ std::string PhoneExtsMaster::PresenceOf(const std::string& userName) const
 {
     const auto presence = presences_.find(userName);
     return userName.empty() || presence == presences_.end() ? std::string() : presence->second;
-}
-
-const PhoneExt* PhoneExtsMaster::FindTemplate(std::uint32_t handsetId) const
-{
-    const auto found = templates_.find(handsetId);
-    return found == templates_.end() ? nullptr : found->second.get();
 }
 
 PhoneExt* PhoneExtsMaster::FindShown(std::uint32_t nodeId) const

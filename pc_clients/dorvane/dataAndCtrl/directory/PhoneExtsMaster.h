@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/ExtensionTable.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/HandsetTemplates.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsViewer.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
@@ -19,7 +21,7 @@
 // the users' presence.
 //
 // Hot desking, seen from one handset: not shown (no extension, nobody logged on); its own
-// extension (a copy of its configured template); or hot desk (the element of the extension that
+// extension (an element made from its configured template); or hot desk (the element of the extension that
 // is logged on, moved under the handset's node id with the hot-desk flag).
 //
 // An element the model deletes leaves the phone commander's stack by its own destructor, so the
@@ -59,17 +61,16 @@ public:
 private:
     using Element = std::unique_ptr<PhoneExt>;
 
-    void addHandset(std::uint32_t handsetId, const std::string& name, const std::string& userName,
-                    const std::string& extension);
+    void addHandset(const CfgHandset& handset);
     void addExtension(const std::string& name, const std::string& userName, const std::string& number);
     void addHDHandset(std::uint32_t handsetId, const std::string& extension);
     // The handset shows its own extension again, or nothing when it has none.
-    void revertToOwnExtension(PhoneExt* element, const PhoneExt* handsetTemplate, std::uint32_t nodeId);
+    void revertToOwnExtension(PhoneExt* element, const HandsetTemplate* handsetTemplate, std::uint32_t nodeId);
     // The extension is now logged on at the element's handset.
     void bindToExtension(PhoneExt* element, const std::string& extension);
     // An extension is logged on at a handset that shows nothing yet.
     // False when nothing could be shown.
-    bool showHandset(const PhoneExt& handsetTemplate, const HandsetBLF& record);
+    bool showHandset(const HandsetTemplate& handsetTemplate, const HandsetBLF& record);
     void NotifyPhoneExtsChanged();
     void NotifyPhoneExtChanged(PhoneExt* element);
 
@@ -82,26 +83,27 @@ private:
                        const std::string& userName, bool hotDesk);
     // The user's last presence; empty for an unknown user or none.
     std::string PresenceOf(const std::string& userName) const;
-    const PhoneExt* FindTemplate(std::uint32_t handsetId) const;
     PhoneExt* FindShown(std::uint32_t nodeId) const;
     // The shown handset element with the extension, other than the one given; null when none.
     PhoneExt* FindShownWithExtension(const std::string& extension, const PhoneExt* except = nullptr) const;
     std::vector<Element>::iterator FindFree(const std::string& extension);
     void DeleteFree(const std::string& extension);
 
-    std::map<std::uint32_t, Element> templates_;
+    HandsetTemplates templates_;
     std::map<std::uint32_t, Element> shown_;
     std::vector<Element> free_;
-    std::map<std::string, CfgExtension> extensionTable_;
+    ExtensionTable extensionTable_;
     // The last presence of every user the busy-lamp field named, so that an element that takes
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
-    // Only while Populate adds extensions and speed dials, when no shown element changes: the
-    // extensions the shown handsets have, and where each free extension is among the free
-    // elements, so that each record costs a lookup instead of a scan.
+    // Only while Populate adds handsets, extensions and speed dials, when no shown element
+    // changes: the extensions the shown handsets have, and where each free extension is among the
+    // free elements, so that each record costs a lookup instead of a scan; and the records of the
+    // extension table to come.
     struct PopulatingIndex {
         std::unordered_set<std::string> shown;
         std::unordered_map<std::string, std::size_t> free;
+        ExtensionTable::Builder table;
     };
     std::optional<PopulatingIndex> populating_;
     std::vector<PhoneExtsViewer*> viewers_;
