@@ -7,13 +7,13 @@
 // valid until the next load or until the last handle is gone.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/common/utilities/SiteKey.h"
+#include "pc_clients/dorvane/server/BLFNodeTypeTable.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/CfgValueText.h"
 #include "pc_clients/dorvane/server/ServerConfigSource.h"
@@ -119,7 +119,7 @@ private:
     bool blfSecure_ = false;
     std::uint8_t activeCallsViewable_ = 0;
     KeyBytes8 adminKey_{};
-    std::map<std::uint32_t, BLFNodeType> nodeTypes_;
+    BLFNodeTypeTable nodeTypes_;
     std::vector<std::unique_ptr<CfgAutoAttendant>> autoAttendants_;
     bool recordAllowed_ = false;
     std::vector<bool> callQueueSupervisor_;
