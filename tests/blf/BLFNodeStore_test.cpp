@@ -74,6 +74,24 @@ TEST_F(BLFNodeStoreTest, ARegisteredIdKeepsItsNodeWhileTheStoreGrows)
     EXPECT_EQ(store.Find(2999)->GetNodeId(), 2999u);
 }
 
+TEST_F(BLFNodeStoreTest, ShrinkingKeepsEveryNodeWithItsStateAndTheStoreStillGrows)
+{
+    for (std::uint32_t id = 1000; id < 1100; ++id)
+        ASSERT_TRUE(store.Add(id));
+    const Bytes record = NodeRecord(1050, 2, TextTlv(1, "5550100"));
+    bool changed = false;
+    ASSERT_TRUE(store.Find(1050)->DecodePacket(record.data(), record.size(), changed));
+
+    store.ShrinkToFit();
+    EXPECT_EQ(store.Size(), 100u);
+    EXPECT_EQ(store.Find(1050)->GetState(), 2u);
+    EXPECT_EQ(store.Find(1050)->GetText1(), "5550100");
+    EXPECT_TRUE(store.Add(7));
+    EXPECT_EQ(store.Find(1050)->GetState(), 2u);
+    EXPECT_EQ(VisitedIds().size(), 101u);
+    EXPECT_EQ(VisitedIds().front(), 7u);
+}
+
 TEST_F(BLFNodeStoreTest, VisitsTheNodesInAscendingIdOrderWhateverTheOrderOfRegistration)
 {
     for (std::uint32_t id : {0xFFFFu, 7u, 0x8000u, 0u, 300u, 0x10000u})

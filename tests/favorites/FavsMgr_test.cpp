@@ -381,3 +381,36 @@ TEST_F(FavsMgrTest, ADuplicateEntryLoadsOnceAndIsGoneAfterOneRemoval)
 }
 
 }  // namespace
+
+// A configuration that lists a key twice: handset 7 again with extension 203, and extensions 201
+// and 202 again under other names. The first record of each key is the one the favourites use.
+class FavsMgrRepeatedKeysTest : public FavsTest {
+protected:
+    FavsMgrRepeatedKeysTest()
+    {
+        lists_["Handsets"] = "7,Desk 7,bob,1,201;9,Hot Desk 9,,1,;7,Desk Seven,bo,1,203";
+        lists_["Extensions"] = "201,Ann,ann;202,Carl,carl;203,Dee,dee;202,Carla,carla;201,Anna,anna";
+    }
+};
+
+TEST_F(FavsMgrRepeatedKeysTest, SelectionRowsShowTheFirstRecordOfEachKey)
+{
+    std::vector<std::string> rows;
+    for (const FavSelection& row : LoadedManager().GetFavSelections()) {
+        if (row.kind <= kFavHandset)
+            rows.push_back(std::to_string(row.kind) + " " + row.number + " " + row.name);
+    }
+    // The second handset 7 is not kept, so extension 203 keeps a row of its own.
+    EXPECT_EQ(rows, (std::vector<std::string>{"2  Hot Desk 9", "2 201 Desk 7", "1 202 Carl", "1 203 Dee"}));
+}
+
+TEST_F(FavsMgrRepeatedKeysTest, HotDeskingNamesAndJudgesByTheFirstRecordOfEachKey)
+{
+    WriteFavs({{"Handsets", "<ID>7</ID><ID>9</ID>"}});
+    FavsMgr& manager = LoadedManager();
+    PhoneExt* changed = nullptr;
+    // Handset 7's own extension is 201, not 203; 201 is Ann's, not Anna's.
+    ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, 203, 1, false}, changed));
+    ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{9, 201, 1, false}, changed));
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 203 Dee dee *", "h9 201 Ann bob *"}));
+}

@@ -208,6 +208,27 @@ TEST_F(ServerConfigLists, ListsRegisterTheirNodeTypesAndTheLaterListWins)
     EXPECT_EQ(untouched, kBLFCallQueue);
 }
 
+TEST_F(ServerConfigLists, NodeTypesReachIdsBeyondSixteenBitsAndTheLaterListWinsThereToo)
+{
+    // 65536 is a call monitor and a parking orbit; the orbits are parsed later.
+    LoadWith({{"CallMonitors", "65536,M,1"},
+              {"CallQueues", "65535,Q,*8,2"},
+              {"ParkingOrbits", "65536,4294967295"},
+              {"AcdBlfNodes", "0"}});
+    const std::vector<std::pair<std::uint32_t, BLFNodeType>> expected = {
+        {0, kBLFAcdNode}, {65535, kBLFCallQueue}, {65536, kBLFParkingOrbit}, {4294967295, kBLFParkingOrbit}};
+    for (const auto& [id, type] : expected) {
+        BLFNodeType found = kBLFHandset;
+        EXPECT_TRUE(config_.GetBLFNodeType(id, found)) << id;
+        EXPECT_EQ(found, type) << id;
+    }
+    for (const std::uint32_t unknown : {1u, 65534u, 65537u, 4294967294u}) {
+        BLFNodeType untouched = kBLFHandset;
+        EXPECT_FALSE(config_.GetBLFNodeType(unknown, untouched)) << unknown;
+        EXPECT_EQ(untouched, kBLFHandset) << unknown;
+    }
+}
+
 TEST_F(ServerConfigLists, ParkingOrbitsTakeTheirNumbersFromThePlanInOrder)
 {
     struct Case {

@@ -110,6 +110,12 @@ void BLFNCListener::AddNode(std::uint32_t nodeId)
     });
 }
 
+void BLFNCListener::NodesRegistered()
+{
+    AutoLock lock(lock_);
+    nodes_.ShrinkToFit();
+}
+
 bool BLFNCListener::ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress)
 {
     std::lock_guard gate(gateLock_);

@@ -32,10 +32,10 @@ class BLFUserInfoDecoder;
 // every registered node and of every active call, and reports changed nodes, call records and
 // decoded presence to the callback. A timer resets what the server stopped refreshing.
 //
-// Threads: ProcessPacket runs on "BLFListener", Run on "BLFNCListener Timer", AddNode on the GUI
-// thread; the lock guards the two maps. Packet reports are made after the lock is released, the
-// sweep's while it is held, so the callback must not call back into the client. No packet is
-// handled before every part exists, nor once destruction has begun.
+// Threads: ProcessPacket runs on "BLFListener", Run on "BLFNCListener Timer", AddNode and
+// NodesRegistered on the GUI thread; the lock guards the two maps. Packet reports are made after
+// the lock is released, the sweep's while it is held, so the callback must not call back into
+// the client. No packet is handled before every part exists, nor once destruction has begun.
 class BLFNCListener : public BLFListenerCallback, public TimerAction {
 public:
     // Throws AppError when the server address is not a dotted IPv4 address, a thread does not
@@ -49,6 +49,8 @@ public:
     // Registers a node id; only registered nodes are decoded and reported. A known id keeps its
     // node. An id beyond 16 bits, which no record can name, is not kept.
     void AddNode(std::uint32_t nodeId);
+    // Called once the whole set is registered: frees the spare room the nodes grew into.
+    void NodesRegistered();
 
     bool ProcessPacket(std::uint8_t* data, std::int32_t length, std::uint32_t sourceAddress) override;
     // The stale sweep and the removal of old ended calls; re-arms the timer.

@@ -18,7 +18,10 @@ public:
 
     // Registers a node for the id; a known id keeps its node. False for an id beyond 16 bits.
     bool Add(std::uint32_t nodeId);
-    // The node registered for the id, or null. Valid until the next Add.
+    // Gives back the room that growing left unused; for after registering a whole set, which
+    // leaves up to half of it spare. Invalidates node pointers as an Add does.
+    void ShrinkToFit() { nodes_.shrink_to_fit(); }
+    // The node registered for the id, or null. Valid until the next Add or ShrinkToFit.
     BLFNodeInfo* Find(std::uint32_t nodeId)
     {
         if (nodeId >= kIdCount || slots_[nodeId] == kNoSlot)

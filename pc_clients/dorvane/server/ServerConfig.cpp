@@ -22,7 +22,7 @@ void ServerConfig_impl::Clear()
 {
     AutoLock lock(*this);
     adminKey_.fill(0);
-    nodeTypes_.clear();
+    nodeTypes_.Clear();
     autoAttendants_.clear();
     callMonitors_.clear();
     callQueues_.clear();
@@ -38,7 +38,7 @@ void ServerConfig_impl::Clear()
     callQueueSupervisor_.clear();
 }
 
-void ServerConfig_impl::SetBLFNodeType(std::uint32_t nodeId, BLFNodeType type) { nodeTypes_[nodeId] = type; }
+void ServerConfig_impl::SetBLFNodeType(std::uint32_t nodeId, BLFNodeType type) { nodeTypes_.Set(nodeId, type); }
 
 template <class T>
 bool ServerConfig_impl::getValue(const T& value, T& out)
@@ -66,11 +66,7 @@ bool ServerConfig_impl::getRecords(const std::deque<Record>& records, std::vecto
 bool ServerConfig_impl::GetBLFNodeType(std::uint32_t nodeId, BLFNodeType& type)
 {
     AutoLock lock(*this);
-    const auto found = nodeTypes_.find(nodeId);
-    if (found == nodeTypes_.end())
-        return false;
-    type = found->second;
-    return true;
+    return nodeTypes_.Get(nodeId, type);
 }
 
 bool ServerConfig_impl::GetAdminKeySecret(std::uint8_t* buffer, std::size_t length)

@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/common/utilities/SiteKey.h"
+#include "pc_clients/dorvane/server/BLFNodeTypeTable.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "pc_clients/dorvane/server/CfgValueText.h"
 #include "pc_clients/dorvane/server/ServerConfigSource.h"
@@ -119,7 +119,7 @@ private:
     bool blfSecure_ = false;
     std::uint8_t activeCallsViewable_ = 0;
     KeyBytes8 adminKey_{};
-    std::map<std::uint32_t, BLFNodeType> nodeTypes_;
+    BLFNodeTypeTable nodeTypes_;
     // The records live in deques: they never move as more are read, and a large site's thousands
     // of them are not each an allocation of their own.
     std::deque<CfgAutoAttendant> autoAttendants_;

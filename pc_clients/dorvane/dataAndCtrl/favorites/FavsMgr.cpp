@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMgr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -35,6 +36,13 @@ const Record* FirstMatch(const std::vector<const Record*>& records, Test matches
 {
     const auto found = std::find_if(records.begin(), records.end(), matches);
     return found == records.end() ? nullptr : *found;
+}
+
+// The extension text a system extensions row is listed under.
+const std::string& RowText(const FavsMgr::HandsetExt& row)
+{
+    return row.kind == kFavHandset ? static_cast<const CfgHandset*>(row.record)->extension
+                                   : static_cast<const CfgExtension*>(row.record)->extension;
 }
 
 // How many configuration records the kind is loaded against.
@@ -172,26 +180,27 @@ bool FavsMgr::loadOne(const FavID& id)
 void FavsMgr::buildSystemExtensions(const std::vector<const CfgExtension*>& extensions,
                                     const std::vector<const CfgHandset*>& handsets)
 {
-    // The maps point into the configuration just read; nothing of an earlier one may stay.
-    systemExtensions_.clear();
-    configuredHandsets_.clear();
-    configuredExtensions_.clear();
-    std::map<std::string, const CfgExtension*> candidates;
-    for (const CfgExtension* extension : extensions) {
-        configuredExtensions_.emplace(extension->extension, extension);
-        candidates.emplace(extension->extension, extension);
-    }
-    for (const CfgHandset* handset : handsets) {
-        if (configuredHandsets_.emplace(handset->id, handset).second)
-            candidates.erase(handset->extension);
-    }
-    std::multimap<std::string, HandsetExt> byText;
-    for (const auto& [id, handset] : configuredHandsets_)
-        byText.emplace(handset->extension, HandsetExt{kFavHandset, handset});
-    for (const auto& [number, extension] : candidates)
-        byText.emplace(number, HandsetExt{kFavExtension, extension});
-    for (const auto& [text, row] : byText)
-        systemExtensions_.push_back(row);
+    // The indexes point into the configuration just read; nothing of an earlier one may stay.
+    configuredExtensions_.Assign(extensions);
+    configuredHandsets_.Assign(handsets);
+    // An extension a handset names is reached through the handset alone.
+    ConfigRecordIndex<CfgHandset, &CfgHandset::extension> handsetsByText;
+    handsetsByText.Assign(configuredHandsets_.Records());
+    std::vector<const CfgExtension*> unnamed;
+    std::copy_if(configuredExtensions_.Records().begin(), configuredExtensions_.Records().end(),
+                 std::back_inserter(unnamed),
+                 [&](const CfgExtension* extension) { return handsetsByText.Find(extension->extension) == nullptr; });
+    // Sized exactly: at a large site the rows stay for the whole session.
+    std::vector<HandsetExt> rows;
+    rows.reserve(configuredHandsets_.Records().size() + unnamed.size());
+    for (const CfgHandset* handset : configuredHandsets_.Records())
+        rows.push_back(HandsetExt{kFavHandset, handset});
+    for (const CfgExtension* extension : unnamed)
+        rows.push_back(HandsetExt{kFavExtension, extension});
+    // By text; handsets sharing one keep their id order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HandsetExt& a, const HandsetExt& b) { return RowText(a) < RowText(b); });
+    systemExtensions_ = std::move(rows);
 }
 
 bool FavsMgr::loadHandsetFav(const FavID& id)
@@ -350,6 +359,7 @@ void FavsMgr::Clear()
     selections_.clear();
     externalNumIds_.clear();
     systemExtensions_.clear();
-    configuredHandsets_.clear();
+    configuredHandsets_.Clear();
+    configuredExtensions_.Clear();
     presences_.clear();
 }

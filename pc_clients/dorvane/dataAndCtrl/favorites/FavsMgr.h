@@ -12,6 +12,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/ConfigRecordIndex.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsStore.h"
@@ -141,8 +142,8 @@ private:
     FavsStore store_;
     std::map<std::uint32_t, CfgHandset> favHandsets_;
     std::map<std::string, CfgExtension> favExtensions_;
-    std::map<std::string, const CfgExtension*> configuredExtensions_;
-    std::map<std::uint32_t, const CfgHandset*> configuredHandsets_;
+    ConfigRecordIndex<CfgExtension, &CfgExtension::extension> configuredExtensions_;
+    ConfigRecordIndex<CfgHandset, &CfgHandset::id> configuredHandsets_;
     std::vector<std::unique_ptr<PhoneExt>> loose_;
     std::vector<PhoneExt*> phoneList_;
     std::map<std::uint32_t, std::unique_ptr<PhoneExt>> bound_;

@@ -13,8 +13,8 @@ bool FavsMgr::isExtensionBound(const std::string& text) const
 
 bool FavsMgr::isOwnExtension(std::uint32_t nodeId, const std::string& text) const
 {
-    const auto handset = configuredHandsets_.find(nodeId);
-    return handset != configuredHandsets_.end() && !text.empty() && handset->second->extension == text;
+    const CfgHandset* handset = configuredHandsets_.Find(nodeId);
+    return handset != nullptr && !text.empty() && handset->extension == text;
 }
 
 std::unique_ptr<PhoneExt> FavsMgr::takeLooseExt(const std::string& text)
@@ -104,8 +104,8 @@ bool FavsMgr::bindHandsetExtension(std::uint32_t nodeId, const std::string& text
             const auto& handset = *static_cast<const CfgHandset*>(row.record);
             if (handset.extension != text)
                 continue;
-            const auto configured = configuredExtensions_.find(text);
-            name = configured != configuredExtensions_.end() ? configured->second->name : handset.name;
+            const CfgExtension* configured = configuredExtensions_.Find(text);
+            name = configured != nullptr ? configured->name : handset.name;
             userName = handset.number;
         }
         std::unique_ptr<PhoneExt> taken = takeLooseExt(text);
@@ -164,9 +164,9 @@ void FavsMgr::handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, c
         if (favExtension) {
             const CfgExtension& record = favExtensions_.at(reported);
             std::string name = record.name;
-            const auto configured = configuredExtensions_.find(reported);
-            if (!isOwnExtension(nodeId, reported) && configured != configuredExtensions_.end())
-                name = configured->second->name;
+            const CfgExtension* configured = configuredExtensions_.Find(reported);
+            if (!isOwnExtension(nodeId, reported) && configured != nullptr)
+                name = configured->name;
             showExtension(element, reported, name, record.number, !isOwnExtension(nodeId, reported));
         } else {
             // Nobody logged on: the handset shows its own extension (perhaps none), not hot-desked.

@@ -227,6 +227,8 @@ void TMainForm::runStartSteps()
     require(populateHistCalls(), "Unable to populate call history");
     require(populateFavs(), "Unable to populate favorites");
     require(populateACDs(), "Unable to populate ACDs");
+    // Every node the window shows is registered by now.
+    blfListener_->NodesRegistered();
 
     restoreWindowState();
     loadLayoutSettings(hasOutsideLines_);
