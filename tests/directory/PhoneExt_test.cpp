@@ -99,6 +99,16 @@ TEST_F(PhoneExtTest, CopyKeepsTheIdAndEveryFieldButHasItsOwnAppearance)
     EXPECT_EQ(copy.GetPickupDialString(), "*8202");
 }
 
+// The own appearance is made when first used, with the name the phone's welcome gave by then.
+TEST_F(PhoneExtTest, OwnAppearanceIsMadeWithTheNameOfItsFirstUse)
+{
+    station_->Reset();
+    const PhoneExt element("Ann", "ann", "201");
+    const ScopedOwnStation welcomed;
+    EXPECT_EQ(element.GetOwnAppearance().GetAppearance(), "own");
+    EXPECT_EQ(&element.GetOwnAppearance(), &element.GetOwnAppearance());
+}
+
 TEST_F(PhoneExtTest, PredicatesFollowTheHandsetAndItsState)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,40 @@ TEST_F(PhoneExtsMasterTest, HotDeskTakesTheStateOfItsRecord)
     ASSERT_NE(bound, nullptr);
     EXPECT_EQ(bound->GetNodeId(), 101u);
     EXPECT_EQ(bound->GetDisplayState(), PhoneExt::kDoNotDisturb);
+}
+
+// A handset listed twice shows its first record's name again once its own extension is back.
+TEST_F(PhoneExtsMasterTest, BackToItsOwnExtensionARepeatedHandsetTakesItsFirstRecord)
+{
+    Configuration duplicates;
+    duplicates.handsets.push_back({101, "Second", "x", true, "209"});
+    Populate(duplicates);
+    EXPECT_EQ(List(), "101:201 Second/ann, 202 Bob/bob");
+    model_.UpdateBLFNodes({Lamp(101, 202)});
+    EXPECT_EQ(List(), "101:202* Bob/bob, 201 Second/ann");
+    model_.UpdateBLFNodes({Lamp(101, 201)});
+    EXPECT_EQ(List(), "101:201 Ann/ann, 202 Bob/bob");
+}
+
+// Every element made for a handset answers to one id, so that its row keeps its identity.
+TEST_F(PhoneExtsMasterTest, AHandsetShownAgainAnswersToTheSameId)
+{
+    Populate();
+    const auto atNode = [this](std::uint32_t nodeId) -> PhoneExt* {
+        for (PhoneExt* e : model_.Elements())
+            if (e->IsHandset() && e->GetNodeId() == nodeId)
+                return e;
+        return nullptr;
+    };
+    model_.UpdateBLFNodes({Lamp(101, 202), Lamp(102, 202)});
+    ASSERT_NE(atNode(102), nullptr);
+    const std::uint32_t id = atNode(102)->GetID();
+    EXPECT_NE(id, atNode(101)->GetID());
+    model_.UpdateBLFNodes({Lamp(102, -1)});
+    ASSERT_EQ(atNode(102), nullptr);
+    model_.UpdateBLFNodes({Lamp(102, 202)});
+    ASSERT_NE(atNode(102), nullptr);
+    EXPECT_EQ(atNode(102)->GetID(), id);
 }
 
 // After a hot-desk change, the element dials, picks up and takes voice mail for the new extension.

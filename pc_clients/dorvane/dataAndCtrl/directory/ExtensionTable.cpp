@@ -24,8 +24,7 @@ void ExtensionTable::Builder::AddHandset(const std::string& number, const std::s
     renames_.push_back(false);
 }
 
-void ExtensionTable::Builder::AddNumber(const std::string& number, const std::string& userName,
-                                        const std::string& name)
+void ExtensionTable::Builder::AddNumber(const std::string& number, const std::string& userName, const std::string& name)
 {
     records_.push_back({number, userName, name});
     renames_.push_back(true);

@@ -14,10 +14,9 @@ HandsetTemplates::HandsetTemplates(const std::vector<const CfgHandset*>& handset
     // Stable, so that the first record of a repeated id stays in front of its later ones.
     std::stable_sort(templates_.begin(), templates_.end(),
                      [](const HandsetTemplate& a, const HandsetTemplate& b) { return a.handsetId < b.handsetId; });
-    const auto repeated = std::unique(templates_.begin(), templates_.end(),
-                                      [](const HandsetTemplate& a, const HandsetTemplate& b) {
-                                          return a.handsetId == b.handsetId;
-                                      });
+    const auto repeated =
+        std::unique(templates_.begin(), templates_.end(),
+                    [](const HandsetTemplate& a, const HandsetTemplate& b) { return a.handsetId == b.handsetId; });
     templates_.erase(repeated, templates_.end());
     templates_.shrink_to_fit();
     for (HandsetTemplate& handsetTemplate : templates_)
@@ -26,8 +25,8 @@ HandsetTemplates::HandsetTemplates(const std::vector<const CfgHandset*>& handset
 
 const HandsetTemplate* HandsetTemplates::Find(std::uint32_t handsetId) const
 {
-    const auto found =
-        std::lower_bound(templates_.begin(), templates_.end(), handsetId,
-                         [](const HandsetTemplate& handsetTemplate, std::uint32_t id) { return handsetTemplate.handsetId < id; });
+    const auto found = std::lower_bound(
+        templates_.begin(), templates_.end(), handsetId,
+        [](const HandsetTemplate& handsetTemplate, std::uint32_t id) { return handsetTemplate.handsetId < id; });
     return found == templates_.end() || found->handsetId != handsetId ? nullptr : &*found;
 }

@@ -21,8 +21,8 @@
 // the users' presence.
 //
 // Hot desking, seen from one handset: not shown (no extension, nobody logged on); its own
-// extension (an element made from its configured template); or hot desk (the element of the extension that
-// is logged on, moved under the handset's node id with the hot-desk flag).
+// extension (an element made from its configured template); or hot desk (the element of the
+// extension that is logged on, moved under the handset's node id with the hot-desk flag).
 //
 // An element the model deletes leaves the phone commander's stack by its own destructor, so the
 // commander never keeps one. A viewer hears only of changes it can see.
@@ -96,10 +96,10 @@ private:
     // The last presence of every user the busy-lamp field named, so that an element that takes
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
-    // Only while Populate adds handsets, extensions and speed dials, when no shown element
-    // changes: the extensions the shown handsets have, and where each free extension is among the
-    // free elements, so that each record costs a lookup instead of a scan; and the records of the
-    // extension table to come.
+    // Only while Populate adds handsets, extensions and speed dials: the extensions the shown
+    // handsets have (taken once the handsets are in, as no shown element changes after) and where
+    // each free extension is among the free elements, so that each record costs a lookup instead
+    // of a scan; and the records of the extension table to come.
     struct PopulatingIndex {
         std::unordered_set<std::string> shown;
         std::unordered_map<std::string, std::size_t> free;
