@@ -25,8 +25,16 @@ HandsetTemplates::HandsetTemplates(const std::vector<const CfgHandset*>& handset
 
 const HandsetTemplate* HandsetTemplates::Find(std::uint32_t handsetId) const
 {
+    const std::optional<std::size_t> place = PlaceOf(handsetId);
+    return place ? &templates_[*place] : nullptr;
+}
+
+std::optional<std::size_t> HandsetTemplates::PlaceOf(std::uint32_t handsetId) const
+{
     const auto found = std::lower_bound(
         templates_.begin(), templates_.end(), handsetId,
         [](const HandsetTemplate& handsetTemplate, std::uint32_t id) { return handsetTemplate.handsetId < id; });
-    return found == templates_.end() || found->handsetId != handsetId ? nullptr : &*found;
+    if (found == templates_.end() || found->handsetId != handsetId)
+        return std::nullopt;
+    return static_cast<std::size_t>(found - templates_.begin());
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     explicit HandsetTemplates(const std::vector<const CfgHandset*>& handsets);
 
     const HandsetTemplate* Find(std::uint32_t handsetId) const;
+    // The template's place in id order, from 0 to Size() - 1; nothing for a handset not configured.
+    std::optional<std::size_t> PlaceOf(std::uint32_t handsetId) const;
+    std::size_t Size() const { return templates_.size(); }
 
 private:
     std::vector<HandsetTemplate> templates_;

@@ -21,6 +21,7 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
     Clear();
     viewersHoldElements_ = viewersHeld;
     templates_ = HandsetTemplates(handsets);
+    shown_.resize(templates_.Size());
     populating_.emplace();
     populating_->table.Reserve(handsets.size() + extensions.size() + speedDials.size());
     populating_->free.reserve(extensions.size() + speedDials.size());
@@ -29,8 +30,10 @@ void PhoneExtsMaster::Populate(const HandsetList& handsets, const HDHandsetList&
             addHandset(*handset);
     }
     populating_->shown.reserve(shown_.size());
-    for (const auto& [nodeId, element] : shown_)
-        populating_->shown.insert(element->GetExtensionText());
+    for (const Element& element : shown_) {
+        if (element)
+            populating_->shown.insert(element->GetExtensionText());
+    }
     for (const CfgExtension* extension : extensions) {
         if (extension != nullptr)
             addExtension(extension->name, extension->number, extension->extension);
@@ -71,7 +74,7 @@ void PhoneExtsMaster::addHandset(const CfgHandset& handset)
         shown->SetName(handset.name);
     } else {
         // Made from the handset's first record, which may not be this one.
-        shown_.emplace(handset.id, std::make_unique<PhoneExt>(*templates_.Find(handset.id)));
+        *ShownSlot(handset.id) = std::make_unique<PhoneExt>(*templates_.Find(handset.id));
     }
 }
 
@@ -104,7 +107,8 @@ void PhoneExtsMaster::addHDHandset(std::uint32_t handsetId, const std::string& e
             bindToExtension(shown, extension);
         return;
     }
-    if (templates_.Find(handsetId) == nullptr)
+    Element* slot = ShownSlot(handsetId);
+    if (slot == nullptr)
         return;
     const auto free = FindFree(extension);
     if (free == free_.end())
@@ -112,7 +116,7 @@ void PhoneExtsMaster::addHDHandset(std::uint32_t handsetId, const std::string& e
     Element element = std::move(*free);
     free_.erase(free);
     element->BindToHandset(handsetId, true);
-    shown_.emplace(handsetId, std::move(element));
+    *slot = std::move(element);
 }
 
 void PhoneExtsMaster::UpdateBLFNodes(const HandsetBLFVec& nodes)
@@ -156,9 +160,7 @@ void PhoneExtsMaster::revertToOwnExtension(PhoneExt* element, const HandsetTempl
     // A handset without an extension of its own shows nothing: its element leaves the shown ones.
     Element detached;
     if (!handsetTemplate->HasExtension()) {
-        const auto shown = shown_.find(nodeId);
-        detached = std::move(shown->second);
-        shown_.erase(shown);
+        detached = std::move(*ShownSlot(nodeId));
     } else {
         TakeExtension(*element, handsetTemplate->extension, handsetTemplate->name, handsetTemplate->userName, false);
     }
@@ -226,7 +228,7 @@ bool PhoneExtsMaster::showHandset(const HandsetTemplate& handsetTemplate, const 
     }
     // The handset shows the state of the report that showed it, not idle.
     element->UpdateBLF(nodeId, record.extNumber, record.state, record.flag);
-    shown_.emplace(nodeId, std::move(element));
+    *ShownSlot(nodeId) = std::move(element);
     return true;
 }
 
@@ -245,8 +247,10 @@ void PhoneExtsMaster::UpdateBLFUserInfos(const UserInfoBLFVec& users)
             }
         }
     };
-    for (const auto& [nodeId, element] : shown_)
-        update(element.get());
+    for (const Element& element : shown_) {
+        if (element)
+            update(element.get());
+    }
     for (const Element& element : free_)
         update(element.get());
 }
@@ -263,8 +267,10 @@ std::vector<PhoneExt*> PhoneExtsMaster::Elements() const
 {
     std::vector<PhoneExt*> elements;
     elements.reserve(shown_.size() + free_.size());
-    for (const auto& [nodeId, element] : shown_)
-        elements.push_back(element.get());
+    for (const Element& element : shown_) {
+        if (element)
+            elements.push_back(element.get());
+    }
     for (const Element& element : free_)
         elements.push_back(element.get());
     return elements;
@@ -318,14 +324,20 @@ std::string PhoneExtsMaster::PresenceOf(const std::string& userName) const
 
 PhoneExt* PhoneExtsMaster::FindShown(std::uint32_t nodeId) const
 {
-    const auto found = shown_.find(nodeId);
-    return found == shown_.end() ? nullptr : found->second.get();
+    const std::optional<std::size_t> place = templates_.PlaceOf(nodeId);
+    return place ? shown_[*place].get() : nullptr;
+}
+
+PhoneExtsMaster::Element* PhoneExtsMaster::ShownSlot(std::uint32_t nodeId)
+{
+    const std::optional<std::size_t> place = templates_.PlaceOf(nodeId);
+    return place ? &shown_[*place] : nullptr;
 }
 
 PhoneExt* PhoneExtsMaster::FindShownWithExtension(const std::string& extension, const PhoneExt* except) const
 {
-    for (const auto& [nodeId, element] : shown_) {
-        if (element.get() != except && element->HasExtension(extension))
+    for (const Element& element : shown_) {
+        if (element && element.get() != except && element->HasExtension(extension))
             return element.get();
     }
     return nullptr;

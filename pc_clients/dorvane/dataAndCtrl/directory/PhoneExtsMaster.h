@@ -84,13 +84,17 @@ private:
     // The user's last presence; empty for an unknown user or none.
     std::string PresenceOf(const std::string& userName) const;
     PhoneExt* FindShown(std::uint32_t nodeId) const;
+    // The handset's slot among the shown ones; null for a handset not configured.
+    Element* ShownSlot(std::uint32_t nodeId);
     // The shown handset element with the extension, other than the one given; null when none.
     PhoneExt* FindShownWithExtension(const std::string& extension, const PhoneExt* except = nullptr) const;
     std::vector<Element>::iterator FindFree(const std::string& extension);
     void DeleteFree(const std::string& extension);
 
     HandsetTemplates templates_;
-    std::map<std::uint32_t, Element> shown_;
+    // One slot per configured handset, in the templates' order (by node id); empty while the
+    // handset shows nothing. A shown handset always has a template.
+    std::vector<Element> shown_;
     std::vector<Element> free_;
     ExtensionTable extensionTable_;
     // The last presence of every user the busy-lamp field named, so that an element that takes
