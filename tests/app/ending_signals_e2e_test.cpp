@@ -56,8 +56,9 @@ TEST_F(DorvaneProgramTest, EachEndingSignalClosesTheMainWindowAndSavesItsPlace)
         SCOPED_TRACE(ending.name);
         std::remove((x_.DataDir() + "/config.ini").c_str());
         const pid_t pid = StartAndLogIn(site);
+        // Only a window that finished its start (after its ACD status has come) saves its place.
         ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-            [&] { return x_.Log().find("main window shown, handle") != std::string::npos; }, kPatience));
+            [&] { return x_.Log().find("the main window has started") != std::string::npos; }, kPatience));
         kill(pid, ending.number);
         EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0) << "a clean shut-down, sanitizers quiet";
         EXPECT_NE(settingsText(x_).find(kSavedPlaceKey), std::string::npos) << settingsText(x_);

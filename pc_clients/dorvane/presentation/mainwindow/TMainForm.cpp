@@ -239,6 +239,8 @@ void TMainForm::runStartSteps()
     started_ = true;
     // The download and the population are done: what they used and freed need not stay resident.
     platform::ReturnFreeMemory();
+    LogSafely(
+        [](AppLogger& log) { log.Info(kLogSource, "TMainForm::runStartSteps(): the main window has started\n"); });
 }
 
 void TMainForm::failStart(const std::string& text, const std::string& caption)
