@@ -91,7 +91,7 @@ ProgramUnderXvfb::~ProgramUnderXvfb()
     }
 }
 
-std::string ProgramUnderXvfb::DataDir() const { return root_.File("data/Velmora/Dorvane"); }
+std::string ProgramUnderXvfb::DataDir() const { return dataHome_ + "/Velmora/Dorvane"; }
 
 void ProgramUnderXvfb::WriteDataFile(const std::string& name, const std::string& text) const
 {
@@ -135,7 +135,7 @@ pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std:
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = {
         "DISPLAY=:" + std::to_string(display_),
-        "XDG_DATA_HOME=" + root_.File("data"),
+        "XDG_DATA_HOME=" + dataHome_,
         "XDG_RUNTIME_DIR=" + root_.File("run"),
         "QT_QPA_PLATFORM=xcb",
         "HOME=" + root_.Path(),

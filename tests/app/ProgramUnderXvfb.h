@@ -25,6 +25,9 @@ public:
     bool Ready() const { return display_ >= 0; }
     // The program's application-data folder (Velmora/Dorvane under the private XDG_DATA_HOME).
     std::string DataDir() const;
+    // The programs started from now on keep their data under this folder instead (a small disk
+    // of the test's own, say).
+    void UseDataHome(const std::string& folder) { dataHome_ = folder; }
     void WriteLoginInfo(const std::string& user, const std::string& server) const;
     // Writes a file of the program's data folder (made when missing), before it starts.
     void WriteDataFile(const std::string& name, const std::string& text) const;
@@ -71,6 +74,7 @@ private:
     pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) const;
 
     ScopedTempFolder root_;
+    std::string dataHome_ = root_.File("data");
     pid_t xvfb_ = -1;
     int display_ = -1;
     std::vector<pid_t> started_;

@@ -3,7 +3,8 @@
 // and answered from the toolbar, a second start that brings the first forward and ends, and the
 // two ends a user sees when the phone system fails: a lost phone link and an ACD status the
 // server cannot give.
-// Each ends the program through its normal shut-down (exit status 0, sanitizers quiet).
+// Each ends the program through its normal shut-down (sanitizers quiet), with exit status 0 unless
+// the start failed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -98,6 +99,7 @@ TEST_F(DorvaneProgramTest, ALostPhoneLinkShowsItsMessageAndEndsTheProgram)
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
 }
 
+// The start fails after the main window's first showing: whoever started the program hears of it.
 TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsTheProgram)
 {
     dvsim::Faults faults;
@@ -107,7 +109,7 @@ TEST_F(DorvaneProgramTest, AnAcdStatusTheServerCannotGiveShowsItsMessageAndEndsT
     ASSERT_TRUE(x_.WaitForLog("Not able to obtain ACD information from this server.", kPatience)) << x_.Log();
     EXPECT_TRUE(x_.Screenshot("program_acd_status_failed"));
     x_.PressKey("Return");
-    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0);
+    EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 1);
 }
 
 // A data folder the program cannot write ends the start with a box that names it and why, and an

@@ -1,12 +1,14 @@
 // The signals that end a desktop program (Ctrl-C, a service stop, a log-out's hang-up) end dorvane
 // through its normal shut-down in every state it can be in: the login dialog waiting for the
 // user, and the main window running, whose close saves the window's place to config.ini, also
-// while a flood of busy-lamp reports keeps a backlog waiting for it.
+// while a flood of busy-lamp reports keeps a backlog waiting for it, and on a full disk, where
+// the settings cannot be saved and no box may keep the program up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/ProgramTest.h"
+#include "tests/support/ScopedSmallDisk.h"
 #include "tools/sim/BlfFlood.h"
 
 namespace {
@@ -96,6 +99,41 @@ TEST_F(DorvaneProgramTest, SigtermEndsTheMainWindowWhileBusyLampReportsWait)
     EXPECT_NE(favourites.find(site.FavouriteHandsetEntry(1)), std::string::npos) << favourites;
     for (std::size_t i = 0; i < untouched.size(); ++i)
         EXPECT_EQ(fileText(x_.DataDir() + "/" + untouched[i]), before[i]) << untouched[i];
+}
+
+// The disk fills while a call rings: the settings, which the close writes as a new file, no
+// longer fit, and an ending signal must still end the program (a log-out or a service stop waits
+// for it) instead of leaving it up behind a box nobody reads. The call the close ends still
+// reaches the history: its line fits in the history file's last block, which an earlier day's
+// calls already hold.
+TEST_F(DorvaneProgramTest, EachEndingSignalEndsTheProgramOnAFullDiskWithItsHistoryWritten)
+{
+    ScopedSmallDisk disk(16 * 1024 * 1024);
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    x_.UseDataHome(disk.Path());
+    x_.WriteDataFile("HistCallStore.txt", "1,Earlier Caller,5550100,1700000000,42,0,1\n");
+    const std::string historyPath = x_.DataDir() + "/HistCallStore.txt";
+    SimulatedSite site;
+    std::uint32_t callId = 0x00E20050;
+    for (const EndingSignal& ending : kEndingSignals) {
+        SCOPED_TRACE(ending.name);
+        disk.Free();
+        std::remove((x_.DataDir() + "/config.ini").c_str());
+        std::remove((x_.DataDir() + "/log.txt").c_str());
+        const pid_t pid = StartAndLogIn(site);
+        ASSERT_TRUE(x_.WaitForLog("the main window has started", kPatience)) << x_.Log();
+        const std::string caller = std::string("Caller ") + ending.name;
+        ASSERT_TRUE(site.UserPhone().Ring(++callId, "ca1", "5550142", caller));
+        ASSERT_TRUE(x_.WaitForLog(caller + "(5550142)", kPatience)) << x_.Log();
+        disk.Fill();
+
+        kill(pid, ending.number);
+        EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0) << "ended, sanitizers quiet";
+        EXPECT_EQ(settingsText(x_).find(kSavedPlaceKey), std::string::npos) << "the settings did fit after all";
+        EXPECT_NE(fileText(historyPath).find("," + caller + ",5550142,"), std::string::npos) << fileText(historyPath);
+    }
+    EXPECT_EQ(fileText(historyPath).rfind("1,Earlier Caller,", 0), 0u) << "the earlier history is kept";
 }
 
 }  // namespace

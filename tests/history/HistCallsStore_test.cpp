@@ -259,10 +259,15 @@ TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIs
     EXPECT_LT(LineCount(storePath), 305u);
     EXPECT_EQ(ReadFileText(storePath).back(), '\n') << "no half line is left behind";
     EXPECT_FALSE(store->WriteUnsaved());
+    const HistUnsaved unsaved = store->Unsaved();
+    EXPECT_EQ(unsaved.count, 305u - LineCount(storePath));
+    EXPECT_EQ(unsaved.reason, std::strerror(ENOSPC));
 
     disk.Free();
     store->Add(Call(store->GetNextID()));
     EXPECT_EQ(LineCount(storePath), 306u);
+    EXPECT_EQ(store->Unsaved().count, 0u);
+    EXPECT_EQ(store->Unsaved().reason, "");
     store.reset();
     store = std::make_unique<HistCallsStore_impl>(disk.Path());
     EXPECT_EQ(StoredIds(*store), Range(1, 306));

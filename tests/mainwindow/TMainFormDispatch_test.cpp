@@ -586,6 +586,41 @@ struct RunOnSmallDisk {
 class MainFormFullDiskTest : private RunOnSmallDisk, public MainFormDispatchTest {
 protected:
     ScopedSmallDisk& Disk() { return disk; }
+
+    // Finished calls as own calls leave them to the store.
+    static void AddCalls(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            HCStore::HCall call;
+            call.id = HistCallsStore()->GetNextID();
+            call.name = "Caller " + std::to_string(i);
+            call.number = "5550142";
+            HistCallsStore()->Add(call);
+        }
+    }
+
+    std::size_t StoredLines() const
+    {
+        const std::string text = ReadFileText(DataDir() + "/HistCallStore.txt");
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    // Many calls end on the full disk (the file's last block takes a few), and one still on the
+    // phone is ended by the close itself: the number of calls the file has not got at the end.
+    std::size_t EndCallsOnAFullDiskAndClose(TMainForm& form, bool forProgramEnd)
+    {
+        constexpr std::uint32_t kCallAtClose = 0x00E20040;
+        constexpr int kCalls = 200;
+        reports_.NewCall(kCallAtClose, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5, std::time(nullptr));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.MyCalls().FindCall(kCallAtClose) != nullptr; }, kPatienceMs));
+        const std::size_t before = StoredLines();
+        Disk().Fill();
+        AddCalls(kCalls);
+        if (forProgramEnd)
+            form.SetClosingForProgramEnd();
+        form.close();
+        return kCalls + 1 - (StoredLines() - before);
+    }
 };
 
 TEST_F(MainFormFullDiskTest, CallsFinishedOnAFullDiskAreListedAndTheUserIsToldOnce)
@@ -597,13 +632,7 @@ TEST_F(MainFormFullDiskTest, CallsFinishedOnAFullDiskAreListedAndTheUserIsToldOn
     const int before = Pane("histCalls").Listed();
     Disk().Fill();
     constexpr int kCalls = 200;
-    for (int i = 0; i < kCalls; ++i) {
-        HCStore::HCall call;
-        call.id = HistCallsStore()->GetNextID();
-        call.name = "Caller " + std::to_string(i);
-        call.number = "5550142";
-        HistCallsStore()->Add(call);
-    }
+    AddCalls(kCalls);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pane("histCalls").Listed() == before + kCalls; }, kPatienceMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return form->findChild<QMessageBox*>(QStringLiteral("HistNotSavedBox")) != nullptr; }, kPatienceMs));
@@ -635,6 +664,65 @@ TEST_F(MainFormFullDiskTest, SettingsTheDiskRefusesAtCloseAreToldWhileTheWindowI
     Disk().Free();
     box->accept();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kPatienceMs)) << "then it closes";
+}
+
+// The close takes a last chance to write what the full disk refused; the calls still refused are
+// counted to the user, and to standard error, since the log lies on the same full disk.
+TEST_F(MainFormFullDiskTest, CallsTheDiskStillRefusesAtCloseAreCountedToTheUserAndOnStandardError)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    AppKeyValStore settings;  // held for the run, as start-up holds it
+    testing::internal::CaptureStderr();
+    const std::size_t lost = EndCallsOnAFullDiskAndClose(*form, false);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ASSERT_GT(lost, 1u) << "the disk took every call";
+
+    auto* box = form->findChild<QMessageBox*>(QStringLiteral("HistLostAtCloseBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(form->isVisible()) << "the window waits for the user to read it";
+    EXPECT_EQ(box->text(), Shipped("MNFRM_HistLostAtClose") + QStringLiteral(" %1").arg(lost));
+    EXPECT_EQ(box->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_NE(terminal.find(std::to_string(lost) + " finished call(s) could not be saved in the call history"),
+              std::string::npos)
+        << terminal;
+    SaveArtefact(*box, QStringLiteral("main_window_history_lost_at_close"));
+
+    // The settings did not fit either: the window closes once both are read.
+    auto* settingsBox = form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox"));
+    ASSERT_NE(settingsBox, nullptr);
+    box->accept();
+    EXPECT_TRUE(form->isVisible());
+    settingsBox->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kPatienceMs)) << "then it closes";
+    Disk().Free();
+}
+
+// The program's end (an ending signal) waits for nobody: what the close cannot save is logged and
+// written to standard error, and the window closes at once.
+TEST_F(MainFormFullDiskTest, AtTheProgramsEndWhatCannotBeSavedIsOnlyWrittenDownAndTheWindowCloses)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    AppKeyValStore settings;
+    testing::internal::CaptureStderr();
+    const std::size_t lost = EndCallsOnAFullDiskAndClose(*form, true);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_NE(terminal.find("unable to save the settings (" + std::string(std::strerror(ENOSPC)) + ")"),
+              std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find(std::to_string(lost) + " finished call(s) could not be saved in the call history"),
+              std::string::npos)
+        << terminal;
+    Disk().Free();
 }
 
 TEST_F(MainFormDispatchTest, TheMyCallsPaneReportsOpenAndCloseTheDialPad)

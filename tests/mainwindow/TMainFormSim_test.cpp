@@ -133,6 +133,7 @@ TEST_F(MainFormSimTest, StartUpFillsEveryPaneFromTheSite)
     TMainForm& form = Open();
     ASSERT_EQ(FatalBox(), nullptr) << FatalBox()->text().toStdString();
     EXPECT_TRUE(form.IsActive());
+    EXPECT_EQ(form.StartFailure(), "");
 
     // Every pane exists, started before its model told it the list.
     // (The ACD agents pane is the queue pane's to start.)
@@ -331,6 +332,7 @@ TEST_F(MainFormSimTest, AServerWithoutACDStatusShowsItsMessageAndBuildsNothing)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Incompatible server version"));
     EXPECT_TRUE(journal_.empty()) << "no pane was made";
     EXPECT_FALSE(form.IsActive());
+    EXPECT_EQ(form.StartFailure(), "Not able to obtain ACD information from this server.") << "the program fails";
     EXPECT_FALSE(HasThread("BLFListener"));
     EXPECT_TRUE(LoggedStartingWith(site_.Env().Home().DataDir(), "Main", "Error",
                                    "TMainForm::FormShow(): caught exception ([ID: 1234"));
@@ -349,6 +351,7 @@ TEST_F(MainFormSimTest, AServerGoneAtTheACDStatusIsToldAsNotReachable)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Server not reachable"));
     EXPECT_TRUE(journal_.empty()) << "no pane was made";
     EXPECT_FALSE(form.IsActive());
+    EXPECT_EQ(form.StartFailure(), "The server could not be reached for its ACD information.");
     SaveArtefact(*box, QStringLiteral("main_window_acd_unreachable"));
     box->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000)) << "the window closes";
@@ -387,6 +390,7 @@ TEST_F(MainFormSimTest, AFailureAfterThePanesWereBuiltTearsThemDown)
     EXPECT_EQ(box->text(), Shipped("MNFRM_FatalError"));
     EXPECT_EQ(box->windowTitle(), Shipped("MNFRM_ErrorCaption"));
     EXPECT_FALSE(form.IsActive());
+    EXPECT_EQ(QString::fromStdString(form.StartFailure()), Shipped("MNFRM_FatalError"));
     EXPECT_NE(std::find(journal_.begin(), journal_.end(), "delete phoneExts"), journal_.end());
     EXPECT_NE(std::find(journal_.begin(), journal_.end(), "delete myCalls"), journal_.end());
     EXPECT_EQ(form.TabMap().size(), 0u);

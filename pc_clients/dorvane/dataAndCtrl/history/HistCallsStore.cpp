@@ -135,6 +135,12 @@ bool HistCallsStore_impl::WriteUnsaved()
     return WriteUnsavedLocked();
 }
 
+HistUnsaved HistCallsStore_impl::Unsaved()
+{
+    AutoLock lock(lock_);
+    return {unsaved_.size(), unsaved_.empty() ? std::string() : lastFailure_};
+}
+
 bool HistCallsStore_impl::WriteUnsavedLocked()
 {
     if (!file_)
@@ -146,6 +152,7 @@ bool HistCallsStore_impl::WriteUnsavedLocked()
         const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
         if (const int error = AppendWhole(file_.get(), text); error != 0) {
             const std::string reason = std::strerror(error);
+            lastFailure_ = reason;
             log_.Error(kSource,
                        "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
                        reason.c_str(), unsaved_.size());

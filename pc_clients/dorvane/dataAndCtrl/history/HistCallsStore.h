@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +24,12 @@ public:
     virtual void HistCallsNotSaved(const std::string& reason) = 0;
 };
 
+// The records the file has not taken yet, and the system's text for its last refusal.
+struct HistUnsaved {
+    std::size_t count = 0;
+    std::string reason;
+};
+
 class HistCallsStoreIF {
 public:
     virtual ~HistCallsStoreIF() = default;
@@ -36,6 +43,8 @@ public:
     virtual void Add(const HCStore::HCall& call) = 0;
     // Writes the records the file could not take yet; true when none is left unwritten.
     virtual bool WriteUnsaved() = 0;
+    // The records still waiting for the disk, for whoever must say what is lost at the end.
+    virtual HistUnsaved Unsaved() = 0;
     // Every record, oldest first, the unwritten ones included; out is emptied first.
     virtual void GetAll(std::vector<HCStore::HCall>& out) = 0;
     // Every stored record's line, each ended by CR LF, into a new file.
@@ -77,6 +86,7 @@ public:
     std::int32_t GetNextID() override;
     void Add(const HCStore::HCall& call) override;
     bool WriteUnsaved() override;
+    HistUnsaved Unsaved() override;
     void GetAll(std::vector<HCStore::HCall>& out) override;
     bool SaveAsCSV(const std::string& path) override;
 
@@ -118,6 +128,7 @@ private:
     // Records reported but not yet in the file, oldest first.
     std::deque<HCStore::HCall> unsaved_;
     bool failureReported_ = false;
+    std::string lastFailure_;
     std::function<bool(CutStep)> cutStepHook_;
 };
 

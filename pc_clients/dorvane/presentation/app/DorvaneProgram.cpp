@@ -89,7 +89,9 @@ bool forwardedToRunningInstance(const SingleAppInstance& instance, const Program
     return true;
 }
 
-void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail& tail)
+// Runs the program to the end of its message loop; what ended the main window's start when its
+// start failed (the window has shown it), else empty.
+std::string runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail& tail)
 {
     if (!AppDataDir::Init(kCompanyName, kProductName))
         throw StartupError(kAppDataDirFailure);
@@ -105,7 +107,7 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     const ProgramFlags flags = ParseCommandLine(commandLine);
     held.instance.emplace(kProductName);
     if (forwardedToRunningInstance(*held.instance, flags))
-        return;
+        return {};
 
     held.serverConfig.emplace();
     held.acdStatus.emplace();
@@ -137,7 +139,7 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     SWBTABOPTS::initTabNames();
 
     if (!RunLoginDialog(tail.pcCallbacks.get(), flags.noBlfSockReuse))
-        return;
+        return {};
     held.mainForm = CreateMainForm(tail.pcCallbacks.get(), flags.noBlfSockReuse);
     held.listener = std::make_unique<InstanceListener>(held.mainForm->Handle(), NewInstanceToken());
     // An instance beside the one holding the lock leaves the file naming that one, which a plain
@@ -148,6 +150,7 @@ void runProgram(const char* commandLine, const ProgramHooks& hooks, ShutdownTail
     held.logger->Info("Main", "WinMain(): main window shown, handle %u, active[%s]\n",
                       static_cast<unsigned>(held.mainForm->Handle()), held.mainForm->IsActive() ? "yes" : "no");
     QApplication::exec();
+    return held.mainForm->StartFailure();
 }
 
 }  // namespace
@@ -175,9 +178,10 @@ int WinMain(const char* commandLine, const ProgramHooks& hooks)
 
     ShutdownTail tail;
     std::string shown;
+    std::string startFailure;
     bool failed = true;
     try {
-        runProgram(commandLine, hooks, tail);
+        startFailure = runProgram(commandLine, hooks, tail);
         failed = false;
     } catch (const StartupError& error) {
         shown = error.what();
@@ -192,6 +196,9 @@ int WinMain(const char* commandLine, const ProgramHooks& hooks)
     } catch (...) {
         std::fprintf(stderr, "%s: unknown exception\n", kProductName);
     }
+    // The main window has shown its own failure; whoever started the program hears of it here.
+    if (!startFailure.empty())
+        std::fprintf(stderr, "%s: %s\n", kProductName, startFailure.c_str());
     if (failed) {
         if (!shown.empty())
             std::fprintf(stderr, "%s: %s\n", kProductName, shown.c_str());
@@ -213,6 +220,7 @@ int WinMain(const char* commandLine, const ProgramHooks& hooks)
     if (tail.timeDiffUp)
         ServerTimeDiff::Uninitialize();
     AppDataDir::Fini();
-    // A start that failed says so to whoever started the program; a cancelled login is no failure.
-    return failed ? 1 : 0;
+    // A start that failed says so to whoever started the program, also when the main window's own
+    // start failed after its first showing; a cancelled login is no failure.
+    return failed || !startFailure.empty() ? 1 : 0;
 }

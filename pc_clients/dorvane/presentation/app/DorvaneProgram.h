@@ -27,7 +27,7 @@ struct ProgramHooks {
 void ShowExceptionBox(const std::string& text);
 
 // The entry. commandLine: the arguments as one text (null: absent). 1 when start-up failed (after
-// the exception box), else 0.
+// the exception box, or after the main window's start failed and showed why), else 0.
 int WinMain(const char* commandLine, const ProgramHooks& hooks);
 // The same with the framework's exception box and the system's sockets and folder.
 int WinMain(const char* commandLine);

@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+
 namespace {
 
 // Ctrl-C, a service stop, and the hang-up a desktop log-out sends.
@@ -54,7 +56,13 @@ void TerminationSignals::arrived()
 {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
-    // A modal dialog (the login) is rejected; then every window closes, which ends the loop.
+    // The main window's close asks nobody to read anything: a log-out or a service stop waits
+    // for it. A modal dialog (the login) is rejected; then every window closes, which ends the
+    // loop.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TMainForm*>(window))
+            form->SetClosingForProgramEnd();
+    }
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         dialog->reject();
     QApplication::closeAllWindows();

@@ -117,7 +117,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
-    if (settingsNotSavedTold()) {
+    if (notSavedToldAtClose()) {
         event->ignore();
         return;
     }
@@ -245,6 +245,7 @@ void TMainForm::runStartSteps()
 
 void TMainForm::failStart(const std::string& text, const std::string& caption)
 {
+    startFailure_ = text;
     // The window is done for: everything it built goes at once, so that no worker report reaches
     // a half-built window while the message waits, and the half-built layout is not saved.
     FormClose();
@@ -291,6 +292,10 @@ void TMainForm::FormClose()
     myCallsCallbacks_.reset();
     if (histCallbacks_) {
         HistCallsStore store;
+        // The last chance to write what a full disk refused, the calls just ended included; what
+        // is still refused is told by the close.
+        store->WriteUnsaved();
+        histLeftUnsaved_ = store->Unsaved();
         store->ClearCallback();
         histCallbacks_.reset();
         histSaveRetry_.reset();

@@ -8,7 +8,8 @@
 // has come registers for every worker report, builds the panes, starts the busy-lamp client and
 // fills the models; FormClose (the close event, once) takes it all down
 // again in order. A failure in FormShow shows its message and closes the window, which ends the
-// program.
+// program (as a failed start: StartFailure). The close says what it could not save: in boxes for
+// a close the user asked for, in the log and on standard error at the program's end by a signal.
 //
 // Worker reports arrive as window messages on the GUI thread and go to DispatchWorkerMessage
 // (TMainFormDispatch.cpp); every report that carries a record is ignored while the active flag is
@@ -37,6 +38,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExtsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrbsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsMaster.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/routing/BLFRouter.h"
 #include "pc_clients/dorvane/presentation/dialogs/SWBTABOPTS.h"
 #include "pc_clients/dorvane/presentation/dialogs/TLegendForm.h"
@@ -86,6 +88,11 @@ public:
     // True from the first show until the ACD status has come (or the window has closed).
     bool IsStarting() const { return acdStatusJob_ != nullptr; }
     bool HasOutsideLines() const { return hasOutsideLines_; }
+    // What ended the window's start (the text its box showed); empty while none did.
+    const std::string& StartFailure() const { return startFailure_; }
+    // The coming close ends the program and nobody may be asked to wait for it (an ending
+    // signal): what it cannot save is logged and written to standard error instead of shown.
+    void SetClosingForProgramEnd() { closingForProgramEnd_ = true; }
 
     // The models, for the panes' makers (and the tests).
     MyCallsMaster& MyCalls() { return myCalls_; }
@@ -188,9 +195,9 @@ private:
     void acdStatusJobEnded(std::uint32_t ticket);
     void runStartSteps();
     void failStart(const std::string& text, const std::string& caption);
-    // Saves the settings; when the disk refuses them, tells the user (true) and closes the
-    // window once the message is read.
-    bool settingsNotSavedTold();
+    // Saves the settings and says what the close could not save (TMainFormCloseNotices.cpp); true
+    // when boxes tell the user, after which the window closes.
+    bool notSavedToldAtClose();
     void closeChildDialogs();
     // The hand-point cursor of a pending transfer, or the default one.
     void setHandCursor(bool hand);
@@ -288,7 +295,12 @@ private:
     bool noBlfSockReuse_ = false;
     bool shown_ = false;
     bool closed_ = false;
-    bool settingsFailureTold_ = false;
+    bool closeNoticesDone_ = false;
+    bool closingForProgramEnd_ = false;
+    int openCloseNotices_ = 0;
+    // The history records the disk still refused when the window took its last chance to write them.
+    HistUnsaved histLeftUnsaved_;
+    std::string startFailure_;
     bool started_ = false;
     std::uint32_t jobTickets_ = 0;
     std::unique_ptr<ServerJob> acdStatusJob_;
