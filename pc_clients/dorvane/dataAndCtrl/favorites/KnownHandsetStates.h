@@ -6,8 +6,8 @@
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 // The last busy-lamp record of every configured handset. The field reports a node again only when
-// it changes, so a favourite made after its handset's last report (by the selection dialog, or
-// moved by hot desking) takes the state from here instead of showing idle until the next change.
+// it changes, so a favourite the selection dialog makes or re-binds after its handset's last
+// report takes the state from here instead of showing idle until the next change.
 // One fixed place per configured handset, made once per configuration: a record costs no
 // allocation, and a site of tens of thousands of handsets a few hundred kilobytes.
 //
