@@ -131,7 +131,7 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
     FavsMgr& manager = (Model(), FavsMgr::Instance());
     PhoneExt* changed = nullptr;
     ASSERT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, 202, 1, false}, changed));
-    // The user removes 202 while it is logged on at 7: 7 has no element until it reports again.
+    // The user removes 202 while it is logged on at 7: the favourite handset goes on showing it.
     manager.SetFavSelections([&] {
         std::vector<FavSelection> rows = manager.GetFavSelections();
         for (FavSelection& row : rows)
@@ -139,12 +139,10 @@ TEST_F(FavsMasterTest, ARestoredFavouriteHandsetIsNotHotDesked)
         return rows;
     }());
     // The model shows the dialog's change at once.
-    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 999 Desk 7 bob]"});
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h7 202 Carl carl *] [999 Desk 7 bob]"});
     RunSteps(Model(), viewer_,
              {
-                 {"202, no favourite now, is still logged on",
-                  {{7, 202, 1, false}},
-                  {"favs [h7 202 Carl carl *] [999 Desk 7 bob]"}},
+                 {"202, no favourite now, is still logged on", {{7, 202, 1, false}}, {}},
                  {"it logs off", {{7, -1, 0, false}}, {"favs [h7 999 Desk 7 bob]"}},
              });
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -246,7 +248,7 @@ TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAHotDeskHandsetRemovesItAndItsEn
     EXPECT_TRUE(manager.GetFavPhoneExts().empty());
 }
 
-TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAFavouriteHandsetGivesTheHandsetItsOwnRowBack)
+TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAFavouriteHandsetGivesTheHandsetItsOwnRowBackAtLogOff)
 {
     WriteFavs({{"Handsets", "<ID>7</ID>"}, {"Extensions", "<ID>202</ID>"}});
     FavsMgr& manager = LoadedManager();
@@ -255,8 +257,11 @@ TEST_F(FavsMgrTest, UncheckingAnExtensionBoundToAFavouriteHandsetGivesTheHandset
     ASSERT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 202 Carl carl *", "201 Desk 7 bob"}));
 
     manager.SetFavSelections(Toggled(manager, {{kFavExtension, "202"}}));
-    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 201 Desk 7 bob"}));
     EXPECT_TRUE(Stored(kFavExtension).empty());
+    // 202 is still logged on there: the favourite handset shows it, as it shows any extension.
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 202 Carl carl *", "201 Desk 7 bob"}));
+    EXPECT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{7, -1, 0, false}, changed));
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), (std::vector<std::string>{"h7 201 Desk 7 bob"}));
 }
 
 TEST_F(FavsMgrTest, AnExtensionAddedInTheDialogFollowsHotDeskingAtOnce)
@@ -266,9 +271,113 @@ TEST_F(FavsMgrTest, AnExtensionAddedInTheDialogFollowsHotDeskingAtOnce)
     EXPECT_FALSE(manager.UpdateHandsetBLF(HandsetBLF{9, 305, 1, false}, changed));
 
     manager.SetFavSelections(Toggled(manager, {{kFavExtension, "305"}}));
-    EXPECT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{9, 305, 1, false}, changed));
-    EXPECT_EQ(changed, nullptr);
     EXPECT_EQ(Describe(manager.GetFavPhoneExts()), std::vector<std::string>{"h9 305 Dora dora *"});
+    // The field reports the handset again only when it changes; a repeat changes nothing.
+    EXPECT_FALSE(manager.UpdateHandsetBLF(HandsetBLF{9, 305, 1, false}, changed));
+    EXPECT_TRUE(manager.UpdateHandsetBLF(HandsetBLF{9, -1, 0, false}, changed));
+    EXPECT_EQ(changed, nullptr);
+    EXPECT_EQ(Describe(manager.GetFavPhoneExts()), std::vector<std::string>{"305 Dora dora"});
+}
+
+// Each phone element as Describe gives it, then its busy-lamp display state.
+std::vector<std::string> Lamps(const std::vector<PhoneExt*>& elements)
+{
+    std::vector<std::string> texts;
+    for (const PhoneExt* element : elements)
+        texts.push_back(Describe(element) + " lamp " + std::to_string(element->GetDisplayState()));
+    return texts;
+}
+
+// The field reports a handset only when it changes, and the periodic refresh repeats nothing: a
+// favourite made in the dialog shows what the field reported before, not idle until the next change.
+TEST_F(FavsMgrTest, AFavouriteMadeInTheDialogShowsTheLastReportedStateAndPresence)
+{
+    using Strings = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> stored;
+        std::vector<HandsetBLF> reported;
+        std::vector<UserInfoBLF> presences;
+        std::pair<std::uint8_t, std::string> toggled;
+        Strings shown;
+    } cases[] = {
+        {"a handset in use", {}, {{7, 201, 2, false}}, {}, {kFavHandset, "201"}, {"h7 201 Desk 7 bob lamp 1"}},
+        {"a handset ringing with do not disturb",
+         {},
+         {{7, -1, 1, true}},
+         {},
+         {kFavHandset, "201"},
+         {"h7 201 Desk 7 bob lamp 3"}},
+        {"a handset someone else is logged on at",
+         {},
+         {{7, 305, 2, false}},
+         {{"dora", "Lunch"}},
+         {kFavHandset, "201"},
+         {"h7 305 Dora dora (Lunch) * lamp 1", "201 Desk 7 bob lamp 0"}},
+        {"an extension on a call at a hot-desk handset",
+         {},
+         {{9, 305, 2, false}},
+         {},
+         {kFavExtension, "305"},
+         {"h9 305 Dora dora * lamp 1"}},
+        {"an extension on two handsets at once",
+         {},
+         {{9, 305, 1, false}, {7, 305, 2, false}},
+         {},
+         {kFavExtension, "305"},
+         {"h7 305 Dora dora * lamp 1", "h9 305 Dora dora * lamp 2"}},
+        {"an extension a favourite handset shows already",
+         {{"Handsets", "<ID>7</ID>"}},
+         {{7, 305, 2, false}},
+         {},
+         {kFavExtension, "305"},
+         {"h7 305 Dora dora * lamp 1", "201 Desk 7 bob lamp 0"}},
+        {"an extension logged off since",
+         {},
+         {{9, 305, 2, false}, {9, -1, 0, false}},
+         {},
+         {kFavExtension, "305"},
+         {"305 Dora dora lamp 0"}},
+        {"an extension with a presence",
+         {},
+         {},
+         {{"dora", "Lunch"}},
+         {kFavExtension, "305"},
+         {"305 Dora dora (Lunch) lamp 0"}},
+        {"a handset with a presence",
+         {},
+         {},
+         {{"bob", "Away"}},
+         {kFavHandset, "201"},
+         {"h7 201 Desk 7 bob (Away) lamp 0"}},
+        {"a handset where a favourite extension is logged on keeps showing it",
+         {{"Extensions", "<ID>202</ID>"}},
+         {{7, 202, 2, false}},
+         {},
+         {kFavHandset, "201"},
+         {"h7 202 Carl carl * lamp 1", "201 Desk 7 bob lamp 0"}},
+        {"unticking a handset leaves the favourite extension logged on there bound",
+         {{"Handsets", "<ID>9</ID>"}, {"Extensions", "<ID>202</ID>"}},
+         {{9, 202, 2, false}},
+         {},
+         {kFavHandset, ""},
+         {"h9 202 Carl carl * lamp 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FavsMgr::Destroy();
+        WriteFavs(c.stored);
+        FavsMgr& manager = LoadedManager();
+        PhoneExt* changed = nullptr;
+        for (const HandsetBLF& record : c.reported)
+            manager.UpdateHandsetBLF(record, changed);
+        std::vector<PhoneExt*> elements;
+        for (const UserInfoBLF& presence : c.presences)
+            manager.UpdateBLFUserInfo(presence, elements);
+
+        manager.SetFavSelections(Toggled(manager, {c.toggled}));
+        EXPECT_EQ(Lamps(manager.GetFavPhoneExts()), c.shown);
+    }
 }
 
 TEST_F(FavsMgrTest, AHandsetRemovedInTheDialogNoLongerComesBackWhenItsUserLogsOff)

@@ -120,6 +120,51 @@ TEST_F(TACDAgentsFrameTest, ASingleSupervisorFlagStandsForTheFirstTenConfiguredQ
     }
 }
 
+// The agents' queue masks have bits for ids 0 to 31 only: a supervised queue of a higher id must
+// not show "<queue> agents" over a list that only seems empty.
+TEST_F(TACDAgentsFrameTest, ASupervisedQueueWithoutAMaskBitSaysItsAgentsCannotBeShown)
+{
+    LoadConfig({{"CallQueueSupervisor", "1;1;1;1;0"}});
+    AddAgent("305", "Eve", 31);
+    AddAgent("306", "Gus", 32);
+    TACDAgentsFrame frame(nullptr);
+    frame.resize(460, 200);
+    frame.Start();
+    frame.SetQueueNames(
+        {{0, {"Sales", 0}}, {31, {"Top", 1}}, {32, {"Overflow", 2}}, {40, {"Far", 3}}, {33, {"Closed", 4}}});
+    frame.ACDAgentsChanged(Agents());
+    const struct {
+        const char* what;
+        std::int32_t queue;
+        bool ringAll;
+        Strings listed;
+        std::string title;
+        std::size_t warnings;
+    } cases[] = {
+        {"id 0", 0, false, {"Ann", "Bob", "Dee"}, "Sales agents", 0},
+        {"id 31, the last with a bit", 31, false, {"Eve"}, "Top agents", 0},
+        {"id 32", 32, false, {}, "Overflow agents cannot be shown in this list", 1},
+        {"id 40", 40, false, {}, "Far agents cannot be shown in this list", 1},
+        {"id 32, ring all", 32, true, {}, "Overflow rings all its agents at once", 0},
+        {"id 33, not supervised", 33, false, {}, "You do not supervise the queue Closed", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t logged = Logged("ACDAgents", "Warn").size();
+        frame.QueueSelected(c.queue, c.ringAll);
+        EXPECT_EQ(Listed(frame), c.listed);
+        EXPECT_EQ(frame.GetTitleText().toStdString(), c.title);
+        EXPECT_FALSE(frame.IsTitleBold());
+        EXPECT_EQ(frame.GetList().GetHeader().GetShowSections(), !c.listed.empty());
+        EXPECT_EQ(frame.IsTimerActive(), !c.listed.empty());
+        EXPECT_EQ(Logged("ACDAgents", "Warn").size() - logged, c.warnings);
+        frame.ACDAgentsChanged(Agents());
+        EXPECT_EQ(Listed(frame), c.listed);
+    }
+    frame.QueueSelected(32, false);
+    SaveArtefact(frame, "acd_agents_queue_without_mask_bit");
+}
+
 TEST(ACDAgentsDispElemText, ActiveQueuesAreNamedInIdOrderAndAnIdOf32OrMoreHasNoBit)
 {
     const AcdQueueNames names = {

@@ -8,3 +8,6 @@ constexpr std::uint32_t AcdQueueBit(std::int32_t queueId)
 {
     return queueId >= 0 && queueId < 32 ? std::uint32_t{1} << queueId : 0;
 }
+
+// Whether the queue has a bit, and so whether the masks can tell its agents apart at all.
+constexpr bool AcdQueueHasBit(std::int32_t queueId) { return AcdQueueBit(queueId) != 0; }

@@ -100,6 +100,7 @@ bool FavsMgr::Load()
     favHandsets_.clear();
     favExtensions_.clear();
     buildSystemExtensions(extensions, handsets);
+    knownStates_.Assign(configuredHandsets_.Records());
     for (const std::uint8_t kind :
          {kFavExternalNum, kFavCallQ, kFavCallMon, kFavAutoAtt, kFavHandset, kFavExtension, kFavSpeedDial})
         loadKind(kind);
@@ -362,4 +363,5 @@ void FavsMgr::Clear()
     configuredHandsets_.Clear();
     configuredExtensions_.Clear();
     presences_.clear();
+    knownStates_.Clear();
 }

@@ -16,6 +16,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsStore.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/KnownHandsetStates.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 // One row of the favourites selection dialog's list of system entries.
@@ -62,7 +63,9 @@ public:
     void SetListsChangedHandler(std::function<void()> handler) { listsChanged_ = std::move(handler); }
 
     const std::vector<FavSelection>& GetFavSelections();
-    // Applies the rows the dialog marked changed: a selected row is removed, another added.
+    // Applies the rows the dialog marked changed: a selected row is removed, another added. A new
+    // extension or handset favourite shows at once the state and presence the busy-lamp field
+    // last reported for its handset and user, as the other tabs do.
     void SetFavSelections(const std::vector<FavSelection>& rows);
     const std::vector<FavID>& GetExternalNumFavIDs();
     // Applies the edited external numbers position by position; true when anything changed.
@@ -73,7 +76,8 @@ public:
     // Where loading set a damaged favorites.xml aside; empty when it did not.
     const std::string& GetSetAsidePath() const { return store_.GetSetAsidePath(); }
 
-    // True when the lists changed (element null) or one element's state did (element set).
+    // True when the lists changed (element null) or one element's state did (element set). The
+    // record is kept as its handset's last known state.
     bool UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element);
     bool UpdateBLFUserInfo(const UserInfoBLF& record, std::vector<PhoneExt*>& elements);
     CallQ* UpdateCallQBLF(const CallQBLF& record);
@@ -124,8 +128,13 @@ private:
     std::unique_ptr<PhoneExt> takeLooseExt(const std::string& text);
     bool bindHandsetExtension(std::uint32_t nodeId, const std::string& text);
     bool restoreHandsetFav(std::uint32_t nodeId);
+    // UpdateHandsetBLF without keeping the record.
+    bool applyHandsetBLF(const HandsetBLF& record, PhoneExt*& element);
     // The element now bound under the record's node id takes the record's state. True.
     bool takeReportedState(const HandsetBLF& record);
+    // Every handset's last known record once more, so that favourites made or rebound since show
+    // who is logged on there and its state; a record an element already shows changes nothing.
+    void takeKnownStates();
     void handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, const std::string& text);
     // Takes the element under the node id out of the bound ones: a favourite extension goes back
     // to the loose list, anything else is deleted.
@@ -162,4 +171,5 @@ private:
     // The last presence of every user the busy-lamp field named, so that an element taking
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
+    KnownHandsetStates knownStates_;
 };

@@ -55,6 +55,19 @@ bool FavsMgr::ApplyHDHandsets()
 
 bool FavsMgr::UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
 {
+    knownStates_.Remember(record);
+    return applyHandsetBLF(record, element);
+}
+
+void FavsMgr::takeKnownStates()
+{
+    PhoneExt* element = nullptr;
+    for (const HandsetBLF& record : knownStates_.Heard())
+        applyHandsetBLF(record, element);
+}
+
+bool FavsMgr::applyHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
+{
     element = nullptr;
     const auto nodeId = static_cast<std::uint32_t>(record.nodeId);
     const std::string text = std::to_string(record.extNumber);

@@ -116,9 +116,12 @@ void FavsMgr::SetFavSelections(const std::vector<FavSelection>& rows)
             applied = true;
             phoneFavsChanged = phoneFavsChanged || row.kind == kFavHandset || row.kind == kFavExtension;
         }
-        // Hot desking follows the new favourites at once.
-        if (phoneFavsChanged)
+        // Hot desking follows the new favourites at once, and the field reports no handset again
+        // until it changes: the new favourites take what it reported last.
+        if (phoneFavsChanged) {
             rebuildFavRecords();
+            takeKnownStates();
+        }
     }
     if (applied)
         tellListsChanged();
@@ -129,13 +132,19 @@ void FavsMgr::addSelection(const FavSelection& row)
     switch (row.kind) {
     case kFavExtension: {
         const auto& r = *static_cast<const CfgExtension*>(row.record);
-        loose_.push_back(std::make_unique<PhoneExt>(r.name, r.number, r.extension));
+        // Logged on at a favourite handset, it shows there already; a loose copy would show idle.
+        if (!isExtensionBound(r.extension)) {
+            loose_.push_back(std::make_unique<PhoneExt>(r.name, r.number, r.extension));
+            loose_.back()->SetPresence(presenceOf(r.number));
+        }
         store_.Add(FavID(r));
         break;
     }
     case kFavHandset: {
         const auto& r = *static_cast<const CfgHandset*>(row.record);
-        bound_[r.id] = std::make_unique<PhoneExt>(r.id, r.name, r.number, true, r.extension, false);
+        auto element = std::make_unique<PhoneExt>(r.id, r.name, r.number, true, r.extension, false);
+        element->SetPresence(presenceOf(r.number));
+        bound_[r.id] = std::move(element);
         store_.Add(FavID(r));
         break;
     }
@@ -236,7 +245,8 @@ bool FavsMgr::removePhoneExtFav(const FavID& id)
             continue;
         const std::uint32_t nodeId = bound->first;
         bound_.erase(bound);
-        // A favourite handset keeps its row: it shows its own extension until its next report.
+        // A favourite handset keeps its row: its own extension, until the last report of the
+        // handset, taken once the dialog's changes are in, says who is logged on there.
         if (isFavHandset(nodeId))
             restoreHandsetFav(nodeId);
         return true;

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "pc_clients/common/localization/DisplayText.h"
+#include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
@@ -162,12 +163,20 @@ bool TACDAgentsFrame::supervises(std::int32_t queueId) const
     return position < supervisorFlags_.size() && supervisorFlags_[position];
 }
 
-bool TACDAgentsFrame::ShowsAgents() const { return supervises(shown_.queueId) && !ringAll_; }
+bool TACDAgentsFrame::ShowsAgents() const { return supervisedAgentsQueue() && AcdQueueHasBit(shown_.queueId); }
+
+bool TACDAgentsFrame::supervisedAgentsQueue() const { return supervises(shown_.queueId) && !ringAll_; }
 
 void TACDAgentsFrame::QueueSelected(std::int32_t queueId, bool ringAll)
 {
     shown_.queueId = queueId;
     ringAll_ = ringAll;
+    if (supervisedAgentsQueue() && !AcdQueueHasBit(queueId)) {
+        AppLogger().Warn("ACDAgents",
+                         "TACDAgentsFrame::QueueSelected() queue id %d has no bit in the agents' queue masks; "
+                         "its agents cannot be told apart and are not listed\n",
+                         static_cast<int>(queueId));
+    }
     showSelectedQueue();
 }
 
@@ -225,7 +234,12 @@ QString TACDAgentsFrame::GetTitleText() const
     if (!supervises(queueId)) {
         return Text("ACDAGENT_NoSupervisorPermissionTitle") + name;
     }
-    return name + Text(ringAll_ ? "ACDAGENT_QDistAlgIsRingAllTitle" : "ACDAGENT_Title2");
+    if (ringAll_) {
+        return name + Text("ACDAGENT_QDistAlgIsRingAllTitle");
+    }
+    // The masks name queues 0 to 31 only: an empty list under "<queue> agents" would say that the
+    // queue has none.
+    return name + Text(AcdQueueHasBit(queueId) ? "ACDAGENT_Title2" : "ACDAGENT_AgentsNotShownTitle");
 }
 
 bool TACDAgentsFrame::IsTitleBold() const { return shown_.queueId < 0; }

@@ -47,8 +47,10 @@ private:
 // names the selected queue or says why no agent is shown, and below it the agents of that queue
 // with their state and time in it and the queues they are servicing. The call-queues tab places,
 // starts and stops it, gives it the queue names and tells it the selected queue; the model tells it
-// the agents. Agents are shown only for a queue the user supervises that does not ring all: every
-// path checks that one condition (ShowsAgents). A queue's supervisor flag is the one at the queue's
+// the agents. Agents are shown only for a queue the user supervises that does not ring all and
+// whose id has a bit in the agents' queue masks: every path checks that one condition
+// (ShowsAgents). A supervised queue of a higher id says in its title that its agents cannot be
+// shown, rather than seeming to have none. A queue's supervisor flag is the one at the queue's
 // position in the configured queue list; an id that names no queue, or a position beyond the
 // flags, shows none. While agents are listed their durations advance once a second.
 // GUI thread only.
@@ -70,7 +72,8 @@ public:
     // Taken in any state.
     void QueueSelected(std::int32_t queueId, bool ringAll) override;
 
-    // The selected queue is supervised by the user, is named, and does not ring all.
+    // The selected queue is supervised by the user, is named, does not ring all, and has a bit in
+    // the masks.
     bool ShowsAgents() const;
     std::int32_t GetSelectedQueue() const { return shown_.queueId; }
     const AcdQueueNames& GetQueueNames() const { return shown_.queueNames; }
@@ -89,6 +92,8 @@ private:
     // The queue of the id, or null.
     const AcdQueueName* findQueue(std::int32_t queueId) const;
     bool supervises(std::int32_t queueId) const;
+    // The selected queue is supervised and does not ring all, whatever its id.
+    bool supervisedAgentsQueue() const;
     // Lists the agents of the selected queue (none unless ShowsAgents) and brings the title, the
     // header's captions and the timer up to date.
     void showSelectedQueue();
