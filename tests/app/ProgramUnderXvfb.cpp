@@ -129,7 +129,7 @@ void ProgramUnderXvfb::PlaceMainWindow(int width, int height) const
                    {"WinStateBottom", std::to_string(height)}});
 }
 
-pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std::string>& arguments) const
+pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd) const
 {
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -143,10 +143,17 @@ pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std:
         "ASAN_OPTIONS=detect_leaks=1",
         "LSAN_OPTIONS=suppressions=" + root_.File("lsan.supp"),
     };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+        // A window that went between two calls is no news.
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv(words).data(), argv(env).data()) != 0)
-        return -1;
-    return pid;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv(words).data(), argv(env).data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
 }
 
 pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
@@ -191,6 +198,41 @@ int ProgramUnderXvfb::Xdo(const std::vector<std::string>& arguments) const
 {
     const pid_t pid = spawn("xdotool", arguments);
     return pid < 0 ? -1 : WaitExit(pid, std::chrono::seconds(30));
+}
+
+std::string ProgramUnderXvfb::XdoOutput(const std::vector<std::string>& arguments) const
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = spawn("xdotool", arguments, output[1]);
+    close(output[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(output[0]);
+    if (pid > 0)
+        WaitExit(pid, std::chrono::seconds(30));
+    return text;
+}
+
+std::vector<std::string> ProgramUnderXvfb::WindowTitles(pid_t pid) const
+{
+    std::vector<std::string> titles;
+    std::istringstream windows(XdoOutput({"search", "--onlyvisible", "--pid", std::to_string(pid)}));
+    for (std::string window; std::getline(windows, window);) {
+        std::string title = XdoOutput({"getwindowname", window});
+        if (!title.empty() && title.back() == '\n')
+            title.pop_back();
+        titles.push_back(title);
+    }
+    return titles;
 }
 
 bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const

@@ -54,6 +54,9 @@ public:
     bool WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const;
     // xdotool with the arguments, on this display; its exit status.
     int Xdo(const std::vector<std::string>& arguments) const;
+    // The titles of the process's visible windows, as the window manager reads them (xdotool
+    // reads _NET_WM_NAME, WM_NAME when that is missing).
+    std::vector<std::string> WindowTitles(pid_t pid) const;
     // A left click at the point of the screen; its xdotool's exit status.
     int ClickAt(int x, int y) const;
     // A left double click at the point; its xdotool's exit status.
@@ -71,7 +74,10 @@ public:
     bool Screenshot(const std::string& name) const;
 
 private:
-    pid_t spawn(const std::string& program, const std::vector<std::string>& arguments) const;
+    // outputFd, when given, becomes the child's standard output; its error output is then dropped.
+    pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd = -1) const;
+    // What xdotool with the arguments printed, on this display.
+    std::string XdoOutput(const std::vector<std::string>& arguments) const;
 
     ScopedTempFolder root_;
     std::string dataHome_ = root_.File("data");

@@ -359,6 +359,60 @@ TEST_F(LoginFormTest, EachFailureShowsItsMessageAndLeavesTheDialogUsable)
     EXPECT_EQ(LogFileText(env_.Home().DataDir()).find("failed to register"), std::string::npos);
 }
 
+struct UntoldFailureCase {
+    const char* name;
+    const char* serverFault;  // "" for none
+    const char* user;         // null: the user's own name
+    QString message;
+    const char* focus;
+    bool sent;  // the login reached the server
+};
+
+// Failures without a text of their own still say what happened: a server status is named, and a
+// user name the request cannot carry is told as such before anything is sent.
+TEST_F(LoginFormTest, AFailureWithoutATextOfItsOwnStillSaysWhatHappened)
+{
+    StartSite();
+    const QString status = Shipped("LGN_ServerStatus_Msg");
+    ASSERT_TRUE(status.contains(QLatin1String("%1"))) << "the status text names the status";
+    const QString badName = Shipped("LGN_BadUsername_Msg");
+    const UntoldFailureCase cases[] = {
+        {"server status 2", "status=2", nullptr, status.arg(2), "btnCancel", true},
+        {"server status 200", "status=200", nullptr, status.arg(200), "btnCancel", true},
+        {"a blank in the name", "", "first last", badName, "edUsername", false},
+        {"a trailing blank", "", "user1 ", badName, "edUsername", false},
+        {"only a blank", "", " ", badName, "edUsername", false},
+        {"an ampersand", "", "sales&support", badName, "edUsername", false},
+        {"a hash", "", "desk#2", badName, "edUsername", false},
+        {"a question mark", "", "who?", badName, "edUsername", false},
+        {"a tab", "", "first\tlast", badName, "edUsername", false},
+        {"a delete", "", "first\x7f", badName, "edUsername", false},
+        // Marks the request carries as they are still reach the server, which knows no such user.
+        {"ordinary marks", "", "first.last-2@site", Shipped("LGN_InvalidLogon_Msg"), "edUsername", true},
+    };
+    const dvsim::User& user = site_.users[1];
+    for (const UntoldFailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        (*server_)->SetFaults({});
+        if (*c.serverFault != '\0')
+            server_->SetFault(c.serverFault);
+        (*server_)->ClearRequests();
+        Store(user.name, user.password, server_->Address());
+        TLoginForm& form = Open();
+        if (c.user != nullptr)
+            Part<QLineEdit>(form, "edUsername")->setText(QString::fromLatin1(c.user));
+        ClickLogin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == c.message; }, kPatienceMs)) << Message().toStdString();
+        ASSERT_TRUE(Settled());
+        EXPECT_TRUE(Usable());
+        EXPECT_EQ(FocusName(form), c.focus);
+        EXPECT_EQ(!(*server_)->Requests().empty(), c.sent);
+        std::string artefact = std::string("login_untold_") + c.name;
+        std::replace(artefact.begin(), artefact.end(), ' ', '_');
+        Snapshot(form, artefact.c_str());
+    }
+}
+
 TEST_F(LoginFormTest, TooManyConnectionsIsRetriedOnceAfterTwoSeconds)
 {
     StartSite();

@@ -1,5 +1,6 @@
 // The server login against the simulator: a generated configuration downloaded and parsed in
-// both modes, and every status of the login reached through the simulator's fault switches.
+// both modes, every status of the login reached through the simulator's fault switches, and the
+// user names the request can carry.
 #include <gtest/gtest.h>
 
 #include "tests/server/ServerSimTest.h"
@@ -141,6 +142,30 @@ TEST_F(ServerLogin, LoginsRefusedBeforeAnyRequest)
     }
     EXPECT_TRUE(sim_->Requests().empty());
     EXPECT_EQ(CountLogged("Login", "Error", "Loopback IP Address is NOT allowed"), 5);
+}
+
+// The login dialog asks whether a user name can be sent before it logs in: a name it may send is
+// one the configuration request carries, any other is refused before a request.
+TEST_F(ServerLogin, ANameIsSendableExactlyWhenTheRequestCarriesIt)
+{
+    struct NameCase {
+        std::string name;
+        bool sendable;
+    };
+    const NameCase cases[] = {
+        {"user1", true},          {"first.last-2@site", true}, {"J\xc3\xb6rg", true}, {"first last", false},
+        {"sales&support", false}, {"desk#2", false},           {"who?", false},       {"first\tlast", false},
+        {"first\x7f", false},     {"\x1b[0m", false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_->ClearRequests();
+        EXPECT_EQ(LoginInfo::IsSendableUserName(c.name), c.sendable);
+        LogIn(c.name, "pass1", sim_.Address());
+        EXPECT_EQ(!sim_->Requests().empty(), c.sendable);
+    }
+    // The request would carry only the part before a NUL: such a name is never sendable.
+    EXPECT_FALSE(LoginInfo::IsSendableUserName(std::string("user1\0x", 7)));
 }
 
 TEST_F(ServerLogin, APasswordNeverReachesTheLog)

@@ -108,6 +108,10 @@ int CFG_update(const char *host, int remote, const char *key, const char *userNa
 /* The download's two ports: plain (local mode) and keyed (remote mode). */
 enum { CFG_LOCAL_PORT = 80, CFG_REMOTE_PORT = 8081 };
 
+/* True (1) when the text can stand as a field of the request path: no blank, no control
+ * character, no '&', '#' or '?'. */
+int CFG_isRequestField(const char *text);
+
 /*
  * Fetches the configuration of userName, tried twice. Each try receives into an object of
  * its own, so a failed try leaves nothing behind; the successful try's object goes to *reply

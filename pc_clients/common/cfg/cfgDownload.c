@@ -21,7 +21,7 @@ static int isRemoteMode(int remote, const char *key) { return remote && key != N
 
 /* A request field must not end the path's field ('&'), start a fragment or another query, or
  * break the request line (blanks and control characters). */
-static int isPathField(const char *text)
+int CFG_isRequestField(const char *text)
 {
     for (const unsigned char *p = (const unsigned char *)text; *p != '\0'; ++p)
         if (*p <= ' ' || *p == 0x7f || *p == '&' || *p == '#' || *p == '?')
@@ -48,7 +48,7 @@ int CFG_httpFetch(const char *host, int remote, const char *key, const char *use
                   SrfsObject **reply)
 {
     *reply = NULL;
-    if (!isPathField(userName) || !isPathField(digest)) {
+    if (!CFG_isRequestField(userName) || !CFG_isRequestField(digest)) {
         webLogError("CFG_httpFetch(): The user name holds a blank, a control character, '&', '#' "
                     "or '?', which cannot be sent\n");
         return -1;

@@ -35,6 +35,10 @@ public:
                   const std::string& macAddress, const std::string& handsetName, bool remote,
                   const std::string& pnpKey);
 
+    // True when the configuration request can carry the name as it is: no blank, control
+    // character, '&', '#' or '?'. Such a name is refused before anything is sent.
+    static bool IsSendableUserName(const std::string& userName);
+
     // Logs in to the server: 0 with the 8-byte admin key in keyBuffer (at least 8 bytes), the
     // user's handsets that have a phone address and the second part of LoggedOnUser; otherwise
     // 1, 97, 98, 99 or the server's own result. Does not change the stored fields.

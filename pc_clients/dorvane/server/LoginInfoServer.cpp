@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc_clients/common/cfg/cfg.h"
 #include "pc_clients/common/constants/BuiltInConstants.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/BuiltInSettings.h"
@@ -34,6 +35,12 @@ std::string passwordDigest(const std::string& password)
 }
 
 }  // namespace
+
+bool LoginInfo::IsSendableUserName(const std::string& userName)
+{
+    // A NUL would cut the name short in the request.
+    return userName.find('\0') == std::string::npos && CFG_isRequestField(userName.c_str()) != 0;
+}
 
 std::uint8_t LoginInfo::GetServerInfo(const std::string& userName, const std::string& password,
                                       const std::string& serverAddress, bool remote, const std::string& pnpKey,

@@ -135,7 +135,7 @@ std::string runProgram(const char* commandLine, const ProgramHooks& hooks, Shutd
     InitRpcLayer();
     held.recOpts.emplace();
 
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(held.displayText->GetText("DVCPP_App_Title")));
+    QCoreApplication::setApplicationName(QString::fromStdString(held.displayText->GetText("DVCPP_App_Title")));
     SWBTABOPTS::initTabNames();
 
     if (!RunLoginDialog(tail.pcCallbacks.get(), flags.noBlfSockReuse))
@@ -174,7 +174,9 @@ int WinMain(const char* commandLine)
 int WinMain(const char* commandLine, const ProgramHooks& hooks)
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(kProductName));
+    // The application's title, set as its name: the exception box reads it back as the display
+    // name, which, set outright, the platform would append to every window's caption.
+    QCoreApplication::setApplicationName(QString::fromUtf8(kProductName));
 
     ShutdownTail tail;
     std::string shown;

@@ -244,9 +244,11 @@ void TLoginForm::setBusy(bool busy)
     setCursor(cursor);
 }
 
-void TLoginForm::showMessage(const char* key, QWidget* focus)
+void TLoginForm::showMessage(const char* key, QWidget* focus) { showText(dialogText(key), focus); }
+
+void TLoginForm::showText(const QString& text, QWidget* focus)
 {
-    lbErrorMessage_->setText(dialogText(key));
+    lbErrorMessage_->setText(text);
     if (focus != nullptr)
         focus->setFocus();
 }
@@ -296,6 +298,11 @@ bool TLoginForm::validateInput()
 {
     if (edUsername_->text().isEmpty()) {
         showMessage("LGN_NoUsername_Msg", edUsername_);
+        return false;
+    }
+    // Sent as it is, such a name would reach the server cut short or not at all.
+    if (!LoginInfo::IsSendableUserName(edUsername_->text().toStdString())) {
+        showMessage("LGN_BadUsername_Msg", edUsername_);
         return false;
     }
     if (edPassword_->text().isEmpty()) {
@@ -430,6 +437,8 @@ bool TLoginForm::serverLoginSucceeded(std::uint8_t status)
         showMessage("LGN_LoadFail_Msg", btnSetup_);
         break;
     default:
+        // A status without a text of its own is named: a failure never passes in silence.
+        showText(dialogText("LGN_ServerStatus_Msg").arg(static_cast<unsigned>(status)), btnCancel_);
         break;
     }
     return false;

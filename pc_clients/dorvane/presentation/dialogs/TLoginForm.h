@@ -107,6 +107,7 @@ private:
     void saveLoginInfo();
     void logPhoneConfig();
     void showMessage(const char* key, QWidget* focus);
+    void showText(const QString& text, QWidget* focus);
     void wipeCredential();
 
     // Keeps the configuration, and with it the handset records of a login, alive while the
