@@ -391,6 +391,7 @@ void TMainForm::barbtnDorvaneHelpClick()
     // The opener may take seconds to say that it failed: the window does not wait for it.
     ShellOpenRequest::Start(*this, path, [this, path] {
         AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
+        // A window that has closed meanwhile opens no box.
         if (closed_)
             return;
         // Without a viewer the user would see nothing at all; the document can still be opened by hand.
