@@ -412,6 +412,58 @@ TEST_F(MyCallTest, ParkedCallCountsOnTheServerClock)
     EXPECT_EQ(call->GetDurationText(), "1:30");
 }
 
+// ---- Steps of the calendar while a call runs ----
+
+// The system or the user may step the calendar during a call: the running time and the history's
+// length go by a clock that never steps, while the history's start stays the calendar's answer time.
+TEST_F(MyCallTest, CalendarStepsDuringACallChangeNoLength)
+{
+    for (const std::int64_t step : {7200, -7200}) {
+        SCOPED_TRACE(step);
+        now_ = kStart;
+        const std::size_t before = History().size();
+        {
+            MyCall call(Report(5), nullptr, SteppableClocks());
+            Pass(1);
+            call.SetState("ca1", 2, now_);
+            Pass(3);
+            now_ += step;
+            Pass(4);
+            EXPECT_EQ(call.GetDurationText(), "0:07");
+            call.SetState("ca1", 1, now_);
+            Pass(5);
+            EXPECT_EQ(call.GetDurationText(), "0:05") << "on hold since the report after the step";
+            call.SetState("ca1", 9, now_);
+            Pass(60);
+            EXPECT_EQ(call.GetDurationText(), "0:12") << "stopped at the end";
+        }
+        const auto history = History();
+        ASSERT_EQ(history.size(), before + 1);
+        EXPECT_EQ(history.back().start, kStart + 1) << "the calendar's answer time";
+        EXPECT_EQ(history.back().duration, 72);
+    }
+}
+
+// A report stamped just before the calendar was stepped back lies ahead of the calendar when the
+// call takes it: no length is below 0.
+TEST_F(MyCallTest, AReportAheadOfTheCalendarGivesNoNegativeLength)
+{
+    const std::size_t before = History().size();
+    {
+        MyCall::PhoneCallReport report = Report(2);
+        report.time = now_ + 30;
+        MyCall call(report, nullptr, SteppableClocks());
+        EXPECT_EQ(call.GetDurationText(), "0:00");
+        call.SetState("ca1", 1, now_ + 40);
+        EXPECT_EQ(call.GetDurationText(), "0:00");
+        call.SetState("ca1", 9, now_ + 50);
+        EXPECT_EQ(call.GetDurationText(), "0:20");
+    }
+    const auto history = History();
+    ASSERT_EQ(history.size(), before + 1);
+    EXPECT_EQ(history.back().duration, 0);
+}
+
 // ---- What enters the history when the call is deleted ----
 
 TEST_F(MyCallTest, HistoryEntryRules)

@@ -139,6 +139,24 @@ TEST_F(MyCallsMasterTest, EndedCallIsRemovedThenReportedThenWrittenToHistory)
     EXPECT_EQ(History()[0].duration, 30);
 }
 
+// The model gives its calls both clocks: a step of the calendar while a call runs changes neither
+// the running time nor the history's length, and the history's start stays a calendar time.
+TEST_F(MyCallsMasterTest, ACalendarStepDuringACallChangesNoLength)
+{
+    MyCallsMaster model(SteppableClocks());
+    model.NewCall(Report(5));
+    Pass(2);
+    model.UpdateCallState(kCallId, "ca1", 2, now_);
+    Pass(3);
+    now_ += 7200;
+    Pass(4);
+    EXPECT_EQ(model.FindCall(kCallId)->GetDurationText(), "0:07");
+    model.CallEnded(kCallId);
+    ASSERT_EQ(History().size(), 1u);
+    EXPECT_EQ(History()[0].start, kStart + 2);
+    EXPECT_EQ(History()[0].duration, 7);
+}
+
 TEST_F(MyCallsMasterTest, ViewerRegisteredTwiceHearsTwiceUntilRemoved)
 {
     model_.AddViewer(&viewer_);

@@ -30,9 +30,21 @@ protected:
     OwnCallsTest();
     ~OwnCallsTest() override;
 
+    // A calendar that is never stepped.
     MyCall::Clock Clock()
     {
         return [this] { return now_; };
+    }
+    // The calendar (now_), which the test may step, and a clock that never steps (steady_).
+    MyCall::Clocks SteppableClocks()
+    {
+        return {[this] { return now_; }, [this] { return steady_; }};
+    }
+    // Time passes on both.
+    void Pass(std::int64_t seconds)
+    {
+        now_ += seconds;
+        steady_ += seconds;
     }
 
     // A phone call made now, reported at the current time.
@@ -47,6 +59,8 @@ protected:
     const std::string& RecordingFolder() const { return recordingFolder_; }
 
     std::int64_t now_ = kStart;
+    // Like the system's: nowhere near the calendar.
+    std::int64_t steady_ = 86400;
     ScopedDataHome home_;
     ScopedDisplayTexts texts_;
     ScopedOwnStation station_;

@@ -80,6 +80,8 @@ TEST(HistCallLine, ReadsNumbersLikeAtolWithinLimits)
         {"2147483647,a,b,99999999999,4294967296,257,2", kMaxStoredHistCallId, 99999999999, 4294967296, 1, true},
         {"-99999999999,a,b,-99999999999,0,-1,0", INT32_MIN, -99999999999, 0, 255, false},
         {"1,a,b,99999999999999999999,0,0,0", 1, INT64_MAX, 0, 0, false},
+        // A call has no negative length, whatever an earlier version measured across a clock step.
+        {"4,a,b,1700000000,-7192,0,1", 4, 1700000000, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

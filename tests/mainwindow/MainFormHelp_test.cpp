@@ -1,9 +1,13 @@
 // The help document: built as a real PDF beside the program, and opened through the desktop's
-// opener, whose failure is logged. A stand-in opener on PATH records what it was asked to open.
+// opener, whose failure is logged and told. A stand-in opener on PATH records what it was asked to
+// open; the window never waits for it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMessageBox>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +16,9 @@
 #include <sstream>
 #include <utility>
 
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCBMgr.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "platform/WindowMessages.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
@@ -41,23 +47,53 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-// An "xdg-open" that writes its argument to a file and exits with the given status.
+constexpr int kPatienceMs = 20000;
+
+// An "xdg-open" that writes its argument to a file and exits with the given status; a held one
+// first waits, however long, until the test releases it.
 class FakeOpener {
 public:
-    explicit FakeOpener(int status)
+    explicit FakeOpener(int status, bool held = false)
     {
         const std::string script = folder_.Path() + "/xdg-open";
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s' \"$1\" > '" << Record() << "'\nexit " << status << "\n";
+        out << "#!/bin/sh\nprintf '%s' \"$1\" > '" << Record() << "'\n";
+        if (held) {
+            EXPECT_EQ(mkfifo(Release().c_str(), 0600), 0);
+            out << "read line < '" << Release() << "'\n";
+        }
+        out << "exit " << status << "\n";
         out.close();
         chmod(script.c_str(), 0755);
     }
     std::string Record() const { return folder_.Path() + "/opened"; }
     std::string Path() const { return folder_.Path() + ":" + std::getenv("PATH"); }
+    // Lets a held opener end (blocks until it reads).
+    void Let() const
+    {
+        const int writer = open(Release().c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, "go\n", 3), 3);
+        close(writer);
+    }
 
 private:
+    std::string Release() const { return folder_.Path() + "/release"; }
+
     ScopedTempFolder folder_;
 };
+
+QMessageBox* HelpNotOpenedBox(const TMainForm& form)
+{
+    return form.findChild<QMessageBox*>(QStringLiteral("HelpNotOpenedBox"));
+}
+
+// True once the window's opening of the document has ended (within the patience).
+bool OpenerEnded(const TMainForm& form)
+{
+    return QTest::qWaitFor([&] { return form.findChild<QObject*>(QStringLiteral("ShellOpenRequest")) == nullptr; },
+                           kPatienceMs);
+}
 
 TEST(MainFormHelp, TheHelpDocumentBesideTheProgramIsARealPdf)
 {
@@ -105,17 +141,65 @@ TEST(MainFormHelp, BothHelpButtonsOpenTheDocumentAndAFailedOpenIsLoggedAndTold)
             form.barbtnHelpClick();
         else
             form.barbtnDorvaneHelpClick();
+        ASSERT_TRUE(OpenerEnded(form));
         const bool opened = c.status == 0;
         EXPECT_EQ(ReadAll(opener.Record()), c.status ? TMainForm::HelpFilePath() : "");
         EXPECT_EQ(CountLogged(env.Home().DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"),
                   opened ? 0 : 1);
-        auto* box = form.findChild<QMessageBox*>(QStringLiteral("HelpNotOpenedBox"));
+        auto* box = HelpNotOpenedBox(form);
         ASSERT_EQ(box != nullptr, !opened);
         if (box) {
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(box->informativeText().toStdString(), TMainForm::HelpFilePath());
             EXPECT_EQ(box->text(), Shipped("MNFRM_HelpNotOpened"));
         }
+    }
+}
+
+// An opener that takes its time to fail (no viewer on a slow desktop): the window goes on taking
+// its messages meanwhile, and the failure is still told when it comes.
+TEST(MainFormHelp, TheWindowGoesOnWhileTheOpenerTakesItsTimeAndItsFailureIsStillTold)
+{
+    LoginDialogsEnv env;
+    const FakeOpener opener(4, true);
+    const ScopedEnv path("PATH", opener.Path());
+    TMainForm form;
+    form.barbtnDorvaneHelpClick();
+    ASSERT_TRUE(platform::PostMessage(form.Handle(), kCmdrMsgClearedDialNumber, 0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.DialNumberItem()->accessibleName() == Shipped("MNFRM_NewCall"); },
+                                kPatienceMs))
+        << "the posted message is taken while the opener runs";
+    EXPECT_EQ(HelpNotOpenedBox(form), nullptr);
+
+    opener.Let();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HelpNotOpenedBox(form) != nullptr; }, kPatienceMs));
+    EXPECT_TRUE(HelpNotOpenedBox(form)->isVisible());
+    EXPECT_EQ(CountLogged(env.Home().DataDir(), "Main", "Error", "ShellOpen() failed to open help file\n"), 1);
+    EXPECT_TRUE(OpenerEnded(form));
+}
+
+// A window that closes, or goes, before its opener fails shows nothing for it and leaves no thread
+// behind.
+TEST(MainFormHelp, AFailureAfterTheWindowClosedOrWentShowsNothing)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        LoginDialogsEnv env;
+        const FakeOpener opener(4, true);
+        const ScopedEnv path("PATH", opener.Path());
+        auto form = std::make_unique<TMainForm>();
+        form->barbtnDorvaneHelpClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadAll(opener.Record()).empty(); }, kPatienceMs));
+        if (deleted) {
+            form.reset();
+            opener.Let();
+            QTest::qWait(0);
+            continue;
+        }
+        form->close();
+        opener.Let();
+        EXPECT_TRUE(OpenerEnded(*form));
+        EXPECT_EQ(HelpNotOpenedBox(*form), nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -41,14 +42,24 @@ std::int64_t MyCall::SystemClock()
         .count();
 }
 
-MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock clock)
+MyCall::Clocks MyCall::SystemClocks()
+{
+    return {SystemClock, [] {
+                return std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            }};
+}
+
+MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks)
     : parked_(false),
       callerName_(report.callerName),
       callerNumber_(report.callerNumber),
       ownAppearance_(OwnAppearanceName()),
-      clock_(std::move(clock)),
-      created_(clock_()),
+      clocks_(std::move(clocks)),
+      created_(clocks_.calendar()),
       lastReportTime_(report.time),
+      lastReportMark_(SteadyMark(report.time)),
       callId_(report.callId),
       state_(report.state),
       appearanceId_(report.appearanceId),
@@ -58,6 +69,7 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock c
       direction_(report.direction),
       answered_(IsTalking(report.state)),
       answerTime_(answered_ ? report.time : 0),
+      answerMark_(answered_ ? lastReportMark_ : 0),
       callback_(callback),
       recordingResult_(kCallRecSuccess),
       orbitId_(0)
@@ -65,14 +77,15 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock c
 }
 
 MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
-               std::int64_t parkTime, Clock clock)
+               std::int64_t parkTime, Clocks clocks)
     : parked_(true),
       callerName_(std::move(callerName)),
       callerNumber_(std::move(callerNumber)),
       ownAppearance_(OwnAppearanceName()),
-      clock_(std::move(clock)),
-      created_(clock_()),
+      clocks_(std::move(clocks)),
+      created_(clocks_.calendar()),
       lastReportTime_(parkTime),
+      lastReportMark_(0),
       callId_(0),
       state_(kActive),
       appearanceId_(std::to_string(orbitId)),
@@ -81,6 +94,7 @@ MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string calle
       direction_(kInbound),
       answered_(true),
       answerTime_(parkTime),
+      answerMark_(0),
       callback_(nullptr),
       recordingResult_(kCallRecSuccess),
       orbitNumber_(std::move(orbitNumber)),
@@ -133,7 +147,7 @@ void MyCall::AddToHistory()
             record.number = callerNumber_;
         }
         record.start = answered_ ? answerTime_ : created_;
-        record.duration = answered_ ? clock_() - answerTime_ : 0;
+        record.duration = answered_ ? SecondsSinceMark(answerMark_) : 0;
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
         store->Add(record);
@@ -166,9 +180,11 @@ void MyCall::SetState(const std::string& appearanceId, std::uint8_t state, std::
     appearanceId_ = appearanceId;
     state_ = state;
     lastReportTime_ = time;
+    lastReportMark_ = SteadyMark(time);
     if (!answered_ && IsTalking(state)) {
         answered_ = true;
         answerTime_ = time;
+        answerMark_ = lastReportMark_;
     }
     if (direction_ == kOutbound && !connected_ && state != kCreated && state != kDialing && state != kUnknownState) {
         connected_ = true;
@@ -285,17 +301,29 @@ std::string MyCall::GetDurationText() const
     }
     std::int64_t seconds = 0;
     if (IsTalking(state_)) {
-        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(answerTime_) : clock_() - answerTime_;
+        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(answerTime_) : SecondsSinceMark(answerMark_);
     } else if (state_ == kZombie) {
         // The running time stops at the end; a call never answered has none to show.
         if (!answered_) {
             return {};
         }
-        seconds = lastReportTime_ - answerTime_;
+        seconds = std::max<std::int64_t>(lastReportMark_ - answerMark_, 0);
     } else {
-        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(lastReportTime_) : clock_() - lastReportTime_;
+        seconds =
+            parked_ ? ServerTimeDiff::Instance().SecondsSince(lastReportTime_) : SecondsSinceMark(lastReportMark_);
     }
     return FormatCallDuration(seconds);
+}
+
+std::int64_t MyCall::SteadyMark(std::int64_t calendarTime) const
+{
+    return clocks_.steady() - (clocks_.calendar() - calendarTime);
+}
+
+std::int64_t MyCall::SecondsSinceMark(std::int64_t mark) const
+{
+    // A report stamped before the calendar was stepped back lies ahead of now.
+    return std::max<std::int64_t>(clocks_.steady() - mark, 0);
 }
 
 bool MyCall::IsOutboundDialing() const

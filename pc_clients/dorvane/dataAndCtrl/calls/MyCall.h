@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
@@ -24,8 +25,20 @@ class MyCallsCallback;
 // answers (up to the command wait).
 class MyCall : public CommandParam, public AudioCaptureCallback {
 public:
-    // Calendar seconds of the PC clock; tests drive their own.
+    // Seconds of a PC clock; tests drive their own.
     using Clock = std::function<std::int64_t()>;
+    // The calendar dates a call, and the system or the user may step it while the call runs; how
+    // long the call runs is measured on a clock that never steps. One clock for both stands for a
+    // calendar that is never stepped.
+    struct Clocks {
+        Clocks(Clock both) : calendar(both), steady(std::move(both)) {}
+        Clocks(Clock calendarClock, Clock steadyClock)
+            : calendar(std::move(calendarClock)), steady(std::move(steadyClock))
+        {
+        }
+        Clock calendar;
+        Clock steady;
+    };
 
     // Display states: what the pane shows for the call.
     enum DisplayState : std::uint8_t {
@@ -55,10 +68,10 @@ public:
     };
 
     // A phone call. The callback (may be null) hears of the end of a recording.
-    MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clock clock = SystemClock);
+    MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks = SystemClocks());
     // A call parked in an orbit; the park time is on the server's clock.
     MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
-           std::int64_t parkTime, Clock clock = SystemClock);
+           std::int64_t parkTime, Clocks clocks = SystemClocks());
     // Stops and reports the recording, then enters the history when the call belongs there.
     ~MyCall() override;
     MyCall(const MyCall&) = delete;
@@ -111,8 +124,8 @@ public:
     std::string GetCallerIDText() const;
     // The text of the pane's appearance column.
     std::string Appearance() const;
-    // The running time; empty for an outbound call never answered and for a call that ended
-    // without ever being answered.
+    // The running time, never below 0; empty for an outbound call never answered and for a call
+    // that ended without ever being answered.
     std::string GetDurationText() const;
     // An outbound call whose digits are still being dialled.
     bool IsOutboundDialing() const;
@@ -139,7 +152,10 @@ public:
     // The port the recording receives the phone's audio on; -1 without a recording.
     int RecordingPort() const;
 
+    // The calendar's seconds since 1970.
     static std::int64_t SystemClock();
+    // The calendar, and seconds of the system's clock that never steps.
+    static Clocks SystemClocks();
 
 private:
     // Logs the failure line and returns false.
@@ -155,15 +171,23 @@ private:
     void EndRecording();
     void AddToHistory();
     bool BelongsInHistory() const;
+    // Where a calendar time lies on the clock that never steps, as far before its now as the time
+    // lies before the calendar's now.
+    std::int64_t SteadyMark(std::int64_t calendarTime) const;
+    // Seconds on the clock that never steps since the mark; 0 for a mark ahead.
+    std::int64_t SecondsSinceMark(std::int64_t mark) const;
 
     PhoneControl phoneControl_;
     const bool parked_;
     std::string callerName_;
     std::string callerNumber_;
     const std::string ownAppearance_;
-    Clock clock_;
+    Clocks clocks_;
     const std::int64_t created_;
     std::int64_t lastReportTime_;
+    // The two report times on the clock that never steps (a parked call counts on the server's
+    // clock instead).
+    std::int64_t lastReportMark_;
     const std::uint32_t callId_;
     std::uint8_t state_;
     std::string appearanceId_;
@@ -173,6 +197,7 @@ private:
     const std::uint8_t direction_;
     bool answered_;
     std::int64_t answerTime_;
+    std::int64_t answerMark_;
     bool connected_ = false;
     std::unique_ptr<AudioCapture> capture_;
     MyCallsCallback* const callback_;

@@ -39,7 +39,7 @@ std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 
 }  // namespace
 
-MyCallsMaster::MyCallsMaster(MyCall::Clock clock) : clock_(std::move(clock))
+MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks))
 {
     StationAppearanceConfig station;
     StationConfig()->GetStationAppearanceConfig(station);
@@ -83,7 +83,7 @@ void MyCallsMaster::NewCall(const MyCall::PhoneCallReport& report)
         NotifyCallChanged(*listed);
         return;
     }
-    AddCall(std::make_unique<MyCall>(report, callback_, clock_));
+    AddCall(std::make_unique<MyCall>(report, callback_, clocks_));
 }
 
 void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(callId)); }
@@ -148,8 +148,8 @@ void MyCallsMaster::ParkedCallReported(CallList::iterator parked, const BLFNodeI
     if (orbit == orbitNumbers_.end()) {
         return;
     }
-    const std::int64_t parkTime = node.GetTag8() != 0 ? std::int64_t{node.GetTag8()} : clock_();
-    AddCall(std::make_unique<MyCall>(node.GetNodeId(), orbit->second, name, number, parkTime, clock_));
+    const std::int64_t parkTime = node.GetTag8() != 0 ? std::int64_t{node.GetTag8()} : clocks_.calendar();
+    AddCall(std::make_unique<MyCall>(node.GetNodeId(), orbit->second, name, number, parkTime, clocks_));
 }
 
 void MyCallsMaster::StopFailedRecording(std::uint32_t callId)

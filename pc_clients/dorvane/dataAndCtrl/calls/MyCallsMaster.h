@@ -23,7 +23,7 @@ struct CfgParkingOrbit;
 class MyCallsMaster {
 public:
     // Reads the own extensions from the station configuration.
-    explicit MyCallsMaster(MyCall::Clock clock = MyCall::SystemClock);
+    explicit MyCallsMaster(MyCall::Clocks clocks = MyCall::SystemClocks());
     // Clears the list.
     ~MyCallsMaster();
     MyCallsMaster(const MyCallsMaster&) = delete;
@@ -71,7 +71,7 @@ private:
     void ParkedCallReported(CallList::iterator parked, const BLFNodeInfo& node);
     void NotifyCallChanged(MyCall& call);
 
-    MyCall::Clock clock_;
+    MyCall::Clocks clocks_;
     MyCallsCallback* callback_ = nullptr;
     CallList calls_;
     std::vector<MyCallsViewer*> viewers_;

@@ -60,7 +60,7 @@ std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line)
     call.name = fields[1];
     call.number = fields[2];
     call.start = ReadNumber(fields[3]);
-    call.duration = ReadNumber(fields[4]);
+    call.duration = std::max<std::int64_t>(ReadNumber(fields[4]), 0);
     call.outbound = static_cast<std::uint8_t>(ReadNumber(fields[5]) & 0xFF);
     call.answered = ReadNumber(fields[6]) != 0;
     return call;

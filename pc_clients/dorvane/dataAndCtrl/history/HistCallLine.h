@@ -19,7 +19,7 @@ std::string FormatHistCallLine(const HCStore::HCall& call);
 HCStore::HCall StoredHistCall(const HCStore::HCall& call);
 
 // A record from a line of exactly seven fields; numbers read like atol, the id limited to 32 bits,
-// the start and the duration to 64.
+// the start and the duration to 64, a negative duration read as 0.
 std::optional<HCStore::HCall> ParseHistCallLine(const std::string& line);
 
 // The first field of a line as an id, limited to kMaxStoredHistCallId; empty for a line with no

@@ -30,10 +30,10 @@
 #include "pc_clients/dorvane/presentation/frames/PageCtlTab.h"
 #include "pc_clients/dorvane/presentation/frames/TPageCtlFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
+#include "pc_clients/dorvane/presentation/mainwindow/ShellOpenRequest.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
-#include "platform/ShellOpen.h"
 
 namespace {
 
@@ -388,13 +388,17 @@ void TMainForm::barbtnHelpClick() { barbtnDorvaneHelpClick(); }
 void TMainForm::barbtnDorvaneHelpClick()
 {
     const std::string path = HelpFilePath();
-    if (platform::ShellOpen(path))
-        return;
-    AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
-    // Without a viewer the user would see nothing at all; the document can still be opened by hand.
-    const DisplayText texts;
-    openChild(MakeWindowNotice(this, QMessageBox::Information, texts.GetText("MNFRM_DV_Help"),
-                               texts.GetText("MNFRM_HelpNotOpened"), "HelpNotOpenedBox", path));
+    // The opener may take seconds to say that it failed: the window does not wait for it.
+    ShellOpenRequest::Start(*this, path, [this, path] {
+        AppLogger().Error("Main", "ShellOpen() failed to open help file\n");
+        // A window that has closed meanwhile opens no box.
+        if (closed_)
+            return;
+        // Without a viewer the user would see nothing at all; the document can still be opened by hand.
+        const DisplayText texts;
+        openChild(MakeWindowNotice(this, QMessageBox::Information, texts.GetText("MNFRM_DV_Help"),
+                                   texts.GetText("MNFRM_HelpNotOpened"), "HelpNotOpenedBox", path));
+    });
 }
 
 void TMainForm::barbtnAboutClick() { openChild(new TAboutForm(this)); }
