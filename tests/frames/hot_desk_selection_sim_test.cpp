@@ -52,8 +52,8 @@ protected:
           ann_(site_.extensions[0].extension),
           bob_(site_.extensions[1].extension),
           cy_(site_.extensions[2].extension),
-          handsets_{{kAnnsHandset, "Ann", "ann", true, ann_}, {kLobby, "Lobby", "", true, ""},
-                    {kDesk, "Desk", "", true, ""}},
+          handsets_{
+              {kAnnsHandset, "Ann", "ann", true, ann_}, {kLobby, "Lobby", "", true, ""}, {kDesk, "Desk", "", true, ""}},
           extensions_{{ann_, "ann", "Ann"}, {bob_, "bob", "Bob"}, {cy_, "cy", "Cy"}}
     {
         StartDeskPhone(phone_, auth_, calls_);
