@@ -452,6 +452,36 @@ TEST_F(CommanderTest, DeletingACopyLeavesTheSelectedOriginal)
     EXPECT_EQ(bench.Take(), Journal{"Answer call"});
 }
 
+// A pane asks whether the commander holds its row's element: by owner kind and id, or by the very
+// object too, which a copy answering to the same id is not.
+TEST_F(CommanderTest, HoldsTellsTheSelectedObjectFromACopyWithItsId)
+{
+    Bench bench;
+    FakeParam ext("ext", bench.journal, 0x800, "201");
+    const FakeParam copy(ext);
+    bench.cmdr.AddCmdParam(&ext, kOwnerExtensions, ext.GetID());
+    struct Case {
+        const char* what;
+        const CommandParam* param;  // null: asked by owner kind and id alone
+        std::int8_t ownerKind;
+        bool held;
+    };
+    const Case cases[] = {
+        {"owner kind and id", nullptr, kOwnerExtensions, true},
+        {"another owner kind", nullptr, kOwnerFavourites, false},
+        {"the object", &ext, kOwnerExtensions, true},
+        {"a copy with the same id", &copy, kOwnerExtensions, false},
+        {"the object under another owner kind", &ext, kOwnerFavourites, false},
+    };
+    for (const Case& c : cases) {
+        const bool held = c.param == nullptr ? bench.cmdr.HoldsCmdParam(c.ownerKind, ext.GetID())
+                                             : bench.cmdr.HoldsCmdParam(*c.param, c.ownerKind, ext.GetID());
+        EXPECT_EQ(held, c.held) << c.what;
+    }
+    bench.cmdr.RemoveCmdParam(&ext, kOwnerExtensions, ext.GetID());
+    EXPECT_FALSE(bench.cmdr.HoldsCmdParam(ext, kOwnerExtensions, ext.GetID()));
+}
+
 TEST_F(CommanderTest, NoReportReachesADeletedCallback)
 {
     Bench bench;

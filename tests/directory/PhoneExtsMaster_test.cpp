@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,25 +260,30 @@ TEST_F(PhoneExtsMasterTest, BackToItsOwnExtensionARepeatedHandsetTakesItsFirstRe
     EXPECT_EQ(List(), "101:201 Ann/ann, 202 Bob/bob");
 }
 
-// Every element made for a handset answers to one id, so that its row keeps its identity.
-TEST_F(PhoneExtsMasterTest, AHandsetShownAgainAnswersToTheSameId)
+// The commander tells the rows of the pane apart by id alone: no two listed elements may share
+// one, whatever order the busy lamps report the moves in. Bob (202) logs on at the lobby (102)
+// while still shown at Ann's handset (101), then leaves 101 and the lobby, and his element is free
+// again; then Ann logs on at the lobby while her own handset still shows her.
+TEST_F(PhoneExtsMasterTest, NoTwoListedElementsShareAnIdAcrossHotDeskMoves)
 {
     Populate();
-    const auto atNode = [this](std::uint32_t nodeId) -> PhoneExt* {
-        for (PhoneExt* e : model_.Elements())
-            if (e->IsHandset() && e->GetNodeId() == nodeId)
-                return e;
-        return nullptr;
+    const HandsetBLFVec moves[] = {
+        {Lamp(101, 202)}, {Lamp(102, 202)}, {Lamp(101, 201)}, {Lamp(102, -1)}, {Lamp(102, 201)},
     };
-    model_.UpdateBLFNodes({Lamp(101, 202), Lamp(102, 202)});
-    ASSERT_NE(atNode(102), nullptr);
-    const std::uint32_t id = atNode(102)->GetID();
-    EXPECT_NE(id, atNode(101)->GetID());
-    model_.UpdateBLFNodes({Lamp(102, -1)});
-    ASSERT_EQ(atNode(102), nullptr);
-    model_.UpdateBLFNodes({Lamp(102, 202)});
-    ASSERT_NE(atNode(102), nullptr);
-    EXPECT_EQ(atNode(102)->GetID(), id);
+    const char* lists[] = {
+        "101:202* Bob/bob, 201 Ann/ann",
+        "101:202* Bob/bob, 102:202* Bob/bob, 201 Ann/ann",
+        "101:201 Ann/ann, 102:202* Bob/bob",
+        "101:201 Ann/ann, 202 Bob/bob",
+        "101:201 Ann/ann, 102:201* Ann/ann, 202 Bob/bob",
+    };
+    for (std::size_t step = 0; step < std::size(moves); ++step) {
+        model_.UpdateBLFNodes(moves[step]);
+        EXPECT_EQ(List(), lists[step]) << "step " << step;
+        std::set<std::uint32_t> ids;
+        for (const PhoneExt* e : model_.Elements())
+            EXPECT_TRUE(ids.insert(e->GetID()).second) << "step " << step << ": " << e->GetDescription();
+    }
 }
 
 // After a hot-desk change, the element dials, picks up and takes voice mail for the new extension.

@@ -394,6 +394,26 @@ TEST_F(PhoneExtsFrameTest, ARelistBeforeTheCommandersRemovalReportKeepsTheUsersL
     EXPECT_EQ(SelectedRows(*frame), std::vector<int>{5});
 }
 
+// Two listed elements with one id (an element and its copy): the commander takes a click on the
+// second for a repeat of the first, and a relist outlines only the row of the element it holds.
+TEST_F(PhoneExtsFrameTest, ARelistOutlinesOnlyTheRowOfTheElementTheCommanderHolds)
+{
+    PhoneExt* held = list_.AddExtension("201", "Ann");
+    list_.AddExtension("202", "Bob");
+    PhoneExt sameId(*held);
+    sameId.SetExtension("203", "Cy", "", false);
+    std::vector<PhoneExt*> elements = list_.Pointers();
+    elements.push_back(&sameId);
+    auto frame = StartedFrame(400, 300, elements);
+    frame->ClickAt(frame->RowOf(held)->GetRect().center());
+    frame->ClickAt(frame->RowOf(&sameId)->GetRect().center());
+    ASSERT_TRUE(commander_->HoldsCmdParam(*held, kOwnerExtensions, held->GetID()));
+
+    frame->PhoneExtsChanged(elements);
+    EXPECT_EQ(SelectedRows(*frame), std::vector<int>{0});
+    EXPECT_EQ(frame->GetRow(0).GetElement(), held);
+}
+
 TEST_F(PhoneExtsFrameTest, ADropHandsTheElementOverOnTopOfTheDraggedCallAndOutlinesItsRow)
 {
     const std::vector<PhoneExt*> elements = Seven();

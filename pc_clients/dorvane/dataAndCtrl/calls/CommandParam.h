@@ -110,10 +110,6 @@ public:
     static std::uint32_t NextID();
 
 protected:
-    // Answers to an id drawn before with NextID, so that an object made again in place of an
-    // earlier one keeps its identity.
-    explicit CommandParam(std::uint32_t id) : id_(id) {}
-
     // Derived kinds call it whenever a change of their state can change a predicate's answer.
     void NotifyViewer();
 

@@ -279,6 +279,13 @@ bool PhoneCtrlCmdr_impl::HoldsCmdParam(std::int8_t ownerKind, std::uint32_t id)
     return std::any_of(stack_.begin(), stack_.end(), [&](const CmdrParam& entry) { return entry.Same(ownerKind, id); });
 }
 
+bool PhoneCtrlCmdr_impl::HoldsCmdParam(const CommandParam& param, std::int8_t ownerKind, std::uint32_t id)
+{
+    AutoLock lock(lock_);
+    return std::any_of(stack_.begin(), stack_.end(),
+                       [&](const CmdrParam& entry) { return entry.param == &param && entry.Same(ownerKind, id); });
+}
+
 bool PhoneCtrlCmdr_impl::HoldsObject(const CommandParam* param) const
 {
     return std::any_of(stack_.begin(), stack_.end(), [param](const CmdrParam& entry) { return entry.param == param; });

@@ -48,6 +48,7 @@ public:
     void RemoveCmdParam(CommandParam* param, std::int8_t ownerKind, std::uint32_t id) override;
     std::uint32_t GetAvailableCommands() override { return mask_; }
     bool HoldsCmdParam(std::int8_t ownerKind, std::uint32_t id) override;
+    bool HoldsCmdParam(const CommandParam& param, std::int8_t ownerKind, std::uint32_t id) override;
 
     void CmdParamChanged(CommandParam& param) override;
     void CmdParamDestroyed(CommandParam& param) override;

@@ -50,8 +50,11 @@ public:
     // The user deselected the object named by owner kind and id.
     virtual void RemoveCmdParam(CommandParam* param, std::int8_t ownerKind, std::uint32_t id) = 0;
     virtual std::uint32_t GetAvailableCommands() = 0;
-    // True while the object named by owner kind and id is on the stack: a pane that rebuilds its
-    // rows outlines again only a row whose element the commander still holds.
+    // True while the object named by owner kind and id is on the stack.
     virtual bool HoldsCmdParam(std::int8_t ownerKind, std::uint32_t id) = 0;
+    // True while this very object is on the stack under owner kind and id: a pane that rebuilds
+    // its rows outlines again only the row of the element the commander holds, never another row
+    // that happens to show an element with the same id.
+    virtual bool HoldsCmdParam(const CommandParam& param, std::int8_t ownerKind, std::uint32_t id) = 0;
     virtual ~PhoneCtrlCmdrIF() = default;
 };

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
-
 HandsetTemplates::HandsetTemplates(const std::vector<const CfgHandset*>& handsets)
 {
     templates_.reserve(handsets.size());
     for (const CfgHandset* handset : handsets) {
         if (handset != nullptr)
-            templates_.push_back({handset->id, 0, handset->name, handset->number, handset->extension});
+            templates_.push_back({handset->id, handset->name, handset->number, handset->extension});
     }
     // Stable, so that the first record of a repeated id stays in front of its later ones.
     std::stable_sort(templates_.begin(), templates_.end(),
@@ -19,8 +17,6 @@ HandsetTemplates::HandsetTemplates(const std::vector<const CfgHandset*>& handset
                     [](const HandsetTemplate& a, const HandsetTemplate& b) { return a.handsetId == b.handsetId; });
     templates_.erase(repeated, templates_.end());
     templates_.shrink_to_fit();
-    for (HandsetTemplate& handsetTemplate : templates_)
-        handsetTemplate.commandParamId = CommandParam::NextID();
 }
 
 const HandsetTemplate* HandsetTemplates::Find(std::uint32_t handsetId) const

@@ -8,12 +8,12 @@
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 // What a handset shows when nobody else's extension is logged on at it: the configured name, user
-// name and extension of its first record. Every element made for the handset answers to the
-// template's command-parameter id, so that its row keeps its identity when the handset is shown
-// again.
+// name and extension of its first record. It is no element and has no command-parameter id: each
+// element made from it draws an id of its own, since the element of an extension that logs off
+// outlives the handset's next element as a free one, and the commander tells listed elements
+// apart by their ids.
 struct HandsetTemplate {
     std::uint32_t handsetId = 0;
-    std::uint32_t commandParamId = 0;
     std::string name;
     std::string userName;
     std::string extension;  // empty for a handset without an extension

@@ -50,11 +50,7 @@ PhoneExt::PhoneExt(std::string name, std::string userName, const std::string& nu
 }
 
 PhoneExt::PhoneExt(const HandsetTemplate& handset)
-    : CommandParam(handset.commandParamId),
-      name_(handset.name),
-      userName_(handset.userName),
-      nodeId_(handset.handsetId),
-      handset_(true)
+    : name_(handset.name), userName_(handset.userName), nodeId_(handset.handsetId), handset_(true)
 {
     StoreExtension(handset.extension);
 }

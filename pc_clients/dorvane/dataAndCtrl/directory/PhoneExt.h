@@ -17,9 +17,10 @@
 //
 // The pickup and voice-mail dial strings are made from the element's extension when asked, so
 // after hot desking nothing ever dials the extension it had before. A copy answers to the same
-// command-parameter id but has its own phone-control handle and own appearance. The own
-// appearance is made on first use: of the thousands of elements of a large site, few are ever
-// dialled from.
+// command-parameter id but has its own phone-control handle and own appearance; a model never
+// lists it beside its original, since the phone commander takes two entries of one pane with one
+// id for the same. The own appearance is made on first use: of the thousands of elements of a
+// large site, few are ever dialled from.
 //
 // GUI thread only; the dialling operations block it until the phone answers the command.
 class PhoneExt : public CommandParam, public VoicemailDestination, public Fav {
@@ -35,7 +36,7 @@ public:
              const std::string& extension, bool hotDesk);
     // An extension, or a speed dial (with an empty user name and its number as extension).
     PhoneExt(std::string name, std::string userName, const std::string& number);
-    // The handset showing its own extension (or none), answering to the template's id.
+    // The handset showing its own extension (or none), with an id of its own.
     explicit PhoneExt(const HandsetTemplate& handset);
     PhoneExt(const PhoneExt& other);
     PhoneExt& operator=(const PhoneExt&) = delete;

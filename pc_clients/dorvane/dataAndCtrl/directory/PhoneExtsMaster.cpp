@@ -215,7 +215,8 @@ bool PhoneExtsMaster::showHandset(const HandsetTemplate& handsetTemplate, const 
     const std::string text = std::to_string(record.extNumber);
     Element element;
     if (FindShownWithExtension(text) != nullptr) {
-        // The extension is shown at another handset too: this one gets an element of its own.
+        // The extension is shown at another handset too: this one gets an element of its own, with
+        // an id of its own (an element this handset showed before may still be listed as a free one).
         element = std::make_unique<PhoneExt>(handsetTemplate);
         TakeExtension(*element, text, true);
     } else {

@@ -344,13 +344,14 @@ void ListFrame::restoreOutlines(const std::vector<std::uint32_t>& outlinedIds)
         return;
     }
     // A row outlined before the rebuild may since have lost its place in the commander to the
-    // user's next click, whose removal report is still on its way: the commander decides, and the
-    // rebuild never selects anything itself.
+    // user's next click, whose removal report is still on its way: the commander decides, by the
+    // element itself and not by its id alone, and the rebuild never selects anything itself.
     PhoneCtrlCmdr commander;
     for (std::size_t index = 0; index < elements_.size(); ++index) {
-        const std::uint32_t id = elements_[index]->GetID();
+        const CommandParam& element = *elements_[index];
+        const std::uint32_t id = element.GetID();
         if (std::find(outlinedIds.begin(), outlinedIds.end(), id) != outlinedIds.end() &&
-            commander->HoldsCmdParam(setup_.ownerKind, id)) {
+            commander->HoldsCmdParam(element, setup_.ownerKind, id)) {
             rowAt(static_cast<int>(index)).RestoreSelection();
         }
     }

@@ -98,7 +98,8 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //   end as rows are needed again, making new ones only when the pool is empty. A pooled row
 //   forgets its element, which the model may have deleted, and starts unselected; a rebuild
 //   outlines again a row the user had outlined only while the commander still holds its element
-//   (by owner kind and command-parameter id), and never selects anything itself. It keeps the
+//   (that very element, under the pane's owner kind and its command-parameter id), and never
+//   selects anything itself. It keeps the
 //   vertical scroll position while the new content still reaches it.
 // - Painting: the rows are drawn on one background widget (the canvas, below the header), which
 //   paints only the rows that meet the exposed rectangle, from texts and colours worked out when
@@ -297,8 +298,8 @@ private:
     // Makes the rows in view at once, so that they show the list as it was when it came; the rows
     // further on show their elements as they are when they come into view.
     void makeRowsInView() const;
-    // Outlines the rows of the ids that were outlined before a rebuild and that the commander
-    // still holds.
+    // Outlines the rows of the ids that were outlined before a rebuild whose elements the
+    // commander still holds.
     void restoreOutlines(const std::vector<std::uint32_t>& outlinedIds);
     void destroyRows();
     void layout();
