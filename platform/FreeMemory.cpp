@@ -13,4 +13,11 @@ void ReturnFreeMemory()
 #endif
 }
 
+void UseOneAllocatorArena()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace platform
