@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 {
     // The allocator as the program sets it up.
-    platform::UseOneAllocatorArena();
+    platform::SetUpAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

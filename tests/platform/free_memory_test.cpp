@@ -24,6 +24,9 @@ namespace {
 
 #if defined(__GLIBC__) && !defined(DORVANE_OWN_ALLOCATOR)
 
+// Where the blocks go, so that the compiler keeps their allocations.
+void* volatile g_seen = nullptr;
+
 // The allocator's arenas, as its own report lists them.
 int CountArenas()
 {
@@ -47,9 +50,38 @@ int CountArenas()
     const int before = CountArenas();
     std::thread([] {
         void* block = std::malloc(100);
+        g_seen = block;
         std::free(block);
     }).join();
     std::exit(CountArenas() - before);
+}
+
+// Ends the process with 0 when a large block, allocated after a larger one was freed, has pages
+// of its own (and so leaves no resident hole in the heap when freed), else 1.
+[[noreturn]] void ExitWithWhereALargeBlockLies()
+{
+    void* larger = std::malloc(4 << 20);
+    g_seen = larger;
+    std::free(larger);
+    void* large = std::malloc(1 << 20);
+    g_seen = large;
+    const bool ownPages = mallinfo2().hblks > 0;
+    std::free(large);
+    std::exit(ownPages ? 0 : 1);
+}
+
+TEST(FreeMemory, LargeBlocksAlwaysGetPagesOfTheirOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // By default the freed block raises the bound, and the next large one comes from the heap ...
+    EXPECT_EXIT(ExitWithWhereALargeBlockLies(), testing::ExitedWithCode(1), "");
+    // ... set up, it does not.
+    EXPECT_EXIT(
+        {
+            platform::SetUpAllocator();
+            ExitWithWhereALargeBlockLies();
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(FreeMemory, WithOneArenaAThreadAllocatesFromTheMainOne)
@@ -60,7 +92,7 @@ TEST(FreeMemory, WithOneArenaAThreadAllocatesFromTheMainOne)
     // ... with it, none.
     EXPECT_EXIT(
         {
-            platform::UseOneAllocatorArena();
+            platform::SetUpAllocator();
             ExitWithArenasAThreadAdds();
         },
         testing::ExitedWithCode(0), "");

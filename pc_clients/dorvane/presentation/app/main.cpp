@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::UseOneAllocatorArena();
+    platform::SetUpAllocator();
     QApplication app(argc, argv);
     TerminationSignals termination;
     const std::string commandLine = JoinArguments(argc, argv);
