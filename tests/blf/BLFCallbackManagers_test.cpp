@@ -147,7 +147,7 @@ TEST_F(BLFCallbackManagersTest, ReportsWaitingForTheWindowAreMergedPerNodeWithTh
 // state that comes meanwhile for a node still waiting replaces it there.
 TEST_F(BLFCallbackManagersTest, AFullRefreshIsHandedOverInBoundedPortionsWithNothingLost)
 {
-    constexpr std::size_t kPortion = blf::kReportPortion;
+    constexpr std::size_t kPortion = blf::kReportPortion<BLFNodeInfo>;
     constexpr std::uint32_t kNodes = 20000;
     constexpr std::uint32_t kPerDatagram = 123;
     BLFNCListenerCBMgr manager(window.Handle());

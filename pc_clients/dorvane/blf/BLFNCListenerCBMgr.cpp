@@ -3,6 +3,7 @@
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/LogSafely.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
+#include "platform/FreeMemory.h"
 
 namespace {
 
@@ -49,8 +50,14 @@ std::unique_ptr<Params> BLFNCListenerCBMgr::takeWithWaiting(Poster& poster, Wait
         bool more = false;
         (*params).*items = waiting.Take(merged, more);
         noteMerged(merged, what);
-        if (more)
+        if (more) {
+            ++portionsHandedOver_;
             poster.Report(message, std::make_unique<Params>());
+        } else if (std::exchange(portionsHandedOver_, 0) > 0) {
+            // A report of many portions (a full refresh of a large site) is consumed: the small
+            // blocks it left free in the heap need not stay resident.
+            platform::ReturnFreeMemory();
+        }
     }
     return params;
 }

@@ -68,6 +68,8 @@ private:
     // GUI thread: the merged states not yet logged, and when the last line was written.
     std::size_t mergedUnlogged_ = 0;
     std::chrono::steady_clock::time_point lastMergeLine_{};
+    // GUI thread: portions of the report being taken handed over so far, of any kind.
+    std::size_t portionsHandedOver_ = 0;
     WindowMsgPoster<UpdateBLFNodesParams> nodes_;
     WindowMsgPoster<UpdateBLFCallsParams> calls_;
     WindowMsgPoster<UpdateBLFUserInfosParams> users_;

@@ -4,10 +4,12 @@
 // only ever shows the latest state. However many datagrams arrive, what waits is bounded by the
 // number of nodes (calls, users).
 //
-// What waits is kept, and handed over, in portions of at most kReportPortion records: a full refresh
-// of a large site (every node changed at once) then never needs one block for all of it, nor a
-// copy of it while such a block grows, and the window takes it a portion per turn of its loop,
-// releasing each before the next.
+// What waits is kept, and handed over, in portions of at most kReportPortion records: a full
+// refresh of a large site (every node changed at once) then never needs one block for all of it,
+// nor old and new blocks at once while such a block grows, and the window takes it a portion per
+// turn of its loop, releasing each before the next. A full portion's block is as large as the
+// allocator's bound for blocks with pages of their own (see platform::SetUpAllocator), so that
+// its pages leave the program when it is released rather than staying in the heap.
 //
 // Threads: any; every step holds the merge's own lock.
 #include <cstddef>
@@ -19,12 +21,17 @@
 
 namespace blf {
 
-// Records in one portion: small blocks that the heap reuses.
-inline constexpr std::size_t kReportPortion = 256;
+inline constexpr std::size_t kReportPortionBytes = 128 * 1024;
+template <class Record>
+inline constexpr std::size_t kReportPortion = sizeof(Record) < kReportPortionBytes
+                                                  ? kReportPortionBytes / sizeof(Record)
+                                                  : 1;
 
 template <class Record, class Key, Key (*KeyOf)(const Record&)>
 class BLFReportMerge {
 public:
+    static constexpr std::size_t kPortion = kReportPortion<Record>;
+
     // Adds the records. True when nothing was waiting before them: the caller posts the one
     // message that will take them.
     bool Add(std::vector<Record> records)
@@ -33,17 +40,18 @@ public:
         const bool first = !messagePending_;
         messagePending_ = true;
         for (Record& record : records) {
-            if (portions_.empty() || portions_.back().size() == kReportPortion) {
-                portions_.emplace_back().reserve(kReportPortion);
+            if (portions_.empty() || portions_.back().size() == kPortion) {
+                // Not reserved: a report of a few nodes takes a small block.
+                portions_.emplace_back();
                 ++portionsOpened_;
             }
-            const std::size_t slot = (portionsOpened_ - 1) * kReportPortion + portions_.back().size();
+            const std::size_t slot = (portionsOpened_ - 1) * kPortion + portions_.back().size();
             const auto [place, added] = index_.try_emplace(KeyOf(record), slot);
             if (added) {
                 portions_.back().push_back(std::move(record));
             } else {
                 const std::size_t front = portionsOpened_ - portions_.size();
-                portions_[place->second / kReportPortion - front][place->second % kReportPortion] = std::move(record);
+                portions_[place->second / kPortion - front][place->second % kPortion] = std::move(record);
                 ++merged_;
             }
         }
