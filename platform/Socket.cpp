@@ -107,6 +107,15 @@ bool SetSendTimeout(const Socket& socket, int timeoutMs)
     return setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
 }
 
+int SetReceiveBuffer(const Socket& socket, int bytes)
+{
+    if (setsockopt(socket.Fd(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0)
+        return 0;
+    int granted = 0;
+    socklen_t size = sizeof granted;
+    return getsockopt(socket.Fd(), SOL_SOCKET, SO_RCVBUF, &granted, &size) == 0 ? granted : 0;
+}
+
 bool Bind(const Socket& socket, const sockaddr_in& address)
 {
     return bind(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;

@@ -52,6 +52,9 @@ bool SetReuseAddress(const Socket& socket);
 // A blocking write that cannot go on for timeoutMs gives up (EAGAIN), so a peer that stops
 // reading cannot hold the writer for good.
 bool SetSendTimeout(const Socket& socket, int timeoutMs);
+// Asks for room for bytes of datagrams waiting to be read; the system caps it at its own limit
+// (net.core.rmem_max). The room granted, 0 when the system refused.
+int SetReceiveBuffer(const Socket& socket, int bytes);
 bool Bind(const Socket& socket, const sockaddr_in& address);
 // The address the socket is bound to; gives the port the system chose for port 0.
 bool LocalAddress(const Socket& socket, sockaddr_in& out);

@@ -1,8 +1,10 @@
 // The resident memory of the real program `dorvane`, on a private X server, logged in to a
-// simulated site of 1000, 5000 and 20000 extensions with its main window populated: VmRSS once it
-// has settled and the peak VmHWM, from /proc/<pid>/status, as counters (bytes), beside the VmRSS
-// the settled login dialog had (what the site's size adds is the difference), and the CPU the
-// settled, quiet window then uses in a minute, from /proc/<pid>/stat over 20 seconds. One run;
+// simulated site of 1000, 5000 and 20000 extensions with its main window populated, its busy-lamp
+// server resending every node state at the simulator's default pace as a real server does: VmRSS
+// once it has settled, and again with the peak VmHWM after the CPU watch (several refreshes
+// later), from /proc/<pid>/status, as counters (bytes), beside the VmRSS the settled login dialog
+// had (what the site's size adds is the difference), and the CPU the settled window then uses in a
+// minute, refreshes included, from /proc/<pid>/stat over 20 seconds. One run;
 // the time it reports is the whole run's and means nothing. Memory figures mean something only in
 // a build without sanitizers.
 #include <benchmark/benchmark.h>
@@ -11,8 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +24,7 @@
 
 #include "tests/app/ProgramUnderXvfb.h"
 #include "tests/app/SimulatedSite.h"
+#include "tools/sim/Scenario.h"
 #include "tools/sim/SiteGenerator.h"
 
 namespace {
@@ -39,6 +44,38 @@ dvsim::SiteShape LargeShape(std::size_t extensions)
     shape.agentsPerQueue = 10;
     return shape;
 }
+
+// The site's busy-lamp server resends every node state at the simulator's default pace, from a
+// thread of its own, until destroyed.
+class BusyLampRefresh {
+public:
+    explicit BusyLampRefresh(dvsim::BlfServer& server)
+        : thread_([this, &server] {
+              const auto period = dvsim::Scenario{}.blfRefresh;
+              std::unique_lock lock(mutex_);
+              while (!stopWanted_.wait_for(lock, period, [this] { return stop_; }))
+                  server.SendNodes();
+          })
+    {
+    }
+    ~BusyLampRefresh()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopWanted_.notify_one();
+        thread_.join();
+    }
+    BusyLampRefresh(const BusyLampRefresh&) = delete;
+    BusyLampRefresh& operator=(const BusyLampRefresh&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopWanted_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 struct Memory {
     std::int64_t residentKb = 0;  // VmRSS
@@ -133,6 +170,7 @@ void BM_ProgramResidentMemory(benchmark::State& state)
             state.SkipWithError("no free loopback address for the simulated site");
             return;
         }
+        const BusyLampRefresh refresh(site.BusyLamps());
         x.WriteLoginInfo(site.User().name, site.Address());
         const pid_t pid = x.Start();
         if (!x.WaitForWindow(pid, kPatience)) {
@@ -145,12 +183,13 @@ void BM_ProgramResidentMemory(benchmark::State& state)
             state.SkipWithError("the main window did not show");
             return;
         }
-        const std::optional<Memory> memory = SettledMemory(pid, 30s);
+        const std::optional<Memory> settled = SettledMemory(pid, 30s);
         const std::optional<double> idleCpu = IdleCpuPerMinute(pid, 20s);
+        const std::optional<Memory> memory = ReadMemory(pid);
         x.Screenshot("app_bench_main_window");
         kill(pid, SIGTERM);
         ProgramUnderXvfb::WaitExit(pid, kPatience);
-        if (!memory) {
+        if (!settled || !memory) {
             state.SkipWithError("the program's status could not be read");
             return;
         }
@@ -158,6 +197,7 @@ void BM_ProgramResidentMemory(benchmark::State& state)
             return benchmark::Counter(static_cast<double>(kb) * 1024.0, benchmark::Counter::kDefaults,
                                       benchmark::Counter::kIs1024);
         };
+        state.counters["VmRSS_populated"] = bytes(settled->residentKb);
         state.counters["VmRSS"] = bytes(memory->residentKb);
         if (beforeLogin)
             state.counters["VmRSS_login_dialog"] = bytes(beforeLogin->residentKb);

@@ -2,8 +2,9 @@
 // busy-lamp client hands its callback, with 5000 and with 20000 registered nodes spread over the
 // 16-bit id range, beside the floor: the receive, OpenSSL's MD5 over what the authenticator
 // covers and one copy of the packet. Both sides receive real datagrams on loopback. At 20000
-// nodes also with the server on another subnet than the client's: then every node packet takes
-// the query sender's lock and restarts its quiet timer, a real timer on its own thread.
+// nodes also with the server on another subnet than the client's: then every node packet also
+// goes to the query sender, which notes when the next query is due (its timer, a real one on its
+// own thread, is re-armed only now and then).
 //
 // Each iteration queues a batch while the timing is paused, then lets a thread of its own receive
 // and handle it: the client's listener thread, or for the floor a thread in its place, each held
@@ -233,6 +234,7 @@ private:
 class OtherSubnetEnvironment : public BLFQueryEnvironment {
 public:
     std::int64_t NowSeconds() override { return real_->NowSeconds(); }
+    std::int64_t NowMs() override { return real_->NowMs(); }
     int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
     bool FindOwnAddress(std::uint32_t, std::uint32_t& ownAddress, std::uint32_t& netmask) override
     {

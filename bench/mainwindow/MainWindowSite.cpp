@@ -13,6 +13,7 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "tests/support/OwnLoopback.h"
+#include "tools/sim/Scenario.h"
 #include "tools/sim/SiteGenerator.h"
 
 namespace {
@@ -68,7 +69,10 @@ LoggedInSite::LoggedInSite()
         }
     }
     if (server_) {
-        blf_ = std::make_unique<dvsim::BlfServer>(idle, dvsim::BlfServer::OptionsFor(site_, server_->Address()));
+        dvsim::BlfServerOptions blfOptions = dvsim::BlfServer::OptionsFor(site_, server_->Address());
+        // A real server resends every node state every few seconds, as the simulator does.
+        blfOptions.refreshInterval = dvsim::Scenario{}.blfRefresh;
+        blf_ = std::make_unique<dvsim::BlfServer>(idle, blfOptions);
         blf_->Start();
     }
 }

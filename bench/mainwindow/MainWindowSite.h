@@ -1,6 +1,7 @@
 #pragma once
 // What every main-window benchmark shares: a generated site of 5000 extensions (or as many as
-// DORVANE_BENCH_EXTENSIONS names) served by the simulator, its busy-lamp server and the first
+// DORVANE_BENCH_EXTENSIONS names) served by the simulator, its busy-lamp server (resending every
+// node state at the simulator's default pace, as a real server does) and the first
 // user's desk phone, logged in once through the login dialog, with the services start-up holds;
 // and the ways to run the GUI thread's events while waiting. Runs offscreen.
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // send until the changed rows are repainted: the client's receive thread, its decoding, the real
 // callback manager and its post to the window, the model, the pane's rows and the paint; nothing
 // is stubbed. Every datagram changes lamps (in use and idle by turns). Percentiles of the single
-// sends are counters in microseconds.
+// sends, and the first one's time, are counters in microseconds.
 // - one row at the top of the extensions pane, one datagram at a time;
 // - isolated datagrams of one extension each, the extensions spread over the whole list (the pane
 //   is scrolled to each one's row beforehand, untimed);
@@ -98,11 +98,13 @@ void ScrollTo(TPhoneExtsFrame& frame, double share)
 
 double PlaceShare(int place) { return static_cast<double>(place % kPlaces) / (kPlaces - 1); }
 
-// The percentiles of the timed sends as counters; nothing for none.
+// The percentiles of the timed sends as counters, and the first send's time (the first after the
+// window showed); nothing for none.
 void CountMicroseconds(benchmark::State& state, std::vector<double> microseconds, const std::vector<double>& shares)
 {
     if (microseconds.empty())
         return;
+    state.counters["first_us"] = microseconds.front();
     std::sort(microseconds.begin(), microseconds.end());
     for (double share : shares)
         state.counters["p" + std::to_string(static_cast<int>(share * 100)) + "_us"] = Percentile(microseconds, share);

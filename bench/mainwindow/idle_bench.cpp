@@ -1,7 +1,7 @@
 // The shown main window on a quiet site (nothing changes at the server, the desk phone or the busy
-// lamps), settled after its start, watched for a while (the argument, in seconds) with the GUI
-// thread waiting in its event loop as the program's does; and the same window minimised. Counters,
-// each per minute:
+// lamps, though the busy-lamp server resends every state every 5 s), settled after its start, watched for a while (the
+// argument, in seconds) with the GUI thread waiting in its event loop as the program's does; and the same window
+// minimised. Counters, each per minute:
 // - wakeups: the GUI thread's voluntary context switches, each a wait that ended;
 // - gui_cpu_s: the GUI thread's CPU (user and system);
 // - timer_events: the timer events it delivered, the likely waker of an idle window;

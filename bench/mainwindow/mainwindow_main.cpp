@@ -5,9 +5,12 @@
 #include <cstdio>
 
 #include "bench/mainwindow/MainWindowSite.h"
+#include "platform/FreeMemory.h"
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it up.
+    platform::SetUpAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 
 #include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
+#include "pc_clients/dorvane/blf/BLFReportMerge.h"
 #include "pc_clients/dorvane/blf/BLFServerDetectorCBMgr.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "tests/support/LogLines.h"
@@ -139,6 +140,46 @@ TEST_F(BLFCallbackManagersTest, ReportsWaitingForTheWindowAreMergedPerNodeWithTh
     ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->nodes.size(), 1u);
     EXPECT_EQ(next->nodes[0].GetNodeId(), 9u);
+}
+
+// A full refresh of a large site (every node changed) is handed over a bounded portion per
+// message, so the window never holds all of it at once; every node arrives once, in order, and a
+// state that comes meanwhile for a node still waiting replaces it there.
+TEST_F(BLFCallbackManagersTest, AFullRefreshIsHandedOverInBoundedPortionsWithNothingLost)
+{
+    constexpr std::size_t kPortion = blf::kReportPortion<BLFNodeInfo>;
+    constexpr std::uint32_t kNodes = 20000;
+    constexpr std::uint32_t kPerDatagram = 123;
+    BLFNCListenerCBMgr manager(window.Handle());
+    for (std::uint32_t first = 0; first < kNodes; first += kPerDatagram) {
+        std::vector<BLFNodeInfo> datagram;
+        for (std::uint32_t id = first; id < std::min(first + kPerDatagram, kNodes); ++id)
+            datagram.push_back(Node(id));
+        manager.UpdateBLFNodes(std::move(datagram));
+    }
+
+    std::vector<std::uint32_t> ids;
+    bool replacedWhileWaiting = false;
+    while (ids.size() < kNodes) {
+        const auto nodes = manager.GetUpdateBLFNodesParams(NextId(window, blf::kMsgUpdateNodes));
+        ASSERT_NE(nodes, nullptr);
+        ASSERT_FALSE(nodes->nodes.empty());
+        ASSERT_LE(nodes->nodes.size(), kPortion) << "one portion per message";
+        for (const BLFNodeInfo& node : nodes->nodes)
+            ids.push_back(node.GetNodeId());
+        if (!replacedWhileWaiting) {
+            // A node of a later portion and one already handed over change again.
+            replacedWhileWaiting = true;
+            manager.UpdateBLFNodes({Node(kNodes - 1), Node(0)});
+        }
+    }
+    EXPECT_TRUE(NothingPosted(window)) << "no message once everything is taken";
+    std::vector<std::uint32_t> expected(kNodes);
+    for (std::uint32_t id = 0; id < kNodes; ++id)
+        expected[id] = id;
+    expected.push_back(0);
+    EXPECT_EQ(ids.size(), expected.size());
+    EXPECT_TRUE(ids == expected) << "each waiting node once, in its first place; a node already taken again";
 }
 
 TEST_F(BLFCallbackManagersTest, ANullWindowIsRefused)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -186,6 +187,30 @@ TEST_F(BLFListenerTest, DatagramsQueuedWhileTheThreadIsBusyAreAllDeliveredInOrde
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kQueued + 1));
     for (int k = 0; k <= kQueued; ++k)
         EXPECT_EQ(got[k].bytes, Numbered(k)) << k;
+}
+
+TEST_F(BLFListenerTest, AFullRefreshOfALargeSiteArrivingWhileTheThreadIsBusyIsReceivedWhole)
+{
+    // A server's refresh of 20,000 nodes: some 163 datagrams of up to 1,500 bytes, back to back.
+    constexpr int kRefresh = 170;
+    FirstDatagramGate gate;
+    callback.onPacket = [&](std::uint8_t*, std::int32_t, std::uint32_t) { gate.HoldHere(); };
+    BLFListener listener(0, &callback, false);
+    UdpPeer peer("127.0.0.32");
+    ASSERT_TRUE(peer.SendTo("127.0.0.33", listener.GetPort(), Numbered(0)));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (int k = 1; k <= kRefresh; ++k) {
+        std::vector<std::uint8_t> full = Filled(blf::kMaxDatagram, 0);
+        const std::vector<std::uint8_t> number = Numbered(k);
+        std::copy(number.begin(), number.end(), full.begin());
+        ASSERT_TRUE(peer.SendTo("127.0.0.33", listener.GetPort(), full));
+    }
+    gate.Release();
+
+    const auto got = callback.WaitFor(kRefresh + 1);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(kRefresh + 1)) << "datagrams the socket had no room for are lost";
+    for (int k = 1; k <= kRefresh; ++k)
+        EXPECT_EQ(got[k].bytes[1], static_cast<std::uint8_t>(k)) << k;
 }
 
 TEST_F(BLFListenerTest, AStopDuringAFloodIsSeenBeforeTheNextDatagram)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -20,15 +21,17 @@ constexpr std::int64_t kStart = 1'700'000'000;
 constexpr std::uint16_t kPort = 5001;
 
 // The world the sender sees: a clock the test moves, a draw the test picks, an own address the
-// test chooses, and a timer that only records how it was armed (the test plays its expiry by
-// calling Run).
+// test chooses, and a timer that records how it was armed and when it is due (the test plays its
+// expiry by calling Run, or moves the clock with RunUntil).
 struct TestWorld {
-    std::int64_t now = kStart;
+    // Milliseconds since kStart; both of the sender's clocks read it.
+    std::int64_t ms = 0;
     int draw = 0;
     bool addressFound = true;
     std::uint32_t ownAddress = inet_addr("10.1.2.3");
     std::uint32_t netmask = inet_addr("255.255.255.0");
     std::vector<long> armedMs;
+    std::optional<std::int64_t> dueMs;
     int timersMade = 0;
     // The timer's destructor runs the action once, as a real timer does for an expiry its thread
     // had already taken when the destruction began.
@@ -46,6 +49,7 @@ public:
     bool Start(long ms) override
     {
         world_.armedMs.push_back(ms);
+        world_.dueMs = world_.ms + ms;
         return true;
     }
 
@@ -57,7 +61,8 @@ private:
 class TestEnvironment : public BLFQueryEnvironment {
 public:
     explicit TestEnvironment(TestWorld& world) : world_(world) {}
-    std::int64_t NowSeconds() override { return world_.now; }
+    std::int64_t NowSeconds() override { return kStart + world_.ms / 1000; }
+    std::int64_t NowMs() override { return world_.ms; }
     int DrawZeroToNine() override { return world_.draw; }
     bool FindOwnAddress(std::uint32_t, std::uint32_t& own, std::uint32_t& netmask) override
     {
@@ -79,13 +84,15 @@ struct Sent {
     std::uint32_t address;
     std::uint16_t port;
     std::vector<std::uint8_t> data;
+    std::int64_t atMs;
 };
 
 class RecordingSender : public BLFAsyncSender {
 public:
+    explicit RecordingSender(const TestWorld& world) : world_(world) {}
     bool SendPktAsync(std::uint32_t address, std::uint16_t port, std::vector<std::uint8_t> data) override
     {
-        sent.push_back({address, port, std::move(data)});
+        sent.push_back({address, port, std::move(data), world_.ms});
         if (onQueued) {
             const std::function<void()> hook = std::move(onQueued);
             onQueued = nullptr;
@@ -97,6 +104,17 @@ public:
     bool accept = true;
     // Runs once, inside the next SendPktAsync: what happens while a query is being queued.
     std::function<void()> onQueued;
+
+    std::vector<std::int64_t> SentAtMs() const
+    {
+        std::vector<std::int64_t> times;
+        for (const Sent& query : sent)
+            times.push_back(query.atMs);
+        return times;
+    }
+
+private:
+    const TestWorld& world_;
 };
 
 class BLFQueryPktSenderTest : public ::testing::Test {
@@ -109,9 +127,22 @@ protected:
                                                    std::make_unique<TestEnvironment>(world));
     }
 
+    // Moves the clock on to ms, playing each expiry that falls due on the way at its time.
+    void RunUntil(BLFQueryPktSender& sender, std::int64_t ms)
+    {
+        while (world.dueMs && *world.dueMs <= ms) {
+            world.ms = *world.dueMs;
+            world.dueMs.reset();
+            sender.Run();
+        }
+        world.ms = ms;
+    }
+    // The clock moves on to the timer's expiry, which is played.
+    void Expire(BLFQueryPktSender& sender) { RunUntil(sender, world.dueMs.value_or(world.ms)); }
+
     ScopedDataHome home;
     TestWorld world;
-    RecordingSender sink;
+    RecordingSender sink{world};
 };
 
 TEST_F(BLFQueryPktSenderTest, OnTheServersSubnetNothingIsEverScheduled)
@@ -157,29 +188,69 @@ TEST_F(BLFQueryPktSenderTest, QueryCarriesOwnAddressAndNetmaskToTheServerPort)
 TEST_F(BLFQueryPktSenderTest, EachServerPacketDefersTheNextQueryAndResetsTheBackOff)
 {
     auto sender = MakeSender();
-    sender->Run();
-    sender->Run();
-    ASSERT_EQ(world.armedMs.back(), 2000);
+    RunUntil(*sender, 3000);
+    ASSERT_EQ(sink.SentAtMs(), (std::vector<std::int64_t>{1000, 2000}));
 
+    // Answers at 3, 13 and 23 s: the last one's deferral (60 + 4 s) decides.
     for (int draw : {0, 9, 4}) {
         world.draw = draw;
-        world.now += 10;
         sender->OnServerResponse();
-        EXPECT_EQ(world.armedMs.back(), 60000 + draw * 1000);
+        RunUntil(*sender, world.ms + 10'000);
     }
-    EXPECT_EQ(sink.sent.size(), 2u) << "no query while the server keeps answering";
+    RunUntil(*sender, 87'000 - 1);
+    EXPECT_EQ(sink.sent.size(), 2u) << "no query while the deferral of the last answer lasts";
 
-    // The packets stop: the deferred expiry sends a query and the back-off starts at 1 s again.
-    sender->Run();
-    EXPECT_EQ(sink.sent.size(), 3u);
-    EXPECT_EQ(world.armedMs.back(), 1000);
+    // The packets stopped: the query goes out when the deferral ends, and the back-off starts at
+    // 1 s again.
+    RunUntil(*sender, 88'000);
+    EXPECT_EQ(sink.SentAtMs(), (std::vector<std::int64_t>{1000, 2000, 87'000, 88'000}));
+}
+
+TEST_F(BLFQueryPktSenderTest, ALaterAnswerWithASoonerDeferralBringsTheQueryForward)
+{
+    auto sender = MakeSender();
+    RunUntil(*sender, 1500);
+    world.draw = 9;
+    sender->OnServerResponse();  // until 70.5 s
+    RunUntil(*sender, 3500);
+    world.draw = 0;
+    sender->OnServerResponse();  // until 63.5 s
+    RunUntil(*sender, 63'500);
+    EXPECT_EQ(sink.SentAtMs(), (std::vector<std::int64_t>{1000, 63'500}));
+}
+
+TEST_F(BLFQueryPktSenderTest, AServerThatResendsEveryStateArmsTheTimerRarely)
+{
+    // A refresh of 160 node packets every 5 s for two minutes, draws going round 0 to 9.
+    auto sender = MakeSender();
+    RunUntil(*sender, 1000);
+    world.armedMs.clear();
+    int packets = 0;
+    for (std::int64_t refresh = 1500; refresh < 121'500; refresh += 5000) {
+        for (int k = 0; k < 160; ++k) {
+            world.draw = packets++ % 10;
+            RunUntil(*sender, refresh + k);
+            sender->OnServerResponse();
+        }
+    }
+    EXPECT_EQ(sink.sent.size(), 1u) << "only the first query: the server kept answering";
+    // Each deferral shorter than the one armed re-arms (at most ten in a row, one per draw), and
+    // an expiry that finds a later deferral re-arms once.
+    EXPECT_LT(world.armedMs.size(), 40u);
+
+    // The last packet (at 116.659 s, draw 9) decides when the next query goes.
+    const std::int64_t lastDeferralEnds = 116'659 + 69'000;
+    RunUntil(*sender, lastDeferralEnds - 1);
+    EXPECT_EQ(sink.sent.size(), 1u);
+    RunUntil(*sender, lastDeferralEnds);
+    EXPECT_EQ(sink.SentAtMs().back(), lastDeferralEnds);
 }
 
 TEST_F(BLFQueryPktSenderTest, AnAnswerWhileItsQueryIsBeingQueuedKeepsItsDeferral)
 {
     auto sender = MakeSender();
     sender->Run();
-    world.now += 1;
+    world.ms += 1000;
     world.draw = 7;
     // The server answers before the timer thread is back from queueing the second query.
     sink.onQueued = [&] { sender->OnServerResponse(); };
@@ -188,7 +259,8 @@ TEST_F(BLFQueryPktSenderTest, AnAnswerWhileItsQueryIsBeingQueuedKeepsItsDeferral
     EXPECT_EQ(world.armedMs.back(), 67000) << "the answer's deferral, not the next back-off step";
 
     // The answers stop: the deferred expiry queries and the back-off starts at 1 s again.
-    sender->Run();
+    Expire(*sender);
+    EXPECT_EQ(sink.sent.size(), 3u);
     EXPECT_EQ(world.armedMs.back(), 1000);
 }
 
@@ -204,9 +276,9 @@ TEST_F(BLFQueryPktSenderTest, AnswerLongAfterTheLastQuerySendsOneAtOnce)
         sink.sent.clear();
         auto sender = MakeSender();
         sender->Run();
-        world.now += 10;
+        world.ms += 10'000;
         sender->OnServerResponse();
-        world.now += c.sinceLastQuery - 10;
+        world.ms += 1000 * (c.sinceLastQuery - 10);
         sender->OnServerResponse();
         EXPECT_EQ(sink.sent.size(), c.sendsNow ? 2u : 1u);
         EXPECT_EQ(world.armedMs.back(), c.sendsNow ? 1000 : 60000);
@@ -226,10 +298,10 @@ TEST_F(BLFQueryPktSenderTest, RefusedQueueingLeavesTheLastQueryTimeAndTheSchedul
     auto sender = MakeSender();
     sender->Run();
     sink.accept = false;
-    world.now += 2000;
+    world.ms += 2000'000;
     sender->Run();
     EXPECT_EQ(world.armedMs.back(), 2000);
-    world.now += 1001;
+    world.ms += 1001'000;
     sender->OnServerResponse();
     EXPECT_EQ(sink.sent.size(), 3u) << "3001 s since the last query that was queued";
 }

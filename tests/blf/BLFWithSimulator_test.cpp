@@ -190,6 +190,7 @@ TEST_F(BLFWithSimulatorTest, TruncatedTlvsAreReadOnlyUpToTheRecordsEnd)
 class OtherSubnetEnvironment : public BLFQueryEnvironment {
 public:
     std::int64_t NowSeconds() override { return real_->NowSeconds(); }
+    std::int64_t NowMs() override { return real_->NowMs(); }
     int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
     bool FindOwnAddress(std::uint32_t, std::uint32_t& own, std::uint32_t& netmask) override
     {

@@ -76,6 +76,8 @@ class ClientWorldEnvironment : public BLFQueryEnvironment {
 public:
     explicit ClientWorldEnvironment(ClientWorld& world) : world_(world) {}
     std::int64_t NowSeconds() override { return world_.now; }
+    // Runs as much faster as the query timers, so that what they count stays in step with it.
+    std::int64_t NowMs() override { return real_->NowMs() * world_.queryTimeDivisor; }
     int DrawZeroToNine() override { return 5; }
     bool FindOwnAddress(std::uint32_t server, std::uint32_t& own, std::uint32_t& netmask) override
     {
@@ -93,6 +95,7 @@ public:
 
 private:
     ClientWorld& world_;
+    std::unique_ptr<BLFQueryEnvironment> real_ = BLFQueryEnvironment::MakeDefault();
 };
 
 inline BLFNCListenerOptions OptionsFor(ClientWorld& world, std::shared_ptr<BLFUserLegendSource> legend)

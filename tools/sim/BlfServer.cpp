@@ -150,6 +150,7 @@ void BlfServer::ServeQuery()
     record.answered = query->authenticatorValid && query->serverAddress == serverAddress_;
     if (record.answered) {
         // The answer goes back to the querying client, flagged so that it relays it to its subnet.
+        const std::lock_guard order(nodeSendOrder_);
         SendAll(NodePackets(nullptr, kBlfRelayRequest), record.sourceAddress, record.sourcePort);
     }
     {
@@ -229,6 +230,7 @@ void BlfServer::SetClient(const std::string& address, std::uint16_t port)
 
 bool BlfServer::SendNodes(bool relayRequest)
 {
+    const std::lock_guard order(nodeSendOrder_);
     const auto packets = NodePackets(nullptr, relayRequest ? kBlfRelayRequest : 0);
     std::lock_guard lock(mutex_);
     return SendAll(packets, clientAddress_, clientPort_);
@@ -236,6 +238,7 @@ bool BlfServer::SendNodes(bool relayRequest)
 
 bool BlfServer::SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest)
 {
+    const std::lock_guard order(nodeSendOrder_);
     const auto packets = NodePackets(&nodeIds, relayRequest ? kBlfRelayRequest : 0);
     std::lock_guard lock(mutex_);
     return SendAll(packets, clientAddress_, clientPort_);

@@ -92,6 +92,10 @@ private:
     std::uint16_t port_ = 0;
     std::thread thread_;
 
+    // Held from the states' snapshot to the last datagram sent, so that node packets leave in
+    // the order their states were read: a refresh never resends a state older than one a send
+    // that came after it carried. Taken before mutex_.
+    std::mutex nodeSendOrder_;
     mutable std::mutex mutex_;
     mutable std::condition_variable queriesChanged_;
     std::vector<BlfNodeState> nodes_;

@@ -10,6 +10,7 @@ namespace {
 class ClientEnvironment : public BLFQueryEnvironment {
 public:
     std::int64_t NowSeconds() override { return real_->NowSeconds(); }
+    std::int64_t NowMs() override { return real_->NowMs(); }
     int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
     bool FindOwnAddress(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask) override
     {

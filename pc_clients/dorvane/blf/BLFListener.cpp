@@ -74,6 +74,8 @@ bool BLFListener::openSocket()
         log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
     if (!noReuse_ && !platform::SetReuseAddress(socket_))
         log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
+    if (platform::SetReceiveBuffer(socket_, kReceiveBufferBytes) == 0)
+        log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
     sockaddr_in bound = platform::MakeAddress(INADDR_ANY, port_);
     if (!platform::Bind(socket_, bound) || !platform::LocalAddress(socket_, bound)) {
         log.Error(kLogSource, "BLFListener::Process(): bind() failure (error=%d)\n", errno);

@@ -29,6 +29,10 @@ public:
     static constexpr int kDrainBatch = 64;
     // Datagrams taken from the socket in one system call.
     static constexpr std::size_t kReceiveBatch = 16;
+    // Room asked for on the socket: a server's full refresh of a large site comes as a burst of
+    // hundreds of datagrams, more than the system's default room holds while the thread is busy
+    // with the first of them; what does not fit would be lost.
+    static constexpr int kReceiveBufferBytes = 2 * 1024 * 1024;
 
     // Binds any local address on the port (0: the system chooses; see GetPort), with address
     // reuse unless noReuse. Throws AppError "BLFListener thread failed to start" when the

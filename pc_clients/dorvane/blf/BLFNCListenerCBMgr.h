@@ -29,7 +29,8 @@ struct UpdateBLFUserInfosParams {
 // Reports that arrive while the window has not yet taken the last message of their kind are
 // merged into what waits (the latest state of each node, call or user wins) rather than posted
 // one by one, so that a flood of datagrams costs the window one message per turn of its loop and
-// never more memory than the nodes take. When states were merged, a line says how many (at most
+// never more memory than the nodes take. A take hands over one portion of what waits (see
+// BLFReportMerge) and posts the message for the next. When states were merged, a line says how many (at most
 // one line a second).
 //
 // Threads: the reports come from "BLFListener", "BLFNCListener Timer" and "BLFUserInfoDecoder";
@@ -55,10 +56,11 @@ private:
     static std::uint32_t callKey(const BLFCallInfo& call) { return call.GetCallId(); }
     static std::string userKey(const BLFDecUserInfo& user) { return user.GetSystemUserName(); }
     void noteMerged(std::size_t merged, const char* what);
-    // The record under the id with every state waiting for it; null when the id holds none.
+    // The record under the id with the first portion of the states waiting for it; null when the
+    // id holds none. When more wait, the next message (number message) is posted for them.
     template <class Params, class Poster, class Waiting, class Items>
     std::unique_ptr<Params> takeWithWaiting(Poster& poster, Waiting& waiting, Items Params::*items, std::uint32_t id,
-                                            const char* what);
+                                            std::uint32_t message, const char* what);
 
     blf::BLFReportMerge<BLFNodeInfo, std::uint32_t, nodeKey> waitingNodes_;
     blf::BLFReportMerge<BLFCallInfo, std::uint32_t, callKey> waitingCalls_;
@@ -66,6 +68,8 @@ private:
     // GUI thread: the merged states not yet logged, and when the last line was written.
     std::size_t mergedUnlogged_ = 0;
     std::chrono::steady_clock::time_point lastMergeLine_{};
+    // GUI thread: portions of the report being taken handed over so far, of any kind.
+    std::size_t portionsHandedOver_ = 0;
     WindowMsgPoster<UpdateBLFNodesParams> nodes_;
     WindowMsgPoster<UpdateBLFCallsParams> calls_;
     WindowMsgPoster<UpdateBLFUserInfosParams> users_;

@@ -1,5 +1,6 @@
 #include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
 
+#include <chrono>
 #include <random>
 
 #include "pc_clients/common/utilities/NetUtils.h"
@@ -21,6 +22,12 @@ private:
 class RealEnvironment : public BLFQueryEnvironment {
 public:
     std::int64_t NowSeconds() override { return blf::NowSeconds(); }
+    std::int64_t NowMs() override
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     int DrawZeroToNine() override { return std::uniform_int_distribution<int>(0, 9)(engine_); }
     bool FindOwnAddress(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask) override
     {

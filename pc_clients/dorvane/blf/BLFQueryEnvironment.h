@@ -19,6 +19,8 @@ class BLFQueryEnvironment {
 public:
     virtual ~BLFQueryEnvironment() = default;
     virtual std::int64_t NowSeconds() = 0;
+    // A clock that does not step, in milliseconds from any origin: what timer arming counts in.
+    virtual std::int64_t NowMs() = 0;
     // A uniform draw from 0 to 9.
     virtual int DrawZeroToNine() = 0;
     // The own address on the path to the server and that interface's netmask.

@@ -48,7 +48,7 @@ BLFQueryPktSender::BLFQueryPktSender(bool secure, const SiteKey& key, std::uint3
     // Under the lock that the timer thread's read of timer_ holds.
     AutoLock lock(lock_);
     timer_ = environment_->MakeTimer(this, "BLFQueryPktSender Timer");
-    timer_->Start(kFirstQueryMs);
+    arm(environment_->NowMs(), kFirstQueryMs, false);
 }
 
 BLFQueryPktSender::~BLFQueryPktSender()
@@ -62,7 +62,28 @@ BLFQueryPktSender::~BLFQueryPktSender()
     timer_.reset();
 }
 
-void BLFQueryPktSender::Run() { sendQueryPktAndSetupResend(); }
+void BLFQueryPktSender::Run()
+{
+    AutoLock lock(lock_);
+    if (stopped_)
+        return;
+    if (deferred_) {
+        // Answers came after this arming: the query waits for the end of the latest deferral.
+        const std::int64_t now = environment_->NowMs();
+        if (deferredUntilMs_ > now) {
+            arm(now, deferredUntilMs_ - now, true);
+            return;
+        }
+    }
+    sendQueryPktAndSetupResend();
+}
+
+void BLFQueryPktSender::arm(std::int64_t nowMs, std::int64_t ms, bool deferral)
+{
+    timer_->Start(static_cast<long>(ms));
+    armedUntilMs_ = nowMs + ms;
+    armedForDeferral_ = deferral;
+}
 
 void BLFQueryPktSender::sendQueryPktAndSetupResend()
 {
@@ -72,8 +93,9 @@ void BLFQueryPktSender::sendQueryPktAndSetupResend()
     AutoLock lock(lock_);
     if (stopped_)
         return;
+    deferred_ = false;
     intervalSeconds_ = NextInterval(intervalSeconds_);
-    timer_->Start(intervalSeconds_ * 1000);
+    arm(environment_->NowMs(), intervalSeconds_ * 1000L, false);
     AppLogger log;
     log.Debug(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sending BLF Query packet\n");
     if (!sendQueryPkt())
@@ -105,6 +127,11 @@ void BLFQueryPktSender::OnServerResponse()
         sendQueryPktAndSetupResend();
         return;
     }
-    timer_->Start(kQuietBeforeQueryMs + environment_->DrawZeroToNine() * 1000L);
+    const std::int64_t now = environment_->NowMs();
+    deferred_ = true;
+    deferredUntilMs_ = now + kQuietBeforeQueryMs + environment_->DrawZeroToNine() * 1000L;
     intervalSeconds_ = 0;
+    // A back-off step is replaced at once, an earlier deferral only when this one ends sooner.
+    if (!armedForDeferral_ || deferredUntilMs_ < armedUntilMs_)
+        arm(now, deferredUntilMs_ - now, true);
 }

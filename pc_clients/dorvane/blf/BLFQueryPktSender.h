@@ -15,6 +15,13 @@ class BLFAsyncSender;
 // idle for good. Run is called on "BLFQueryPktSender Timer", OnServerResponse on the listener's
 // thread; the lock guards the schedule and is held while a query is queued (so it comes before
 // the listener's queue lock). Queries are only queued here; the listener sends them.
+//
+// A server resends every node state every few seconds, many packets each time, and each one
+// defers the next query. Re-arming the timer for each (a system call, and a wake of the timer's
+// thread) would cost the packet path more than its decoding: a packet only records when its
+// deferral ends, and the timer is armed only when that is sooner than its arming; when an
+// expiry finds a later deferral, it waits for the rest of it. Queries go out exactly when they
+// would if every packet re-armed the timer.
 class BLFQueryPktSender : public TimerAction {
 public:
     static constexpr long kFirstQueryMs = 1000;
@@ -39,6 +46,8 @@ public:
 private:
     void sendQueryPktAndSetupResend();
     bool sendQueryPkt();
+    // Arms the timer ms from now; deferral: for an answer's deferral rather than a back-off step.
+    void arm(std::int64_t nowMs, std::int64_t ms, bool deferral);
 
     bool secure_;
     SiteKey siteKey_;
@@ -52,6 +61,12 @@ private:
     std::unique_ptr<BLFQueryEnvironment> environment_;
     long intervalSeconds_ = 0;
     std::int64_t lastQuery_ = 0;
+    // The latest answer's deferral, on the environment's NowMs clock: no query before it ends.
+    bool deferred_ = false;
+    std::int64_t deferredUntilMs_ = 0;
+    // When the timer expires, and whether it was armed for a deferral.
+    std::int64_t armedUntilMs_ = 0;
+    bool armedForDeferral_ = false;
     // Set when destruction begins: nothing is sent or armed after it.
     bool stopped_ = false;
     // Last member: destroyed (and its thread joined) before anything Run uses.

@@ -2,10 +2,18 @@
 // The reports of one kind that wait for the window, merged by what they describe: a record for a
 // node (call, user) that already waits replaces the waiting one in its place, since the window
 // only ever shows the latest state. However many datagrams arrive, what waits is bounded by the
-// number of nodes (calls, users), and one window message carries it all.
+// number of nodes (calls, users).
+//
+// What waits is kept, and handed over, in portions of at most kReportPortion records: a full
+// refresh of a large site (every node changed at once) then never needs one block for all of it,
+// nor old and new blocks at once while such a block grows, and the window takes it a portion per
+// turn of its loop, releasing each before the next. A full portion's block is as large as the
+// allocator's bound for blocks with pages of their own (see platform::SetUpAllocator), so that
+// its pages leave the program when it is released rather than staying in the heap.
 //
 // Threads: any; every step holds the merge's own lock.
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -13,9 +21,17 @@
 
 namespace blf {
 
+inline constexpr std::size_t kReportPortionBytes = 128 * 1024;
+template <class Record>
+inline constexpr std::size_t kReportPortion = sizeof(Record) < kReportPortionBytes
+                                                  ? kReportPortionBytes / sizeof(Record)
+                                                  : 1;
+
 template <class Record, class Key, Key (*KeyOf)(const Record&)>
 class BLFReportMerge {
 public:
+    static constexpr std::size_t kPortion = kReportPortion<Record>;
+
     // Adds the records. True when nothing was waiting before them: the caller posts the one
     // message that will take them.
     bool Add(std::vector<Record> records)
@@ -24,33 +40,50 @@ public:
         const bool first = !messagePending_;
         messagePending_ = true;
         for (Record& record : records) {
-            const auto [place, added] = index_.try_emplace(KeyOf(record), waiting_.size());
+            if (portions_.empty() || portions_.back().size() == kPortion) {
+                // Not reserved: a report of a few nodes takes a small block.
+                portions_.emplace_back();
+                ++portionsOpened_;
+            }
+            const std::size_t slot = (portionsOpened_ - 1) * kPortion + portions_.back().size();
+            const auto [place, added] = index_.try_emplace(KeyOf(record), slot);
             if (added) {
-                waiting_.push_back(std::move(record));
+                portions_.back().push_back(std::move(record));
             } else {
-                waiting_[place->second] = std::move(record);
+                const std::size_t front = portionsOpened_ - portions_.size();
+                portions_[place->second / kPortion - front][place->second % kPortion] = std::move(record);
                 ++merged_;
             }
         }
         return first;
     }
 
-    // Everything that waits, in the order the nodes first came, and how many states the
-    // records replaced; the next Add asks for a new message.
-    std::vector<Record> Take(std::size_t& merged)
+    // The first portion that waits, in the order the nodes first came, and how many states the
+    // records replaced so far. more: portions still wait, and the caller posts the message that
+    // takes the next; otherwise the next Add asks for one.
+    std::vector<Record> Take(std::size_t& merged, bool& more)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        messagePending_ = false;
         merged = std::exchange(merged_, 0);
-        index_.clear();
-        return std::exchange(waiting_, {});
+        std::vector<Record> taken;
+        if (!portions_.empty()) {
+            taken = std::move(portions_.front());
+            portions_.pop_front();
+            for (const Record& record : taken)
+                index_.erase(KeyOf(record));
+        }
+        more = !portions_.empty();
+        messagePending_ = more;
+        return taken;
     }
 
 private:
     std::mutex mutex_;
     bool messagePending_ = false;
     std::size_t merged_ = 0;
-    std::vector<Record> waiting_;
+    std::deque<std::vector<Record>> portions_;
+    // Portions ever opened: a record's slot number counts from the first of them.
+    std::size_t portionsOpened_ = 0;
     std::unordered_map<Key, std::size_t> index_;
 };
 

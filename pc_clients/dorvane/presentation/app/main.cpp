@@ -5,9 +5,11 @@
 #include "pc_clients/dorvane/presentation/app/CommandLine.h"
 #include "pc_clients/dorvane/presentation/app/DorvaneProgram.h"
 #include "pc_clients/dorvane/presentation/app/TerminationSignals.h"
+#include "platform/FreeMemory.h"
 
 int main(int argc, char** argv)
 {
+    platform::SetUpAllocator();
     QApplication app(argc, argv);
     TerminationSignals termination;
     const std::string commandLine = JoinArguments(argc, argv);
