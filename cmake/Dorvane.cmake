@@ -43,13 +43,45 @@ if(DORVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(dorvane_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
-# dorvane_pch(target Std|Test|Qt): precompiles one of the header sets in cmake/pch for the target's
-# C++ files.
-function(dorvane_pch target set)
-  if(DORVANE_PCH)
-    target_precompile_headers(${target} PRIVATE
-                              "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${set}Headers.h>")
+# dorvane_pch(target Lib|QtLib|Test|QtTest): the target's C++ files take the precompiled headers of
+# their kind (cmake/pch). Each kind is precompiled once per build, by a carrier target compiled as
+# the targets of that kind are (the same options, a subset of their macros): precompiling them per
+# target cost about as much as compiling a file with them, for every one of some forty targets.
+function(dorvane_pch target kind)
+  if(NOT DORVANE_PCH)
+    return()
   endif()
+  set(carrier dv_pch_${kind})
+  if(NOT TARGET ${carrier})
+    set(source ${CMAKE_SOURCE_DIR}/cmake/pch/PchCarrier.cpp)
+    if(kind MATCHES "Test$")
+      # A program, as the tests are: position-independent code for a program differs from a library's.
+      add_executable(${carrier} ${source})
+      target_link_libraries(${carrier} PRIVATE GTest::gtest GTest::gtest_main)
+      target_compile_options(${carrier} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
+      set(headers TestHeaders.h)
+    else()
+      add_library(${carrier} STATIC ${source})
+      if(DORVANE_FUZZ)
+        target_compile_options(${carrier} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+      set(headers StdHeaders.h)
+    endif()
+    target_link_libraries(${carrier} PRIVATE dorvane_options)
+    if(kind MATCHES "^Qt")
+      target_link_libraries(${carrier} PRIVATE Qt6::Widgets)
+      list(APPEND headers QtHeaders.h)
+    endif()
+    foreach(header IN LISTS headers)
+      target_precompile_headers(${carrier} PRIVATE
+                                "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${header}>")
+    endforeach()
+  endif()
+  # The headers are C++ ones: the C files of a target take none.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_precompile_headers(${target} REUSE_FROM ${carrier})
 endfunction()
 
 # dorvane_add_gtests(target LABEL label [ENVIRONMENT var=value...]): registers a GoogleTest program's
@@ -76,13 +108,19 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/AppVersion.h.in ${CMAKE_BINARY_DIR}/gen
 # dorvane_library(name SOURCES ... LIBS ...): one library target for one source folder.
 function(dorvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # A library that uses Qt is compiled with Qt's macros and position-independent code, as its headers
+  # must be.
+  set(pch Lib)
+  if(ARG_LIBS MATCHES "(^|;)Qt6::")
+    set(pch QtLib)
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC dorvane_options ${ARG_LIBS})
   if(DORVANE_FUZZ)
     # Coverage instrumentation in every library, so each fuzz target is guided by the code it feeds.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  dorvane_pch(${name} Std)
+  dorvane_pch(${name} ${pch})
 endfunction()
 
 # dorvane_test(name SOURCES ... LIBS ... [LABEL program]): one GoogleTest executable for one source
@@ -184,7 +222,6 @@ function(dorvane_qt_library name)
   endif()
   dorvane_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Widgets Qt6::Svg ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  dorvane_pch(${name} Qt)
 endfunction()
 
 # dorvane_qt_test(name SOURCES ... LIBS ...): a GoogleTest executable for one presentation folder,
@@ -202,7 +239,6 @@ function(dorvane_qt_test name)
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              DORVANE_ARTEFACTS="${CMAKE_BINARY_DIR}/artefacts")
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
-  dorvane_pch(${name} Test)
-  dorvane_pch(${name} Qt)
+  dorvane_pch(${name} QtTest)
   dorvane_add_gtests(${name} LABEL window ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
