@@ -84,6 +84,20 @@ function(dorvane_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${carrier})
 endfunction()
 
+# dorvane_pch_kind(out base LIBS...): base (Lib or Test), or QtLib or QtTest for a target that links
+# Qt, directly or through one of the Qt libraries: Qt compiles its users with options and macros of
+# its own, which their precompiled headers must share.
+function(dorvane_pch_kind out base)
+  get_property(qt_libraries GLOBAL PROPERTY DORVANE_QT_LIBRARIES)
+  set(kind ${base})
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::" OR lib IN_LIST qt_libraries)
+      set(kind Qt${base})
+    endif()
+  endforeach()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
 # dorvane_add_gtests(target LABEL label [ENVIRONMENT var=value...]): registers a GoogleTest program's
 # cases with CTest, one process each, or the whole program in DORVANE_TEST_SHARDS processes. The label
 # (unit, window or program) lets `ctest -L` pick a kind of test.
@@ -108,12 +122,7 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/AppVersion.h.in ${CMAKE_BINARY_DIR}/gen
 # dorvane_library(name SOURCES ... LIBS ...): one library target for one source folder.
 function(dorvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  # A library that uses Qt is compiled with Qt's macros and position-independent code, as its headers
-  # must be.
-  set(pch Lib)
-  if(ARG_LIBS MATCHES "(^|;)Qt6::")
-    set(pch QtLib)
-  endif()
+  dorvane_pch_kind(pch Lib ${ARG_LIBS})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC dorvane_options ${ARG_LIBS})
   if(DORVANE_FUZZ)
@@ -140,7 +149,8 @@ function(dorvane_test name)
   target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
-  dorvane_pch(${name} Test)
+  dorvane_pch_kind(pch Test ${ARG_LIBS})
+  dorvane_pch(${name} ${pch})
   dorvane_add_gtests(${name} LABEL ${ARG_LABEL})
 endfunction()
 
@@ -220,6 +230,7 @@ function(dorvane_qt_library name)
   if(NOT DORVANE_GUI OR NOT ARG_SOURCES)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY DORVANE_QT_LIBRARIES ${name})
   dorvane_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Widgets Qt6::Svg ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
