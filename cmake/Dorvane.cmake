@@ -43,13 +43,59 @@ if(DORVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(dorvane_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
-# dorvane_pch(target Std|Test|Qt): precompiles one of the header sets in cmake/pch for the target's
-# C++ files.
-function(dorvane_pch target set)
-  if(DORVANE_PCH)
-    target_precompile_headers(${target} PRIVATE
-                              "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${set}Headers.h>")
+# dorvane_pch(target Lib|QtLib|Test|QtTest): the target's C++ files take the precompiled headers of
+# their kind (cmake/pch). Each kind is precompiled once per build, by a carrier target compiled as
+# the targets of that kind are (the same options, a subset of their macros): precompiling them per
+# target cost about as much as compiling a file with them, for every one of some forty targets.
+function(dorvane_pch target kind)
+  if(NOT DORVANE_PCH)
+    return()
   endif()
+  set(carrier dv_pch_${kind})
+  if(NOT TARGET ${carrier})
+    set(source ${CMAKE_SOURCE_DIR}/cmake/pch/PchCarrier.cpp)
+    if(kind MATCHES "Test$")
+      # A program, as the tests are: position-independent code for a program differs from a library's.
+      add_executable(${carrier} ${source})
+      target_link_libraries(${carrier} PRIVATE GTest::gtest GTest::gtest_main)
+      target_compile_options(${carrier} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
+      set(headers TestHeaders.h)
+    else()
+      add_library(${carrier} STATIC ${source})
+      if(DORVANE_FUZZ)
+        target_compile_options(${carrier} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+      set(headers StdHeaders.h)
+    endif()
+    target_link_libraries(${carrier} PRIVATE dorvane_options)
+    if(kind MATCHES "^Qt")
+      target_link_libraries(${carrier} PRIVATE Qt6::Widgets)
+      list(APPEND headers QtHeaders.h)
+    endif()
+    foreach(header IN LISTS headers)
+      target_precompile_headers(${carrier} PRIVATE
+                                "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${header}>")
+    endforeach()
+  endif()
+  # The headers are C++ ones: the C files of a target take none.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_precompile_headers(${target} REUSE_FROM ${carrier})
+endfunction()
+
+# dorvane_pch_kind(out base LIBS...): base (Lib or Test), or QtLib or QtTest for a target that links
+# Qt, directly or through one of the Qt libraries: Qt compiles its users with options and macros of
+# its own, which their precompiled headers must share.
+function(dorvane_pch_kind out base)
+  get_property(qt_libraries GLOBAL PROPERTY DORVANE_QT_LIBRARIES)
+  set(kind ${base})
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^Qt6::" OR lib IN_LIST qt_libraries)
+      set(kind Qt${base})
+    endif()
+  endforeach()
+  set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
 # dorvane_add_gtests(target LABEL label [ENVIRONMENT var=value...]): registers a GoogleTest program's
@@ -76,13 +122,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/AppVersion.h.in ${CMAKE_BINARY_DIR}/gen
 # dorvane_library(name SOURCES ... LIBS ...): one library target for one source folder.
 function(dorvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  dorvane_pch_kind(pch Lib ${ARG_LIBS})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC dorvane_options ${ARG_LIBS})
   if(DORVANE_FUZZ)
     # Coverage instrumentation in every library, so each fuzz target is guided by the code it feeds.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  dorvane_pch(${name} Std)
+  dorvane_pch(${name} ${pch})
 endfunction()
 
 # dorvane_test(name SOURCES ... LIBS ... [LABEL program]): one GoogleTest executable for one source
@@ -102,7 +149,8 @@ function(dorvane_test name)
   target_compile_definitions(${name} PRIVATE DORVANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
-  dorvane_pch(${name} Test)
+  dorvane_pch_kind(pch Test ${ARG_LIBS})
+  dorvane_pch(${name} ${pch})
   dorvane_add_gtests(${name} LABEL ${ARG_LABEL})
 endfunction()
 
@@ -182,9 +230,9 @@ function(dorvane_qt_library name)
   if(NOT DORVANE_GUI OR NOT ARG_SOURCES)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY DORVANE_QT_LIBRARIES ${name})
   dorvane_library(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Widgets Qt6::Svg ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  dorvane_pch(${name} Qt)
 endfunction()
 
 # dorvane_qt_test(name SOURCES ... LIBS ...): a GoogleTest executable for one presentation folder,
@@ -202,7 +250,6 @@ function(dorvane_qt_test name)
                                              DORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              DORVANE_ARTEFACTS="${CMAKE_BINARY_DIR}/artefacts")
   target_compile_options(${name} PRIVATE ${DORVANE_TEST_CODE_OPTIONS})
-  dorvane_pch(${name} Test)
-  dorvane_pch(${name} Qt)
+  dorvane_pch(${name} QtTest)
   dorvane_add_gtests(${name} LABEL window ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

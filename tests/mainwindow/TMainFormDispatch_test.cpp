@@ -814,6 +814,11 @@ struct RecordingFolderCase {
     const char* folder;  // under a fresh folder holding the file "a-file"
     bool optionsOpen;
 };
+// The case's own words in the test's description, not the bytes of its pointers.
+void PrintTo(const RecordingFolderCase& c, std::ostream* out)
+{
+    *out << c.folder << (c.optionsOpen ? ": options open" : ": no options");
+}
 
 class RecordingFolderAtStart : public MainFormDispatchTest,
                                public ::testing::WithParamInterface<RecordingFolderCase> {};
