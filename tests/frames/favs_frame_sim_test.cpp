@@ -39,20 +39,10 @@ constexpr std::uint32_t kCall = 0x00B00031;
 constexpr const char* kLineAccessPlan = "9";
 constexpr auto kPatience = std::chrono::milliseconds(10000);
 
-dvsim::Site MakeSite()
-{
-    dvsim::SiteShape shape;
-    shape.extensions = 3;
-    shape.users = 1;
-    shape.phoneAddress = "127.0.31.2";
-    shape.firstPhonePort = 0;  // the system's choice, so tests that run at the same time never meet
-    return dvsim::GenerateSite(shape);
-}
-
 class FavsFrameSimTest : public FramesTest {
 protected:
     FavsFrameSimTest()
-        : site_(MakeSite()),
+        : site_(SmallSiteWithPhonesAt("127.0.31.2")),
           phone_(site_.handsets.front()),
           auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {

@@ -33,20 +33,10 @@ constexpr int kLobby = 102;
 constexpr int kDesk = 103;
 constexpr int kNobody = -1;
 
-dvsim::Site MakeSite()
-{
-    dvsim::SiteShape shape;
-    shape.extensions = 3;
-    shape.users = 1;
-    shape.phoneAddress = "127.0.51.2";
-    shape.firstPhonePort = 0;  // the system's choice, so tests that run at the same time never meet
-    return dvsim::GenerateSite(shape);
-}
-
 class HotDeskSelectionSimTest : public FramesTest {
 protected:
     HotDeskSelectionSimTest()
-        : site_(MakeSite()),
+        : site_(SmallSiteWithPhonesAt("127.0.51.2")),
           phone_(site_.handsets.front()),
           auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front())),
           ann_(site_.extensions[0].extension),

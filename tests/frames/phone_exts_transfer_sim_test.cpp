@@ -27,20 +27,10 @@ namespace {
 
 constexpr std::uint32_t kCall = 0x00B00027;
 
-dvsim::Site MakeSite()
-{
-    dvsim::SiteShape shape;
-    shape.extensions = 3;
-    shape.users = 1;
-    shape.phoneAddress = "127.0.27.2";
-    shape.firstPhonePort = 0;  // the system's choice, so tests that run at the same time never meet
-    return dvsim::GenerateSite(shape);
-}
-
 class PhoneExtsTransferSimTest : public FramesTest {
 protected:
     PhoneExtsTransferSimTest()
-        : site_(MakeSite()),
+        : site_(SmallSiteWithPhonesAt("127.0.27.2")),
           phone_(site_.handsets.front()),
           auth_(dvsim::PhoneAuth::ForHandset(site_, site_.handsets.front()))
     {

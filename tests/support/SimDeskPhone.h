@@ -17,6 +17,18 @@
 // The simulated desk phone as the client's tests meet it, and the login window's side of its
 // authentication. Test thread only.
 
+// A site of three extensions and one user, its desk phones at phoneAddress on ports the system
+// chooses, so that tests running at the same time never meet.
+inline dvsim::Site SmallSiteWithPhonesAt(const char* phoneAddress)
+{
+    dvsim::SiteShape shape;
+    shape.extensions = 3;
+    shape.users = 1;
+    shape.phoneAddress = phoneAddress;
+    shape.firstPhonePort = 0;
+    return dvsim::GenerateSite(shape);
+}
+
 // Wires the phone and starts it: the authentication answers the challenge, and once the welcome
 // has gone out the session plays the calls; further behaviours (such as recording) come between
 // the two.
