@@ -182,6 +182,28 @@ TEST_F(BLFCallbackManagersTest, AFullRefreshIsHandedOverInBoundedPortionsWithNot
     EXPECT_TRUE(ids == expected) << "each waiting node once, in its first place; a node already taken again";
 }
 
+// A record for a node that already waits, arriving when the last portion is full, replaces the
+// waiting one and opens no portion: none is handed over empty, and no report of nothing is posted.
+TEST_F(BLFCallbackManagersTest, NoPortionIsHandedOverEmpty)
+{
+    constexpr std::uint32_t kPortion = blf::kReportPortion<BLFNodeInfo>;
+    BLFNCListenerCBMgr manager(window.Handle());
+    std::vector<BLFNodeInfo> full;
+    for (std::uint32_t id = 0; id < kPortion; ++id)
+        full.push_back(Node(id));
+    manager.UpdateBLFNodes(std::move(full));
+    manager.UpdateBLFNodes({Node(0)});
+    manager.UpdateBLFNodes({});
+
+    const auto nodes = manager.GetUpdateBLFNodesParams(NextId(window, blf::kMsgUpdateNodes));
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->nodes.size(), kPortion);
+    EXPECT_TRUE(NothingPosted(window)) << "no message for an empty portion";
+
+    manager.UpdateBLFCalls({});
+    EXPECT_TRUE(NothingPosted(window)) << "no message for an empty report";
+}
+
 TEST_F(BLFCallbackManagersTest, ANullWindowIsRefused)
 {
     for (auto make : {+[] { BLFNCListenerCBMgr manager(0); }, +[] { BLFServerDetectorCBMgr manager(0); }}) {

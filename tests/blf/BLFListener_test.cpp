@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 #include "pc_clients/common/utilities/AppError.h"
@@ -232,6 +234,36 @@ TEST_F(BLFListenerTest, AStopDuringAFloodIsSeenBeforeTheNextDatagram)
         callback.WaitFor(10);
     }
     EXPECT_EQ(callback.WaitFor(0).size(), 10u) << "the stop asked for on the tenth ends the drain there";
+}
+
+// The system's cap on a socket's receive room (net.core.rmem_max); 0 when it cannot be read.
+int SystemReceiveRoomCap()
+{
+    std::ifstream file("/proc/sys/net/core/rmem_max");
+    int cap = 0;
+    file >> cap;
+    return cap;
+}
+
+// The system cuts a larger request to its cap without a word: the room granted is logged, since a
+// very large site then loses part of every refresh; room as asked logs nothing.
+TEST_F(BLFListenerTest, ReceiveRoomBelowTheRequestIsLoggedWithTheRoomGranted)
+{
+    const int cap = SystemReceiveRoomCap();
+    ASSERT_GT(cap, 0);
+    if (cap > std::numeric_limits<int>::max() / 4)
+        GTEST_SKIP() << "no request above this system's cap fits an int";
+    const std::string logged = "BLFListener::Process(): receive room of ";
+    {
+        BLFListener asIsGiven(0, &callback, false, 4096);
+        EXPECT_FALSE(LoggedStartingWith(home.DataDir(), "Blf", "Error", logged));
+    }
+    const int asked = cap * 4;
+    BLFListener capped(0, &callback, false, asked);
+    // Linux grants twice the capped request, the second half for its own bookkeeping.
+    const std::string expected =
+        logged + std::to_string(2 * cap) + " bytes granted, " + std::to_string(asked) + " asked";
+    EXPECT_TRUE(LoggedStartingWith(home.DataDir(), "Blf", "Error", expected)) << LogFileText(home.DataDir());
 }
 
 TEST_F(BLFListenerTest, WithoutReuseATakenPortFailsTheStart)

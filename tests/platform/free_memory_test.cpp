@@ -7,6 +7,8 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/support/ScopedEnv.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -70,7 +72,17 @@ int CountArenas()
     std::exit(ownPages ? 0 : 1);
 }
 
-TEST(FreeMemory, LargeBlocksAlwaysGetPagesOfTheirOwn)
+// The children start from this process's environment, where a setting of the allocator's own would
+// decide what they measure: they run with the allocator's defaults.
+class FreeMemory : public testing::Test {
+protected:
+    ScopedEnv arenaMax_{"MALLOC_ARENA_MAX", std::nullopt};
+    ScopedEnv arenaTest_{"MALLOC_ARENA_TEST", std::nullopt};
+    ScopedEnv mmapThreshold_{"MALLOC_MMAP_THRESHOLD_", std::nullopt};
+    ScopedEnv tunables_{"GLIBC_TUNABLES", std::nullopt};
+};
+
+TEST_F(FreeMemory, LargeBlocksAlwaysGetPagesOfTheirOwn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // By default the freed block raises the bound, and the next large one comes from the heap ...
@@ -84,7 +96,7 @@ TEST(FreeMemory, LargeBlocksAlwaysGetPagesOfTheirOwn)
         testing::ExitedWithCode(0), "");
 }
 
-TEST(FreeMemory, WithOneArenaAThreadAllocatesFromTheMainOne)
+TEST_F(FreeMemory, WithOneArenaAThreadAllocatesFromTheMainOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Without the setting a new thread's first allocation makes an arena of its own ...

@@ -18,8 +18,8 @@ constexpr auto kPauseAfterWaitError = std::chrono::milliseconds(5000);
 
 }  // namespace
 
-BLFListener::BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse)
-    : port_(port), callback_(callback), noReuse_(noReuse)
+BLFListener::BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse, int receiveRoomBytes)
+    : port_(port), callback_(callback), noReuse_(noReuse), receiveRoomBytes_(receiveRoomBytes)
 {
     for (std::size_t k = 0; k < kReceiveBatch; ++k)
         slots_[k].buffer = buffers_[k];
@@ -71,11 +71,20 @@ bool BLFListener::openSocket()
         return false;
     }
     if (!platform::SetBroadcast(socket_))
-        log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
+        log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_BROADCAST) failure (error=%d)\n", errno);
     if (!noReuse_ && !platform::SetReuseAddress(socket_))
-        log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
-    if (platform::SetReceiveBuffer(socket_, kReceiveBufferBytes) == 0)
-        log.Error(kLogSource, "BLFListener::Process(): setsockopt() failure (error=%d)\n", errno);
+        log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_REUSEADDR) failure (error=%d)\n", errno);
+    const int room = platform::SetReceiveBuffer(socket_, receiveRoomBytes_);
+    if (room == 0) {
+        log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_RCVBUF) failure (error=%d)\n", errno);
+    } else if (room < receiveRoomBytes_) {
+        // The system cuts the request to its cap without a word; a very large site's refresh
+        // then loses datagrams, and only the log can tell the administrator why.
+        log.Error(kLogSource,
+                  "BLFListener::Process(): receive room of %d bytes granted, %d asked: a full refresh of a "
+                  "very large site may lose datagrams; raise net.core.rmem_max\n",
+                  room, receiveRoomBytes_);
+    }
     sockaddr_in bound = platform::MakeAddress(INADDR_ANY, port_);
     if (!platform::Bind(socket_, bound) || !platform::LocalAddress(socket_, bound)) {
         log.Error(kLogSource, "BLFListener::Process(): bind() failure (error=%d)\n", errno);

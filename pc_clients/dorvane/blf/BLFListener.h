@@ -31,13 +31,16 @@ public:
     static constexpr std::size_t kReceiveBatch = 16;
     // Room asked for on the socket: a server's full refresh of a large site comes as a burst of
     // hundreds of datagrams, more than the system's default room holds while the thread is busy
-    // with the first of them; what does not fit would be lost.
+    // with the first of them; what does not fit would be lost. The system caps it at
+    // net.core.rmem_max; a room granted below it is logged.
     static constexpr int kReceiveBufferBytes = 2 * 1024 * 1024;
 
     // Binds any local address on the port (0: the system chooses; see GetPort), with address
     // reuse unless noReuse. Throws AppError "BLFListener thread failed to start" when the
     // socket cannot be made or bound, or the thread does not come up.
-    BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse);
+    // receiveRoomBytes: the room asked for on the socket.
+    BLFListener(std::uint16_t port, BLFListenerCallback* callback, bool noReuse,
+                int receiveRoomBytes = kReceiveBufferBytes);
     ~BLFListener() override;
     BLFListener(const BLFListener&) = delete;
     BLFListener& operator=(const BLFListener&) = delete;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<WindowsThread> thread_;
     BLFListenerCallback* callback_;
     bool noReuse_;
+    int receiveRoomBytes_;
     platform::Socket socket_;
     CriticalSection lock_;
     platform::Event send_{true, false};

@@ -33,27 +33,33 @@ public:
     static constexpr std::size_t kPortion = kReportPortion<Record>;
 
     // Adds the records. True when nothing was waiting before them: the caller posts the one
-    // message that will take them.
+    // message that will take them. No records change nothing and ask for no message.
     bool Add(std::vector<Record> records)
     {
+        if (records.empty())
+            return false;
         const std::lock_guard<std::mutex> lock(mutex_);
         const bool first = !messagePending_;
         messagePending_ = true;
         for (Record& record : records) {
-            if (portions_.empty() || portions_.back().size() == kPortion) {
+            // A portion is opened only for a record that does not already wait, so that none is
+            // ever handed over empty.
+            const bool full = portions_.empty() || portions_.back().size() == kPortion;
+            const std::size_t slot =
+                full ? portionsOpened_ * kPortion : (portionsOpened_ - 1) * kPortion + portions_.back().size();
+            const auto [place, added] = index_.try_emplace(KeyOf(record), slot);
+            if (!added) {
+                const std::size_t front = portionsOpened_ - portions_.size();
+                portions_[place->second / kPortion - front][place->second % kPortion] = std::move(record);
+                ++merged_;
+                continue;
+            }
+            if (full) {
                 // Not reserved: a report of a few nodes takes a small block.
                 portions_.emplace_back();
                 ++portionsOpened_;
             }
-            const std::size_t slot = (portionsOpened_ - 1) * kPortion + portions_.back().size();
-            const auto [place, added] = index_.try_emplace(KeyOf(record), slot);
-            if (added) {
-                portions_.back().push_back(std::move(record));
-            } else {
-                const std::size_t front = portionsOpened_ - portions_.size();
-                portions_[place->second / kPortion - front][place->second % kPortion] = std::move(record);
-                ++merged_;
-            }
+            portions_.back().push_back(std::move(record));
         }
         return first;
     }
