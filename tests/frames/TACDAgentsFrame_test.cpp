@@ -162,7 +162,10 @@ TEST_F(TACDAgentsFrameTest, ASupervisedQueueWithoutAMaskBitSaysItsAgentsCannotBe
         frame.ACDAgentsChanged(Agents());
         EXPECT_EQ(Listed(frame), c.listed);
     }
+    // Once per queue: selecting it again logs nothing new.
+    const std::size_t logged = Logged("ACDAgents", "Warn").size();
     frame.QueueSelected(32, false);
+    EXPECT_EQ(Logged("ACDAgents", "Warn").size(), logged);
     SaveArtefact(frame, "acd_agents_queue_without_mask_bit");
 }
 
