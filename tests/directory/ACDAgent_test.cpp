@@ -129,6 +129,51 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
     }
 }
 
+// Queue 19 has a bit in the agent's masks but none in the node's 16-bit ones: what the agent shows
+// for it comes from the ACD status and the node's state, never from the node's masks.
+TEST_F(ACDAgentTest, AQueueAbove15KeepsWhatTheAcdStatusSaidThroughTheBusyLamp)
+{
+    constexpr std::uint32_t kQueue5 = 1u << 5;
+    constexpr std::uint32_t kQueue19 = 1u << 19;
+    // Idle in queue 5, then servicing queue 19 as the status's last entry says.
+    const auto agent = Agent(2, -1, 5);
+    agent->UpdateACDQueueStatus(std::to_string(kNode), 1, static_cast<std::uint32_t>(ServerNow() - 90), 19, 19);
+    ASSERT_EQ(agent->GetState(), ACDAgent::kActive);
+
+    const struct {
+        const char* what;
+        ACDBLF record;
+        bool changed;
+        const char* in5;
+        const char* in19;
+        const char* duration19;
+        std::uint32_t loggedIn;
+        std::uint32_t active;
+    } steps[] = {
+        {"the node's masks lack queue 19", Record(1, kQueue5, 0), false, "Active", "Active", "1:37", kQueue5 | kQueue19,
+         kQueue19},
+        {"wrap-up keeps the queue just served", Record(4, kQueue5, 0), true, "Wrap-up", "Wrap-up", "0:00",
+         kQueue5 | kQueue19, kQueue19},
+        // Busy, or active in queue 19 again: only a queue the node carries can say which.
+        {"on a call after wrap-up", Record(1, kQueue5, 0), true, "Busy", "Busy", "0:00", kQueue5 | kQueue19, 0},
+        {"idle", Record(2, kQueue5, 0), true, "Idle", "Idle", "0:00", kQueue5 | kQueue19, 0},
+        {"logged out of queue 5, still in 19", Record(1, 0, 0), true, "Logged out", "Busy", "0:00", kQueue19, 0},
+        {"logged out of every queue", Record(0, 0, 0), true, "Logged out", "Logged out", "", 0, 0},
+        {"logged in again: queue 19 is its queue again", Record(2, kQueue5, 0), true, "Idle", "Idle", "0:00",
+         kQueue5 | kQueue19, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        now_ += 7;
+        EXPECT_EQ(agent->UpdateBLF(step.record), step.changed);
+        EXPECT_EQ(agent->GetStateText(5), step.in5);
+        EXPECT_EQ(agent->GetStateText(19), step.in19);
+        EXPECT_EQ(agent->GetDurationText(19), step.duration19);
+        EXPECT_EQ(agent->GetLoggedInMask(), step.loggedIn);
+        EXPECT_EQ(agent->GetActiveQueueMask(), step.active);
+    }
+}
+
 TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
 {
     // Queues 0 and 2 of the status: idle in 0, not logged in to 2.

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
 #include "pc_clients/dorvane/server/ACDQueueStatus.h"
 #include "tests/directory/CallQsTestEnv.h"
+#include "tests/directory/DecodedBLFRecords.h"
 
 namespace {
 
@@ -141,6 +143,64 @@ TEST_F(ACDAgentsMasterTest, BusyLampRecordsReachTheViewersOnlyWhenAnAgentChanged
 
     master_.Clear();
     EXPECT_EQ(master_.Find("302"), nullptr);
+}
+
+// The busy-lamp node's masks are 16 bits wide on the wire, so a queue of id 16 to 31 never has its
+// bit in them: the agents of such a queue must stay as the ACD status and the node's state say.
+// Ann is idle in the queue and goes busy by her node; Bob is servicing the queue and the node
+// says so for the queues it can carry.
+TEST_F(ACDAgentsMasterTest, AgentsOfEveryQueueWithABitFollowTheirBusyLamp)
+{
+    const struct {
+        std::int32_t queue;
+        const char* annState;
+        const char* annDuration;
+        const char* bobState;
+        const char* bobDuration;
+        std::uint32_t bobActive;
+        Events events;
+    } cases[] = {
+        {0, "Busy", "0:00", "Active", "1:30", 1u << 0, {"changed:301"}},
+        {15, "Busy", "0:00", "Active", "1:30", 1u << 15, {"changed:301"}},
+        {16, "Busy", "0:00", "Active", "1:30", 1u << 16, {"changed:301"}},
+        {19, "Busy", "0:00", "Active", "1:30", 1u << 19, {"changed:301"}},
+        {31, "Busy", "0:00", "Active", "1:30", 1u << 31, {"changed:301"}},
+        // No bit at all: the agents pane says that it cannot show this queue's agents.
+        {32, "Logged out", "", "Logged out", "", 0, {"changed:301", "changed:302"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const auto since = static_cast<std::uint32_t>(ServerNow() - 90);
+        status_ = {AcdQueue(c.queue, 610,
+                            {{.extension = "301", .blfPort = "701", .status = 2, .lastStatusChangeTime = since},
+                             {.extension = "302",
+                              .blfPort = "702",
+                              .status = 1,
+                              .lastStatusChangeTime = since,
+                              .servicingQueue = c.queue}})};
+        master_.Populate(Status());
+        viewer_.Take();
+
+        // What the node can carry of the queue's bit.
+        const auto lamp = static_cast<std::uint16_t>(AcdQueueBit(c.queue));
+        const auto record = [lamp](std::uint16_t node, const char* key, std::uint8_t state, std::uint16_t active) {
+            return MakeACDBLF(Decoded({{node,
+                                        0,
+                                        0,
+                                        {dvsim::U16Tlv(11, lamp), dvsim::TextTlv(12, key), dvsim::U8Tlv(13, state),
+                                         dvsim::U16Tlv(17, active)}}}));
+        };
+        master_.UpdateBLFNodes({record(701, "301", 1, 0), record(702, "302", 1, lamp)});
+        EXPECT_EQ(viewer_.Take(), c.events);
+
+        const ACDAgent& ann = *master_.Find("301");
+        EXPECT_EQ(ann.GetStateText(c.queue), c.annState);
+        EXPECT_EQ(ann.GetDurationText(c.queue), c.annDuration);
+        const ACDAgent& bob = *master_.Find("302");
+        EXPECT_EQ(bob.GetStateText(c.queue), c.bobState);
+        EXPECT_EQ(bob.GetDurationText(c.queue), c.bobDuration) << "no change: the status's time goes on";
+        EXPECT_EQ(bob.GetActiveQueueMask(), c.bobActive);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
 #include "pc_clients/dorvane/presentation/frames/TACDAgentsFrame.h"
 #include "tests/frames/QueuePanesTestEnv.h"
 #include "tests/support_qt/Artefacts.h"
@@ -161,8 +162,70 @@ TEST_F(TACDAgentsFrameTest, ASupervisedQueueWithoutAMaskBitSaysItsAgentsCannotBe
         frame.ACDAgentsChanged(Agents());
         EXPECT_EQ(Listed(frame), c.listed);
     }
+    // Once per queue: selecting it again logs nothing new.
+    const std::size_t logged = Logged("ACDAgents", "Warn").size();
     frame.QueueSelected(32, false);
+    EXPECT_EQ(Logged("ACDAgents", "Warn").size(), logged);
     SaveArtefact(frame, "acd_agents_queue_without_mask_bit");
+}
+
+// The busy-lamp node carries queues 0 to 15 in its masks: an agent servicing a queue of id 16 to 31
+// must go on showing so after its node's first record, and a queue of 32 or more says that its
+// agents cannot be shown.
+TEST_F(TACDAgentsFrameTest, AnAgentServicingItsQueueShowsSoAfterItsBusyLampInEveryQueueWithABit)
+{
+    LoadConfig({{"CallQueueSupervisor", "1;1;1;1;1;1"}});
+    agents_.clear();
+    const std::int32_t ids[] = {0, 15, 16, 19, 31, 32};
+    AcdQueueNames names;
+    for (const std::int32_t id : ids) {
+        const std::string suffix = std::to_string(id);
+        names[id] = {"Q" + suffix, static_cast<std::int32_t>(names.size())};
+        ACDAgent* agent = AddAgent("3" + suffix, "Agent" + suffix, id, 1, id);
+        // Still servicing its queue, as far as the node's 16-bit masks can say.
+        const auto lamp = static_cast<std::uint16_t>(AcdQueueBit(id));
+        agent->UpdateBLF({.nodeId = static_cast<int>(agent->GetNodeId()),
+                          .agentExt = "3" + suffix,
+                          .agentState = 1,
+                          .loggedInMask = lamp,
+                          .activeMask = lamp});
+    }
+    TACDAgentsFrame frame(nullptr);
+    frame.resize(460, 200);
+    frame.Start();
+    frame.SetQueueNames(names);
+    frame.ACDAgentsChanged(Agents());
+
+    const struct {
+        std::int32_t queue;
+        const char* state;
+        const char* duration;
+        const char* active;
+        std::string title;
+    } cases[] = {
+        {0, "Active", "0:30", "Q0", "Q0 agents"},
+        {15, "Active", "0:30", "Q15", "Q15 agents"},
+        {16, "Active", "0:30", "Q16", "Q16 agents"},
+        {19, "Active", "0:30", "Q19", "Q19 agents"},
+        {31, "Active", "0:30", "Q31", "Q31 agents"},
+        {32, nullptr, nullptr, nullptr, "Q32 agents cannot be shown in this list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        frame.QueueSelected(c.queue, false);
+        EXPECT_EQ(frame.GetTitleText().toStdString(), c.title);
+        if (c.state == nullptr) {
+            EXPECT_TRUE(Listed(frame).empty());
+            continue;
+        }
+        ASSERT_EQ(Listed(frame), Strings{"Agent" + std::to_string(c.queue)});
+        const ACDAgentsDispElem& row = frame.GetList().Row(0);
+        EXPECT_EQ(row.GetStateCell().GetText().toStdString(), c.state);
+        EXPECT_EQ(row.GetDurationCell().GetText().toStdString(), c.duration);
+        EXPECT_EQ(row.GetActiveQueuesCell().GetText().toStdString(), c.active);
+    }
+    frame.QueueSelected(19, false);
+    SaveArtefact(frame, "acd_agents_queue_19_after_busy_lamp");
 }
 
 TEST(ACDAgentsDispElemText, ActiveQueuesAreNamedInIdOrderAndAnIdOf32OrMoreHasNoBit)

@@ -335,6 +335,41 @@ TEST_F(TCallQsFrameTest, SelectingAQueueShowsExactlyItsAgentsForItsSupervisor)
     EXPECT_EQ(ListedAgents(agents), (Strings{"Ann", "Bob"}));
 }
 
+// The tab selects its queue again at every rebuild of its rows: the agents pane says only once that
+// a queue's agents cannot be told apart.
+TEST_F(TCallQsFrameTest, AQueueWhoseAgentsCannotBeShownIsLoggedOnceWhateverTheRebuilds)
+{
+    LoadConfig({{"CallQueueSupervisor", "1;1"}});
+    AddQueue("Sales", 0, CallQ::kLinearPriority);
+    AddQueue("Overflow", 32, CallQ::kLinearPriority);
+    TACDAgentsFrame agents(nullptr);
+    auto frame = StartedFrame(480, 360, &agents);
+    frame->CallQsChanged(Queues());
+    const auto click = [&](int row) {
+        QTest::mouseClick(frame->GetCanvas(), Qt::LeftButton, {}, frame->Row(row).GetRect().center());
+        DeliverRemovals(*frame);
+    };
+    const auto warnings = [&] { return Logged("ACDAgents", "Warn").size(); };
+
+    click(0);
+    ASSERT_EQ(ShownNames(*frame).at(0), "Overflow");
+    EXPECT_EQ(agents.GetTitleText(), "Overflow agents cannot be shown in this list");
+    EXPECT_EQ(warnings(), 1u);
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        frame->CallQsChanged(Queues());
+        frame->resize(480 + 20 * rebuild, 360);
+        ASSERT_TRUE(frame->Row(0).IsSelected());
+    }
+    EXPECT_EQ(agents.GetSelectedQueue(), 32);
+    EXPECT_EQ(agents.GetTitleText(), "Overflow agents cannot be shown in this list");
+    EXPECT_EQ(warnings(), 1u);
+
+    click(1);
+    click(0);
+    EXPECT_EQ(agents.GetSelectedQueue(), 32);
+    EXPECT_EQ(warnings(), 1u);
+}
+
 TEST_F(TCallQsFrameTest, TheAgentsPaneSitsBelowTheRowsAndKeepsItsHeight)
 {
     LoadConfig({{"CallQueueSupervisor", "1"}});

@@ -26,6 +26,15 @@ constexpr std::uint8_t kBlfLoggedIn = 1;
 constexpr std::uint8_t kBlfIdle = 2;
 constexpr std::uint8_t kBlfWrapUp = 4;
 
+// The queues whose bits the busy-lamp field's ACD node carries.
+constexpr std::uint32_t kLampQueues = 0xFFFF;
+
+// The agent's mask with the lamp's bits in place of its own for the queues the lamp carries.
+std::uint32_t WithLampQueues(std::uint32_t agentMask, std::uint32_t lampMask)
+{
+    return (agentMask & ~kLampQueues) | (lampMask & kLampQueues);
+}
+
 // The leading decimal digits of the port, as the server writes node ids; 0 without any.
 std::uint32_t NodeIdOfPort(const std::string& port)
 {
@@ -110,39 +119,43 @@ void ACDAgent::StampNow()
 
 bool ACDAgent::UpdateBLF(const ACDBLF& record)
 {
-    const State mapped = MapBLFState(record.agentState, record.loggedInMask, record.activeMask);
-    if (static_cast<std::uint32_t>(record.nodeId) != nodeId_) {
-        // Another node names this agent: it moved there only if it logged in there.
-        if (record.loggedInMask == 0) {
-            return false;
-        }
-        nodeId_ = static_cast<std::uint32_t>(record.nodeId);
-        state_ = mapped;
-        StampNow();
-        loggedInMask_ = record.loggedInMask;
-        activeMask_ = record.activeMask;
-        return true;
+    const auto node = static_cast<std::uint32_t>(record.nodeId);
+    const bool moved = node != nodeId_;
+    // Another node names this agent: it moved there only if it logged in there.
+    if (moved && record.loggedInMask == 0) {
+        return false;
     }
+    // The node's masks are 16 bits wide. Queues above 15 stay as the ACD status gave them, through
+    // logging out and in again, and the agent goes on servicing one until it leaves the active state.
+    const std::uint32_t loggedIn = WithLampQueues(loggedInMask_, record.loggedInMask);
+    const std::uint32_t active = WithLampQueues(state_ == kActive ? activeMask_ : 0, record.activeMask);
+    const State mapped = MapBLFState(record.agentState, loggedIn, active);
     bool changed = false;
-    if (mapped != state_) {
+    if (moved) {
+        nodeId_ = node;
+        activeMask_ = active;
+    }
+    if (moved || mapped != state_) {
         state_ = mapped;
         StampNow();
         if (mapped == kActive) {
-            activeMask_ = record.activeMask;
+            activeMask_ = active;
         } else if (mapped != kWrapUp) {
             // In wrap-up the agent goes on showing the queue it has just served.
             activeMask_ = 0;
         }
         changed = true;
     }
-    if (record.loggedInMask != loggedInMask_) {
-        loggedInMask_ = record.loggedInMask;
+    if (loggedIn != loggedInMask_) {
+        loggedInMask_ = loggedIn;
         changed = true;
     }
     return changed;
 }
 
-bool ACDAgent::IsLoggedInTo(std::int32_t queueId) const { return (loggedInMask_ & AcdQueueBit(queueId)) != 0; }
+std::uint32_t ACDAgent::GetLoggedInMask() const { return state_ == kLoggedOut ? 0 : loggedInMask_; }
+
+bool ACDAgent::IsLoggedInTo(std::int32_t queueId) const { return (GetLoggedInMask() & AcdQueueBit(queueId)) != 0; }
 
 std::string ACDAgent::GetStateText(std::int32_t queueId) const
 {

@@ -8,7 +8,9 @@
 // One ACD agent, known by its extension across all the queues it belongs to: its state and since
 // when, and per queue (one bit each, AcdQueueBit) whether it belongs to the queue, is logged in to
 // it and is servicing it. Filled from the ACD queue status at start and kept current from the
-// busy-lamp field's ACD node of the agent. For display only: no command parameter.
+// busy-lamp field's ACD node of the agent, whose masks carry queues 0 to 15 only: the agent keeps
+// its higher queues as the ACD status gave them. A logged-out agent is logged in to no queue.
+// For display only: no command parameter.
 //
 // GUI thread only. The duration texts read ServerTimeDiff, which must exist.
 class ACDAgent {
@@ -33,8 +35,11 @@ public:
     // to this queue, 4 wrap-up). An entry without port only records that the agent belongs to it.
     void UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t status, std::uint32_t lastChangeTime,
                               std::int32_t queueId, std::int32_t servicingQueue);
-    // True when anything shown changed. A record from another node takes the agent over only when
-    // it says the agent is logged in somewhere.
+    // True when anything shown changed. The record's masks replace bits 0 to 15 of the agent's; the
+    // state follows the record read with the merged masks, so an agent logged in to a queue above
+    // 15 stays logged in, and one servicing it stays active until the record's state changes. A
+    // record from another node takes the agent over only when its own mask says the agent is
+    // logged in there.
     bool UpdateBLF(const ACDBLF& record);
     // The agent state a busy-lamp record stands for.
     static State MapBLFState(std::uint8_t agentState, std::uint32_t loggedInMask, std::uint32_t activeMask);
@@ -50,7 +55,8 @@ public:
     State GetState() const { return state_; }
     std::int64_t GetStateTime() const { return stateTime_; }
     bool IsStateTimeServerTime() const { return stateTimeIsServerTime_; }
-    std::uint32_t GetLoggedInMask() const { return loggedInMask_; }
+    // 0 while the state is logged out.
+    std::uint32_t GetLoggedInMask() const;
     std::uint32_t GetActiveQueueMask() const { return activeMask_; }
     std::uint32_t GetQueueMask() const { return queuesSeenMask_; }
 
@@ -77,6 +83,7 @@ private:
     State state_ = kLoggedOut;
     std::int64_t stateTime_ = kUnknownTime;
     bool stateTimeIsServerTime_ = true;
+    // Kept while the agent is logged out: the higher queues are its queues when it logs in again.
     std::uint32_t loggedInMask_ = 0;
     std::uint32_t activeMask_ = 0;
     std::uint32_t queuesSeenMask_ = 0;

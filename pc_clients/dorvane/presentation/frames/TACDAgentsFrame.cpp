@@ -171,7 +171,8 @@ void TACDAgentsFrame::QueueSelected(std::int32_t queueId, bool ringAll)
 {
     shown_.queueId = queueId;
     ringAll_ = ringAll;
-    if (supervisedAgentsQueue() && !AcdQueueHasBit(queueId)) {
+    // The call-queues tab selects its queue again at every rebuild of its rows: once per queue is enough.
+    if (supervisedAgentsQueue() && !AcdQueueHasBit(queueId) && warnedQueues_.insert(queueId).second) {
         AppLogger().Warn("ACDAgents",
                          "TACDAgentsFrame::QueueSelected() queue id %d has no bit in the agents' queue masks; "
                          "its agents cannot be told apart and are not listed\n",

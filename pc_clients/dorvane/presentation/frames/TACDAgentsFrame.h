@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,9 @@ private:
 // the agents. Agents are shown only for a queue the user supervises that does not ring all and
 // whose id has a bit in the agents' queue masks: every path checks that one condition
 // (ShowsAgents). A supervised queue of a higher id says in its title that its agents cannot be
-// shown, rather than seeming to have none. A queue's supervisor flag is the one at the queue's
-// position in the configured queue list; an id that names no queue, or a position beyond the
-// flags, shows none. While agents are listed their durations advance once a second.
+// shown, rather than seeming to have none, and is logged once. A queue's supervisor flag is the
+// one at the queue's position in the configured queue list; an id that names no queue, or a
+// position beyond the flags, shows none. While agents are listed their durations advance once a second.
 // GUI thread only.
 class TACDAgentsFrame : public QWidget, public ACDAgentsViewer {
 public:
@@ -99,6 +100,8 @@ private:
     void showSelectedQueue();
 
     std::vector<bool> supervisorFlags_;
+    // The queues whose agents were logged as impossible to tell apart.
+    std::set<std::int32_t> warnedQueues_;
     ACDAgentsShown shown_;
     bool ringAll_ = false;
     bool started_ = false;
