@@ -26,7 +26,7 @@ OwnCallsTest::OwnCallsTest()
       recordingFolder_(home_.Root() + "/recordings")
 {
     ServerTimeDiff::Initialize();
-    ServerTimeDiff::Instance().SetClock(Clock());
+    ServerTimeDiff::Instance().SetClocks(Clock());
     ServerTimeDiff::Instance().SetServerTime(now_);
 
     makeDirPath(recordingFolder_);

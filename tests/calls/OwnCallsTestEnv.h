@@ -13,7 +13,7 @@
 #include "tests/support/ScopedOwnStation.h"
 
 // What the own-call and history tests run in: a private data folder, the test display texts, a
-// station configuration, the server-time offset on the test's clock, a recording folder, and a
+// station configuration, the server's time kept on the test's clock, a recording folder, and a
 // phone control that is not connected, so every command that passes its own checks is refused
 // with "not authenticated" and the failure line tells which command was sent.
 //

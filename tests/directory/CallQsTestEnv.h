@@ -17,7 +17,7 @@
 
 // What the call-queue, ACD-agent and active-call tests run in: a private data folder, the
 // program's own display texts (so every key the models look up must exist there), a station
-// configuration whose own appearance is "own", the server-time offset on the test's clock (the
+// configuration whose own appearance is "own", the server's time kept on the test's clock (the
 // server's clock runs kServerBehind seconds behind the PC's) and a phone control that is not
 // connected, so every dial that passes an element's own checks is refused with "not
 // authenticated". Test thread only.
@@ -29,16 +29,11 @@ protected:
     CallQsTest()
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock(Clock());
+        ServerTimeDiff::Instance().SetClocks(Clock());
         ServerTimeDiff::Instance().SetServerTime(ServerNow());
     }
 
-    ~CallQsTest() override
-    {
-        // The offset outlives the instance: leave it at 0 for the next test.
-        ServerTimeDiff::Instance().SetServerTime(now_);
-        ServerTimeDiff::Uninitialize();
-    }
+    ~CallQsTest() override { ServerTimeDiff::Uninitialize(); }
 
     std::int64_t ServerNow() const { return now_ - kServerBehind; }
     std::function<std::int64_t()> Clock()

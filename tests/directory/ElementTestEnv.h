@@ -17,7 +17,7 @@
 
 // What the directory's element and model tests run in: a private data folder, the program's own
 // display texts, a station configuration whose own appearance is "own", a server configuration
-// with the call-pickup prefix "88", the server-time offset on the test's clock (server and PC
+// with the call-pickup prefix "88", the server's time kept on the test's clock (server and PC
 // agree), and a phone control that is not connected, so every dial that passes the element's own
 // checks is refused with "not authenticated" and its failure line shows it was sent. Test thread
 // only.
@@ -31,7 +31,7 @@ protected:
         LoadConfig(kPickupPrefix);
 
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock([this] { return now_; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([this] { return now_; }));
         ServerTimeDiff::Instance().SetServerTime(now_);
     }
 

@@ -166,7 +166,7 @@ protected:
     // configuration's parking orbits, with its key, on the server's clock kServerNow.
     void StartBusyLamp()
     {
-        ServerTimeDiff::Instance().SetClock([] { return kServerNow; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([] { return kServerNow; }));
         ServerTimeDiff::Instance().SetServerTime(kServerNow);
         std::vector<const CfgParkingOrbit*> orbits;
         ASSERT_TRUE(config_->GetParkingOrbits(orbits));

@@ -17,7 +17,7 @@
 #include "tests/support/ScopedOwnStation.h"
 
 // What the pane tests run in: a private data folder (config.ini, log.txt), the program's own
-// display texts, a station configuration whose own appearance is "own", the server-time offset
+// display texts, a station configuration whose own appearance is "own", the server's time kept
 // on the test's clock, and the one phone commander, which has no phone to reach (commands on the
 // elements fail and are logged). Test thread only.
 class FrameTest : public ::testing::Test {
@@ -27,7 +27,7 @@ protected:
     FrameTest()
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock([this] { return now_; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([this] { return now_; }));
         ServerTimeDiff::Instance().SetServerTime(now_);
     }
 

@@ -18,7 +18,7 @@
 
 // What the call-queue, ACD-agent and active-call panes are tested in: the list panes' world, a
 // server configuration with the values the panes read ("MaxCallsInQueue", "CallQueueSupervisor",
-// "ActiveCallsViewable"), and the server-time offset on the test's clock (the server's clock runs
+// "ActiveCallsViewable"), and the server's time kept on the test's clock (the server's clock runs
 // kServerBehind seconds behind the PC's). Test thread only.
 class QueuePanesTest : public FramesTest {
 protected:
@@ -28,14 +28,13 @@ protected:
     QueuePanesTest()
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock(Clock());
+        ServerTimeDiff::Instance().SetClocks(Clock());
         ServerTimeDiff::Instance().SetServerTime(ServerNow());
         LoadConfig({});
     }
 
     ~QueuePanesTest() override
     {
-        ServerTimeDiff::Instance().SetServerTime(now_);
         ServerTimeDiff::Uninitialize();
         config_->Clear();
     }

@@ -40,7 +40,7 @@ protected:
     MyCallsFrameTest()
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock([this] { return now_; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([this] { return now_; }));
     }
 
     ~MyCallsFrameTest() override

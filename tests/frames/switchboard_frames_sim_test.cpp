@@ -83,7 +83,7 @@ protected:
     SwitchboardFramesSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([] { return std::int64_t{kServerNow} + 65; }));
         LoadConfig();
         StartPhone();
         StartFrames();

@@ -93,13 +93,9 @@ protected:
     MainFormDispatchTest()
     {
         ServerTimeDiff::Initialize();
-        // The offset is the process's and outlives the instance: each test starts without one,
-        // whatever ran before it (an earlier round of the same test included). The clock stays
-        // the PC's.
-        constexpr std::int64_t kAnyTime = 1700000000;
-        ServerTimeDiff::Instance().SetClock([] { return kAnyTime; });
-        ServerTimeDiff::Instance().SetServerTime(kAnyTime);
-        ServerTimeDiff::Instance().SetClock([] { return static_cast<std::int64_t>(std::time(nullptr)); });
+        // The PC's clocks, on which each test starts without a time report, whatever ran before it
+        // (an earlier round of the same test included).
+        ServerTimeDiff::Instance().SetClocks(PcClocks::System());
     }
     ~MainFormDispatchTest() override
     {
@@ -312,7 +308,7 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     TMainForm* form = Open();
     ASSERT_NE(form, nullptr);
     constexpr std::int64_t kPcNow = 1700000500;
-    ServerTimeDiff::Instance().SetClock([] { return kPcNow; });
+    ServerTimeDiff::Instance().SetClocks(PcClocks([] { return kPcNow; }));
     // The warning is once per run of the program: the first test that reports time 0 shows it.
     const bool warnedBefore = TTimeWarningForm::WasShown();
 
@@ -323,22 +319,22 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     const auto warnings = form->findChildren<TTimeWarningForm*>();
     EXPECT_EQ(warnings.size(), warnedBefore ? 0 : 1) << "shown once, whatever the number of reports";
     EXPECT_TRUE(TTimeWarningForm::WasShown());
-    EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 0) << "time 0 is no time";
+    EXPECT_EQ(ServerTimeDiff::Instance().Now(), kPcNow) << "time 0 is no time";
     for (TTimeWarningForm* warning : warnings) {
         EXPECT_TRUE(warning->isVisible());
         warning->accept();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->OpenChildDialogs() == 0; }, kPatienceMs));
 
-    // A valid time later sets the offset, and warns no more.
+    // A valid time later sets the server's time, and warns no more.
     reports_.TimeUpdate(kPcNow - 30);
     ASSERT_TRUE(WaitForDebug("PCP Callback[Time] time[" + std::to_string(kPcNow - 30) + "]"));
-    EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
+    EXPECT_EQ(ServerTimeDiff::Instance().Now(), kPcNow - 30);
     reports_.TimeUpdate(0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return CountLogged(DataDir(), "Main", "Debug", "PCP Callback[Time] time[0]") == 3; }, kPatienceMs));
     EXPECT_EQ(form->findChildren<TTimeWarningForm*>().size(), 0);
-    EXPECT_EQ(ServerTimeDiff::Instance().Offset(), 30);
+    EXPECT_EQ(ServerTimeDiff::Instance().Now(), kPcNow - 30);
 }
 
 TEST_F(MainFormDispatchTest, TheWindowAndTheWarningsOwnEntryShareTheOneShownNote)

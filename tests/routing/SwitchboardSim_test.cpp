@@ -85,7 +85,7 @@ protected:
     SwitchboardSimTest() : SwitchboardSimFixture(MakeSite(), kAddress, kServerNow)
     {
         ServerTimeDiff::Initialize();
-        ServerTimeDiff::Instance().SetClock([] { return std::int64_t{kServerNow} + 65; });
+        ServerTimeDiff::Instance().SetClocks(PcClocks([] { return std::int64_t{kServerNow} + 65; }));
         LoadConfig();
         StartPhone();
         PopulateModels();

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -35,21 +34,6 @@ constexpr const char* kStateTextKeys[] = {
 };
 
 }  // namespace
-
-std::int64_t MyCall::SystemClock()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-MyCall::Clocks MyCall::SystemClocks()
-{
-    return {SystemClock, [] {
-                return std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
-            }};
-}
 
 MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks)
     : parked_(false),

@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/recording/AudioCaptureCallback.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
@@ -26,19 +25,10 @@ class MyCallsCallback;
 class MyCall : public CommandParam, public AudioCaptureCallback {
 public:
     // Seconds of a PC clock; tests drive their own.
-    using Clock = std::function<std::int64_t()>;
+    using Clock = PcClocks::Clock;
     // The calendar dates a call, and the system or the user may step it while the call runs; how
-    // long the call runs is measured on a clock that never steps. One clock for both stands for a
-    // calendar that is never stepped.
-    struct Clocks {
-        Clocks(Clock both) : calendar(both), steady(std::move(both)) {}
-        Clocks(Clock calendarClock, Clock steadyClock)
-            : calendar(std::move(calendarClock)), steady(std::move(steadyClock))
-        {
-        }
-        Clock calendar;
-        Clock steady;
-    };
+    // long the call runs is measured on the steady clock.
+    using Clocks = PcClocks;
 
     // Display states: what the pane shows for the call.
     enum DisplayState : std::uint8_t {
@@ -153,9 +143,9 @@ public:
     int RecordingPort() const;
 
     // The calendar's seconds since 1970.
-    static std::int64_t SystemClock();
-    // The calendar, and seconds of the system's clock that never steps.
-    static Clocks SystemClocks();
+    static std::int64_t SystemClock() { return PcClocks::SystemCalendar(); }
+    // The calendar, and the system's clock that never steps and counts a sleep.
+    static Clocks SystemClocks() { return PcClocks::System(); }
 
 private:
     // Logs the failure line and returns false.

@@ -1,8 +1,8 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
+#include <utility>
 
 #include "pc_clients/common/utilities/AppError.h"
 
@@ -14,12 +14,23 @@ std::unique_ptr<ServerTimeDiff>& TheInstance()
     return instance;
 }
 
-// Outlives the instance: a new instance keeps what the phone last reported.
-std::int64_t offsetSeconds = 0;
-
 }  // namespace
 
-ServerTimeDiff::ServerTimeDiff() : clock_([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {}
+std::optional<ServerTimeDiff::Anchor>& ServerTimeDiff::SharedAnchor()
+{
+    static std::optional<Anchor> anchor;
+    return anchor;
+}
+
+ServerTimeDiff::ServerTimeDiff() : clocks_(PcClocks::System())
+{
+    std::optional<Anchor>& shared = SharedAnchor();
+    if (!shared) {
+        // Until the phone reports its time, the PC's calendar at start stands for the server's.
+        shared = Anchor{clocks_.calendar(), clocks_.steady()};
+    }
+    anchor_ = *shared;
+}
 
 void ServerTimeDiff::Initialize()
 {
@@ -40,19 +51,27 @@ ServerTimeDiff& ServerTimeDiff::Instance()
 
 void ServerTimeDiff::SetServerTime(std::int64_t serverTime)
 {
-    if (serverTime != 0) {
-        offsetSeconds = clock_() - serverTime;
+    if (serverTime == 0) {
+        return;
+    }
+    anchor_ = {serverTime, clocks_.steady()};
+    if (sharesAnchor_) {
+        SharedAnchor() = anchor_;
     }
 }
 
-std::int64_t ServerTimeDiff::Offset() const { return offsetSeconds; }
+std::int64_t ServerTimeDiff::Now() const { return anchor_.serverTime + (clocks_.steady() - anchor_.steadyMark); }
 
 std::int64_t ServerTimeDiff::SecondsSince(std::int64_t serverTime) const
 {
     return std::max<std::int64_t>(0, SecondsSinceUnclipped(serverTime));
 }
 
-std::int64_t ServerTimeDiff::SecondsSinceUnclipped(std::int64_t serverTime) const
+std::int64_t ServerTimeDiff::SecondsSinceUnclipped(std::int64_t serverTime) const { return Now() - serverTime; }
+
+void ServerTimeDiff::SetClocks(PcClocks clocks)
 {
-    return clock_() - offsetSeconds - serverTime;
+    clocks_ = std::move(clocks);
+    anchor_ = {clocks_.calendar(), clocks_.steady()};
+    sharesAnchor_ = false;
 }

@@ -1,42 +1,57 @@
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <optional>
 
-// How far the PC's clock is from the phone system's: learnt from the phone's time report, and
-// used to tell how many seconds have passed since a time the server gave (a park, a call start).
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
+
+// The phone system's clock as this client keeps it: the server's time now, and how many seconds
+// have passed by it since a time the server gave (a park, a call start, an agent's state change).
 // Times are calendar seconds since 1970, 64-bit.
 //
-// The offset is one value for the whole process, 0 at start, kept across Uninitialize and
-// Initialize. The instance exists between Initialize and Uninitialize. GUI thread only; no lock.
+// The server's time is the time the phone last reported plus the seconds since on the PC's
+// steady clock; before any report it is the PC's calendar when the first instance was made plus
+// the steady seconds since. So a step of the PC's calendar moves no running time, and a sleep of
+// the PC counts. What the phone last reported is one value for the whole process, kept across
+// Uninitialize and Initialize. The instance exists between Initialize and Uninitialize. GUI
+// thread only; no lock.
 class ServerTimeDiff {
 public:
-    // Calendar seconds of the PC clock; tests set their own.
-    using Clock = std::function<std::int64_t()>;
-
     // Creates the instance when there is none.
     static void Initialize();
     static void Uninitialize();
     // Throws AppError "ServerTimeDiff is not initialized" when there is no instance.
     static ServerTimeDiff& Instance();
 
-    // A server time of 0 is not a time and changes nothing; any other sets the offset to the PC
-    // clock minus that time.
+    // A server time of 0 is not a time and changes nothing; any other is the server's time now.
     void SetServerTime(std::int64_t serverTime);
-    // PC seconds minus the server's, 0 until the first time report.
-    std::int64_t Offset() const;
+    // The server's time now.
+    std::int64_t Now() const;
     // Seconds since the server time by the server's clock, never below 0.
     std::int64_t SecondsSince(std::int64_t serverTime) const;
     // The same, negative when the time lies ahead.
     std::int64_t SecondsSinceUnclipped(std::int64_t serverTime) const;
 
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    // For tests: measures on these clocks from here on, as from a fresh start (the server's time is
+    // their calendar's until a time report). What the instance learns on them stays its own: a
+    // reading of a test's steady clock means nothing on the next instance's.
+    void SetClocks(PcClocks clocks);
 
     ServerTimeDiff(const ServerTimeDiff&) = delete;
     ServerTimeDiff& operator=(const ServerTimeDiff&) = delete;
     ~ServerTimeDiff() = default;
 
 private:
-    ServerTimeDiff();
+    // A time of the server's clock and the steady clock's reading at that moment.
+    struct Anchor {
+        std::int64_t serverTime;
+        std::int64_t steadyMark;
+    };
 
-    Clock clock_;
+    ServerTimeDiff();
+    // What a new instance on the system's clocks goes on from; empty before the first instance.
+    static std::optional<Anchor>& SharedAnchor();
+
+    PcClocks clocks_;
+    Anchor anchor_{};
+    bool sharesAnchor_ = true;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <charconv>
-#include <ctime>
 #include <utility>
 
 #include "pc_clients/common/localization/DisplayText.h"
@@ -47,7 +46,7 @@ std::string TextOf(const char* key) { return DisplayText().GetText(key); }
 
 }  // namespace
 
-std::int64_t ACDAgent::SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t ACDAgent::ServerClock() { return ServerTimeDiff::Instance().Now(); }
 
 ACDAgent::ACDAgent(std::string agentKey, std::string name, std::int32_t queueId, Clock clock)
     : name_(std::move(name)), agentKey_(std::move(agentKey)), clock_(std::move(clock))

@@ -12,21 +12,23 @@
 // its higher queues as the ACD status gave them. A logged-out agent is logged in to no queue.
 // For display only: no command parameter.
 //
-// GUI thread only. The duration texts read ServerTimeDiff, which must exist.
+// GUI thread only. The duration texts, and with the default clock the busy-lamp update, read
+// ServerTimeDiff, which must exist.
 class ACDAgent {
 public:
-    // Calendar seconds of the PC clock; tests drive their own.
+    // The server's time now, which the agent stamps its own state changes with; tests drive their
+    // own.
     using Clock = std::function<std::int64_t()>;
 
     enum State : std::uint8_t { kLoggedOut = 0, kActive = 1, kIdle = 2, kWrapUp = 3, kBusy = 4 };
     static constexpr std::int64_t kUnknownTime = -1;
 
     // An agent known only by name in the queue: it has no ACD node yet.
-    ACDAgent(std::string agentKey, std::string name, std::int32_t queueId, Clock clock = SystemClock);
+    ACDAgent(std::string agentKey, std::string name, std::int32_t queueId, Clock clock = ServerClock);
     // An agent with its node and its status in the queue.
     ACDAgent(std::string agentKey, std::string name, const std::string& blfPort, std::uint8_t status,
              std::uint32_t lastChangeTime, std::int32_t queueId, std::int32_t servicingQueue,
-             Clock clock = SystemClock);
+             Clock clock = ServerClock);
     virtual ~ACDAgent() = default;
     ACDAgent(const ACDAgent&) = delete;
     ACDAgent& operator=(const ACDAgent&) = delete;
@@ -70,7 +72,8 @@ public:
     static bool LessByActiveQueues(const ACDAgent* a, const ACDAgent* b);
     static bool GreaterByActiveQueues(const ACDAgent* a, const ACDAgent* b);
 
-    static std::int64_t SystemClock();
+    // ServerTimeDiff's time now, which a step of the PC's calendar does not move.
+    static std::int64_t ServerClock();
 
 private:
     bool IsLoggedInTo(std::int32_t queueId) const;

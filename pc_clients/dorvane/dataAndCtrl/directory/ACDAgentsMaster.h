@@ -18,7 +18,7 @@ struct AqsQueueStatus;
 // GUI thread only; no lock.
 class ACDAgentsMaster {
 public:
-    explicit ACDAgentsMaster(ACDAgent::Clock clock = ACDAgent::SystemClock) : clock_(std::move(clock)) {}
+    explicit ACDAgentsMaster(ACDAgent::Clock clock = ACDAgent::ServerClock) : clock_(std::move(clock)) {}
     ~ACDAgentsMaster();
     ACDAgentsMaster(const ACDAgentsMaster&) = delete;
     ACDAgentsMaster& operator=(const ACDAgentsMaster&) = delete;

@@ -24,9 +24,6 @@ bool TakeChanged(Value& field, const Value& value)
     return true;
 }
 
-// The server's clock now: the PC clock corrected by the server offset.
-std::int64_t ServerNow() { return ServerTimeDiff::Instance().SecondsSinceUnclipped(0); }
-
 }  // namespace
 
 PkgOrb::PkgOrb(std::string number)
@@ -73,7 +70,7 @@ bool PkgOrb::UpdateBLF(const PkgOrbBLF& record)
     if (parkTime_ != 0 || !occupied_) {
         parkedSince_ = parkTime_;
     } else if (!wasOccupied || parkedSince_ == 0) {
-        parkedSince_ = ServerNow();
+        parkedSince_ = ServerTimeDiff::Instance().Now();
     }
     if (changed) {
         // The commander's dial offer follows the occupied flag.
