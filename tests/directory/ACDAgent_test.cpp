@@ -244,7 +244,7 @@ TEST_F(ACDAgentTest, DurationCountsOnTheServersClockUntilTheBusyLampTakesOver)
     EXPECT_EQ(agent->GetDurationText(0), "1:01:30");
 
     ASSERT_TRUE(agent->UpdateBLF(Record(1, 1, 0)));
-    EXPECT_EQ(agent->GetDurationText(0), "0:00") << "the change is stamped on the PC's clock";
+    EXPECT_EQ(agent->GetDurationText(0), "0:00") << "the change is stamped with the server's time now";
     now_ += 65;
     EXPECT_EQ(agent->GetDurationText(0), "1:05");
     EXPECT_EQ(agent->GetDurationText(1), "") << "not logged in to queue 1";
