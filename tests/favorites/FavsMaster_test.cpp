@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,24 @@ protected:
     }
     ~FavsMasterTest() override { model_.reset(); }
 
+    // The selection dialog confirmed with the check of the row of the kind and number turned.
+    void Toggle(std::uint8_t kind, const std::string& number)
+    {
+        toggleRows([&](const FavSelection& row) { return row.kind == kind && row.number == number; });
+    }
+
     RecordingFavsViewer viewer_;
     std::unique_ptr<FavsMaster> model_;
+
+private:
+    void toggleRows(const std::function<bool(const FavSelection&)>& turned)
+    {
+        FavsMgr& manager = (Model(), FavsMgr::Instance());
+        std::vector<FavSelection> rows = manager.GetFavSelections();
+        for (FavSelection& row : rows)
+            row.changed = turned(row);
+        manager.SetFavSelections(rows);
+    }
 };
 
 TEST_F(FavsMasterTest, RefreshSendsTheWholeContentInTheListsOrder)
@@ -191,6 +208,35 @@ TEST_F(FavsMasterTest, QueuesAndMonitorsAreSentWhenTheyChange)
         {{9001, 2, static_cast<int>(kNow), 3}, {9999, 2, 0, 1}, {9001, 2, static_cast<int>(kNow), 3}});
     Model().UpdateCallMonBLFs({{9100, 1, 2}, {9100, 1, 2}, {9555, 1, 1}});
     EXPECT_EQ(viewer_.Take(), (std::vector<std::string>{"queue Sales", "monitor Lobby"}));
+}
+
+TEST_F(FavsMasterTest, AQueueAndAMonitorTickedAfterTheirReportsShowTheCallsWaitingThere)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    // Reported while no favourite: the field reports them again only when they change.
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 3}});
+    Model().UpdateCallMonBLFs({{9100, 1, 2}});
+    Toggle(kFavCallQ, "*71");
+    Toggle(kFavCallMon, "700");
+    FavsMgr& manager = FavsMgr::Instance();
+    ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
+    ASSERT_EQ(manager.GetFavCallMons().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 3);
+    EXPECT_TRUE(manager.GetFavCallQs()[0]->CanAnswer());
+    EXPECT_EQ(manager.GetFavCallMons()[0]->GetWaitingCount(), 2);
+    EXPECT_TRUE(manager.GetFavCallMons()[0]->CanAnswer());
+
+    // Unticked, the queue still hears the field; ticked again it shows the count now.
+    Toggle(kFavCallQ, "*71");
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 1}});
+    Toggle(kFavCallQ, "*71");
+    ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 1);
+    viewer_.Take();
+    // The same report again is no change.
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 1}});
+    Model().UpdateCallMonBLFs({{9100, 1, 2}});
+    EXPECT_TRUE(viewer_.Take().empty());
 }
 
 TEST_F(FavsMasterTest, WithoutViewersTheElementsStillFollowTheBusyLampField)

@@ -55,14 +55,14 @@ bool FavsMgr::ApplyHDHandsets()
 
 bool FavsMgr::UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
 {
-    knownStates_.Remember(record);
+    knownHandsets_.Remember(record);
     return applyHandsetBLF(record, element);
 }
 
 void FavsMgr::takeKnownStates()
 {
     PhoneExt* element = nullptr;
-    for (const HandsetBLF& record : knownStates_.Heard())
+    for (const HandsetBLF& record : knownHandsets_.Heard())
         applyHandsetBLF(record, element);
 }
 

@@ -162,13 +162,20 @@ void FavsMgr::addSelection(const FavSelection& row)
     }
     case kFavCallQ: {
         const auto& r = *static_cast<const CfgCallQueue*>(row.record);
-        callQs_[r.id] = std::make_unique<CallQ>(r.name, r.answerDialString, r.number);
+        auto queue = std::make_unique<CallQ>(r.name, r.answerDialString, r.number);
+        // The field reports the node again only when it changes.
+        if (const CallQBLF* known = knownQueues_.Find(r.id))
+            queue->UpdateBLF(*known);
+        callQs_[r.id] = std::move(queue);
         store_.Add(FavID(r));
         break;
     }
     case kFavCallMon: {
         const auto& r = *static_cast<const CfgCallMonitor*>(row.record);
-        callMons_[r.id] = std::make_unique<CallMon>(r.name, r.number);
+        auto monitor = std::make_unique<CallMon>(r.name, r.number);
+        if (const CallMonBLF* known = knownMonitors_.Find(r.id))
+            monitor->UpdateBLF(*known);
+        callMons_[r.id] = std::move(monitor);
         store_.Add(FavID(r));
         break;
     }
