@@ -138,9 +138,12 @@ private:
     // who is logged on there and its state; a record an element already shows changes nothing.
     void takeKnownStates();
     void handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, const std::string& text);
-    // Takes the element under the node id out of the bound ones: a favourite extension goes back
-    // to the loose list, anything else is deleted.
+    // Takes the element under the node id out of the bound ones: a favourite extension no other
+    // handset shows goes back to the loose list, anything else is deleted.
     void releaseBound(std::uint32_t nodeId);
+    // Deletes the elements an extension that is no favourite any more still has: the loose one,
+    // and those bound to handsets that are no favourites.
+    void dropFormerFavExtension(const std::string& text);
     // The user's last presence from the busy-lamp field; empty for no user or none heard yet.
     std::string presenceOf(const std::string& userName) const;
     // The element shows the extension and user, with that user's presence.
