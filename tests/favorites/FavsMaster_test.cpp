@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,31 @@ protected:
     }
     ~FavsMasterTest() override { model_.reset(); }
 
+    // The selection dialog confirmed with the check of the row of the kind and number turned.
+    void Toggle(std::uint8_t kind, const std::string& number)
+    {
+        toggleRows([&](const FavSelection& row) { return row.kind == kind && row.number == number; });
+    }
+    // The same for the row of one handset, when several share its extension.
+    void ToggleHandset(std::uint32_t nodeId)
+    {
+        toggleRows([&](const FavSelection& row) {
+            return row.kind == kFavHandset && static_cast<const CfgHandset*>(row.record)->id == nodeId;
+        });
+    }
+
     RecordingFavsViewer viewer_;
     std::unique_ptr<FavsMaster> model_;
+
+private:
+    void toggleRows(const std::function<bool(const FavSelection&)>& turned)
+    {
+        FavsMgr& manager = (Model(), FavsMgr::Instance());
+        std::vector<FavSelection> rows = manager.GetFavSelections();
+        for (FavSelection& row : rows)
+            row.changed = turned(row);
+        manager.SetFavSelections(rows);
+    }
 };
 
 TEST_F(FavsMasterTest, RefreshSendsTheWholeContentInTheListsOrder)
@@ -191,6 +215,115 @@ TEST_F(FavsMasterTest, QueuesAndMonitorsAreSentWhenTheyChange)
         {{9001, 2, static_cast<int>(kNow), 3}, {9999, 2, 0, 1}, {9001, 2, static_cast<int>(kNow), 3}});
     Model().UpdateCallMonBLFs({{9100, 1, 2}, {9100, 1, 2}, {9555, 1, 1}});
     EXPECT_EQ(viewer_.Take(), (std::vector<std::string>{"queue Sales", "monitor Lobby"}));
+}
+
+TEST_F(FavsMasterTest, AQueueAndAMonitorTickedAfterTheirReportsShowTheCallsWaitingThere)
+{
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    // Reported while no favourite: the field reports them again only when they change.
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 3}});
+    Model().UpdateCallMonBLFs({{9100, 1, 2}});
+    Toggle(kFavCallQ, "*71");
+    Toggle(kFavCallMon, "700");
+    FavsMgr& manager = FavsMgr::Instance();
+    ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
+    ASSERT_EQ(manager.GetFavCallMons().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 3);
+    EXPECT_TRUE(manager.GetFavCallQs()[0]->CanAnswer());
+    EXPECT_EQ(manager.GetFavCallMons()[0]->GetWaitingCount(), 2);
+    EXPECT_TRUE(manager.GetFavCallMons()[0]->CanAnswer());
+
+    // Unticked, the queue still hears the field; ticked again it shows the count now.
+    Toggle(kFavCallQ, "*71");
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 1}});
+    Toggle(kFavCallQ, "*71");
+    ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 1);
+    viewer_.Take();
+    // The same report again is no change.
+    Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 1}});
+    Model().UpdateCallMonBLFs({{9100, 1, 2}});
+    EXPECT_TRUE(viewer_.Take().empty());
+}
+
+// Handset 7 (own extension 201) ticked and unticked in the dialog while others log on and off.
+// The favourites beside it: extension 202 and queue Sales, and in some cases handset 8, which
+// shares extension 201.
+struct UntickCase {
+    const char* what;
+    bool secondHandset;  // handset 8 with extension 201 is a favourite too
+    std::vector<HandsetBLF> beforeTick;
+    std::vector<HandsetBLF> afterTick;
+    std::string afterUntick;   // the tab the dialog's change sends
+    std::string afterLogOffs;  // the tab once everyone logged off at 7, 8 and 9
+};
+
+TEST_F(FavsMasterTest, AnUntickedHandsetLeavesNoElementOfItsOwnExtensionBehind)
+{
+    const std::string others = "[202 Carl carl] [q Sales]";
+    const UntickCase cases[] = {
+        {"305 on at 7 when ticked", false, {{7, 305, 1, false}}, {}, "favs " + others, "favs " + others},
+        {"305 logs on at 7 after the tick",
+         false,
+         {{7, 201, 0, false}},
+         {{7, 305, 1, false}},
+         "favs " + others,
+         "favs " + others},
+        {"201 logs on at hot-desk handset 9", false, {}, {{9, 201, 1, false}}, "favs " + others, "favs " + others},
+        // The favourite extension stays, and 7's last report binds it there again.
+        {"favourite 202 logged on at 7",
+         false,
+         {{7, 202, 1, false}},
+         {},
+         "favs [h7 202 Carl carl *] [q Sales]",
+         "favs " + others},
+        // 201 stays a favourite through handset 8, which shows it: no loose copy beside it.
+        {"handset 8 shares 201",
+         true,
+         {},
+         {{7, 305, 1, false}},
+         "favs [h8 201 Desk 8 bob] " + others,
+         "favs [h8 201 Desk 8 bob] " + others},
+        // While 8 has a user of its own, 201 has one loose element, which 8 takes back.
+        {"handset 8 shares 201 and has a user",
+         true,
+         {},
+         {{7, 305, 1, false}, {8, 203, 1, false}},
+         "favs [h8 203 Dee dee *] [202 Carl carl] [201 Desk 8 bob] [q Sales]",
+         "favs [h8 201 Desk 8 bob] " + others},
+    };
+    lists_["Handsets"] = "7,Desk 7,bob,1,201;8,Desk 8,bob,1,201;9,Hot Desk 9,,1,";
+    for (const UntickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFavs({{"Extensions", "<ID>202</ID>"},
+                   {"CallQs", "<ID>*71</ID>"},
+                   {"Handsets", c.secondHandset ? "<ID>8</ID>" : ""}});
+        Model().UpdateHandsetBLFs(c.beforeTick);
+        ToggleHandset(7);
+        Model().UpdateHandsetBLFs(c.afterTick);
+        viewer_.Take();
+        ToggleHandset(7);
+        EXPECT_EQ(viewer_.Take(), std::vector<std::string>{c.afterUntick});
+        EXPECT_EQ(Stored(kFavHandset), c.secondHandset ? std::vector<std::string>{"8"} : std::vector<std::string>{});
+        Model().UpdateHandsetBLFs({{7, -1, 0, false}, {8, -1, 0, false}, {9, -1, 0, false}});
+        Model().Refresh();
+        EXPECT_EQ(viewer_.Take().back(), c.afterLogOffs);
+        model_.reset();
+    }
+}
+
+TEST_F(FavsMasterTest, TickingTheHandsetAFavouriteExtensionIsBoundToKeepsThatFavourite)
+{
+    // 202 bound to hot-desk handset 9 by the configuration; no report of 9 yet.
+    lists_["HDHandsets"] = "9,202";
+    WriteFavs({{"Extensions", "<ID>202</ID>"}});
+    Model().Refresh();
+    ASSERT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h9 202 Carl carl *]"});
+    ToggleHandset(9);
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h9  Hot Desk 9 ] [202 Carl carl]"});
+    // The first report of 9 binds it there again.
+    Model().UpdateHandsetBLFs({{9, 202, 1, false}});
+    EXPECT_EQ(viewer_.Take(), std::vector<std::string>{"favs [h9 202 Carl carl *]"});
 }
 
 TEST_F(FavsMasterTest, WithoutViewersTheElementsStillFollowTheBusyLampField)

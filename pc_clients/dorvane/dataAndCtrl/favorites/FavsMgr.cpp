@@ -100,7 +100,9 @@ bool FavsMgr::Load()
     favHandsets_.clear();
     favExtensions_.clear();
     buildSystemExtensions(extensions, handsets);
-    knownStates_.Assign(configuredHandsets_.Records());
+    knownHandsets_.Assign(configuredHandsets_.Records());
+    knownQueues_.Assign(ConfigList(&ServerConfig_impl::GetCallQueues));
+    knownMonitors_.Assign(ConfigList(&ServerConfig_impl::GetCallMonitors));
     for (const std::uint8_t kind :
          {kFavExternalNum, kFavCallQ, kFavCallMon, kFavAutoAtt, kFavHandset, kFavExtension, kFavSpeedDial})
         loadKind(kind);
@@ -331,12 +333,14 @@ std::string FavsMgr::presenceOf(const std::string& userName) const
 
 CallQ* FavsMgr::UpdateCallQBLF(const CallQBLF& record)
 {
+    knownQueues_.Remember(record);
     const auto found = callQs_.find(static_cast<std::uint32_t>(record.nodeId));
     return found != callQs_.end() && found->second->UpdateBLF(record) ? found->second.get() : nullptr;
 }
 
 CallMon* FavsMgr::UpdateCallMonBLF(const CallMonBLF& record)
 {
+    knownMonitors_.Remember(record);
     const auto found = callMons_.find(static_cast<std::uint32_t>(record.nodeId));
     return found != callMons_.end() && found->second->UpdateBLF(record) ? found->second.get() : nullptr;
 }
@@ -363,5 +367,7 @@ void FavsMgr::Clear()
     configuredHandsets_.Clear();
     configuredExtensions_.Clear();
     presences_.clear();
-    knownStates_.Clear();
+    knownHandsets_.Clear();
+    knownQueues_.Clear();
+    knownMonitors_.Clear();
 }

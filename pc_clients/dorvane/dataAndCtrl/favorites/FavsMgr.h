@@ -16,7 +16,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavsStore.h"
-#include "pc_clients/dorvane/dataAndCtrl/favorites/KnownHandsetStates.h"
+#include "pc_clients/dorvane/dataAndCtrl/favorites/KnownNodeStates.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 
 // One row of the favourites selection dialog's list of system entries.
@@ -65,7 +65,8 @@ public:
     const std::vector<FavSelection>& GetFavSelections();
     // Applies the rows the dialog marked changed: a selected row is removed, another added. A new
     // extension or handset favourite shows at once the state and presence the busy-lamp field
-    // last reported for its handset and user, as the other tabs do.
+    // last reported for its handset and user, a new queue or monitor the calls last reported
+    // waiting there, as the other tabs do.
     void SetFavSelections(const std::vector<FavSelection>& rows);
     const std::vector<FavID>& GetExternalNumFavIDs();
     // Applies the edited external numbers position by position; true when anything changed.
@@ -80,6 +81,7 @@ public:
     // record is kept as its handset's last known state.
     bool UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element);
     bool UpdateBLFUserInfo(const UserInfoBLF& record, std::vector<PhoneExt*>& elements);
+    // The favourite that changed, or null. The record is kept as its node's last known state.
     CallQ* UpdateCallQBLF(const CallQBLF& record);
     CallMon* UpdateCallMonBLF(const CallMonBLF& record);
 
@@ -136,9 +138,12 @@ private:
     // who is logged on there and its state; a record an element already shows changes nothing.
     void takeKnownStates();
     void handsetExtensionChanged(PhoneExt& element, std::uint32_t nodeId, const std::string& text);
-    // Takes the element under the node id out of the bound ones: a favourite extension goes back
-    // to the loose list, anything else is deleted.
+    // Takes the element under the node id out of the bound ones: a favourite extension no other
+    // handset shows goes back to the loose list, anything else is deleted.
     void releaseBound(std::uint32_t nodeId);
+    // Deletes the elements an extension that is no favourite any more still has: the loose one,
+    // and those bound to handsets that are no favourites.
+    void dropFormerFavExtension(const std::string& text);
     // The user's last presence from the busy-lamp field; empty for no user or none heard yet.
     std::string presenceOf(const std::string& userName) const;
     // The element shows the extension and user, with that user's presence.
@@ -171,5 +176,7 @@ private:
     // The last presence of every user the busy-lamp field named, so that an element taking
     // another user by hot desking shows that user's presence at once.
     std::map<std::string, std::string> presences_;
-    KnownHandsetStates knownStates_;
+    KnownNodeStates<HandsetBLF> knownHandsets_;
+    KnownNodeStates<CallQBLF> knownQueues_;
+    KnownNodeStates<CallMonBLF> knownMonitors_;
 };

@@ -35,10 +35,22 @@ void FavsMgr::releaseBound(std::uint32_t nodeId)
         return;
     std::unique_ptr<PhoneExt> element = std::move(found->second);
     bound_.erase(found);
-    if (isFavExtension(element->GetExtensionText())) {
+    // One element per favourite: another handset showing the extension stands for it already.
+    const std::string text = element->GetExtensionText();
+    if (isFavExtension(text) && !isExtensionBound(text)) {
         element->UnbindHandset();
         loose_.push_back(std::move(element));
     }
+}
+
+void FavsMgr::dropFormerFavExtension(const std::string& text)
+{
+    if (text.empty() || isFavExtension(text))
+        return;
+    std::erase_if(loose_, [&](const auto& element) { return element->HasExtension(text); });
+    // At a favourite handset the element is that handset's own.
+    std::erase_if(bound_,
+                  [&](const auto& entry) { return !isFavHandset(entry.first) && entry.second->HasExtension(text); });
 }
 
 bool FavsMgr::ApplyHDHandsets()
@@ -55,14 +67,14 @@ bool FavsMgr::ApplyHDHandsets()
 
 bool FavsMgr::UpdateHandsetBLF(const HandsetBLF& record, PhoneExt*& element)
 {
-    knownStates_.Remember(record);
+    knownHandsets_.Remember(record);
     return applyHandsetBLF(record, element);
 }
 
 void FavsMgr::takeKnownStates()
 {
     PhoneExt* element = nullptr;
-    for (const HandsetBLF& record : knownStates_.Heard())
+    for (const HandsetBLF& record : knownHandsets_.Heard())
         applyHandsetBLF(record, element);
 }
 

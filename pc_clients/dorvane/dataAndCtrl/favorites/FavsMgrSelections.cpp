@@ -142,6 +142,9 @@ void FavsMgr::addSelection(const FavSelection& row)
     }
     case kFavHandset: {
         const auto& r = *static_cast<const CfgHandset*>(row.record);
+        // A favourite extension bound there goes loose, not lost, until the handset's last report,
+        // taken once the dialog's changes are in, shows it at the new favourite.
+        releaseBound(r.id);
         auto element = std::make_unique<PhoneExt>(r.id, r.name, r.number, true, r.extension, false);
         element->SetPresence(presenceOf(r.number));
         bound_[r.id] = std::move(element);
@@ -162,13 +165,20 @@ void FavsMgr::addSelection(const FavSelection& row)
     }
     case kFavCallQ: {
         const auto& r = *static_cast<const CfgCallQueue*>(row.record);
-        callQs_[r.id] = std::make_unique<CallQ>(r.name, r.answerDialString, r.number);
+        auto queue = std::make_unique<CallQ>(r.name, r.answerDialString, r.number);
+        // The field reports the node again only when it changes.
+        if (const CallQBLF* known = knownQueues_.Find(r.id))
+            queue->UpdateBLF(*known);
+        callQs_[r.id] = std::move(queue);
         store_.Add(FavID(r));
         break;
     }
     case kFavCallMon: {
         const auto& r = *static_cast<const CfgCallMonitor*>(row.record);
-        callMons_[r.id] = std::make_unique<CallMon>(r.name, r.number);
+        auto monitor = std::make_unique<CallMon>(r.name, r.number);
+        if (const CallMonBLF* known = knownMonitors_.Find(r.id))
+            monitor->UpdateBLF(*known);
+        callMons_[r.id] = std::move(monitor);
         store_.Add(FavID(r));
         break;
     }
@@ -191,10 +201,11 @@ void FavsMgr::removeSelection(const FavSelection& row)
     case kFavHandset: {
         const auto& r = *static_cast<const CfgHandset*>(row.record);
         removeStored(kFavHandset, [&](const FavID& id) { return id.MatchesHandset(r); });
-        // No longer a favourite handset: a favourite extension logged on there stays as a loose one.
+        // No longer a favourite handset: a favourite extension logged on there stays as a loose one,
+        // and the handset's own extension goes unless it is a favourite in its own right.
         rebuildFavRecords();
-        if (bound_.count(r.id) != 0)
-            releaseBound(r.id);
+        releaseBound(r.id);
+        dropFormerFavExtension(r.extension);
         break;
     }
     case kFavSpeedDial: {
