@@ -223,12 +223,15 @@ TEST_F(FavsMasterTest, AQueueAndAMonitorTickedAfterTheirReportsShowTheCallsWaiti
     // Reported while no favourite: the field reports them again only when they change.
     Model().UpdateCallQBLFs({{9001, 2, static_cast<int>(kNow) - 30, 3}});
     Model().UpdateCallMonBLFs({{9100, 1, 2}});
+    now_ += 95;
     Toggle(kFavCallQ, "*71");
     Toggle(kFavCallMon, "700");
     FavsMgr& manager = FavsMgr::Instance();
     ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
     ASSERT_EQ(manager.GetFavCallMons().size(), 1u);
     EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 3);
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetLongestWaitText(), "1:35")
+        << "counted from when the calls were first seen waiting, as the queues tab counts";
     EXPECT_TRUE(manager.GetFavCallQs()[0]->CanAnswer());
     EXPECT_EQ(manager.GetFavCallMons()[0]->GetWaitingCount(), 2);
     EXPECT_TRUE(manager.GetFavCallMons()[0]->CanAnswer());

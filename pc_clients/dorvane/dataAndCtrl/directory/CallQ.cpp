@@ -13,9 +13,6 @@ namespace {
 
 constexpr const char* kLogSource = "CallQ";
 
-// The node state in which a queue node carries waiting calls.
-constexpr int kCallsWaitingState = 2;
-
 // Queues with a positive stamp (calls waiting) before those without, in either order.
 bool WaitOrder(std::int32_t a, std::int32_t b, bool ascending)
 {
@@ -77,21 +74,10 @@ bool CallQ::PerformDefaultAction()
 
 bool CallQ::UpdateBLF(CallQBLF record)
 {
-    if (record.state != kCallsWaitingState) {
-        record.waitStart = 0;
+    if (!QueueWait::CallsWait(record)) {
         record.waitCount = 0;
-        waitCorrection_ = 0;
     }
-    bool changed = false;
-    if (record.waitStart != waitStamp_) {
-        if (waitStamp_ == 0) {
-            // From here on stamp + correction is the server's time now, so the wait counts from 0:00.
-            waitCorrection_ =
-                static_cast<std::int32_t>(ServerTimeDiff::Instance().SecondsSinceUnclipped(record.waitStart));
-        }
-        waitStamp_ = record.waitStart;
-        changed = true;
-    }
+    bool changed = wait_.Follow(record);
     if (record.waitCount != waitingCount_) {
         waitingCount_ = record.waitCount;
         changed = true;
@@ -102,14 +88,22 @@ bool CallQ::UpdateBLF(CallQBLF record)
     return changed;
 }
 
+bool CallQ::TakeKnownBLF(const CallQBLF& record, const QueueWait& wait)
+{
+    const bool changed = UpdateBLF(record);
+    if (wait.Stamp() == wait_.Stamp()) {
+        wait_ = wait;
+    }
+    return changed;
+}
+
 std::string CallQ::GetLongestWaitText() const
 {
     // Without a stamp there is no start to count from (the stamp 0 would count from 1970).
-    if (waitingCount_ == 0 || waitStamp_ == 0) {
+    if (waitingCount_ == 0 || wait_.Stamp() == 0) {
         return {};
     }
-    const std::int64_t since = static_cast<std::int64_t>(waitStamp_) + waitCorrection_;
-    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSince(since));
+    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSince(wait_.Since()));
 }
 
 std::string CallQ::GetDistributionTypeText() const
@@ -141,7 +135,10 @@ bool CallQ::GreaterByDistribution(const CallQ* a, const CallQ* b)
 {
     return a->distributionType_ > b->distributionType_;
 }
-bool CallQ::LessByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->waitStamp_, b->waitStamp_, true); }
-bool CallQ::GreaterByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->waitStamp_, b->waitStamp_, false); }
+bool CallQ::LessByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->wait_.Stamp(), b->wait_.Stamp(), true); }
+bool CallQ::GreaterByWait(const CallQ* a, const CallQ* b)
+{
+    return WaitOrder(a->wait_.Stamp(), b->wait_.Stamp(), false);
+}
 bool CallQ::LessByWaitingCount(const CallQ* a, const CallQ* b) { return a->waitingCount_ < b->waitingCount_; }
 bool CallQ::GreaterByWaitingCount(const CallQ* a, const CallQ* b) { return a->waitingCount_ > b->waitingCount_; }

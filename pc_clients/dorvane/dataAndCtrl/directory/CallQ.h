@@ -6,6 +6,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/Fav.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/QueueWait.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
 // One call queue of the server configuration: how many calls wait in it and since when (from the
@@ -52,6 +53,9 @@ public:
 
     // True when anything the queue's row shows changed.
     bool UpdateBLF(CallQBLF record);
+    // The same for a queue made after its node's last report: the longest wait counts from when
+    // the calls were first seen waiting, as the wait that followed every report tells.
+    bool TakeKnownBLF(const CallQBLF& record, const QueueWait& wait);
     // The time the longest-waiting call has waited since this client first saw calls waiting;
     // empty while none waits.
     std::string GetLongestWaitText() const;
@@ -72,7 +76,7 @@ public:
     const std::string& GetAnswerDialString() const { return answerDialString_; }
     const std::string& GetNumber() const { return number_; }
     std::int32_t GetWaitingCount() const { return waitingCount_; }
-    std::int32_t GetWaitStamp() const { return waitStamp_; }
+    std::int32_t GetWaitStamp() const { return wait_.Stamp(); }
     // "extension[<number>]", how log lines name the queue.
     std::string GetDescription() const { return "extension[" + number_ + "]"; }
 
@@ -91,8 +95,7 @@ private:
     std::string name_;
     std::string answerDialString_;
     std::string number_;
-    std::int32_t waitStamp_ = 0;       // server time of the longest-waiting call; 0 when none waits
-    std::int32_t waitCorrection_ = 0;  // seconds the stamp lay behind the server's clock when first seen
+    QueueWait wait_;
     std::int32_t waitingCount_ = 0;
     std::int32_t acdQueueId_ = kUnknownAcdQueueId;
     std::int32_t configPosition_ = kUnknownConfigPosition;

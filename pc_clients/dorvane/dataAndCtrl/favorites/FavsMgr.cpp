@@ -102,6 +102,7 @@ bool FavsMgr::Load()
     buildSystemExtensions(extensions, handsets);
     knownHandsets_.Assign(configuredHandsets_.Records());
     knownQueues_.Assign(ConfigList(&ServerConfig_impl::GetCallQueues));
+    knownQueueWaits_.clear();
     knownMonitors_.Assign(ConfigList(&ServerConfig_impl::GetCallMonitors));
     for (const std::uint8_t kind :
          {kFavExternalNum, kFavCallQ, kFavCallMon, kFavAutoAtt, kFavHandset, kFavExtension, kFavSpeedDial})
@@ -334,6 +335,7 @@ std::string FavsMgr::presenceOf(const std::string& userName) const
 CallQ* FavsMgr::UpdateCallQBLF(const CallQBLF& record)
 {
     knownQueues_.Remember(record);
+    knownQueueWaits_[static_cast<std::uint32_t>(record.nodeId)].Follow(record);
     const auto found = callQs_.find(static_cast<std::uint32_t>(record.nodeId));
     return found != callQs_.end() && found->second->UpdateBLF(record) ? found->second.get() : nullptr;
 }
@@ -369,5 +371,6 @@ void FavsMgr::Clear()
     presences_.clear();
     knownHandsets_.Clear();
     knownQueues_.Clear();
+    knownQueueWaits_.clear();
     knownMonitors_.Clear();
 }

@@ -12,6 +12,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/QueueWait.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ConfigRecordIndex.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/ExternalNum.h"
 #include "pc_clients/dorvane/dataAndCtrl/favorites/FavID.h"
@@ -178,5 +179,7 @@ private:
     std::map<std::string, std::string> presences_;
     KnownNodeStates<HandsetBLF> knownHandsets_;
     KnownNodeStates<CallQBLF> knownQueues_;
+    // Since when the calls known to wait in each queue wait, as the queues tab counts it.
+    std::map<std::uint32_t, QueueWait> knownQueueWaits_;
     KnownNodeStates<CallMonBLF> knownMonitors_;
 };

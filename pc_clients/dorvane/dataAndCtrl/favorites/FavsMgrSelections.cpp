@@ -168,7 +168,7 @@ void FavsMgr::addSelection(const FavSelection& row)
         auto queue = std::make_unique<CallQ>(r.name, r.answerDialString, r.number);
         // The field reports the node again only when it changes.
         if (const CallQBLF* known = knownQueues_.Find(r.id))
-            queue->UpdateBLF(*known);
+            queue->TakeKnownBLF(*known, knownQueueWaits_[r.id]);
         callQs_[r.id] = std::move(queue);
         store_.Add(FavID(r));
         break;
