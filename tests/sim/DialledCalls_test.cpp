@@ -217,6 +217,38 @@ TEST_F(DialledCallsTest, TheCalledLampFollowsTheCallToItsEnd)
     }
 }
 
+// Calls ring on the first call appearance that has none, and the link knows a caller wherever
+// the call goes until it ends; a call that has left the phone has no far end there to hang up,
+// and the lamps of the site the phone's calls never moved stay the site's own.
+TEST_F(DialledCallsTest, RingsOnFreeAppearancesAndKnowsItsCallersWhereverTheyWait)
+{
+    Connect();
+    EXPECT_EQ(link_.RingOnFreeAppearance(0x71, "5550001", "Ada"), "ca1");
+    ExpectNext(phoneevent::kNewIncomingCall, 0x71);
+    EXPECT_EQ(link_.RingOnFreeAppearance(0x72, "5550002", "Bo"), "ca2");
+    ExpectNext(phoneevent::kNewIncomingCall, 0x72);
+    EXPECT_EQ(link_.RingOnFreeAppearance(0x73, "5550003", "Cy"), std::nullopt) << "both appearances have a call";
+    ExpectNothingMore();
+
+    // Ada is answered and parked: she waits in the orbit, and ca1 is free again.
+    ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, 0x71)}}));
+    ExpectState(0x71, kActive);
+    ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, 0x71)}}));
+    ExpectState(0x71, phonestate::kParked);
+    EXPECT_TRUE(link_.HasCaller("5550001"));
+    EXPECT_FALSE(link_.RemoteHangup(0x71));
+    EXPECT_EQ(link_.RingOnFreeAppearance(0x73, "5550003", "Cy"), "ca1");
+    ExpectNext(phoneevent::kNewIncomingCall, 0x73);
+
+    // Bo hangs up: he is gone.
+    EXPECT_TRUE(link_.HasCaller("5550002"));
+    ASSERT_TRUE(link_.RemoteHangup(0x72));
+    ExpectEvent(phoneevent::kCallEnded, 0x72, phonereason::kRemoteHangup);
+    EXPECT_FALSE(link_.HasCaller("5550002"));
+    ExpectNothingMore();
+    EXPECT_EQ(link_.NodeState(site_.handsets[5].nodeId), std::nullopt);
+}
+
 // An orbit's number, dialled digit by digit, takes the call parked there.
 TEST_F(DialledCallsTest, AnOrbitDialledDigitByDigitTakesItsParkedCall)
 {

@@ -62,6 +62,25 @@ TEST_F(PhoneCallsTest, TransferToACallThePhoneDoesNotHaveChangesNothing)
     ExpectNothingMore();
 }
 
+// The phone's own events are about calls it has: without a PC to tell, an incoming call does not
+// stay on its appearance, and once a call has left the phone its far end has nothing to hang up.
+TEST_F(PhoneCallsTest, OwnEventsConcernOnlyCallsThePhoneHas)
+{
+    EXPECT_FALSE(calls_.IncomingCall(kFirst, "ca1", "305", "Dana")) << "no PC attached yet";
+    EXPECT_FALSE(calls_.HasCallOn("ca1"));
+    EXPECT_EQ(calls_.StateOf(kFirst), std::nullopt);
+
+    Connect();
+    AnsweredCall(kFirst);
+    EXPECT_TRUE(calls_.HasCallOn("ca1"));
+    EXPECT_FALSE(calls_.HasCallOn("ca2"));
+    ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, kFirst)}}));
+    ExpectState(kFirst, phonestate::kParked);
+    EXPECT_FALSE(calls_.HasCallOn("ca1"));
+    EXPECT_FALSE(calls_.RemoteHangup(kFirst));
+    ExpectNothingMore();
+}
+
 }  // namespace
 }  // namespace dvsim::test
 

@@ -82,7 +82,13 @@ TEST(SiteActivity, AgentStatusChangesShowInTheAgentNodeAndTheAcdStatus)
         {"logs in to queue 3", 3, AcdAgentStatus::Idle, -1, {0, 9}, {2}, {0, 0}},
         {"takes a call of queue 3", 3, AcdAgentStatus::Busy, 3, {0, 9}, {1}, {0, 8}},
         {"wraps up", 3, AcdAgentStatus::WrapUp, -1, {0, 9}, {4}, {0, 0}},
-        {"logs in to queue 20: no bit on the wire", 20, AcdAgentStatus::Idle, -1, {0, 9}, {4}, {0, 0}},
+        {"logs in to queue 20, idle in every queue: no bit on the wire",
+         20,
+         AcdAgentStatus::Idle,
+         -1,
+         {0, 9},
+         {2},
+         {0, 0}},
         {"logs out of 0 and 3: idle in queue 20 alone, which no mask bit shows",
          0,
          AcdAgentStatus::LoggedOut,
@@ -137,6 +143,33 @@ TEST(SiteActivity, CurrentNodeStatesShowQueuesAndAgentsAsTheyStand)
             EXPECT_EQ(Tlv(state, 13), std::vector<std::uint8_t>{2}) << "Bob is idle in queue 0";
         }
     }
+}
+
+// A call's handsets show it: the caller's in use at once, the called one ringing until it answers,
+// both idle again once it ends; a handset the call is not on stays idle throughout.
+TEST(SiteActivity, TheHandsetsOfACallShowItFromRingingToItsEnd)
+{
+    Site site = CallCentre();
+    site.handsets = {{.nodeId = 10, .extension = "201"}, {.nodeId = 11, .extension = "202"}, {.nodeId = 12}};
+    const auto lamps = [&site] {
+        std::vector<std::uint8_t> shown;
+        for (const BlfNodeState& state : CurrentNodeStates(site)) {
+            if (state.nodeId >= 10 && state.nodeId <= 12)
+                shown.push_back(state.state);
+        }
+        return shown;
+    };
+    const std::uint32_t call = StartActiveCall(site, ExtensionParty(site, "201"), ExtensionParty(site, "202"),
+                                               1'800'000'000, callstate::kRinging);
+    EXPECT_EQ(ActiveCallStates(site).at(0).state, callstate::kRinging);
+    EXPECT_EQ(lamps(), (std::vector<std::uint8_t>{2, 1, 0}));
+    const auto answered = AnswerActiveCall(site, call);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->state, callstate::kTalking);
+    EXPECT_EQ(lamps(), (std::vector<std::uint8_t>{2, 2, 0}));
+    ASSERT_TRUE(EndActiveCall(site, call));
+    EXPECT_EQ(lamps(), (std::vector<std::uint8_t>{0, 0, 0}));
+    EXPECT_FALSE(AnswerActiveCall(site, call));
 }
 
 TEST(SiteActivity, CallsBetweenExtensionsAndLinesStartAndEnd)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace dvsim {
@@ -84,6 +85,44 @@ TEST(SiteGenerator, AcdQueuesFollowTheirCallQueues)
         for (const AcdMembership& member : queue.members) {
             EXPECT_EQ(member.servicingQueue, member.status == AcdAgentStatus::Busy ? queue.id : -1);
         }
+    }
+}
+
+// Nobody is on a call when a site starts, and an agent does one thing at a time: the entries of the
+// queues it is logged in to share its status (idle or wrap-up) and the moment that began, in the
+// half hour before the status time. No agent is a user, whose desk phone only its user moves.
+TEST(SiteGenerator, AgentsDoOneThingAtATimeSinceMomentsBeforeTheStatusTime)
+{
+    SiteShape shape;
+    shape.extensions = 60;
+    shape.users = 5;
+    shape.callQueues = 3;
+    shape.statusTime = 2'000'000'000;
+    const Site site = GenerateSite(shape);
+    EXPECT_TRUE(site.activeCalls.empty());
+    std::map<std::size_t, const AcdMembership*> doing;
+    std::size_t loggedIn = 0;
+    for (const AcdQueue& queue : site.acdQueues) {
+        for (const AcdMembership& member : queue.members) {
+            SCOPED_TRACE("queue " + std::to_string(queue.id) + ", agent " + std::to_string(member.agentIndex));
+            EXPECT_NE(member.status, AcdAgentStatus::Busy);
+            EXPECT_EQ(member.servicingQueue, -1);
+            EXPECT_LE(member.lastStatusChange, shape.statusTime);
+            EXPECT_GT(member.lastStatusChange, shape.statusTime - 30 * 60);
+            if (member.status == AcdAgentStatus::LoggedOut)
+                continue;
+            ++loggedIn;
+            const auto [first, isFirst] = doing.emplace(member.agentIndex, &member);
+            if (!isFirst) {
+                EXPECT_EQ(member.status, first->second->status);
+                EXPECT_EQ(member.lastStatusChange, first->second->lastStatusChange);
+            }
+        }
+    }
+    EXPECT_GT(loggedIn, 0u);
+    for (const AcdAgent& agent : site.acdAgents) {
+        for (const User& user : site.users)
+            EXPECT_NE(FindHandset(site, user.handsets.front())->extension, agent.extension) << user.name;
     }
 }
 

@@ -54,6 +54,12 @@ std::uint32_t ReadNetworkOrder(const std::uint8_t* p)
     return value;
 }
 
+// The bit of an ACD queue in the 16-bit masks of the agent node; none for an id that does not fit.
+std::uint16_t QueueBit16(std::int32_t queueId)
+{
+    return queueId >= 0 && queueId < 16 ? static_cast<std::uint16_t>(1u << queueId) : 0;
+}
+
 template <class Record, class Encode>
 std::vector<Bytes> PackRecords(const std::vector<Record>& records, Encode encode, BlfType type, std::uint8_t flags,
                                const BlfSigning& signing, const BlfFaults& faults)
@@ -223,6 +229,32 @@ std::optional<BlfQuery> ReadBlfQuery(std::span<const std::uint8_t> datagram, con
     return query;
 }
 
+BlfNodeState AcdAgentNodeState(const Site& site, const AcdAgent& agent)
+{
+    std::uint16_t loggedIn = 0;
+    std::uint16_t servicing = 0;
+    bool busy = false, wrapUp = false, idle = false;
+    for (const AcdQueue& queue : site.acdQueues) {
+        for (const AcdMembership& member : queue.members) {
+            if (member.agentIndex >= site.acdAgents.size() || site.acdAgents[member.agentIndex].nodeId != agent.nodeId)
+                continue;
+            if (member.status == AcdAgentStatus::LoggedOut)
+                continue;
+            loggedIn |= QueueBit16(queue.id);
+            busy |= member.status == AcdAgentStatus::Busy;
+            wrapUp |= member.status == AcdAgentStatus::WrapUp;
+            idle |= member.status == AcdAgentStatus::Idle;
+            if (member.status == AcdAgentStatus::Busy)
+                servicing |= QueueBit16(member.servicingQueue);
+        }
+    }
+    const std::uint8_t state = busy ? 1 : wrapUp ? 4 : idle ? 2 : 0;
+    return {agent.nodeId,
+            0,
+            0,
+            {U16Tlv(11, loggedIn), TextTlv(12, agent.extension), U8Tlv(13, state), U16Tlv(17, servicing)}};
+}
+
 std::vector<BlfNodeState> IdleNodeStates(const Site& site)
 {
     std::vector<BlfNodeState> states;
@@ -259,8 +291,7 @@ std::vector<BlfNodeState> IdleNodeStates(const Site& site)
         case NodeKind::AcdAgent: {
             const auto agent = std::find_if(site.acdAgents.begin(), site.acdAgents.end(),
                                             [&](const AcdAgent& a) { return a.nodeId == node.nodeId; });
-            state.tlvs = {U16Tlv(11, 0), TextTlv(12, agent != site.acdAgents.end() ? agent->extension : ""),
-                          U8Tlv(13, 3), U16Tlv(17, 0)};
+            state = AcdAgentNodeState(site, *agent);
             break;
         }
         }

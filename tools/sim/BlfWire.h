@@ -102,8 +102,14 @@ struct BlfQuery {
 // Nothing when the datagram is not a well-formed 24-byte query packet.
 std::optional<BlfQuery> ReadBlfQuery(std::span<const std::uint8_t> datagram, const BlfSigning& signing);
 
-// Every busy-lamp node of the site in its idle state, with the values its kind carries
-// (handsets their extension number, orbits their parker, queues their waiting count ...).
+// An agent's ACD node: the 16-bit logged-in and servicing masks (bit = ACD queue id; ids from 16
+// on do not fit), and the agent state byte: 1 busy, 4 wrap-up, 2 idle, 0 logged out of every queue.
+BlfNodeState AcdAgentNodeState(const Site& site, const AcdAgent& agent);
+
+// Every busy-lamp node of the site with no call on it, with the values its kind carries (handsets
+// their extension number, orbits their parker, queues their waiting count ...). An agent's ACD
+// node has no idle state of its own: it carries the agent's logins and state as the site's ACD
+// queues have them, so that it agrees with the ACD status from the start.
 std::vector<BlfNodeState> IdleNodeStates(const Site& site);
 
 }  // namespace dvsim

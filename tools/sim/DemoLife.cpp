@@ -1,11 +1,12 @@
 #include "tools/sim/DemoLife.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "tools/sim/BlfServer.h"
+#include "tools/sim/SimLog.h"
 #include "tools/sim/SimServer.h"
-#include "tools/sim/SiteActivity.h"
 #include "tools/sim/SwitchboardLink.h"
 
 namespace dvsim {
@@ -13,23 +14,75 @@ namespace dvsim {
 namespace {
 
 // Made-up callers from outside.
-constexpr std::array<std::array<const char*, 2>, 6> kCallers = {{{"5550142", "Nora Quist"},
-                                                                 {"5550187", "Otto Rand"},
-                                                                 {"5550123", "Pia Sand"},
-                                                                 {"5550199", "Quinn Tal"},
-                                                                 {"5550168", "Rosa Uhl"},
-                                                                 {"5550111", "Sven Vik"}}};
-constexpr std::size_t kUserCallsAtOnce = 2;
-constexpr std::size_t kSiteCallsAtOnce = 4;
+constexpr std::array<std::array<const char*, 2>, 12> kCallers = {{{"5550142", "Nora Quist"},
+                                                                  {"5550187", "Otto Rand"},
+                                                                  {"5550123", "Pia Sand"},
+                                                                  {"5550199", "Quinn Tal"},
+                                                                  {"5550168", "Rosa Uhl"},
+                                                                  {"5550111", "Sven Vik"},
+                                                                  {"5550135", "Tess Wong"},
+                                                                  {"5550174", "Ugo Xavier"},
+                                                                  {"5550156", "Vera Yildiz"},
+                                                                  {"5550191", "Wim Zeller"},
+                                                                  {"5550128", "Xenia Alm"},
+                                                                  {"5550163", "Yusuf Berg"}}};
+constexpr std::size_t kExtensionCallsAtOnce = 4;
 // The demo user's callers wait about two minutes at the demo's pace, so that answering and
 // transferring by hand has time; then they hang up, answered or not.
 constexpr auto kCallerWaitSteps = static_cast<std::uint32_t>(std::chrono::minutes(2) / DemoLife::kStepInterval);
 constexpr std::size_t kCallerWaitSpread = 8;
 
+// A handset a user logs on to: only its phone's own calls move its lamp.
+bool HasDeskPhone(const Handset& handset) { return !handset.phoneAddress.empty(); }
+
+const Handset* HandsetOf(const Site& site, const std::string& extension)
+{
+    const auto found = std::find_if(site.handsets.begin(), site.handsets.end(),
+                                    [&](const Handset& h) { return h.extension == extension; });
+    return found != site.handsets.end() ? &*found : nullptr;
+}
+
+bool OnACall(const Site& site, const std::string& number)
+{
+    return std::any_of(site.activeCalls.begin(), site.activeCalls.end(),
+                       [&](const ActiveCall& c) { return c.fromNumber == number || c.toNumber == number; });
+}
+
+bool IsAgent(const Site& site, const std::string& extension)
+{
+    return std::any_of(site.acdAgents.begin(), site.acdAgents.end(),
+                       [&](const AcdAgent& a) { return a.extension == extension; });
+}
+
+const ActiveCall* FindCall(const Site& site, std::uint32_t callId)
+{
+    const auto found = std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
+                                    [callId](const ActiveCall& c) { return c.callId == callId; });
+    return found != site.activeCalls.end() ? &*found : nullptr;
+}
+
+// The handsets the call's parties are on.
+std::vector<NodeId> HandsetsOn(const Site& site, const ActiveCall& call)
+{
+    std::vector<NodeId> nodes;
+    for (const std::string* number : {&call.fromNumber, &call.toNumber}) {
+        if (const Handset* handset = HandsetOf(site, *number))
+            nodes.push_back(handset->nodeId);
+    }
+    return nodes;
+}
+
+std::vector<BlfCallState> CallRecord(const Site& site, std::uint32_t callId)
+{
+    std::vector<BlfCallState> records = ActiveCallStates(site);
+    std::erase_if(records, [callId](const BlfCallState& r) { return r.callId != callId; });
+    return records;
+}
+
 }  // namespace
 
-DemoLife::DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, NodeId userHandset, std::uint32_t seed)
-    : server_(server), blf_(blf), userLink_(userLink), userHandset_(userHandset), random_(seed)
+DemoLife::DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed)
+    : server_(server), blf_(blf), userLink_(userLink), random_(seed)
 {
 }
 
@@ -66,16 +119,16 @@ std::size_t DemoLife::Pick(std::size_t count)
 void DemoLife::Step(std::uint32_t serverTime)
 {
     ++steps_;
-    EndDueCalls();
+    CallsMove();
     switch (Pick(4)) {
     case 0:
         RingUser();
         break;
     case 1:
-        OtherExtensionsTalk(serverTime);
+        ExtensionsTalk(serverTime);
         break;
     case 2:
-        AgentsMove(serverTime);
+        AgentMoves(serverTime);
         break;
     default:
         break;
@@ -83,42 +136,60 @@ void DemoLife::Step(std::uint32_t serverTime)
     QueuesMove(serverTime);
 }
 
-void DemoLife::RingUser()
+std::optional<CallParty> DemoLife::FreeCaller(const Site& site)
 {
-    if (userLink_ == nullptr || userCallsEnding_.size() >= kUserCallsAtOnce)
-        return;
-    const auto& caller = kCallers[Pick(kCallers.size())];
-    const std::uint32_t callId = nextUserCallId_++;
-    if (userLink_->Ring(callId, "ca1", caller[0], caller[1]))
-        userCallsEnding_[callId] = steps_ + kCallerWaitSteps + static_cast<std::uint32_t>(Pick(kCallerWaitSpread));
+    const std::size_t first = Pick(kCallers.size());
+    for (std::size_t k = 0; k < kCallers.size(); ++k) {
+        const auto& [number, name] = kCallers[(first + k) % kCallers.size()];
+        if (!OnACall(site, number) && (userLink_ == nullptr || !userLink_->HasCaller(number)))
+            return CallParty{number, name};
+    }
+    return std::nullopt;
 }
 
-void DemoLife::OtherExtensionsTalk(std::uint32_t serverTime)
+void DemoLife::RingUser()
+{
+    if (userLink_ == nullptr)
+        return;
+    const std::optional<CallParty> caller = FreeCaller(*server_.CurrentSite());
+    if (!caller)
+        return;
+    const std::uint32_t callId = nextUserCallId_++;
+    const std::optional<std::string> appearance = userLink_->RingOnFreeAppearance(callId, caller->number, caller->name);
+    if (!appearance)
+        return;
+    userCallsEnding_[callId] = steps_ + kCallerWaitSteps + static_cast<std::uint32_t>(Pick(kCallerWaitSpread));
+    SimLog("demo: %s (%s) rings at the user's phone on %s\n", caller->name.c_str(), caller->number.c_str(),
+           appearance->c_str());
+}
+
+void DemoLife::ExtensionsTalk(std::uint32_t serverTime)
 {
     const auto site = server_.CurrentSite();
-    std::vector<const Handset*> others;
+    if (extensionCallsEnding_.size() >= kExtensionCallsAtOnce)
+        return;
+    // Agents' handsets are kept for their queues' calls.
+    std::vector<const Handset*> free;
     for (const Handset& handset : site->handsets) {
-        if (handset.nodeId != userHandset_ && !handset.extension.empty() && handset.blfTracked)
-            others.push_back(&handset);
+        if (!handset.extension.empty() && handset.blfTracked && !HasDeskPhone(handset) &&
+            !IsAgent(*site, handset.extension) && !OnACall(*site, handset.extension))
+            free.push_back(&handset);
     }
-    if (others.size() < 2 || siteCalls_.size() >= kSiteCallsAtOnce)
+    if (free.size() < 2)
         return;
-    const Handset& from = *others[Pick(others.size())];
-    const Handset& to = *others[Pick(others.size())];
-    if (&from == &to)
-        return;
+    const std::size_t caller = Pick(free.size());
+    std::size_t called = Pick(free.size() - 1);
+    called += called >= caller ? 1 : 0;
+    const Handset& from = *free[caller];
+    const Handset& to = *free[called];
     std::uint32_t callId = 0;
     server_.EditSite([&](Site& edited) {
         callId = StartActiveCall(edited, ExtensionParty(edited, from.extension), ExtensionParty(edited, to.extension),
-                                 serverTime);
+                                 serverTime, callstate::kRinging);
     });
-    siteCalls_[callId] = {steps_ + 3 + static_cast<std::uint32_t>(Pick(6)), {from.nodeId, to.nodeId}};
-    // The caller's handset is busy at once, the called one rings first and is busy from the next step.
-    BlfNodeState busy{from.nodeId, 2, 0, {}};
-    BlfNodeState ringing{to.nodeId, 1, 0, {}};
-    blf_.SetNodeStates({busy, ringing});
-    SendNodes({from.nodeId, to.nodeId});
-    blf_.SendCalls(ActiveCallStates(*server_.CurrentSite()));
+    extensionCallsEnding_[callId] = steps_ + 3 + static_cast<std::uint32_t>(Pick(6));
+    Publish({from.nodeId, to.nodeId}, CallRecord(*server_.CurrentSite(), callId));
+    SimLog("demo: %s calls %s\n", from.extension.c_str(), to.extension.c_str());
 }
 
 void DemoLife::QueuesMove(std::uint32_t serverTime)
@@ -126,79 +197,157 @@ void DemoLife::QueuesMove(std::uint32_t serverTime)
     const auto site = server_.CurrentSite();
     if (site->callQueues.empty())
         return;
-    const NodeId queue = site->callQueues[Pick(site->callQueues.size())].nodeId;
+    const CallQueue& picked = site->callQueues[Pick(site->callQueues.size())];
+    const NodeId queue = picked.nodeId;
     const bool arrives = Pick(2) == 0;
+    const auto waiting = std::count_if(site->queuedCalls.begin(), site->queuedCalls.end(),
+                                       [queue](const QueuedCall& c) { return c.queueNodeId == queue; });
+    // A full queue takes no more calls.
+    if (arrives && waiting >= site->maxCallsInQueue)
+        return;
+    bool moved = false;
     server_.EditSite([&](Site& edited) {
-        if (arrives)
-            QueueCallArrives(edited, queue, serverTime);
-        else
-            QueueCallLeaves(edited, queue);
+        moved = arrives ? QueueCallArrives(edited, queue, serverTime) : QueueCallLeaves(edited, queue);
     });
-    blf_.SetNodeStates({CallQueueNodeState(*server_.CurrentSite(), queue)});
-    SendNodes({queue});
+    if (!moved)
+        return;
+    Publish({queue}, {});
+    SimLog("demo: %s %s\n", arrives ? "a call arrives in" : "a caller gives up waiting in", picked.name.c_str());
 }
 
-void DemoLife::AgentsMove(std::uint32_t serverTime)
+void DemoLife::AgentMoves(std::uint32_t serverTime)
 {
     const auto site = server_.CurrentSite();
-    if (site->acdQueues.empty())
+    if (site->acdAgents.empty())
         return;
-    const AcdQueue& queue = site->acdQueues[Pick(site->acdQueues.size())];
-    if (queue.members.empty())
-        return;
-    const AcdMembership& member = queue.members[Pick(queue.members.size())];
-    const AcdAgent& agent = site->acdAgents[member.agentIndex];
-    static constexpr std::array<AcdAgentStatus, 4> kStatuses = {AcdAgentStatus::Idle, AcdAgentStatus::Busy,
-                                                                AcdAgentStatus::WrapUp, AcdAgentStatus::LoggedOut};
-    const AcdAgentStatus status = kStatuses[Pick(kStatuses.size())];
-    const std::string extension = agent.extension;
-    const NodeId node = agent.nodeId;
-    server_.EditSite([&](Site& edited) {
-        SetAgentStatus(edited, extension, queue.id, status, serverTime, status == AcdAgentStatus::Busy ? queue.id : -1);
-    });
-    const auto now = server_.CurrentSite();
-    for (const AcdAgent& changed : now->acdAgents) {
-        if (changed.nodeId == node)
-            blf_.SetNodeStates({AcdAgentNodeState(*now, changed)});
+    const std::size_t index = Pick(site->acdAgents.size());
+    const AcdAgent& agent = site->acdAgents[index];
+    std::vector<const AcdQueue*> in, out;
+    std::optional<AcdAgentStatus> doing;
+    for (const AcdQueue& queue : site->acdQueues) {
+        for (const AcdMembership& member : queue.members) {
+            if (member.agentIndex != index)
+                continue;
+            if (member.status == AcdAgentStatus::LoggedOut) {
+                out.push_back(&queue);
+            } else {
+                in.push_back(&queue);
+                doing = member.status;
+            }
+        }
     }
-    SendNodes({node});
+    const auto set = [&](const AcdQueue& queue, AcdAgentStatus status, const char* what) {
+        server_.EditSite([&](Site& edited) { SetAgentStatus(edited, agent.extension, queue.id, status, serverTime); });
+        Publish({agent.nodeId}, {});
+        SimLog("demo: agent %s %s %s\n", agent.extension.c_str(), what, queue.description.c_str());
+    };
+    if (!doing) {
+        if (!out.empty())
+            set(*out[Pick(out.size())], AcdAgentStatus::Idle, "logs in to");
+        return;
+    }
+    switch (*doing) {
+    case AcdAgentStatus::Busy: {
+        // The queue's caller hangs up; the agent wraps the call up.
+        const auto call = std::find_if(site->activeCalls.begin(), site->activeCalls.end(),
+                                       [&](const ActiveCall& c) { return c.toNumber == agent.extension; });
+        std::vector<BlfCallState> ended;
+        std::vector<NodeId> nodes = {agent.nodeId};
+        if (call != site->activeCalls.end())
+            nodes = HandsetsOn(*site, *call);
+        server_.EditSite([&](Site& edited) {
+            if (call != site->activeCalls.end()) {
+                if (auto record = EndActiveCall(edited, call->callId))
+                    ended.push_back(*record);
+            }
+            SetAgentStatus(edited, agent.extension, in.front()->id, AcdAgentStatus::WrapUp, serverTime);
+        });
+        nodes.push_back(agent.nodeId);
+        Publish(nodes, ended);
+        SimLog("demo: agent %s ends a call and wraps up\n", agent.extension.c_str());
+        break;
+    }
+    case AcdAgentStatus::WrapUp:
+        set(*in.front(), AcdAgentStatus::Idle, "is idle again in");
+        break;
+    default:
+        if (TakeQueueCall(*site, agent, in, serverTime))
+            break;
+        if (!out.empty() && Pick(2) == 0) {
+            set(*out[Pick(out.size())], AcdAgentStatus::Idle, "logs in to");
+        } else {
+            set(*in[Pick(in.size())], AcdAgentStatus::LoggedOut, "logs out of");
+        }
+        break;
+    }
 }
 
-void DemoLife::EndDueCalls()
+bool DemoLife::TakeQueueCall(const Site& site, const AcdAgent& agent, const std::vector<const AcdQueue*>& queues,
+                             std::uint32_t serverTime)
+{
+    // An agent on a desk phone would need the call at its phone, which only its user makes.
+    const Handset* handset = HandsetOf(site, agent.extension);
+    if (handset == nullptr || HasDeskPhone(*handset) || OnACall(site, agent.extension))
+        return false;
+    const auto waiting = std::find_if(queues.begin(), queues.end(), [&](const AcdQueue* queue) {
+        return std::any_of(site.queuedCalls.begin(), site.queuedCalls.end(),
+                           [&](const QueuedCall& c) { return c.queueNodeId == queue->callQueueNodeId; });
+    });
+    if (waiting == queues.end())
+        return false;
+    const std::optional<CallParty> caller = FreeCaller(site);
+    if (!caller)
+        return false;
+    const AcdQueue& queue = **waiting;
+    std::uint32_t callId = 0;
+    server_.EditSite([&](Site& edited) {
+        QueueCallLeaves(edited, queue.callQueueNodeId);
+        callId = StartActiveCall(edited, *caller, ExtensionParty(edited, agent.extension), serverTime);
+        SetAgentStatus(edited, agent.extension, queue.id, AcdAgentStatus::Busy, serverTime, queue.id);
+    });
+    Publish({agent.nodeId, handset->nodeId, queue.callQueueNodeId}, CallRecord(*server_.CurrentSite(), callId));
+    SimLog("demo: agent %s takes a %s call from %s (%s)\n", agent.extension.c_str(), queue.description.c_str(),
+           caller->name.c_str(), caller->number.c_str());
+    return true;
+}
+
+void DemoLife::CallsMove()
 {
     for (auto call = userCallsEnding_.begin(); call != userCallsEnding_.end();) {
         if (call->second > steps_) {
             ++call;
             continue;
         }
+        // A call the user parked or transferred has left the phone: its caller stays where it went.
         userLink_->RemoteHangup(call->first);
         call = userCallsEnding_.erase(call);
     }
-    for (auto call = siteCalls_.begin(); call != siteCalls_.end();) {
-        if (call->second.endStep > steps_) {
-            // A ringing extension has answered by the next step.
-            std::vector<BlfNodeState> busy;
-            for (NodeId handset : call->second.handsets)
-                busy.push_back({handset, 2, 0, {}});
-            blf_.SetNodeStates(busy);
-            SendNodes(call->second.handsets);
-            ++call;
-            continue;
+    for (auto ending = extensionCallsEnding_.begin(); ending != extensionCallsEnding_.end();) {
+        const auto site = server_.CurrentSite();
+        const std::uint32_t callId = ending->first;
+        const ActiveCall* call = FindCall(*site, callId);
+        const bool due = ending->second <= steps_;
+        std::optional<BlfCallState> record;
+        if (call != nullptr && (due || call->state == callstate::kRinging)) {
+            server_.EditSite(
+                [&](Site& edited) { record = due ? EndActiveCall(edited, callId) : AnswerActiveCall(edited, callId); });
         }
-        std::optional<BlfCallState> ended;
-        const std::uint32_t callId = call->first;
-        server_.EditSite([&](Site& edited) { ended = EndActiveCall(edited, callId); });
-        if (ended)
-            blf_.SendCalls({*ended});
-        std::vector<BlfNodeState> idle;
-        for (NodeId handset : call->second.handsets)
-            idle.push_back({handset, 0, 0, {}});
-        blf_.SetNodeStates(idle);
-        SendNodes(call->second.handsets);
-        call = siteCalls_.erase(call);
+        if (record)
+            Publish(HandsetsOn(*site, *call), {*record});
+        ending = call == nullptr || due ? extensionCallsEnding_.erase(ending) : std::next(ending);
     }
 }
 
-void DemoLife::SendNodes(const std::vector<NodeId>& nodes) { blf_.SendNodes(nodes); }
+void DemoLife::Publish(const std::vector<NodeId>& nodes, const std::vector<BlfCallState>& calls)
+{
+    std::vector<BlfNodeState> states = CurrentNodeStates(*server_.CurrentSite());
+    std::erase_if(states, [&](const BlfNodeState& state) {
+        return std::find(nodes.begin(), nodes.end(), state.nodeId) == nodes.end();
+    });
+    blf_.SetNodeStates(states);
+    blf_.SendNodes(nodes);
+    if (!calls.empty())
+        blf_.SendCalls(calls);
+}
 
 }  // namespace dvsim

@@ -2,8 +2,14 @@
 // Life at the demo site, so that every pane of a client has something to show: now and then a
 // call rings at the demo user's own phone (and the caller hangs up after about two minutes),
 // other extensions ring and talk to each other, calls arrive in and leave the call queues, and
-// ACD agents log in, take calls and log out. Each step makes one or two such changes, chosen by a
-// seeded random generator, and sends what they change over the busy-lamp server.
+// ACD agents log in, take the queues' calls, wrap up and log out. Each step makes one or two such
+// changes, chosen by a seeded random generator, edits the site (which the ACD status over RPC
+// reports) and sends what they change over the busy-lamp server.
+//
+// What it shows agrees with itself: a caller is on one call at a time, a call rings at the user's
+// phone on a call appearance that has none, the made-up calls are between handsets without a
+// desk phone (whose lamps only their phone's calls move), each handset has one call at a time,
+// and an agent is busy while it has a queue's caller on its handset.
 //
 // Threads: Start runs the steps on a thread of its own until Stop (or destruction); Step may be
 // called directly instead (tests). Construct and destroy on one thread.
@@ -12,11 +18,12 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
-#include "tools/sim/SiteModel.h"
+#include "tools/sim/SiteActivity.h"
 
 namespace dvsim {
 
@@ -27,7 +34,7 @@ class SwitchboardLink;
 class DemoLife {
 public:
     // userLink: the demo user's phone on the busy-lamp server (null: no calls to the user).
-    DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, NodeId userHandset, std::uint32_t seed);
+    DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed);
     ~DemoLife();
     DemoLife(const DemoLife&) = delete;
     DemoLife& operator=(const DemoLife&) = delete;
@@ -42,28 +49,31 @@ public:
 
 private:
     void RingUser();
-    void OtherExtensionsTalk(std::uint32_t serverTime);
+    void ExtensionsTalk(std::uint32_t serverTime);
     void QueuesMove(std::uint32_t serverTime);
-    void AgentsMove(std::uint32_t serverTime);
-    void EndDueCalls();
-    void SendNodes(const std::vector<NodeId>& nodes);
+    void AgentMoves(std::uint32_t serverTime);
+    // An idle agent takes the longest-waiting call of one of its queues, when a caller is free.
+    bool TakeQueueCall(const Site& site, const AcdAgent& agent, const std::vector<const AcdQueue*>& queues,
+                       std::uint32_t serverTime);
+    // The site's calls move on: a ringing one is answered, a due one ends; the user's callers
+    // whose time is up hang up.
+    void CallsMove();
+    // A made-up caller on no call of the site or of the user's phone.
+    std::optional<CallParty> FreeCaller(const Site& site);
+    // The site's states of the nodes, and the call records, go to the busy-lamp server.
+    void Publish(const std::vector<NodeId>& nodes, const std::vector<BlfCallState>& calls);
     std::size_t Pick(std::size_t count);
 
     SimServer& server_;
     BlfServer& blf_;
     SwitchboardLink* userLink_;
-    NodeId userHandset_;
     std::mt19937 random_;
     std::uint32_t nextUserCallId_ = 0x00D30001;
     std::uint32_t steps_ = 0;
-    // Calls that end at a later step: the user's (by phone call id) and the site's (by call id),
-    // with the step at which they end, and the handsets they keep busy.
+    // The step at which each call ends: the user's callers hang up (by the phone's call id), the
+    // extensions' calls end (by the site's call id). A queue call ends when its agent wraps up.
     std::map<std::uint32_t, std::uint32_t> userCallsEnding_;
-    struct SiteCall {
-        std::uint32_t endStep = 0;
-        std::vector<NodeId> handsets;
-    };
-    std::map<std::uint32_t, SiteCall> siteCalls_;
+    std::map<std::uint32_t, std::uint32_t> extensionCallsEnding_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -19,6 +19,8 @@ const User* OwnerOf(const Site& site, const Handset& handset)
 
 }  // namespace
 
+std::string CallAppearanceName(int k) { return "ca" + std::to_string(k); }
+
 std::string StationConfigText(const Site& site, const Handset& handset)
 {
     const User* owner = OwnerOf(site, handset);
@@ -39,9 +41,8 @@ std::string StationConfigText(const Site& site, const Handset& handset)
 
     std::vector<std::string> appearances;
     for (int k = 1; k <= kPhoneCallAppearances; ++k) {
-        const std::string name = "ca" + std::to_string(k);
-        appearances.push_back("call_appearance=" + name + "," + handset.number + ",," + handset.name + ",,Line " +
-                              std::to_string(k) + "," + handset.extension);
+        appearances.push_back("call_appearance=" + CallAppearanceName(k) + "," + handset.number + ",," + handset.name +
+                              ",,Line " + std::to_string(k) + "," + handset.extension);
     }
     for (const OutsideLine& line : site.outsideLines) {
         appearances.push_back("line_appearance=" + line.appearanceName + "," + line.name +

@@ -24,6 +24,9 @@ inline constexpr const char* kPhoneSoftwareVersion = "SIM Desk 1.0";
 inline constexpr int kPhoneCallAppearances = 2;  // "ca1", "ca2"
 inline constexpr int kPhoneActiveCallsLimit = 4;
 
+// The name of the phone's call appearance k, from 1 to kPhoneCallAppearances: "ca1" ...
+std::string CallAppearanceName(int k);
+
 std::string StationConfigText(const Site& site, const Handset& handset);
 
 // "00:1A:2B:3C:4D:5E" (either case, ':' or '-' between pairs) as its six bytes.

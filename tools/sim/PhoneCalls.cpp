@@ -1,5 +1,6 @@
 #include "tools/sim/PhoneCalls.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "tools/sim/PhoneFrame.h"
@@ -146,6 +147,13 @@ std::optional<std::uint8_t> PhoneCalls::StateOf(std::uint32_t callId) const
     if (found == calls_.end())
         return std::nullopt;
     return found->second.state;
+}
+
+bool PhoneCalls::HasCallOn(const std::string& appearance) const
+{
+    std::lock_guard lock(mutex_);
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const auto& entry) { return entry.second.appearance == appearance; });
 }
 
 void PhoneCalls::Route(PhoneExchange* exchange)
@@ -367,15 +375,18 @@ bool PhoneCalls::SendToAttached(const PhoneFrame& frame)
 bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearance, const std::string& number,
                               const std::string& name)
 {
-    {
-        std::lock_guard lock(mutex_);
-        calls_[callId] = Call{appearance, phonestate::kRinging, "", false};
-        newest_ = callId;
+    std::lock_guard lock(mutex_);
+    // A call no PC heard of would stay on its appearance for good: nobody could answer or end it.
+    if (attached_ == nullptr ||
+        !attached_->Send({phoneevent::kNewIncomingCall,
+                          {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
+                           TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name),
+                           FlagTag(phonetag::kPhysicalPfk, true), FlagTag(phonetag::kIntercom, false)}})) {
+        return false;
     }
-    return SendToAttached({phoneevent::kNewIncomingCall,
-                           {TextTag(phonetag::kAppearance, appearance), NumberTag(phonetag::kCallId, callId),
-                            TextTag(phonetag::kNumber, number), TextTag(phonetag::kCallerIdName, name),
-                            FlagTag(phonetag::kPhysicalPfk, true), FlagTag(phonetag::kIntercom, false)}});
+    calls_[callId] = Call{appearance, phonestate::kRinging, "", false};
+    newest_ = callId;
+    return true;
 }
 
 bool PhoneCalls::CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
@@ -388,7 +399,8 @@ bool PhoneCalls::RemoteHangup(std::uint32_t callId)
 {
     {
         std::lock_guard lock(mutex_);
-        calls_.erase(callId);
+        if (calls_.erase(callId) == 0)
+            return false;
     }
     Tell(callId, std::nullopt);
     return SendToAttached(EndEvent(callId, phonereason::kRemoteHangup));

@@ -69,11 +69,13 @@ public:
     // The connection that the phone's own events go to from now on.
     void Attach(PhoneSession& session);
 
-    // The phone's own events; false when no connection is attached or the send failed.
+    // The phone's own events; false when no connection is attached or the send failed (then an
+    // incoming call does not stay at the phone).
     bool IncomingCall(std::uint32_t callId, const std::string& appearance, const std::string& number,
                       const std::string& name);
     bool CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
                         const std::string& name);
+    // False, with nothing sent, for a call the phone does not have (ended, parked, transferred).
     bool RemoteHangup(std::uint32_t callId);
     bool VoiceMessages(const std::string& appearance, std::uint32_t total, std::uint32_t newMessages);
     bool PhoneTime(std::uint32_t seconds);
@@ -87,6 +89,8 @@ public:
 
     // The state the phone holds for the call; nothing once it ended or when it never existed.
     std::optional<std::uint8_t> StateOf(std::uint32_t callId) const;
+    // Whether one of the phone's calls is on the appearance.
+    bool HasCallOn(const std::string& appearance) const;
 
     // The call a command acts on: the one it names, or the newest call when it names none.
     std::optional<std::uint32_t> CallFor(const PhoneFrame& command) const;

@@ -1,5 +1,6 @@
 #include "tools/sim/PhoneFaults.h"
 
+#include <ctime>
 #include <string>
 
 #include "tools/sim/PhoneFrame.h"
@@ -99,8 +100,9 @@ std::vector<std::uint8_t> PhoneFaultBytes(PhoneFault fault)
 {
     switch (fault) {
     case PhoneFault::BadEndCookie: {
-        std::vector<std::uint8_t> bytes =
-            EncodePhoneFrame({phoneevent::kTime, {NumberTag(phonetag::kPhoneTime, 0x5F5E1000)}});
+        // The phone's time as it would report it; only the end cookie is wrong.
+        const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+        std::vector<std::uint8_t> bytes = EncodePhoneFrame({phoneevent::kTime, {NumberTag(phonetag::kPhoneTime, now)}});
         bytes.back() = 0x00;
         return bytes;
     }

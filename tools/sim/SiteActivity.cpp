@@ -1,6 +1,9 @@
 #include "tools/sim/SiteActivity.h"
 
 #include <algorithm>
+#include <map>
+
+#include "tools/sim/HandsetLamps.h"
 
 namespace dvsim {
 namespace {
@@ -11,12 +14,6 @@ bool HasQueue(const Site& site, NodeId node)
                        [node](const CallQueue& q) { return q.nodeId == node; });
 }
 
-// The bit of an ACD queue in the 16-bit masks of the agent node; none for an id that does not fit.
-std::uint16_t QueueBit16(std::int32_t queueId)
-{
-    return queueId >= 0 && queueId < 16 ? static_cast<std::uint16_t>(1u << queueId) : 0;
-}
-
 BlfTlv QueueTlv(std::uint32_t oldest, std::size_t count)
 {
     BlfTlv tlv = U32Tlv(5, oldest);
@@ -24,6 +21,29 @@ BlfTlv QueueTlv(std::uint32_t oldest, std::size_t count)
     tlv.value.push_back(0);
     tlv.value.push_back(0);
     return tlv;
+}
+
+std::vector<ActiveCall>::iterator FindCall(Site& site, std::uint32_t callId)
+{
+    return std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
+                        [callId](const ActiveCall& c) { return c.callId == callId; });
+}
+
+// A handset's lamp for the site's calls: in use while a call is on it, ringing while one rings
+// there.
+std::uint8_t HandsetLamp(const Site& site, const Handset& handset)
+{
+    std::uint8_t lamp = kHandsetIdle;
+    if (handset.extension.empty())
+        return lamp;
+    for (const ActiveCall& call : site.activeCalls) {
+        if (call.fromNumber == handset.extension ||
+            (call.toNumber == handset.extension && call.state != callstate::kRinging))
+            return kHandsetInUse;
+        if (call.toNumber == handset.extension)
+            lamp = kHandsetRinging;
+    }
+    return lamp;
 }
 
 BlfCallState CallState(const ActiveCall& call)
@@ -58,20 +78,29 @@ bool QueueCallLeaves(Site& site, NodeId queueNode)
 bool SetAgentStatus(Site& site, const std::string& agentExtension, std::int32_t acdQueueId, AcdAgentStatus status,
                     std::uint32_t serverTime, std::int32_t servicingQueue)
 {
-    for (AcdQueue& queue : site.acdQueues) {
-        if (queue.id != acdQueueId)
-            continue;
-        for (AcdMembership& member : queue.members) {
-            if (member.agentIndex < site.acdAgents.size() &&
-                site.acdAgents[member.agentIndex].extension == agentExtension) {
-                member.status = status;
-                member.lastStatusChange = serverTime;
-                member.servicingQueue = status == AcdAgentStatus::Busy ? servicingQueue : -1;
-                return true;
-            }
+    const auto agent = std::find_if(site.acdAgents.begin(), site.acdAgents.end(),
+                                    [&](const AcdAgent& a) { return a.extension == agentExtension; });
+    if (agent == site.acdAgents.end())
+        return false;
+    const auto agentIndex = static_cast<std::size_t>(agent - site.acdAgents.begin());
+    const auto isAgent = [agentIndex](const AcdMembership& m) { return m.agentIndex == agentIndex; };
+    const auto queue = std::find_if(site.acdQueues.begin(), site.acdQueues.end(), [&](const AcdQueue& q) {
+        return q.id == acdQueueId && std::any_of(q.members.begin(), q.members.end(), isAgent);
+    });
+    if (queue == site.acdQueues.end())
+        return false;
+    const AcdMembership now{agentIndex, status, serverTime, status == AcdAgentStatus::Busy ? servicingQueue : -1};
+    for (AcdQueue& each : site.acdQueues) {
+        for (AcdMembership& member : each.members) {
+            if (!isAgent(member))
+                continue;
+            const bool named = each.id == acdQueueId;
+            const bool loggedIn = member.status != AcdAgentStatus::LoggedOut;
+            if (named || (loggedIn && status != AcdAgentStatus::LoggedOut))
+                member = now;
         }
     }
-    return false;
+    return true;
 }
 
 CallParty ExtensionParty(const Site& site, const std::string& extension)
@@ -88,23 +117,32 @@ CallParty LineParty(const Site& site, NodeId lineNode, const std::string& caller
     return {callerNumber, found == site.outsideLines.end() ? std::string() : found->name};
 }
 
-std::uint32_t StartActiveCall(Site& site, const CallParty& from, const CallParty& to, std::uint32_t serverTime)
+std::uint32_t StartActiveCall(Site& site, const CallParty& from, const CallParty& to, std::uint32_t serverTime,
+                              std::uint8_t state)
 {
     std::uint32_t callId = 0x40000001;
     for (const ActiveCall& call : site.activeCalls)
         callId = std::max(callId, call.callId + 1);
-    site.activeCalls.push_back({callId, from.number, from.name, to.number, to.name, serverTime, 2, false});
+    site.activeCalls.push_back({callId, from.number, from.name, to.number, to.name, serverTime, state, false});
     return callId;
+}
+
+std::optional<BlfCallState> AnswerActiveCall(Site& site, std::uint32_t callId)
+{
+    const auto found = FindCall(site, callId);
+    if (found == site.activeCalls.end())
+        return std::nullopt;
+    found->state = callstate::kTalking;
+    return CallState(*found);
 }
 
 std::optional<BlfCallState> EndActiveCall(Site& site, std::uint32_t callId)
 {
-    const auto found = std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
-                                    [callId](const ActiveCall& c) { return c.callId == callId; });
+    const auto found = FindCall(site, callId);
     if (found == site.activeCalls.end())
         return std::nullopt;
     ActiveCall ended = *found;
-    ended.state = 0;
+    ended.state = callstate::kEnded;
     site.activeCalls.erase(found);
     return CallState(ended);
 }
@@ -124,49 +162,16 @@ BlfNodeState CallQueueNodeState(const Site& site, NodeId queueNode)
     return {queueNode, 2, 0, {QueueTlv(oldest, count)}};
 }
 
-BlfNodeState AcdAgentNodeState(const Site& site, const AcdAgent& agent)
-{
-    std::uint16_t loggedIn = 0;
-    std::uint16_t servicing = 0;
-    bool busy = false, wrapUp = false, idle = false;
-    for (const AcdQueue& queue : site.acdQueues) {
-        for (const AcdMembership& member : queue.members) {
-            if (member.agentIndex >= site.acdAgents.size() || site.acdAgents[member.agentIndex].nodeId != agent.nodeId)
-                continue;
-            if (member.status == AcdAgentStatus::LoggedOut)
-                continue;
-            loggedIn |= QueueBit16(queue.id);
-            busy |= member.status == AcdAgentStatus::Busy;
-            wrapUp |= member.status == AcdAgentStatus::WrapUp;
-            idle |= member.status == AcdAgentStatus::Idle;
-            if (member.status == AcdAgentStatus::Busy)
-                servicing |= QueueBit16(member.servicingQueue);
-        }
-    }
-    const std::uint8_t state = busy ? 1 : wrapUp ? 4 : idle ? 2 : 0;
-    return {agent.nodeId,
-            0,
-            0,
-            {U16Tlv(11, loggedIn), TextTlv(12, agent.extension), U8Tlv(13, state), U16Tlv(17, servicing)}};
-}
-
 std::vector<BlfNodeState> CurrentNodeStates(const Site& site)
 {
     std::vector<BlfNodeState> states = IdleNodeStates(site);
-    for (const CallQueue& queue : site.callQueues) {
-        const BlfNodeState now = CallQueueNodeState(site, queue.nodeId);
-        for (BlfNodeState& state : states) {
-            if (state.nodeId == now.nodeId)
-                state = now;
-        }
-    }
-    for (const AcdAgent& agent : site.acdAgents) {
-        const BlfNodeState now = AcdAgentNodeState(site, agent);
-        for (BlfNodeState& state : states) {
-            if (state.nodeId == now.nodeId)
-                state = now;
-        }
-    }
+    std::map<NodeId, BlfNodeState*> byNode;
+    for (BlfNodeState& state : states)
+        byNode[state.nodeId] = &state;
+    for (const CallQueue& queue : site.callQueues)
+        *byNode.at(queue.nodeId) = CallQueueNodeState(site, queue.nodeId);
+    for (const Handset& handset : site.handsets)
+        byNode.at(handset.nodeId)->state = HandsetLamp(site, handset);
     return states;
 }
 

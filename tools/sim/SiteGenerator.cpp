@@ -1,7 +1,9 @@
 #include "tools/sim/SiteGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 
@@ -26,7 +28,8 @@ constexpr std::array<const char*, 16> kLastNames = {"Abel",   "Brandt", "Castro"
                                                     "Moreau", "Novak",  "Ortiz",  "Petrov"};
 constexpr std::array<const char*, 6> kQueueNames = {"Sales", "Support", "Billing", "Service", "Orders", "Front desk"};
 constexpr std::array<const char*, 4> kPresences = {"Available", "In a meeting", "Out to lunch", "On holiday"};
-constexpr std::uint32_t kStatusEpoch = 1700000000;
+// Each agent's state began at a moment of this span before the site's status time.
+constexpr std::uint32_t kStatusSpreadSeconds = 30 * 60;
 
 // Counts out busy-lamp node ids, refusing to run past 16 bits.
 class NodeIds {
@@ -113,16 +116,27 @@ void AddDirectory(Site& site, const SiteShape& shape, NodeIds& ids)
     }
 }
 
-// Agents are the first extensions; queue q takes agentsPerQueue of them starting at agent q,
-// so neighbouring queues share agents.
+// Agents are the extensions after the users' (the first ones when the site has too few), so that
+// no user's desk phone belongs to an agent whose calls the site makes up; queue q takes
+// agentsPerQueue of them starting at agent q, so neighbouring queues share agents. Nobody is on a
+// call when the site starts: each agent is idle or wrapping up, since a moment of the half hour
+// before the status time, in each of its queues but about one in four, which it is logged out of.
 void AddAcd(Site& site, const SiteShape& shape, NodeIds& ids, std::minstd_rand& random)
 {
     if (shape.callQueues == 0 || shape.agentsPerQueue == 0)
         return;
     const std::size_t pool = std::min(shape.extensions, shape.agentsPerQueue + shape.callQueues - 1);
+    const std::size_t first = std::min(shape.users, shape.extensions - pool);
+    const std::uint32_t statusTime =
+        shape.statusTime != 0 ? shape.statusTime : static_cast<std::uint32_t>(std::time(nullptr));
+    std::vector<AcdMembership> states;
     for (std::size_t j = 0; j < pool; ++j) {
-        const Extension& extension = site.extensions[j];
+        const Extension& extension = site.extensions[first + j];
         site.acdAgents.push_back({"agent" + extension.extension, extension.name, extension.extension, ids.Next()});
+        const auto status = random() % 3 == 0 ? AcdAgentStatus::WrapUp : AcdAgentStatus::Idle;
+        const auto ago = std::min(statusTime, static_cast<std::uint32_t>(random() % kStatusSpreadSeconds));
+        states.push_back(
+            {.agentIndex = j, .status = status, .lastStatusChange = statusTime - ago, .servicingQueue = -1});
     }
     if (pool == 0)
         return;
@@ -134,12 +148,10 @@ void AddAcd(Site& site, const SiteShape& shape, NodeIds& ids, std::minstd_rand& 
                        .callQueueNodeId = site.callQueues[q].nodeId,
                        .members = {}};
         for (std::size_t k = 0; k < std::min(shape.agentsPerQueue, pool); ++k) {
-            const auto status = static_cast<AcdAgentStatus>(1 + random() % 4);
-            queue.members.push_back(
-                {.agentIndex = (q + k) % pool,
-                 .status = status,
-                 .lastStatusChange = kStatusEpoch + static_cast<std::uint32_t>(random() % 86400),
-                 .servicingQueue = status == AcdAgentStatus::Busy ? static_cast<std::int32_t>(q) : -1});
+            AcdMembership member = states[(q + k) % pool];
+            if (random() % 4 == 0)
+                member.status = AcdAgentStatus::LoggedOut;
+            queue.members.push_back(member);
         }
         site.acdQueues.push_back(std::move(queue));
     }

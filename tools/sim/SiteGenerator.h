@@ -1,6 +1,6 @@
 #pragma once
 // Makes sites of any size for tests, benchmarks and the demo. The same shape and seed always
-// give the same site.
+// give the same site (with a status time of its own: see SiteShape::statusTime).
 //
 // Generated users are "user1", "user2" ... with passwords "pass1", "pass2" ... and Plug-N-Play
 // keys "pnpkey0000000001" ... (16 characters); user i owns handset i, whose desk phone listens
@@ -32,6 +32,9 @@ struct SiteShape {
     std::string phoneAddress = "127.0.0.2";
     std::uint16_t firstPhonePort = 4100;
     std::uint16_t blfPort = 5050;
+    // The server time at which the ACD queues' states are told: each agent's began in the half
+    // hour before it. 0: the present, when the site is made.
+    std::uint32_t statusTime = 0;
 };
 
 // Throws std::invalid_argument when the shape cannot be met: more users than extensions, more

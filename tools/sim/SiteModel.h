@@ -96,7 +96,8 @@ struct AcdAgent {
 
 enum class AcdAgentStatus : std::uint8_t { Busy = 1, Idle = 2, LoggedOut = 3, WrapUp = 4 };
 
-// One agent's entry in one ACD queue.
+// One agent's entry in one ACD queue. An agent does one thing at a time: the entries of every
+// queue it is logged in to carry the same status, change time and servicing queue.
 struct AcdMembership {
     std::size_t agentIndex = 0;  // into Site::acdAgents
     AcdAgentStatus status = AcdAgentStatus::Idle;
@@ -120,7 +121,14 @@ struct QueuedCall {
     std::uint32_t arrived = 0;
 };
 
-// A call in progress on the system, between extensions or with an outside line; the busy-lamp
+// The states of the system's calls, as the busy-lamp call records carry them.
+namespace callstate {
+inline constexpr std::uint8_t kEnded = 0;
+inline constexpr std::uint8_t kRinging = 1;  // at the called party
+inline constexpr std::uint8_t kTalking = 2;
+}  // namespace callstate
+
+// A call in progress on the system, between extensions or with an outside caller; the busy-lamp
 // server reports it in its call packets.
 struct ActiveCall {
     std::uint32_t callId = 0;
@@ -129,7 +137,7 @@ struct ActiveCall {
     std::string toNumber;
     std::string toName;
     std::uint32_t startTime = 0;  // server time
-    std::uint8_t state = 2;       // 0 ends it
+    std::uint8_t state = callstate::kTalking;
     bool flag = false;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/sim/BlfWire.h"
+#include "tools/sim/PhoneAuthStation.h"
 #include "tools/sim/PhoneFrame.h"
 
 namespace dvsim {
@@ -22,11 +23,6 @@ constexpr std::uint8_t kTagParker = 7;
 constexpr std::uint8_t kTagParkTime = 8;
 constexpr std::uint8_t kTagOtherNumber = 3;
 constexpr std::uint8_t kTagOtherName = 4;
-
-// Active-call states of the system's call records.
-constexpr std::uint8_t kCallEnded = 0;
-constexpr std::uint8_t kCallRinging = 1;
-constexpr std::uint8_t kCallTalking = 2;
 
 // Node states kept for StatesSent.
 constexpr std::size_t kStatesKept = 64;
@@ -123,11 +119,45 @@ bool SwitchboardLink::Ring(std::uint32_t callId, const std::string& appearance, 
                            const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    if (!calls_.IncomingCall(callId, appearance, number, name))
+    return RingHere(callId, appearance, {number, name});
+}
+
+std::optional<std::string> SwitchboardLink::RingOnFreeAppearance(std::uint32_t callId, const std::string& number,
+                                                                 const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    for (int k = 1; k <= kPhoneCallAppearances; ++k) {
+        const std::string appearance = CallAppearanceName(k);
+        if (!calls_.HasCallOn(appearance))
+            return RingHere(callId, appearance, {number, name}) ? std::optional(appearance) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool SwitchboardLink::RingHere(std::uint32_t callId, const std::string& appearance, const Caller& caller)
+{
+    if (!calls_.IncomingCall(callId, appearance, caller.number, caller.name))
         return false;
-    here_[callId] = Call{appearance, {number, name}, phonestate::kRinging, clock_(), 0};
+    here_[callId] = Call{appearance, caller, phonestate::kRinging, clock_(), 0};
     Publish();
     return true;
+}
+
+bool SwitchboardLink::HasCaller(const std::string& number) const
+{
+    std::lock_guard lock(mutex_);
+    const auto called = [&](const Caller& caller) { return caller.number == number; };
+    const auto callHas = [&](const auto& entry) { return called(entry.second.caller); };
+    const auto lampHas = [&](const auto& entry) { return called(entry.second); };
+    return std::any_of(here_.begin(), here_.end(), callHas) ||
+           std::any_of(attendant_.begin(), attendant_.end(), callHas) ||
+           std::any_of(orbits_.begin(), orbits_.end(),
+                       [&](const auto& entry) { return entry.second.occupied && called(entry.second.caller); }) ||
+           std::any_of(ringingLines_.begin(), ringingLines_.end(), lampHas) ||
+           std::any_of(ringingHandsets_.begin(), ringingHandsets_.end(), lampHas) ||
+           std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& entry) {
+               return std::any_of(entry.second.begin(), entry.second.end(), called);
+           });
 }
 
 bool SwitchboardLink::RemoteHangup(std::uint32_t callId)
@@ -405,7 +435,8 @@ std::uint8_t SwitchboardLink::OtherHandsetState(NodeId handset) const
 void SwitchboardLink::SendNode(BlfNodeState node)
 {
     const auto sent = sentNodes_.find(node.nodeId);
-    if (sent != sentNodes_.end() && EncodeNodeRecord(sent->second) == EncodeNodeRecord(node))
+    const BlfNodeState& before = sent != sentNodes_.end() ? sent->second : idle_.at(node.nodeId);
+    if (EncodeNodeRecord(before) == EncodeNodeRecord(node))
         return;
     const NodeId id = node.nodeId;
     sentNodes_[id] = node;
@@ -420,7 +451,7 @@ void SwitchboardLink::SendNode(BlfNodeState node)
 BlfCallState SwitchboardLink::ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
                                          const std::string& otherName) const
 {
-    const std::uint8_t state = Ringing(call.state) ? kCallRinging : kCallTalking;
+    const std::uint8_t state = Ringing(call.state) ? callstate::kRinging : callstate::kTalking;
     return BlfCallState{callId,
                         false,
                         state,
@@ -457,7 +488,7 @@ void SwitchboardLink::SendCalls()
             ++sent;
             continue;
         }
-        changed.push_back(BlfCallState{sent->first, false, kCallEnded, {}});
+        changed.push_back(BlfCallState{sent->first, false, callstate::kEnded, {}});
         sent = sentCalls_.erase(sent);
     }
     if (!changed.empty())

@@ -61,6 +61,13 @@ public:
     // A call rings at the phone on the appearance (a call or a line appearance); false when no PC
     // is attached.
     bool Ring(std::uint32_t callId, const std::string& appearance, const std::string& number, const std::string& name);
+    // A call rings at the phone on the first call appearance that has no call; the appearance, or
+    // nothing when every one has a call or no PC is attached.
+    std::optional<std::string> RingOnFreeAppearance(std::uint32_t callId, const std::string& number,
+                                                    const std::string& name);
+    // Whether a call of the caller (number) is here still: at the phone, parked, ringing on a
+    // line or at another handset, waiting at a monitor or with an attendant.
+    bool HasCaller(const std::string& number) const;
     // The caller hangs up.
     bool RemoteHangup(std::uint32_t callId);
     // A call rings on an outside line for the whole site. When the line's appearance rings at the
@@ -105,6 +112,8 @@ private:
         bool occupied = false;
     };
 
+    // The call rings at the phone on the appearance; false when no PC is attached. Lock held.
+    bool RingHere(std::uint32_t callId, const std::string& appearance, const Caller& caller);
     void After(const PhoneFrame& command);
     // Takes the call the digits pick up, if any: its caller, or nothing.
     std::optional<Caller> PickUp(const std::string& digits);
@@ -114,7 +123,8 @@ private:
     // Another handset's lamp: ringing for a call rung there, ringing or busy for the phone's call
     // to it.
     std::uint8_t OtherHandsetState(NodeId handset) const;
-    // Sends the node when it differs from what was sent last.
+    // Sends the node when it differs from what was sent last; a node the link has never moved
+    // from idle stays unsent, as the rest of the site may have moved it meanwhile.
     void SendNode(BlfNodeState node);
     BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
     void SendCalls();

@@ -1,19 +1,13 @@
 // dorvane-sim: runs the simulated phone system until interrupted, for a demo or a manual test:
 // the server, the users' desk phones and the busy-lamp broadcasts. The site comes from a scenario
 // file and the command line (see the README).
-#include "tools/sim/BlfServer.h"
-#include "tools/sim/BlfWire.h"
-#include "tools/sim/DemoLife.h"
-#include "tools/sim/DeskPhones.h"
 #include "tools/sim/Scenario.h"
 #include "tools/sim/SimLog.h"
-#include "tools/sim/SimServer.h"
+#include "tools/sim/SimSystem.h"
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,7 +31,7 @@ void PrintHelp()
                 "  --demo-life             show life at the site: calls ring at the first user's phone\n"
                 "                          now and then (the callers wait about two minutes), other\n"
                 "                          extensions ring and talk, queues fill and empty, agents log\n"
-                "                          in and out (a step every 3 s)\n"
+                "                          in and out and take the queues' calls (a step every 3 s)\n"
                 "\n"
                 "Settings (option value, [name in a scenario file]):\n"
                 "%s"
@@ -99,47 +93,30 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        const dvsim::Site site = dvsim::BuildSite(scenario);
-        dvsim::SimServer server(site, scenario.server);
-        server.SetFaults(scenario.faults);
-        dvsim::BlfServerOptions blfOptions = dvsim::BlfServer::OptionsFor(site, scenario.server.address);
-        blfOptions.refreshInterval = scenario.blfRefresh;
-        blfOptions.beaconInterval = scenario.blfBeacon;
-        dvsim::BlfServer blf(dvsim::IdleNodeStates(site), blfOptions);
-        // The phones' calls show on the busy-lamp server, which is made first and goes last.
-        dvsim::DeskPhones phones(site, &blf);
-        phones.SetFaults(scenario.faults.phone);
-        server.Start();
-        phones.Start();
-        blf.Start();
-        std::unique_ptr<dvsim::DemoLife> life;
-        if (demoLife && !site.users.empty() && !site.users.front().handsets.empty()) {
-            const dvsim::NodeId userHandset = site.users.front().handsets.front();
-            life = std::make_unique<dvsim::DemoLife>(server, blf, phones.LinkOf(userHandset), userHandset,
-                                                     static_cast<std::uint32_t>(std::time(nullptr)));
-            life->Start(dvsim::DemoLife::kStepInterval);
-        }
+        dvsim::SimSystem system(scenario, demoLife);
+        system.Start();
 
         // Everything listens before the first line appears.
+        const dvsim::SimServer& server = system.Server();
+        const auto site = server.CurrentSite();
         std::printf("dorvane-sim: serving %zu users and %zu extensions on %s (download port %u, "
                     "RPC port %u); Ctrl-C stops\n",
-                    site.users.size(), site.extensions.size(), server.Address().c_str(),
+                    site->users.size(), site->extensions.size(), server.Address().c_str(),
                     static_cast<unsigned>(server.HttpPort()), static_cast<unsigned>(server.RpcPort()));
-        for (const auto& phone : phones.Where()) {
+        for (const auto& phone : system.Phones().Where()) {
             std::printf("dorvane-sim: desk phone %s (extension %s) on %s port %u\n", phone.handset.c_str(),
                         phone.extension.c_str(), phone.address.c_str(), static_cast<unsigned>(phone.port));
         }
+        const dvsim::BlfServerOptions& blf = system.BlfOptions();
         std::printf("dorvane-sim: busy-lamp server on %s port %u, node states to %s port %u every %lld ms, "
                     "beacons every %lld ms (0: never)\n",
-                    blfOptions.address.c_str(), static_cast<unsigned>(blf.Port()), blfOptions.clientAddress.c_str(),
-                    static_cast<unsigned>(blfOptions.clientPort), static_cast<long long>(scenario.blfRefresh.count()),
-                    static_cast<long long>(scenario.blfBeacon.count()));
+                    blf.address.c_str(), static_cast<unsigned>(system.Blf().Port()), blf.clientAddress.c_str(),
+                    static_cast<unsigned>(blf.clientPort), static_cast<long long>(blf.refreshInterval.count()),
+                    static_cast<long long>(blf.beaconInterval.count()));
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        life.reset();
-        blf.Stop();
-        server.Stop();
+        system.Stop();
     } catch (const std::exception& error) {
         return Fail(error.what());
     }

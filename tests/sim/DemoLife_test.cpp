@@ -1,0 +1,207 @@
+// The demo site's life, stepped by the test's clock, with a PC on the demo user's desk phone that
+// answers the calls ringing there, parks some of them and makes one of its own: a caller is on one
+// call at a time, wherever that call is, each call rings on an appearance that has none, and the
+// site's own calls keep their handsets and callers apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/sim/PhoneCallsFixture.h"
+#include "tools/sim/BlfServer.h"
+#include "tools/sim/DemoLife.h"
+#include "tools/sim/PhoneAuthStation.h"
+#include "tools/sim/SimServer.h"
+#include "tools/sim/SiteGenerator.h"
+#include "tools/sim/SwitchboardLink.h"
+
+namespace dvsim::test {
+namespace {
+
+constexpr std::uint32_t kStartTime = 1'800'000'000;
+constexpr std::uint32_t kOwnCall = 0x77;
+constexpr int kSteps = 300;
+// The PC keeps this many callers parked, and makes a call of its own between these steps.
+constexpr std::size_t kParkedAtOnce = 2;
+constexpr int kOwnCallFrom = 100;
+constexpr int kOwnCallTo = 200;
+
+// The README's demo site: 60 extensions, 5 users with desk phones, 3 call queues.
+Site DemoSite()
+{
+    SiteShape shape;
+    shape.extensions = 60;
+    shape.users = 5;
+    shape.callQueues = 3;
+    shape.phoneAddress = kPhoneAddress;
+    shape.firstPhonePort = 0;
+    shape.statusTime = kStartTime;
+    return GenerateSite(shape);
+}
+
+SimServerOptions NeverStarted()
+{
+    SimServerOptions options;
+    options.address = kPhoneAddress;
+    return options;
+}
+
+class DemoLifeTest : public PhoneCallsFixture {
+protected:
+    DemoLifeTest()
+        : site_(DemoSite()),
+          server_(site_, NeverStarted()),
+          blf_(std::vector<BlfNodeState>{}, BlfServer::OptionsFor(site_, kPhoneAddress)),  // never started
+          link_(site_, site_.users.front().handsets.front(), calls_, blf_, [this] { return now_; })
+    {
+    }
+    // The phone's connections use the link: they stop before it goes.
+    ~DemoLifeTest() override { phone_.Stop(); }
+
+    PhoneBehaviourFactory CallsFactory() override { return link_.Factory(calls_.Factory()); }
+
+    // Everything the phone has said, up to its answer to a ping sent now.
+    std::vector<PhoneFrame> EventsSoFar()
+    {
+        std::vector<PhoneFrame> events;
+        EXPECT_TRUE(peer_->Send({phonecmd::kPing, {NumberTag(phonetag::kPingData, 1)}}));
+        for (std::optional<PhoneFrame> frame = peer_->Next(); frame; frame = peer_->Next()) {
+            if (frame->code == phoneevent::kPingResponse)
+                return events;
+            events.push_back(*frame);
+        }
+        ADD_FAILURE() << "the phone did not answer the ping";
+        return events;
+    }
+
+    void Send(std::uint8_t command, std::uint32_t callId, std::vector<PhoneTag> more = {})
+    {
+        more.push_back(NumberTag(phonetag::kCallId, callId));
+        EXPECT_TRUE(peer_->Send({command, more}));
+    }
+
+    Site site_;
+    SimServer server_;
+    BlfServer blf_;
+    SwitchboardLink link_;
+    std::uint32_t now_ = kStartTime;
+};
+
+class DemoLifeSeedTest : public DemoLifeTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    // The phone's calls as the PC knows them: appearance and caller (none for its own).
+    struct PhoneCall {
+        std::string appearance;
+        std::string caller;
+    };
+
+    // Follows what the phone says, checking each new call against the calls that live on, and
+    // plays the user: answers every call that rings and parks the first few answered.
+    void Follow(const std::vector<PhoneFrame>& events, const Site& site)
+    {
+        for (const PhoneFrame& event : events) {
+            const std::uint32_t id = event.Number(phonetag::kCallId).value_or(0);
+            const std::string appearance = event.Text(phonetag::kAppearance).value_or("");
+            if (event.code == phoneevent::kNewIncomingCall || event.code == phoneevent::kNewOutgoingCall) {
+                const std::string caller =
+                    event.code == phoneevent::kNewIncomingCall ? event.Text(phonetag::kNumber).value_or("") : "";
+                EXPECT_TRUE(appearance == CallAppearanceName(1) || appearance == CallAppearanceName(2)) << appearance;
+                for (const auto& [other, call] : atPhone_) {
+                    EXPECT_NE(call.appearance, appearance) << "calls " << other << " and " << id;
+                    if (!caller.empty()) {
+                        EXPECT_NE(call.caller, caller) << "calls " << other << " and " << id;
+                    }
+                }
+                EXPECT_FALSE(parked_.contains(caller)) << caller << " is parked";
+                for (const ActiveCall& call : site.activeCalls)
+                    EXPECT_NE(call.fromNumber, caller) << caller << " is on the site's call " << call.callId;
+                atPhone_[id] = {appearance, caller};
+                if (!caller.empty()) {
+                    ++rung_;
+                    Send(phonecmd::kAnswerCall, id);
+                }
+            } else if (event.code == phoneevent::kCallEnded) {
+                atPhone_.erase(id);
+            } else if (event.code == phoneevent::kCallState && atPhone_.contains(id)) {
+                const auto state = event.Number(phonetag::kCallState);
+                if (state == phonestate::kParked) {
+                    parked_.insert(atPhone_[id].caller);
+                    atPhone_.erase(id);
+                } else if (state == phonestate::kActive && !atPhone_[id].caller.empty() && parking_ < kParkedAtOnce) {
+                    ++parking_;
+                    Send(phonecmd::kParkCall, id);
+                }
+            }
+        }
+    }
+
+    // The user's own call, on an appearance that has no call, once the phone has heard of it.
+    bool DialOnAFreeAppearance(const Site& site)
+    {
+        for (const int k : {1, 2}) {
+            const std::string appearance = CallAppearanceName(k);
+            if (std::none_of(atPhone_.begin(), atPhone_.end(),
+                             [&](const auto& entry) { return entry.second.appearance == appearance; })) {
+                Send(phonecmd::kDialCall, kOwnCall,
+                     {TextTag(phonetag::kAppearance, appearance), TextTag(phonetag::kNumber, "95551234")});
+                Follow(EventsSoFar(), site);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The site's calls: each handset and each outside caller on one call at most, none of the
+    // callers at the user's phone or parked, and every time of the site's present.
+    void ExpectTheSiteApart(const Site& site) const
+    {
+        std::set<std::string> parties;
+        for (const ActiveCall& call : site.activeCalls) {
+            EXPECT_TRUE(parties.insert(call.fromNumber).second) << call.fromNumber << " on two calls";
+            EXPECT_TRUE(parties.insert(call.toNumber).second) << call.toNumber << " on two calls";
+            EXPECT_FALSE(parked_.contains(call.fromNumber)) << call.fromNumber;
+            for (const auto& [id, atThePhone] : atPhone_)
+                EXPECT_NE(atThePhone.caller, call.fromNumber) << "call " << id;
+            EXPECT_GE(call.startTime, kStartTime);
+            EXPECT_LE(call.startTime, now_);
+        }
+        for (const QueuedCall& waiting : site.queuedCalls) {
+            EXPECT_GE(waiting.arrived, kStartTime);
+            EXPECT_LE(waiting.arrived, now_);
+        }
+    }
+
+    std::map<std::uint32_t, PhoneCall> atPhone_;
+    std::set<std::string> parked_;
+    std::size_t parking_ = 0;
+    std::size_t rung_ = 0;
+};
+
+TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppearance)
+{
+    Connect();
+    DemoLife life(server_, blf_, &link_, GetParam());
+    bool ownCallMade = false;
+    for (int step = 1; step <= kSteps; ++step) {
+        now_ += 3;
+        life.Step(now_);
+        const auto site = server_.CurrentSite();
+        Follow(EventsSoFar(), *site);
+        if (step >= kOwnCallFrom && !ownCallMade)
+            ownCallMade = DialOnAFreeAppearance(*site);
+        if (step == kOwnCallTo)
+            Send(phonecmd::kEndCall, kOwnCall);
+        ExpectTheSiteApart(*site);
+    }
+    EXPECT_TRUE(ownCallMade);
+    EXPECT_GT(rung_, 5u) << "the demo rings the user";
+    EXPECT_EQ(parked_.size(), kParkedAtOnce) << "the PC parked callers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoLifeSeedTest, ::testing::Values(1u, 7u, 2024u));
+
+}  // namespace
+}  // namespace dvsim::test
