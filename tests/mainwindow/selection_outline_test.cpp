@@ -157,8 +157,7 @@ protected:
         parked.parkedTime = static_cast<int>(std::time(nullptr));
         form_->PkgOrbs().UpdateBLFNodes({parked});
 
-        site_.Callbacks().NewCall(kOwnCall, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5,
-                                  std::time(nullptr));
+        site_.Callbacks().NewCall(kOwnCall, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5, std::time(nullptr));
         EXPECT_TRUE(QTest::qWaitFor([&] { return form_->MyCalls().FindCall(kOwnCall) != nullptr; }, kPatienceMs));
         return *form_;
     }
@@ -179,10 +178,10 @@ TEST_F(SelectionOutlineTest, EveryPanesSelectedRowIsOutlinedWhole)
     TMainForm& form = OpenFilled();
     ASSERT_TRUE(form.IsActive());
     const OutlinedPane panes[] = {
-        {"my_calls", FrameOf<TMyCallsFrame>()},     {"extensions", FrameOf<TPhoneExtsFrame>()},
-        {"attendants", FrameOf<TAutoAttsFrame>()},  {"orbits", FrameOf<TPkgOrbsFrame>()},
-        {"queues", FrameOf<TCallQsFrame>()},        {"monitors", FrameOf<TCallMonsFrame>()},
-        {"history", FrameOf<THistCallsFrame>()},    {"active_calls", FrameOf<TActCallsFrame>()},
+        {"my_calls", FrameOf<TMyCallsFrame>()},    {"extensions", FrameOf<TPhoneExtsFrame>()},
+        {"attendants", FrameOf<TAutoAttsFrame>()}, {"orbits", FrameOf<TPkgOrbsFrame>()},
+        {"queues", FrameOf<TCallQsFrame>()},       {"monitors", FrameOf<TCallMonsFrame>()},
+        {"history", FrameOf<THistCallsFrame>()},   {"active_calls", FrameOf<TActCallsFrame>()},
         {"favourites", FrameOf<TFavsFrame>()},
     };
     for (const OutlinedPane& pane : panes) {
