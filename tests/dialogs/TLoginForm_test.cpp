@@ -402,8 +402,8 @@ TEST_F(LoginFormTest, AFailureWithoutATextOfItsOwnStillSaysWhatHappened)
         if (c.user != nullptr)
             Part<QLineEdit>(form, "edUsername")->setText(QString::fromLatin1(c.user));
         ClickLogin();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == c.message; }, kPatienceMs)) << Message().toStdString();
-        ASSERT_TRUE(Settled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Message() == c.message; }, kPatienceMs)) << Message().toStdString();
+        EXPECT_TRUE(Settled());
         EXPECT_TRUE(Usable());
         EXPECT_EQ(FocusName(form), c.focus);
         EXPECT_EQ(!(*server_)->Requests().empty(), c.sent);

@@ -3,8 +3,10 @@
 // report must take the state (and its user's presence) that was reported before.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QListWidget>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,15 @@ namespace {
 using dvsim::U16Tlv;
 
 constexpr int kInUse = 2;  // the handset's busy-lamp state while on a call
+
+// A row's colour as a failure prints it, by its name (#rrggbb) instead of its bytes. A type of this
+// file's own: a PrintTo for QColor itself would have to be seen by every file of the program that
+// prints one.
+struct Colour {
+    QColor colour;
+    bool operator==(const Colour& other) const { return colour == other.colour; }
+};
+void PrintTo(const Colour& c, std::ostream* out) { *out << c.colour.name().toStdString(); }
 
 // The models and the router as the main window holds them, no favourite stored, the extensions
 // model filled, and the favourites pane shown.
@@ -108,16 +119,16 @@ TEST_F(FavsPaneKnownLampsTest, AnExtensionOnACallBeforeItIsTickedShowsBusyInTheP
         const FavPhoneExtsDispElem* row = FavRow(extension);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->GetPhoneExt().GetDisplayState(), PhoneExt::kInUse);
-        EXPECT_EQ(row->BackgroundColour(), look::ExtensionInUse());
-        EXPECT_EQ(row->BackgroundColour(),
-                  PhoneExtsDispElem::BackgroundColour(Directory(extension)->GetDisplayState()));
+        EXPECT_EQ(Colour{row->BackgroundColour()}, Colour{look::ExtensionInUse()});
+        EXPECT_EQ(Colour{row->BackgroundColour()},
+                  Colour{PhoneExtsDispElem::BackgroundColour(Directory(extension)->GetDisplayState())});
     }
     EXPECT_EQ(FavRow("305")->GetPhoneExt().GetPresence(), "Lunch");
     EXPECT_EQ(FavRow("305")->GetShownIcon(), 2);
 
     // The call ends: the next report reaches the favourites as a change.
     models_->router.RouteNodes({Decoded({{9, 0, 0, {U16Tlv(18, 305)}}})});
-    EXPECT_EQ(FavRow("305")->BackgroundColour(), look::ListRow());
+    EXPECT_EQ(Colour{FavRow("305")->BackgroundColour()}, Colour{look::ListRow()});
 }
 
 }  // namespace

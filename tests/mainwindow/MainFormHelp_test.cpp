@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "platform/WindowMessages.h"
 #include "tests/dialogs/LoginDialogsTestKit.h"
+#include "tests/mainwindow/ProcessThreads.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedTempFolder.h"
@@ -192,8 +195,13 @@ TEST(MainFormHelp, AFailureAfterTheWindowClosedOrWentShowsNothing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ReadAll(opener.Record()).empty(); }, kPatienceMs));
         if (deleted) {
             form.reset();
+            EXPECT_FALSE(HasThread("shell open")) << "the opener's watcher went with the window";
             opener.Let();
-            QTest::qWait(0);
+            QCoreApplication::sendPostedEvents();
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const QWidget* window) {
+                return window->objectName() == QStringLiteral("HelpNotOpenedBox");
+            }));
             continue;
         }
         form->close();

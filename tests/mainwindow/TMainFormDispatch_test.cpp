@@ -697,6 +697,30 @@ TEST_F(MainFormFullDiskTest, CallsTheDiskStillRefusesAtCloseAreCountedToTheUserA
     Disk().Free();
 }
 
+// Room comes back after calls ended on the full disk, and the close comes before the store's next
+// try and with no call of its own to end: its own last write takes the held records to the file.
+TEST_F(MainFormFullDiskTest, RecordsHeldForTheDiskReachTheFileAtTheCloseOnceThereIsRoom)
+{
+    if (!Disk().Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << Disk().Why();
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    AppKeyValStore settings;  // held for the run, as start-up holds it
+    ASSERT_EQ(form->MyCalls().Count(), 0u) << "no call ends at the close";
+    const std::size_t before = StoredLines();
+    Disk().Fill();
+    constexpr int kCalls = 200;
+    AddCalls(kCalls);
+    ASSERT_GT(HistCallsStore()->Unsaved().count, 0u) << "the disk took every call";
+    Disk().Free();
+
+    form->close();
+    EXPECT_EQ(HistCallsStore()->Unsaved().count, 0u);
+    EXPECT_EQ(StoredLines(), before + kCalls);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("HistLostAtCloseBox")), nullptr);
+}
+
 // The program's end (an ending signal) waits for nobody: what the close cannot save is logged and
 // written to standard error, and the window closes at once.
 TEST_F(MainFormFullDiskTest, AtTheProgramsEndWhatCannotBeSavedIsOnlyWrittenDownAndTheWindowCloses)

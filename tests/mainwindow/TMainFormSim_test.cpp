@@ -2,7 +2,6 @@
 // pane from a generated site, the switchboard shows the chosen tabs, the close takes everything
 // down in its order, and start-up failures show their message and leave nothing running or half
 // written.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -32,6 +31,7 @@
 #include "pc_clients/dorvane/presentation/mainwindow/MainFormLayout.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "tests/mainwindow/MainWindowSite.h"
+#include "tests/mainwindow/ProcessThreads.h"
 #include "tests/mainwindow/TestPanes.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/LogLines.h"
@@ -39,29 +39,6 @@
 namespace {
 
 using namespace SWBTABOPTS;
-
-// The names of the process's threads now.
-std::vector<std::string> ThreadNames()
-{
-    std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    closedir(tasks);
-    return names;
-}
-
-bool HasThread(const std::string& prefix)
-{
-    const auto names = ThreadNames();
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
-}
 
 std::size_t IndexOf(const Journal& journal, const std::string& entry)
 {

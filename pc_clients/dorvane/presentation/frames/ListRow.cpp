@@ -1,8 +1,6 @@
 #include "pc_clients/dorvane/presentation/frames/ListRow.h"
 
 #include <QPainter>
-#include <QPen>
-#include <QPolygon>
 #include <numeric>
 
 #include "pc_clients/common/localization/DisplayText.h"
@@ -10,6 +8,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
+#include "pc_clients/dorvane/presentation/gui/Border.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 
 ListRow::ListRow(ListRowHost& host, int height) : host_(host), height_(height), colour_(look::ListRow()) {}
@@ -55,19 +54,12 @@ void ListRow::Paint(QPainter& painter) const
     painter.setPen(Qt::black);
     PaintContent(painter);
     if (selected_) {
-        QPen pen(look::SelectionOutline(), look::kSelectionOutlineWidth);
-        painter.setPen(pen);
-        const std::vector<QPoint> outline = Outline();
-        painter.drawPolyline(outline.data(), static_cast<int>(outline.size()));
+        // Rows and columns of whole pixels inside the row: a two-pixel pen straddles its line, so
+        // on the row's edge half of it falls outside the clip, and any slant shows as a step.
+        Border(QRect(0, 0, width_, height_), Border::kAllSides, look::kSelectionOutlineWidth, look::SelectionOutline())
+            .Draw(painter);
     }
     painter.restore();
-}
-
-std::vector<QPoint> ListRow::Outline() const
-{
-    const int w = width_;
-    const int h = height_;
-    return {{0, 0}, {1, h - 1}, {w - 1, h - 1}, {w - 1, 1}, {0, 0}};
 }
 
 void ListRow::Select()

@@ -28,7 +28,8 @@ protected:
 
 // One painted row of a list pane: the base of every pane's row class (PhoneExtsDispElem and the
 // others). A row shows one model element, which it does not own, as a filled rectangle with the
-// pane's cells and pictures and, while selected, the two-pixel selection outline. The frame
+// pane's cells and pictures and, while selected, the selection outline: the row's outermost two
+// pixels on every side, each edge one straight line whatever the row's width. The frame
 // paints it on its background (a row is not a widget) and hands it the user's actions; rows go
 // to the frame's pool when the list is rebuilt and take another element from there.
 //
@@ -70,8 +71,6 @@ public:
     // Fill, the pane's content, then the outline when selected; the painter's origin is the
     // frame's, and the row draws at its own place, clipped to it.
     void Paint(QPainter& painter) const;
-    // The five points of the outline: (0,0), (1,H-1), (W-1,H-1), (W-1,1), (0,0), row coordinates.
-    std::vector<QPoint> Outline() const;
 
     // Selection through the phone commander, with the host's owner kind and the element's id.
     // Select does nothing when already selected, Deselect nothing when not.
