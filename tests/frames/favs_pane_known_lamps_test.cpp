@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
-#include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
 #include "pc_clients/dorvane/presentation/frames/PhoneExtsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/directory/DecodedBLFRecords.h"
 #include "tests/favorites/FavsTestEnv.h"
+#include "tests/frames/FavsDialogTicks.h"
 #include "tests/routing/RoutedModels.h"
 #include "tests/support_qt/Artefacts.h"
 
@@ -103,15 +103,7 @@ TEST_F(FavsPaneKnownLampsTest, AnExtensionOnACallBeforeItIsTickedShowsBusyInTheP
     ASSERT_EQ(Directory("305")->GetDisplayState(), PhoneExt::kInUse);
     ASSERT_EQ(frame_.GetRowCount(), 0);
 
-    TFavsSelForm form(nullptr);
-    form.show();
-    for (const char* text : {"201 Desk 7", "305 Dora"}) {
-        const auto found = form.SysExtsList()->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text;
-        found.front()->setCheckState(Qt::Checked);
-    }
-    form.btnOKClick();
-    ASSERT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_NO_FATAL_FAILURE(TickAndAccept({"201 Desk 7", "305 Dora"}));
     SaveArtefact(frame_, "favs_pane_known_lamps");
 
     for (const char* extension : {"201", "305"}) {

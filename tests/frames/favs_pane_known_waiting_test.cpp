@@ -10,12 +10,12 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
-#include "pc_clients/dorvane/presentation/dialogs/TFavsSelForm.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/directory/DecodedBLFRecords.h"
 #include "tests/favorites/FavsTestEnv.h"
+#include "tests/frames/FavsDialogTicks.h"
 #include "tests/routing/RoutedModels.h"
 #include "tests/support_qt/Artefacts.h"
 #include "tools/sim/SiteActivity.h"
@@ -96,15 +96,7 @@ TEST_F(FavsPaneKnownWaitingTest, AQueueAndAMonitorTickedWhileCallsWaitShowThemIn
     ASSERT_EQ(monitors_.list.front()->GetWaitingCount(), 2);
     ASSERT_EQ(frame_.GetRowCount(), 0);
 
-    TFavsSelForm form(nullptr);
-    form.show();
-    for (const char* text : {"Sales", "Lobby"}) {
-        const auto found = form.SysExtsList()->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text;
-        found.front()->setCheckState(Qt::Checked);
-    }
-    form.btnOKClick();
-    ASSERT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_NO_FATAL_FAILURE(TickAndAccept({"Sales", "Lobby"}));
     SaveArtefact(frame_, "favs_pane_known_waiting");
 
     FavsMgr& manager = FavsMgr::Instance();

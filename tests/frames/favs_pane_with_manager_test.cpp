@@ -14,6 +14,7 @@
 #include "pc_clients/dorvane/presentation/frames/FavsDispElem.h"
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "tests/favorites/FavsTestEnv.h"
+#include "tests/frames/FavsDialogTicks.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -54,13 +55,6 @@ protected:
         return rows;
     }
 
-    static void Untick(TFavsSelForm& form, const QString& text)
-    {
-        const auto found = form.SysExtsList()->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        found.front()->setCheckState(Qt::Unchecked);
-    }
-
     TFavsFrame frame_{nullptr};
     std::unique_ptr<FavsMaster> model_;
 };
@@ -74,8 +68,8 @@ TEST_F(FavsPaneWithManagerTest, UntickingAShownFavouriteRelistsThePaneAtOk)
 
     TFavsSelForm form(nullptr);
     form.show();
-    Untick(form, "202 Carl");
-    Untick(form, "Sales");
+    SetTick(form, "202 Carl", Qt::Unchecked);
+    SetTick(form, "Sales", Qt::Unchecked);
     form.btnOKClick();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(Rows(), Strings{"203 Dee"});
@@ -93,7 +87,7 @@ TEST_F(FavsPaneWithManagerTest, AFailedSaveStillRelistsThePaneSoItsTimerReadsNoD
     Open();
     TFavsSelForm form(nullptr);
     form.show();
-    Untick(form, "Sales");
+    SetTick(form, "Sales", Qt::Unchecked);
     // favorites.xml replaced by a folder with something in it: no save can replace it.
     const std::filesystem::path path = home_.File("favorites.xml");
     std::filesystem::remove(path);
