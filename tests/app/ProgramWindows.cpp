@@ -42,7 +42,7 @@ public:
         const auto length = static_cast<std::uint16_t>(std::strlen(name));
         const auto reply =
             Own(xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, length, name), nullptr));
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     // The window's property as bytes; empty when it has none.
@@ -60,8 +60,8 @@ public:
     // that follows the pointer during a drag) carries the program's name as its title too.
     bool Shown(xcb_window_t window, bool managed) const
     {
-        const auto reply = Own(
-            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        const auto reply =
+            Own(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
         return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE && (reply->override_redirect == 0) == managed;
     }
 
@@ -157,8 +157,8 @@ bool AskWindowToClose(pid_t pid, const std::string& title)
     request.data.data32[1] = XCB_CURRENT_TIME;
     // Checked, so that the server has taken the request before the connection goes: a request
     // still unread when its client disconnects may be dropped.
-    const auto error = Own(xcb_request_check(
-        x.Get(), xcb_send_event_checked(x.Get(), 0, request.window, XCB_EVENT_MASK_NO_EVENT,
-                                        reinterpret_cast<const char*>(&request))));
+    const auto error =
+        Own(xcb_request_check(x.Get(), xcb_send_event_checked(x.Get(), 0, request.window, XCB_EVENT_MASK_NO_EVENT,
+                                                              reinterpret_cast<const char*>(&request))));
     return !error;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The program's top-level windows on the tests' X server, which has no window manager: found by
 // the process and the title they show, among the windows a window manager would manage; which one
-// has the keyboard; where a drag's picture stands; and asked to close as a window manager asks when the user clicks a window's
-// close box (WM_DELETE_WINDOW in a WM_PROTOCOLS message). Each call connects to the display the
-// process runs on. Test thread only.
+// has the keyboard; where a drag's picture stands; and asked to close as a window manager asks when the user clicks a
+// window's close box (WM_DELETE_WINDOW in a WM_PROTOCOLS message). Each call connects to the display the process runs
+// on. Test thread only.
 #include <sys/types.h>
 
 #include <cstdint>
