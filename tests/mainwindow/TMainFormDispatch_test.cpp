@@ -687,10 +687,15 @@ TEST_F(MainFormFullDiskTest, CallsTheDiskStillRefusesAtCloseAreCountedToTheUserA
         << terminal;
     SaveArtefact(*box, QStringLiteral("main_window_history_lost_at_close"));
 
-    // The settings did not fit either: the window closes once both are read.
-    auto* settingsBox = form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox"));
-    ASSERT_NE(settingsBox, nullptr);
+    // The settings did not fit either: their box comes once the first is read, alone, and the
+    // window closes once both are read.
+    EXPECT_EQ(form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox")), nullptr);
     box->accept();
+    QMessageBox* settingsBox = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settingsBox = form->findChild<QMessageBox*>(QStringLiteral("SettingsNotSavedBox"))) != nullptr; },
+        kPatienceMs));
+    EXPECT_TRUE(settingsBox->isVisible());
     EXPECT_TRUE(form->isVisible());
     settingsBox->accept();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kPatienceMs)) << "then it closes";

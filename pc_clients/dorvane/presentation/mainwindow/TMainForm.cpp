@@ -117,6 +117,13 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    // A call drag put the close off: only the close itself learns what it could not save (the calls
+    // it ends included), so the window stays until it has run and then closes again to tell it.
+    if (!closed_) {
+        event->ignore();
+        MyCallsDragObj::CancelThen(this, [this] { close(); });
+        return;
+    }
     if (notSavedToldAtClose()) {
         event->ignore();
         return;

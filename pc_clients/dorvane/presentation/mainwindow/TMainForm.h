@@ -8,8 +8,9 @@
 // has come registers for every worker report, builds the panes, starts the busy-lamp client and
 // fills the models; FormClose (the close event, once) takes it all down
 // again in order. A failure in FormShow shows its message and closes the window, which ends the
-// program (as a failed start: StartFailure). The close says what it could not save: in boxes for
-// a close the user asked for, in the log and on standard error at the program's end by a signal.
+// program (as a failed start: StartFailure). The close says what it could not save: in boxes, one
+// at a time, for a close the user asked for, in the log and on standard error always; a close that
+// a call drag put off says it once the drag has ended and the close has run.
 //
 // Worker reports arrive as window messages on the GUI thread and go to DispatchWorkerMessage
 // (TMainFormDispatch.cpp); every report that carries a record is ignored while the active flag is
@@ -196,7 +197,7 @@ private:
     void runStartSteps();
     void failStart(const std::string& text, const std::string& caption);
     // Saves the settings and says what the close could not save (TMainFormCloseNotices.cpp); true
-    // when boxes tell the user, after which the window closes.
+    // when boxes tell the user, after which the window closes. Only after FormClose has run.
     bool notSavedToldAtClose();
     void closeChildDialogs();
     // The hand-point cursor of a pending transfer, or the default one.
@@ -297,7 +298,6 @@ private:
     bool closed_ = false;
     bool closeNoticesDone_ = false;
     bool closingForProgramEnd_ = false;
-    int openCloseNotices_ = 0;
     // The history records the disk still refused when the window took its last chance to write them.
     HistUnsaved histLeftUnsaved_;
     std::string startFailure_;
