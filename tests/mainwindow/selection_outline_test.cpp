@@ -1,6 +1,7 @@
-// The selected row of every list pane of the program's own main window, filled from a simulated
-// site, carries its outline whole: each edge is a straight band of the outline colour two pixels
-// deep from the row's one corner to the other, whatever the row's width and the cells under it.
+// The selected row of every list pane of the program's own main window whose rows can be selected
+// (the ACD agents' rows only show, the outside lines are keys), filled from a simulated site,
+// carries its outline whole: each edge is a straight band of the outline colour two pixels deep
+// from the row's one corner to the other, whatever the row's width and the cells under it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -169,6 +170,26 @@ protected:
             form.Switchboard()->SelectTab(tab);
     }
 
+    // Shows the pane, selects its first row with a click and grabs it (saved as a screenshot):
+    // where its outline is not whole, or why there is no outline to look at.
+    std::string FirstRowOutlineBreaks(TMainForm& form, const OutlinedPane& pane)
+    {
+        ListFrame* frame = pane.frame(form);
+        if (frame == nullptr)
+            return "no such pane";
+        Show(form, *frame);
+        if (!frame->isVisible() || frame->GetRowCount() == 0)
+            return "no row shown";
+        frame->ClickAt(frame->GetRow(0).GetRect().center());
+        if (!frame->GetRow(0).IsSelected())
+            return "the row is not selected";
+        const QImage canvas = frame->GetCanvas()->grab().toImage();
+        SaveArtefact(*frame, QStringLiteral("selection_outline_") + QLatin1String(pane.name));
+        const std::string breaks = OutlineBreaks(canvas, frame->GetRow(0).GetRect());
+        frame->ClearSelection();
+        return breaks;
+    }
+
     MainWindowSite site_;
     std::unique_ptr<TMainForm> form_;
 };
@@ -186,17 +207,7 @@ TEST_F(SelectionOutlineTest, EveryPanesSelectedRowIsOutlinedWhole)
     };
     for (const OutlinedPane& pane : panes) {
         SCOPED_TRACE(pane.name);
-        ListFrame* frame = pane.frame(form);
-        ASSERT_NE(frame, nullptr);
-        Show(form, *frame);
-        ASSERT_TRUE(frame->isVisible());
-        ASSERT_GT(frame->GetRowCount(), 0);
-        frame->ClickAt(frame->GetRow(0).GetRect().center());
-        ASSERT_TRUE(frame->GetRow(0).IsSelected());
-        const QImage canvas = frame->GetCanvas()->grab().toImage();
-        SaveArtefact(*frame, QStringLiteral("selection_outline_") + QLatin1String(pane.name));
-        EXPECT_EQ(OutlineBreaks(canvas, frame->GetRow(0).GetRect()), "");
-        frame->ClearSelection();
+        EXPECT_EQ(FirstRowOutlineBreaks(form, pane), "");
     }
 }
 
