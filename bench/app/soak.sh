@@ -42,7 +42,8 @@ printf '%s\r\n' user1 "$empty" "$address" "$empty" "$empty" local "$empty" \
 printf 'CallRecDir: %s\r\n' "$out/RecordedCalls" > "$out/data/Velmora/Dorvane/config.ini"
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# -noreset: a server that resets as its last client leaves refuses one connecting meanwhile.
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 pids=($!)
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null || true' EXIT
 export DISPLAY=$display

@@ -36,7 +36,10 @@ protected:
     {
         x_.WriteLoginInfo(site.User().name, site.Address());
         const pid_t pid = x_.Start(arguments);
-        EXPECT_TRUE(x_.WaitForWindow(pid, kPatience)) << "no login dialog";
+        EXPECT_TRUE(x_.WaitForWindow(pid, kPatience))
+            << "no login dialog; the program " << (ProgramUnderXvfb::Running(pid) ? "runs" : "has ended")
+            << "; its log:\n"
+            << x_.Log();
         // Every test shows its own login; the test cases run at once, each keeps its own picture.
         EXPECT_TRUE(x_.Screenshot(std::string("program_login_") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/WaitUntil.h"
@@ -43,7 +45,11 @@ ProgramUnderXvfb::ProgramUnderXvfb()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, displayPipe[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+    // -noreset: by default the server resets whenever its last client leaves (an xdotool call, a
+    // program that ended), and a client connecting meanwhile is refused, which under load is
+    // a program that "could not connect to display" now and then.
+    std::vector<std::string> words = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                      "1280x800x24", "-nolisten",  "tcp", "-noreset"};
     const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, argv(words).data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(displayPipe[1]);
@@ -153,7 +159,11 @@ pid_t ProgramUnderXvfb::spawn(const std::string& program, const std::vector<std:
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv(words).data(), argv(env).data());
     posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    if (spawned != 0) {
+        errno = spawned;
+        return -1;
+    }
+    return pid;
 }
 
 pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
@@ -164,8 +174,18 @@ pid_t ProgramUnderXvfb::Start(const std::vector<std::string>& arguments)
 pid_t ProgramUnderXvfb::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
     const pid_t pid = spawn(program, arguments);
+    // A pid of -1 handed on would signal every process there is: the test ends here instead.
+    if (pid <= 0)
+        throw std::runtime_error(program + " could not be started: " + std::strerror(errno));
     started_.push_back(pid);
     return pid;
+}
+
+bool ProgramUnderXvfb::Running(pid_t pid)
+{
+    // Looked at, not reaped: WaitExit still collects the status.
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 int ProgramUnderXvfb::WaitExit(pid_t pid, std::chrono::milliseconds patience)
@@ -237,7 +257,14 @@ std::vector<std::string> ProgramUnderXvfb::WindowTitles(pid_t pid) const
 
 bool ProgramUnderXvfb::WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const
 {
-    return WaitFor([&] { return Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0; }, patience);
+    bool shown = false;
+    WaitFor(
+        [&] {
+            shown = Xdo({"search", "--onlyvisible", "--pid", std::to_string(pid)}) == 0;
+            return shown || !Running(pid);
+        },
+        patience);
+    return shown;
 }
 
 int ProgramUnderXvfb::ClickAt(int x, int y) const

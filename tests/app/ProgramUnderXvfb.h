@@ -39,10 +39,12 @@ public:
     // test clicks stay put.
     void PlaceMainWindow(int width, int height) const;
 
-    // Starts dorvane with the arguments; its pid.
+    // Starts dorvane with the arguments; its pid. Throws when it cannot be started.
     pid_t Start(const std::vector<std::string>& arguments = {});
     // Starts the program at the path instead (an installed copy, say); its pid.
     pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments = {});
+    // True while the started process has not ended.
+    static bool Running(pid_t pid);
     // Waits for the process's end: its exit status, or -1 when it did not end in time.
     static int WaitExit(pid_t pid, std::chrono::milliseconds patience);
     // True once the log holds the text (polled until the patience runs out).
@@ -50,7 +52,7 @@ public:
     // True once the condition holds (polled until the patience runs out).
     static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience);
     std::string Log() const;
-    // True once a visible window of the process exists.
+    // True once a visible window of the process exists; false at once when the process ends.
     bool WaitForWindow(pid_t pid, std::chrono::milliseconds patience) const;
     // xdotool with the arguments, on this display; its exit status.
     int Xdo(const std::vector<std::string>& arguments) const;
@@ -75,6 +77,7 @@ public:
 
 private:
     // outputFd, when given, becomes the child's standard output; its error output is then dropped.
+    // The child's pid, or -1 with errno set.
     pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, int outputFd = -1) const;
     // What xdotool with the arguments printed, on this display.
     std::string XdoOutput(const std::vector<std::string>& arguments) const;

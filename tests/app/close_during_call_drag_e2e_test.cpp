@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,18 @@ std::string FullBlocksOfHistory()
 }
 
 // What the program writes to standard error, which it shares with the test: taken from the
-// program's start until Take, or until the end of the test.
+// program's start until Take, or until the end of the test; a test that failed before taking it
+// shows it, as it may say why.
 class ProgramErrors {
 public:
     ProgramErrors() { testing::internal::CaptureStderr(); }
     ~ProgramErrors()
     {
-        if (!taken_)
-            testing::internal::GetCapturedStderr();
+        if (taken_)
+            return;
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (testing::Test::HasFailure())
+            std::cerr << "the program's standard error:\n" << told;
     }
     ProgramErrors(const ProgramErrors&) = delete;
     ProgramErrors& operator=(const ProgramErrors&) = delete;
@@ -78,28 +83,29 @@ protected:
         x_.PlaceMainWindow(kWindowWidth, kWindowHeight);
     }
 
-    // The program started, a call ringing in its my-calls pane and dragged from there, held over
-    // the window, and the disk full; its pid.
-    pid_t DragARingingCallOnAFullDisk()
+    // Starts the program, rings a call in its my-calls pane, drags it from there and holds it over
+    // the window, and fills the disk; pid is the program's. Stops at the first failure, as every
+    // later step would wait its whole patience.
+    void DragARingingCallOnAFullDisk(pid_t& pid)
     {
-        const pid_t pid = StartAndLogIn(site_);
-        EXPECT_TRUE(x_.WaitForLog("the main window has started", kPatience)) << x_.Log();
-        EXPECT_TRUE(site_.UserPhone().Ring(0x00E20070, "ca1", "5550142", "Nora Quist"));
-        EXPECT_TRUE(x_.WaitForLog("Nora Quist(5550142)", kPatience)) << x_.Log();
-        EXPECT_EQ(x_.PressAt(kMyCallsFirstRow.x, kMyCallsFirstRow.y), 0);
+        pid = StartAndLogIn(site_);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(x_.WaitForLog("the main window has started", kPatience)) << x_.Log();
+        ASSERT_TRUE(site_.UserPhone().Ring(0x00E20070, "ca1", "5550142", "Nora Quist"));
+        ASSERT_TRUE(x_.WaitForLog("Nora Quist(5550142)", kPatience)) << x_.Log();
+        ASSERT_EQ(x_.PressAt(kMyCallsFirstRow.x, kMyCallsFirstRow.y), 0);
         for (int step = 1; step <= 6; ++step)
             x_.MoveTo(kMyCallsFirstRow.x + 40 * step, kMyCallsFirstRow.y + 5 * step);
         // The drag runs once its picture follows the pointer: only then does a close meet it.
         std::vector<ScreenPlace> picture;
-        EXPECT_TRUE(ProgramUnderXvfb::WaitFor([&] { return !(picture = DragPictures(pid)).empty(); }, kPatience))
+        ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return !(picture = DragPictures(pid)).empty(); }, kPatience))
             << "no drag picture";
         x_.MoveTo(kMyCallsFirstRow.x + 280, kMyCallsFirstRow.y + 40);
-        EXPECT_TRUE(ProgramUnderXvfb::WaitFor([&] { return DragPictures(pid) != picture; }, kPatience))
+        ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return DragPictures(pid) != picture; }, kPatience))
             << "the drag picture stays put";
         EXPECT_TRUE(x_.Screenshot(std::string("close_during_drag_") +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name()));
         disk_.Fill();
-        return pid;
     }
 
     // The close notices shown now, the top one last.
@@ -120,7 +126,8 @@ protected:
 TEST_F(CloseDuringCallDragTest, AnEndingSignalTellsTheCallTheDeferredCloseCouldNotSave)
 {
     ProgramErrors errors;
-    const pid_t pid = DragARingingCallOnAFullDisk();
+    pid_t pid = -1;
+    ASSERT_NO_FATAL_FAILURE(DragARingingCallOnAFullDisk(pid));
     kill(pid, SIGTERM);
     EXPECT_EQ(ProgramUnderXvfb::WaitExit(pid, kPatience), 0) << "ended, sanitizers quiet";
     const std::string told = errors.Take();
@@ -137,7 +144,8 @@ TEST_F(CloseDuringCallDragTest, AnEndingSignalTellsTheCallTheDeferredCloseCouldN
 TEST_F(CloseDuringCallDragTest, TheCloseBoxTellsTheCallTheDeferredCloseCouldNotSaveInBoxesTheKeyboardAnswers)
 {
     ProgramErrors errors;
-    const pid_t pid = DragARingingCallOnAFullDisk();
+    pid_t pid = -1;
+    ASSERT_NO_FATAL_FAILURE(DragARingingCallOnAFullDisk(pid));
     ASSERT_TRUE(AskWindowToClose(pid, kMainWindowTitle));
     ASSERT_TRUE(ProgramUnderXvfb::WaitFor([&] { return !Notices(pid).empty(); }, kPatience)) << "no notice";
     x_.Release();
