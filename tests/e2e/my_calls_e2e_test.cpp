@@ -22,6 +22,7 @@
 #include "pc_clients/common/utilities/FileUtils.h"
 #include "pc_clients/common/utilities/SiteKey.h"
 #include "pc_clients/dorvane/blf/BLFNCListener.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
@@ -325,7 +326,7 @@ protected:
     PhoneControl control_;
     // Held as start-up holds it; outlives the calls on its stack.
     PhoneCtrlCmdr commander_;
-    std::atomic<std::int64_t> now_{MyCall::SystemClock()};
+    std::atomic<std::int64_t> now_{PcClocks::SystemCalendar()};
     std::unique_ptr<MainWindowStandIn> window_;
     std::unique_ptr<BLFNCListener> blfClient_;
     std::unique_ptr<dvsim::BlfServer> blfServer_;

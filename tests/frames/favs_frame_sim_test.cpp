@@ -14,6 +14,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
@@ -123,7 +124,7 @@ TEST_F(FavsFrameSimTest, AnOwnCallDroppedOnAFavouriteExtensionIsBlindTransferred
     report.appearanceId = "ca1";
     report.callerName = "Dana";
     report.callerNumber = "305";
-    report.time = MyCall::SystemClock();
+    report.time = PcClocks::SystemCalendar();
     auto call = std::make_unique<MyCall>(report, nullptr);
     commander_->AddCmdParam(call.get(), kOwnerMyCalls, call->GetID());
 

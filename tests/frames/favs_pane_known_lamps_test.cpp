@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QListWidget>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,12 +12,10 @@
 #include "pc_clients/dorvane/blf/BLFUserInfo.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
 #include "pc_clients/dorvane/presentation/frames/PhoneExtsDispElem.h"
-#include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/directory/DecodedBLFRecords.h"
-#include "tests/favorites/FavsTestEnv.h"
 #include "tests/frames/FavsDialogTicks.h"
-#include "tests/routing/RoutedModels.h"
+#include "tests/frames/FavsPaneTest.h"
 #include "tests/support_qt/Artefacts.h"
 
 namespace {
@@ -36,14 +33,11 @@ struct Colour {
 };
 void PrintTo(const Colour& c, std::ostream* out) { *out << c.colour.name().toStdString(); }
 
-// The models and the router as the main window holds them, no favourite stored, the extensions
-// model filled, and the favourites pane shown.
-class FavsPaneKnownLampsTest : public FavsTest {
+// The extensions model filled, and the favourites pane shown.
+class FavsPaneKnownLampsTest : public FavsPaneTest {
 protected:
     FavsPaneKnownLampsTest()
     {
-        LoadDirectory();
-        models_ = std::make_unique<RoutedModels>();
         std::vector<const CfgHandset*> handsets;
         std::vector<const CfgHDHandset*> hdHandsets;
         std::vector<const CfgExtension*> extensions;
@@ -51,18 +45,7 @@ protected:
         EXPECT_TRUE(config_->GetHandsets(handsets) && config_->GetHDHandsets(hdHandsets) &&
                     config_->GetExtensions(extensions) && config_->GetSpeedDials(speedDials));
         models_->phoneExts.Populate(handsets, hdHandsets, extensions, speedDials);
-        frame_.resize(420, 300);
-        frame_.Start();
-        models_->favs.AddViewer(&frame_);
-        models_->favs.Refresh();
-    }
-
-    ~FavsPaneKnownLampsTest() override
-    {
-        models_->favs.RemoveViewer(&frame_);
-        frame_.Stop();
-        models_->favs.Clear();
-        models_.reset();
+        ShowPane();
     }
 
     // The extension as the extensions pane's model shows it; null when it shows it nowhere.
@@ -85,9 +68,6 @@ protected:
         }
         return nullptr;
     }
-
-    TFavsFrame frame_{nullptr};
-    std::unique_ptr<RoutedModels> models_;
 };
 
 TEST_F(FavsPaneKnownLampsTest, AnExtensionOnACallBeforeItIsTickedShowsBusyInThePaneAtOnce)

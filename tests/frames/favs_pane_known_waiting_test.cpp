@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallMon.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 #include "pc_clients/dorvane/presentation/frames/FavDispElems.h"
-#include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/directory/DecodedBLFRecords.h"
-#include "tests/favorites/FavsTestEnv.h"
 #include "tests/frames/FavsDialogTicks.h"
-#include "tests/routing/RoutedModels.h"
+#include "tests/frames/FavsPaneTest.h"
 #include "tests/support_qt/Artefacts.h"
 #include "tools/sim/SiteActivity.h"
 
@@ -33,14 +30,11 @@ struct MonitorsShown : CallMonsViewer {
     std::vector<CallMon*> list;
 };
 
-// The models and the router as the main window holds them, no favourite stored, the queues and
-// monitors models filled, and the favourites pane shown.
-class FavsPaneKnownWaitingTest : public FavsTest {
+// The queues and monitors models filled, and the favourites pane shown.
+class FavsPaneKnownWaitingTest : public FavsPaneTest {
 protected:
     FavsPaneKnownWaitingTest()
     {
-        LoadDirectory();
-        models_ = std::make_unique<RoutedModels>();
         std::vector<const CfgCallQueue*> queues;
         std::vector<const CfgCallMonitor*> monitors;
         EXPECT_TRUE(config_->GetCallQueues(queues) && config_->GetCallMonitors(monitors));
@@ -48,20 +42,10 @@ protected:
         models_->callMons.AddViewer(&monitors_);
         models_->callMons.Populate(monitors);
         site_.callQueues.push_back({kSales, "Sales", "*71", "600"});
-        frame_.resize(420, 300);
-        frame_.Start();
-        models_->favs.AddViewer(&frame_);
-        models_->favs.Refresh();
+        ShowPane();
     }
 
-    ~FavsPaneKnownWaitingTest() override
-    {
-        models_->favs.RemoveViewer(&frame_);
-        frame_.Stop();
-        models_->favs.Clear();
-        models_->callMons.RemoveViewer(&monitors_);
-        models_.reset();
-    }
+    ~FavsPaneKnownWaitingTest() override { models_->callMons.RemoveViewer(&monitors_); }
 
     // The simulated site's queue node and the monitor node with this many calls, as the client
     // decodes them, through the router.
@@ -80,8 +64,6 @@ protected:
 
     dvsim::Site site_;
     MonitorsShown monitors_;
-    TFavsFrame frame_{nullptr};
-    std::unique_ptr<RoutedModels> models_;
 };
 
 TEST_F(FavsPaneKnownWaitingTest, AQueueAndAMonitorTickedWhileCallsWaitShowThemInThePaneAtOnce)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
@@ -75,7 +76,7 @@ TEST_F(PhoneExtsTransferSimTest, AnOwnCallDroppedOnAnExtensionRowIsBlindTransfer
     report.appearanceId = "ca1";
     report.callerName = "Dana";
     report.callerNumber = "305";
-    report.time = MyCall::SystemClock();
+    report.time = PcClocks::SystemCalendar();
     auto call = std::make_unique<MyCall>(report, nullptr);
     commander_->AddCmdParam(call.get(), kOwnerMyCalls, call->GetID());
 

@@ -58,10 +58,10 @@ public:
     };
 
     // A phone call. The callback (may be null) hears of the end of a recording.
-    MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks = SystemClocks());
+    MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks = PcClocks::System());
     // A call parked in an orbit; the park time is on the server's clock.
     MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
-           std::int64_t parkTime, Clocks clocks = SystemClocks());
+           std::int64_t parkTime, Clocks clocks = PcClocks::System());
     // Stops and reports the recording, then enters the history when the call belongs there.
     ~MyCall() override;
     MyCall(const MyCall&) = delete;
@@ -141,11 +141,6 @@ public:
     bool HasCapture() const { return capture_ != nullptr; }
     // The port the recording receives the phone's audio on; -1 without a recording.
     int RecordingPort() const;
-
-    // The calendar's seconds since 1970.
-    static std::int64_t SystemClock() { return PcClocks::SystemCalendar(); }
-    // The calendar, and the system's clock that never steps and counts a sleep.
-    static Clocks SystemClocks() { return PcClocks::System(); }
 
 private:
     // Logs the failure line and returns false.

@@ -9,6 +9,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 
 class BLFNodeInfo;
 struct CfgParkingOrbit;
@@ -23,7 +24,7 @@ struct CfgParkingOrbit;
 class MyCallsMaster {
 public:
     // Reads the own extensions from the station configuration.
-    explicit MyCallsMaster(MyCall::Clocks clocks = MyCall::SystemClocks());
+    explicit MyCallsMaster(MyCall::Clocks clocks = PcClocks::System());
     // Clears the list.
     ~MyCallsMaster();
     MyCallsMaster(const MyCallsMaster&) = delete;
