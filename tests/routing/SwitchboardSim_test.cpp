@@ -483,6 +483,31 @@ TEST_F(SwitchboardSimTest, ACallTransferredToAnotherHandsetRingsThere)
     EXPECT_EQ(link_.TransferredTo(kIncomingCall), other.number);
     ASSERT_TRUE(PumpUntil([&] { return link_.NodeState(other.nodeId).has_value(); }));
     EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kRinging);
+    // The system's active call rings there, between the caller and the handset, as long as the lamp.
+    const auto lastRecord = [&]() -> std::optional<ActCallBLF> {
+        for (auto call = systemCalls_.rbegin(); call != systemCalls_.rend(); ++call) {
+            if (call->callId == static_cast<int>(kIncomingCall))
+                return *call;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return lastRecord() && lastRecord()->number2 == other.number; }));
+    EXPECT_EQ(lastRecord()->number1, "5550007");
+    EXPECT_EQ(lastRecord()->name2, other.name);
+    EXPECT_EQ(lastRecord()->state, dvsim::callstate::kRinging);
+    EXPECT_TRUE(link_.RingsHandset(other.nodeId));
+
+    // The pickup takes it to the phone: the record of it ringing there ends with the lamp.
+    ASSERT_EQ(control_->DialCallAppearance(control_->NewCallId(), "station",
+                                           (site_.plans.callPickupPrefix + other.extension).c_str(), false, "", false),
+              0);
+    const auto picked = NewCallOn("station");
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(PumpUntilConnected(picked->callId));
+    EXPECT_EQ(callerIds_[picked->callId], "5550007");
+    ASSERT_TRUE(PumpUntil([&] { return lastRecord() && lastRecord()->state == 0; }));
+    EXPECT_EQ(link_.NodeState(other.nodeId)->state, dvsim::blfstate::kIdle);
+    EXPECT_FALSE(link_.RingsHandset(other.nodeId));
 }
 
 TEST_F(SwitchboardSimTest, AParkedCallIsPickedUpFromItsOrbit)

@@ -184,6 +184,17 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
 {
     Connect();
     DemoLife life(server_, blf_, &link_, GetParam());
+    // Calls the user left ringing at every other handset (transferred there): the demo's own
+    // calls stay off those handsets.
+    std::set<std::string> ringingThere;
+    for (std::size_t i = 1; i < site_.handsets.size(); i += 2) {
+        const Handset& handset = site_.handsets[i];
+        if (handset.nodeId == site_.users.front().handsets.front() || handset.extension.empty())
+            continue;
+        link_.RingHandset(handset.nodeId, "555" + std::to_string(9000 + i), "Transferred");
+        ringingThere.insert(handset.extension);
+    }
+    ASSERT_FALSE(ringingThere.empty());
     bool ownCallMade = false;
     for (int step = 1; step <= kSteps; ++step) {
         now_ += 3;
@@ -195,6 +206,10 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
         if (step == kOwnCallTo)
             Send(phonecmd::kEndCall, kOwnCall);
         ExpectTheSiteApart(*site);
+        for (const ActiveCall& call : site->activeCalls) {
+            EXPECT_FALSE(ringingThere.contains(call.fromNumber)) << call.fromNumber << " rings with a transfer";
+            EXPECT_FALSE(ringingThere.contains(call.toNumber)) << call.toNumber << " rings with a transfer";
+        }
     }
     EXPECT_TRUE(ownCallMade);
     EXPECT_GT(rung_, 5u) << "the demo rings the user";

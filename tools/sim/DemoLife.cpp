@@ -136,6 +136,11 @@ void DemoLife::Step(std::uint32_t serverTime)
     QueuesMove(serverTime);
 }
 
+bool DemoLife::Busy(const Site& site, const Handset& handset) const
+{
+    return OnACall(site, handset.extension) || (userLink_ != nullptr && userLink_->RingsHandset(handset.nodeId));
+}
+
 std::optional<CallParty> DemoLife::FreeCaller(const Site& site)
 {
     const std::size_t first = Pick(kCallers.size());
@@ -172,7 +177,7 @@ void DemoLife::ExtensionsTalk(std::uint32_t serverTime)
     std::vector<const Handset*> free;
     for (const Handset& handset : site->handsets) {
         if (!handset.extension.empty() && handset.blfTracked && !HasDeskPhone(handset) &&
-            !IsAgent(*site, handset.extension) && !OnACall(*site, handset.extension))
+            !IsAgent(*site, handset.extension) && !Busy(*site, handset))
             free.push_back(&handset);
     }
     if (free.size() < 2)
@@ -287,7 +292,7 @@ bool DemoLife::TakeQueueCall(const Site& site, const AcdAgent& agent, const std:
 {
     // An agent on a desk phone would need the call at its phone, which only its user makes.
     const Handset* handset = HandsetOf(site, agent.extension);
-    if (handset == nullptr || HasDeskPhone(*handset) || OnACall(site, agent.extension))
+    if (handset == nullptr || HasDeskPhone(*handset) || Busy(site, *handset))
         return false;
     const auto waiting = std::find_if(queues.begin(), queues.end(), [&](const AcdQueue* queue) {
         return std::any_of(site.queuedCalls.begin(), site.queuedCalls.end(),

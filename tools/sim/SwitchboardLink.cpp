@@ -189,6 +189,12 @@ void SwitchboardLink::RingHandset(NodeId handset, const std::string& number, con
     Publish();
 }
 
+bool SwitchboardLink::RingsHandset(NodeId handset) const
+{
+    std::lock_guard lock(mutex_);
+    return ringingHandsets_.contains(handset);
+}
+
 void SwitchboardLink::WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name)
 {
     std::lock_guard lock(mutex_);
@@ -292,6 +298,8 @@ std::optional<SwitchboardLink::Caller> SwitchboardLink::PickUp(const std::string
         if (!handset.extension.empty() && handset.extension == target && ringing != ringingHandsets_.end()) {
             const Caller caller = ringing->second;
             ringingHandsets_.erase(ringing);
+            // The call picked up is the phone's now: the system's record of it ringing there ends.
+            std::erase_if(transfersRinging_, [&](const auto& entry) { return entry.second.called == handset.nodeId; });
             return caller;
         }
     }
@@ -344,8 +352,13 @@ void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command)
             attendant_[callId] = call;
     }
     for (const Handset& handset : site_.handsets) {
-        if (handset.nodeId != handset_ && handset.number == *destination)
+        if (handset.nodeId != handset_ && handset.number == *destination) {
             ringingHandsets_[handset.nodeId] = call.caller;
+            Call ringing = call;
+            ringing.state = phonestate::kRinging;
+            ringing.called = handset.nodeId;
+            transfersRinging_[callId] = ringing;
+        }
     }
 }
 
@@ -473,6 +486,11 @@ void SwitchboardLink::SendCalls()
                                             [&](const AutoAttendant& a) { return a.number == number; });
         now.emplace(
             id, ActiveCall(id, call, number, attendant != site_.autoAttendants.end() ? attendant->description : ""));
+    }
+    for (const auto& [id, call] : transfersRinging_) {
+        const Handset* ringing = FindHandset(site_, call.called);
+        now.emplace(id, ActiveCall(id, call, ringing != nullptr ? ringing->number : "",
+                                   ringing != nullptr ? ringing->name : ""));
     }
     std::vector<BlfCallState> changed;
     for (const auto& [id, record] : now) {

@@ -11,7 +11,8 @@
 // that call: the new call gets the caller and becomes active.
 // A blind transfer to an auto attendant leaves the call with the attendant (still an active
 // call of the system); one to a monitor's number makes it wait there; one to another handset's
-// number rings there, until a pickup takes it.
+// number rings there, an active call of the system ringing at that handset, until a pickup takes
+// it.
 //
 // The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
 // reads what the calls did after each command, so a command the phone refuses moves no lamp.
@@ -76,6 +77,9 @@ public:
     void RingLine(NodeId line, const std::string& number, const std::string& name);
     // A call rings at another handset, until a pickup takes it.
     void RingHandset(NodeId handset, const std::string& number, const std::string& name);
+    // Whether a call rings at the other handset, as this link plays it: the rest of the site must
+    // leave that handset alone.
+    bool RingsHandset(NodeId handset) const;
     // A call arrives at the monitor and waits there.
     void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
 
@@ -145,6 +149,8 @@ private:
     std::map<std::uint32_t, Call> attendant_;  // calls left with an auto attendant, by call id
     std::map<NodeId, Caller> ringingLines_;
     std::map<NodeId, Caller> ringingHandsets_;
+    // Calls transferred to another handset (Call::called), ringing there, by call id.
+    std::map<std::uint32_t, Call> transfersRinging_;
     std::map<NodeId, std::vector<Caller>> waiting_;
     std::map<NodeId, Orbit> orbits_;
     std::map<std::uint32_t, std::string> transferredTo_;
