@@ -67,6 +67,7 @@ protected:
     std::vector<PhoneFrame> EventsSoFar()
     {
         std::vector<PhoneFrame> events;
+        commandsInFlight_ = false;
         EXPECT_TRUE(peer_->Send({phonecmd::kPing, {NumberTag(phonetag::kPingData, 1)}}));
         for (std::optional<PhoneFrame> frame = peer_->Next(); frame; frame = peer_->Next()) {
             if (frame->code == phoneevent::kPingResponse)
@@ -81,6 +82,7 @@ protected:
     {
         more.push_back(NumberTag(phonetag::kCallId, callId));
         EXPECT_TRUE(peer_->Send({command, more}));
+        commandsInFlight_ = true;
     }
 
     Site site_;
@@ -88,6 +90,8 @@ protected:
     BlfServer blf_;
     SwitchboardLink link_;
     std::uint32_t now_ = kStartTime;
+    // A command went to the phone since it last answered a ping.
+    bool commandsInFlight_ = false;
 };
 
 class DemoLifeSeedTest : public DemoLifeTest, public ::testing::WithParamInterface<std::uint32_t> {
@@ -205,6 +209,10 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
             ownCallMade = DialOnAFreeAppearance(*site);
         if (step == kOwnCallTo)
             Send(phonecmd::kEndCall, kOwnCall);
+        // The user's commands are done before the demo steps on: one still in flight could free an
+        // appearance the demo rings on before the phone says it is free.
+        while (commandsInFlight_)
+            Follow(EventsSoFar(), *site);
         ExpectTheSiteApart(*site);
         for (const ActiveCall& call : site->activeCalls) {
             EXPECT_FALSE(ringingThere.contains(call.fromNumber)) << call.fromNumber << " rings with a transfer";
