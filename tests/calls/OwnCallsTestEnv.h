@@ -35,16 +35,16 @@ protected:
     {
         return [this] { return now_; };
     }
-    // The calendar (now_), which the test may step, and a clock that never steps (steady_).
+    // The calendar (now_), which the test may step, and a clock that never steps (boot_).
     MyCall::Clocks SteppableClocks()
     {
-        return {[this] { return now_; }, [this] { return steady_; }};
+        return {[this] { return now_; }, [this] { return boot_; }};
     }
     // Time passes on both.
     void Pass(std::int64_t seconds)
     {
         now_ += seconds;
-        steady_ += seconds;
+        boot_ += seconds;
     }
 
     // A phone call made now, reported at the current time.
@@ -60,7 +60,7 @@ protected:
 
     std::int64_t now_ = kStart;
     // Like the system's: nowhere near the calendar.
-    std::int64_t steady_ = 86400;
+    std::int64_t boot_ = 86400;
     ScopedDataHome home_;
     ScopedDisplayTexts texts_;
     ScopedOwnStation station_;

@@ -7,13 +7,13 @@
 
 namespace {
 
-// The instance for one test, on a calendar and a steady clock the test moves.
+// The instance for one test, on a calendar and a boot clock the test moves.
 class ServerTimeDiffTest : public ::testing::Test {
 protected:
     ServerTimeDiffTest()
     {
         ServerTimeDiff::Initialize();
-        Diff().SetClocks({[this] { return pcNow_; }, [this] { return steady_; }});
+        Diff().SetClocks({[this] { return pcNow_; }, [this] { return boot_; }});
     }
     ~ServerTimeDiffTest() override { ServerTimeDiff::Uninitialize(); }
 
@@ -23,14 +23,14 @@ protected:
     void Pass(std::int64_t seconds)
     {
         pcNow_ += seconds;
-        steady_ += seconds;
+        boot_ += seconds;
     }
 
     // Past the year 2038, which a 32-bit time cannot hold.
     static constexpr std::int64_t kStart = 4'102'444'800;
     std::int64_t pcNow_ = kStart;
     // Like the system's: nowhere near the calendar.
-    std::int64_t steady_ = 86'400;
+    std::int64_t boot_ = 86'400;
 };
 
 TEST_F(ServerTimeDiffTest, TheReportedTimeIsTheServersAndGoesOnWithTheClock)
@@ -62,42 +62,42 @@ TEST_F(ServerTimeDiffTest, ServerTimeOfZeroIsNoTimeAndChangesNothing)
     EXPECT_EQ(Diff().Now(), kStart + 300);
 }
 
-// The calendar may be stepped by the system or the user, while the steady clock counts every
-// second that passes, the PC's sleep included: only the steady clock moves the server's time.
+// The calendar may be stepped by the system or the user, while the boot clock counts every
+// second that passes, the PC's sleep included: only the boot clock moves the server's time.
 TEST_F(ServerTimeDiffTest, OnlyTheSteadyClockMovesTheServersTime)
 {
     const struct {
         const char* what;
         std::int64_t calendar;  // how far the calendar moves
-        std::int64_t steady;    // how far the steady clock moves
+        std::int64_t boot;      // how far the boot clock moves
     } cases[] = {
         {"calendar stepped 2 h ahead", 7200, 0},
         {"calendar stepped 2 h back", -7200, 0},
         {"the PC slept an hour: both clocks count it", 3600, 3600},
-        {"an hour on the steady clock while the calendar stands still", 0, 3600},
+        {"an hour on the boot clock while the calendar stands still", 0, 3600},
     };
     for (const bool reported : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(reported ? "after a time report" : "before any time report");
-            Diff().SetClocks({[this] { return pcNow_; }, [this] { return steady_; }});
+            Diff().SetClocks({[this] { return pcNow_; }, [this] { return boot_; }});
             const std::int64_t serverNow = reported ? pcNow_ - 120 : pcNow_;
             if (reported) {
                 Diff().SetServerTime(serverNow);
             }
             Pass(24);
             pcNow_ += c.calendar;
-            steady_ += c.steady;
-            EXPECT_EQ(Diff().Now(), serverNow + 24 + c.steady);
-            EXPECT_EQ(Diff().SecondsSince(serverNow), 24 + c.steady);
+            boot_ += c.boot;
+            EXPECT_EQ(Diff().Now(), serverNow + 24 + c.boot);
+            EXPECT_EQ(Diff().SecondsSince(serverNow), 24 + c.boot);
             Pass(10);
-            EXPECT_EQ(Diff().SecondsSince(serverNow), 34 + c.steady);
+            EXPECT_EQ(Diff().SecondsSince(serverNow), 34 + c.boot);
         }
     }
 }
 
 // After a step of the calendar the phone's next report still sets the server's time, which goes
-// on from there by the steady clock.
+// on from there by the boot clock.
 TEST_F(ServerTimeDiffTest, AReportAfterACalendarStepSetsTheServersTime)
 {
     Diff().SetServerTime(pcNow_ - 120);

@@ -23,11 +23,11 @@ protected:
     static constexpr std::int32_t kQueue = 0;
 
     // The server's time is reported kServerBehind seconds behind the calendar, and from then on
-    // the steady clock moves it.
+    // the boot clock moves it.
     void StartClocks()
     {
         now_ = kStart;
-        ServerTimeDiff::Instance().SetClocks({[this] { return now_; }, [this] { return steady_; }});
+        ServerTimeDiff::Instance().SetClocks({[this] { return now_; }, [this] { return boot_; }});
         ServerTimeDiff::Instance().SetServerTime(ServerNow());
     }
 
@@ -35,7 +35,7 @@ protected:
     void Pass(std::int64_t seconds)
     {
         now_ += seconds;
-        steady_ += seconds;
+        boot_ += seconds;
     }
 
     static RunningTime ActiveCall(std::int64_t serverNow)
@@ -89,7 +89,7 @@ protected:
         {"agent's state from the busy lamp", AgentStateFromTheBusyLamp},
     };
 
-    std::int64_t steady_ = 86'400;
+    std::int64_t boot_ = 86'400;
 };
 
 TEST_F(RunningTimesTest, AStepOfTheCalendarMovesNoRunningTimeAndASleepCounts)
@@ -97,14 +97,14 @@ TEST_F(RunningTimesTest, AStepOfTheCalendarMovesNoRunningTimeAndASleepCounts)
     const struct {
         const char* what;
         std::int64_t calendar;  // how far the calendar moves
-        std::int64_t steady;    // how far the steady clock moves
+        std::int64_t boot;      // how far the boot clock moves
         const char* text;
         const char* tenSecondsLater;
     } cases[] = {
         {"calendar stepped 2 h ahead", 7200, 0, "0:24", "0:34"},
         {"calendar stepped 2 h back", -7200, 0, "0:24", "0:34"},
         {"the PC slept an hour: both clocks count it", 3600, 3600, "1:00:24", "1:00:34"},
-        {"an hour on the steady clock while the calendar stands still", 0, 3600, "1:00:24", "1:00:34"},
+        {"an hour on the boot clock while the calendar stands still", 0, 3600, "1:00:24", "1:00:34"},
     };
     for (const Pane& pane : kPanes) {
         for (const auto& c : cases) {
@@ -115,7 +115,7 @@ TEST_F(RunningTimesTest, AStepOfTheCalendarMovesNoRunningTimeAndASleepCounts)
             Pass(24);
             EXPECT_EQ(runningTime(), "0:24");
             now_ += c.calendar;
-            steady_ += c.steady;
+            boot_ += c.boot;
             EXPECT_EQ(runningTime(), c.text);
             Pass(10);
             EXPECT_EQ(runningTime(), c.tenSecondsLater);

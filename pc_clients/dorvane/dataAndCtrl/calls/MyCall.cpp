@@ -301,13 +301,13 @@ std::string MyCall::GetDurationText() const
 
 std::int64_t MyCall::SteadyMark(std::int64_t calendarTime) const
 {
-    return clocks_.steady() - (clocks_.calendar() - calendarTime);
+    return clocks_.boot() - (clocks_.calendar() - calendarTime);
 }
 
 std::int64_t MyCall::SecondsSinceMark(std::int64_t mark) const
 {
     // A report stamped before the calendar was stepped back lies ahead of now.
-    return std::max<std::int64_t>(clocks_.steady() - mark, 0);
+    return std::max<std::int64_t>(clocks_.boot() - mark, 0);
 }
 
 bool MyCall::IsOutboundDialing() const

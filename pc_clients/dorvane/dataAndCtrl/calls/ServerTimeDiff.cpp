@@ -27,7 +27,7 @@ ServerTimeDiff::ServerTimeDiff() : clocks_(PcClocks::System())
     std::optional<Anchor>& shared = SharedAnchor();
     if (!shared) {
         // Until the phone reports its time, the PC's calendar at start stands for the server's.
-        shared = Anchor{clocks_.calendar(), clocks_.steady()};
+        shared = Anchor{clocks_.calendar(), clocks_.boot()};
     }
     anchor_ = *shared;
 }
@@ -54,13 +54,13 @@ void ServerTimeDiff::SetServerTime(std::int64_t serverTime)
     if (serverTime == 0) {
         return;
     }
-    anchor_ = {serverTime, clocks_.steady()};
+    anchor_ = {serverTime, clocks_.boot()};
     if (sharesAnchor_) {
         SharedAnchor() = anchor_;
     }
 }
 
-std::int64_t ServerTimeDiff::Now() const { return anchor_.serverTime + (clocks_.steady() - anchor_.steadyMark); }
+std::int64_t ServerTimeDiff::Now() const { return anchor_.serverTime + (clocks_.boot() - anchor_.bootMark); }
 
 std::int64_t ServerTimeDiff::SecondsSince(std::int64_t serverTime) const
 {
@@ -69,9 +69,16 @@ std::int64_t ServerTimeDiff::SecondsSince(std::int64_t serverTime) const
 
 std::int64_t ServerTimeDiff::SecondsSinceUnclipped(std::int64_t serverTime) const { return Now() - serverTime; }
 
+std::int64_t ServerTimeDiff::Mark() const { return clocks_.boot(); }
+
+std::int64_t ServerTimeDiff::SecondsSinceMark(std::int64_t mark) const
+{
+    return std::max<std::int64_t>(0, clocks_.boot() - mark);
+}
+
 void ServerTimeDiff::SetClocks(PcClocks clocks)
 {
     clocks_ = std::move(clocks);
-    anchor_ = {clocks_.calendar(), clocks_.steady()};
+    anchor_ = {clocks_.calendar(), clocks_.boot()};
     sharesAnchor_ = false;
 }

@@ -4,16 +4,17 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 
-// The phone system's clock as this client keeps it: the server's time now, and how many seconds
-// have passed by it since a time the server gave (a park, a call start, an agent's state change).
-// Times are calendar seconds since 1970, 64-bit.
+// The two clocks this client keeps times on (PcClocks.h says which time goes on which): the phone
+// system's clock, its time now and how many seconds have passed by it since a time the server gave
+// (a park, a call start, an agent's state change); and the boot clock, on which the client marks
+// the moments it observed itself. Server times are seconds since 1970, 64-bit.
 //
-// The server's time is the time the phone last reported plus the seconds since on the PC's
-// steady clock; before any report it is the PC's calendar when the first instance was made plus
-// the steady seconds since. So a step of the PC's calendar moves no running time, and a sleep of
-// the PC counts. What the phone last reported is one value for the whole process, kept across
-// Uninitialize and Initialize. The instance exists between Initialize and Uninitialize. GUI
-// thread only; no lock.
+// The server's time is the time the phone last reported plus the boot clock's seconds since;
+// before any report it is the PC's calendar when the first instance was made plus the boot
+// seconds since. So a step of the PC's calendar moves no running time, and a sleep of the PC
+// counts. A time report moves the server's clock but no mark. What the phone last reported is one value for the whole
+// process, kept across Uninitialize and Initialize. The instance exists between Initialize and Uninitialize. GUI thread
+// only; no lock.
 class ServerTimeDiff {
 public:
     // Creates the instance when there is none.
@@ -31,9 +32,14 @@ public:
     // The same, negative when the time lies ahead.
     std::int64_t SecondsSinceUnclipped(std::int64_t serverTime) const;
 
+    // A mark of this moment on the boot clock.
+    std::int64_t Mark() const;
+    // Seconds since the mark on the boot clock, never below 0.
+    std::int64_t SecondsSinceMark(std::int64_t mark) const;
+
     // For tests: measures on these clocks from here on, as from a fresh start (the server's time is
     // their calendar's until a time report). What the instance learns on them stays its own: a
-    // reading of a test's steady clock means nothing on the next instance's.
+    // reading of a test's boot clock means nothing on the next instance's.
     void SetClocks(PcClocks clocks);
 
     ServerTimeDiff(const ServerTimeDiff&) = delete;
@@ -41,10 +47,10 @@ public:
     ~ServerTimeDiff() = default;
 
 private:
-    // A time of the server's clock and the steady clock's reading at that moment.
+    // A time of the server's clock and the boot clock's mark of that moment.
     struct Anchor {
         std::int64_t serverTime;
-        std::int64_t steadyMark;
+        std::int64_t bootMark;
     };
 
     ServerTimeDiff();
