@@ -72,7 +72,7 @@ TEST_F(MyCallRecordingTest, AudioFromAnotherAddressOfThePhoneIsRecordedAndReport
     EXPECT_TRUE(reports_.Reports().empty());
 
     call.reset();
-    EXPECT_EQ(NewLogLines("MyCall", "Error"), Lines{"RecordOff PCP call[0x10000001] FAILED -- call is not recording"});
+    EXPECT_TRUE(NewLogLines("MyCall", "Error").empty()) << "a recording that left the recording state is not stopped again";
     EXPECT_EQ(reports_.Reports(), Lines{"recording 1 Bob (301) [" + path + "]"});
     if (!ToolAvailable("soxi"))
         GTEST_SKIP() << "soxi is not installed (scripts/deps installs it)";

@@ -87,14 +87,14 @@ TEST_F(MyCallTest, StateReportsMovePredicatesAndAnsweredAndConnectedOnlyForward)
     EXPECT_FALSE(call->IsAnswered());
     call->SetState("ca1", 14, kStart + 5);
     EXPECT_TRUE(call->IsAnswered());
-    EXPECT_EQ(call->GetAnswerTime(), kStart + 5);
+    EXPECT_EQ(call->GetAnswerMark(), kStart + 5);
     EXPECT_EQ(PredicateRow(*call), ".x.x.xxxxx.xx.");
     call->SetState("ca1", 2, kStart + 9);
-    EXPECT_EQ(call->GetAnswerTime(), kStart + 5);
+    EXPECT_EQ(call->GetAnswerMark(), kStart + 5);
     call->SetState("ca1", 0, kStart + 10);
     EXPECT_TRUE(call->IsAnswered());
     EXPECT_TRUE(call->IsConnected());
-    EXPECT_EQ(call->GetLastReportTime(), kStart + 10);
+    EXPECT_EQ(call->GetLastReportMark(), kStart + 10);
 }
 
 // ---- Operations: precondition refusals, and commands the (unconnected) phone refuses ----
@@ -423,17 +423,19 @@ TEST_F(MyCallTest, CalendarStepsDuringACallChangeNoLength)
         now_ = kStart;
         const std::size_t before = History().size();
         {
-            MyCall call(Report(5), nullptr, SteppableClocks());
+            MyCall::PhoneCallReport ringing = Report(5);
+            ringing.mark = boot_;
+            MyCall call(ringing, nullptr, SteppableClocks());
             Pass(1);
-            call.SetState("ca1", 2, now_);
+            call.SetState("ca1", 2, boot_);
             Pass(3);
             now_ += step;
             Pass(4);
             EXPECT_EQ(call.GetDurationText(), "0:07");
-            call.SetState("ca1", 1, now_);
+            call.SetState("ca1", 1, boot_);
             Pass(5);
             EXPECT_EQ(call.GetDurationText(), "0:05") << "on hold since the report after the step";
-            call.SetState("ca1", 9, now_);
+            call.SetState("ca1", 9, boot_);
             Pass(60);
             EXPECT_EQ(call.GetDurationText(), "0:12") << "stopped at the end";
         }
@@ -444,19 +446,18 @@ TEST_F(MyCallTest, CalendarStepsDuringACallChangeNoLength)
     }
 }
 
-// A report stamped just before the calendar was stepped back lies ahead of the calendar when the
-// call takes it: no length is below 0.
-TEST_F(MyCallTest, AReportAheadOfTheCalendarGivesNoNegativeLength)
+// A report whose mark lies ahead of the boot clock when the call takes it gives no length below 0.
+TEST_F(MyCallTest, AReportAheadOfTheBootClockGivesNoNegativeLength)
 {
     const std::size_t before = History().size();
     {
         MyCall::PhoneCallReport report = Report(2);
-        report.time = now_ + 30;
+        report.mark = boot_ + 30;
         MyCall call(report, nullptr, SteppableClocks());
         EXPECT_EQ(call.GetDurationText(), "0:00");
-        call.SetState("ca1", 1, now_ + 40);
+        call.SetState("ca1", 1, boot_ + 40);
         EXPECT_EQ(call.GetDurationText(), "0:00");
-        call.SetState("ca1", 9, now_ + 50);
+        call.SetState("ca1", 9, boot_ + 50);
         EXPECT_EQ(call.GetDurationText(), "0:20");
     }
     const auto history = History();

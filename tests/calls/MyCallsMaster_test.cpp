@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc_clients/dorvane/blf/BLFNodeInfo.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/server/CfgRecords.h"
 #include "tests/blf/BlfTestBytes.h"
@@ -144,9 +145,11 @@ TEST_F(MyCallsMasterTest, EndedCallIsRemovedThenReportedThenWrittenToHistory)
 TEST_F(MyCallsMasterTest, ACalendarStepDuringACallChangesNoLength)
 {
     MyCallsMaster model(SteppableClocks());
-    model.NewCall(Report(5));
+    MyCall::PhoneCallReport ringing = Report(5);
+    ringing.mark = boot_;
+    model.NewCall(ringing);
     Pass(2);
-    model.UpdateCallState(kCallId, "ca1", 2, now_);
+    model.UpdateCallState(kCallId, "ca1", 2, boot_);
     Pass(3);
     now_ += 7200;
     Pass(4);
@@ -196,13 +199,43 @@ TEST_F(MyCallsMasterTest, ParkedCallsFollowTheOrbitNodes)
         EXPECT_EQ(Events(), step.events) << step.what;
         if (std::string(step.what) == "parked by an own extension") {
             ASSERT_NE(model_.FindParkedCall(kOrbit), nullptr);
-            EXPECT_EQ(model_.FindParkedCall(kOrbit)->GetAnswerTime(), now_) << "no park time: the PC's time";
+            const MyCall* parked = model_.FindParkedCall(kOrbit);
+            EXPECT_EQ(parked->GetParkTime(), 0) << "no park time";
+            EXPECT_EQ(parked->GetAnswerMark(), now_) << "no park time: counted from its arrival, on the boot clock";
         }
         if (std::string(step.what) == "parked by an own extension, with time") {
-            EXPECT_EQ(model_.FindParkedCall(kOrbit)->GetAnswerTime(), reportedParkTime);
+            EXPECT_EQ(model_.FindParkedCall(kOrbit)->GetParkTime(), reportedParkTime);
         }
     }
     EXPECT_TRUE(History().empty()) << "parked calls never enter the history";
+}
+
+// An own call parked without a park time counts from its arrival on the boot clock: neither the
+// phone's first time report nor a later correction of the server's clock moves it, whichever way
+// the PC's calendar is off the server's.
+TEST_F(MyCallsMasterTest, AParkedCallWithoutAParkTimeCountsItsTrueAgeWhateverTheTimeReports)
+{
+    for (const std::int64_t pcAhead : {7200, -7200}) {
+        SCOPED_TRACE(pcAhead);
+        ServerTimeDiff::Instance().SetClocks(SteppableClocks());
+        MyCallsMaster model(SteppableClocks());
+        model.SetParkingOrbits({&orbit701_});
+        const auto serverNow = [&] { return now_ - pcAhead; };
+
+        model.UpdateBLFNodes(OrbitNode(kOrbit, 3, 201, "302", "Carol"));
+        const MyCall* parked = model.FindParkedCall(kOrbit);
+        ASSERT_NE(parked, nullptr);
+        Pass(30);
+        EXPECT_EQ(parked->GetDurationText(), "0:30") << "before any time report";
+        ServerTimeDiff::Instance().SetServerTime(serverNow());
+        EXPECT_EQ(parked->GetDurationText(), "0:30") << "the first report";
+        Pass(30);
+        ServerTimeDiff::Instance().SetServerTime(serverNow() + 30);
+        EXPECT_EQ(parked->GetDurationText(), "1:00") << "a report 30 s off";
+        Pass(60);
+        EXPECT_EQ(parked->GetDurationText(), "2:00");
+        model.Clear();
+    }
 }
 
 TEST_F(MyCallsMasterTest, ClearRemovesEveryCallBeforeDeletingIt)

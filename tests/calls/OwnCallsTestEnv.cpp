@@ -44,7 +44,7 @@ MyCall::PhoneCallReport OwnCallsTest::Report(std::uint8_t state, std::uint8_t di
     report.callerName = "Bob";
     report.callerNumber = "301";
     report.direction = direction;
-    report.time = now_;
+    report.mark = now_;
     return report;
 }
 

@@ -47,7 +47,7 @@ protected:
         boot_ += seconds;
     }
 
-    // A phone call made now, reported at the current time.
+    // A phone call made now, reported now (marked on the never-stepped clock, now_).
     MyCall::PhoneCallReport Report(std::uint8_t state, std::uint8_t direction = 0,
                                    std::uint32_t callId = kCallId) const;
 

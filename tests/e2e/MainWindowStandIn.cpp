@@ -98,7 +98,7 @@ void MainWindowStandIn::HandlePhoneReport(std::uint32_t message, std::uint32_t i
             report.physicalPFK = p->physicalPFK;
             report.intercom = p->intercom;
             report.direction = p->direction;
-            report.time = p->startTime;
+            report.mark = p->startMark;
             myCalls_.NewCall(report);
         }
         break;
@@ -112,7 +112,7 @@ void MainWindowStandIn::HandlePhoneReport(std::uint32_t message, std::uint32_t i
         break;
     case PCCBMessage::CallStateUpdate:
         if (auto p = phoneCallbacks_.TakeMsg<PCPCallStateUpdateParams>(id))
-            myCalls_.UpdateCallState(p->callId, p->appearance, p->callState, p->eventTime);
+            myCalls_.UpdateCallState(p->callId, p->appearance, p->callState, p->eventMark);
         break;
     case PCCBMessage::TimeUpdate:
         if (auto p = phoneCallbacks_.TakeMsg<PCPTimeParams>(id))

@@ -34,6 +34,7 @@
 #include "pc_clients/dorvane/server/LoginInfo.h"
 #include "pc_clients/dorvane/server/RpcLayerSetup.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "platform/BootClock.h"
 #include "tests/calls/TransferTargets.h"
 #include "tests/e2e/MainWindowStandIn.h"
 #include "tests/server/SimulatedServer.h"
@@ -248,7 +249,7 @@ protected:
     {
         MyCall* call = window_->Call(callId);
         ASSERT_NE(call, nullptr);
-        now_ = (call->IsAnswered() ? call->GetAnswerTime() : call->GetCreated()) + seconds;
+        now_ = (call->IsAnswered() ? call->GetAnswerMark() : call->GetCreatedMark()) + seconds;
     }
 
     // Waits until the phone's end of the calls has taken them off the list and into the history.
@@ -326,7 +327,7 @@ protected:
     PhoneControl control_;
     // Held as start-up holds it; outlives the calls on its stack.
     PhoneCtrlCmdr commander_;
-    std::atomic<std::int64_t> now_{PcClocks::SystemCalendar()};
+    std::atomic<std::int64_t> now_{platform::BootClockSeconds()};
     std::unique_ptr<MainWindowStandIn> window_;
     std::unique_ptr<BLFNCListener> blfClient_;
     std::unique_ptr<dvsim::BlfServer> blfServer_;
@@ -415,7 +416,7 @@ TEST_F(MyCallsE2ETest, AttendedTransferHoldsBothCallsThenEndsBoth)
     MyCall* second = AnsweredCall(kSecond, "307", "Fay");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const std::int64_t secondAnswered = second->GetAnswerTime();
+    const std::int64_t secondAnswered = second->GetAnswerMark();
 
     RunFor(kFirst, 40);
     ASSERT_TRUE(first->Transfer(*second));
@@ -481,7 +482,7 @@ TEST_F(MyCallsE2ETest, ParkedCallComesBackFromTheBusyLampField)
     constexpr std::uint32_t kCall = 0x00A00005;
     MyCall* call = AnsweredCall(kCall, "309", "Hal");
     ASSERT_NE(call, nullptr);
-    now_ = call->GetAnswerTime() + 20;
+    now_ = call->GetAnswerMark() + 20;
 
     ASSERT_TRUE(call->Park());
     ASSERT_TRUE(Received(cmd::kParkCall));

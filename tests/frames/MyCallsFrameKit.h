@@ -49,7 +49,7 @@ public:
         report.callerName = name;
         report.callerNumber = number;
         report.direction = direction;
-        report.time = now_;
+        report.mark = now_;
         return keep(std::make_unique<MyCall>(report, nullptr, clock()));
     }
 

@@ -14,7 +14,6 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PhoneExt.h"
@@ -24,6 +23,7 @@
 #include "pc_clients/dorvane/presentation/frames/TFavsFrame.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/server/ServerConfig.h"
+#include "platform/BootClock.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/server/MapConfigSource.h"
 #include "tests/support/SimDeskPhone.h"
@@ -124,7 +124,7 @@ TEST_F(FavsFrameSimTest, AnOwnCallDroppedOnAFavouriteExtensionIsBlindTransferred
     report.appearanceId = "ca1";
     report.callerName = "Dana";
     report.callerNumber = "305";
-    report.time = PcClocks::SystemCalendar();
+    report.mark = platform::BootClockSeconds();
     auto call = std::make_unique<MyCall>(report, nullptr);
     commander_->AddCmdParam(call.get(), kOwnerMyCalls, call->GetID());
 

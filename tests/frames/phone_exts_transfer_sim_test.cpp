@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 #include "pc_clients/dorvane/phonectl/PhoneControlCBMgr.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
+#include "platform/BootClock.h"
 #include "tests/frames/FramesTestEnv.h"
 #include "tests/frames/PhoneExtsFrameKit.h"
 #include "tests/support/SimDeskPhone.h"
@@ -76,7 +76,7 @@ TEST_F(PhoneExtsTransferSimTest, AnOwnCallDroppedOnAnExtensionRowIsBlindTransfer
     report.appearanceId = "ca1";
     report.callerName = "Dana";
     report.callerNumber = "305";
-    report.time = PcClocks::SystemCalendar();
+    report.mark = platform::BootClockSeconds();
     auto call = std::make_unique<MyCall>(report, nullptr);
     commander_->AddCmdParam(call.get(), kOwnerMyCalls, call->GetID());
 

@@ -194,12 +194,12 @@ public:
     void Shutdown(std::uint8_t source) override { Add("Shutdown(" + std::to_string(source) + ")"); }
     void NewCall(std::uint32_t callId, const char* appearance, const char* callerIdName, const char* number,
                  const char* dialledNumber, bool physicalPFK, bool intercom, std::uint8_t direction,
-                 std::uint8_t callState, std::time_t startTime) override
+                 std::uint8_t callState, std::int64_t startMark) override
     {
         Add("NewCall(" + std::to_string(callId) + "," + appearance + "," + callerIdName + "," + number + "," +
                 dialledNumber + ",pfk=" + std::to_string(physicalPFK) + ",intercom=" + std::to_string(intercom) +
                 ",dir=" + std::to_string(direction) + ",state=" + std::to_string(callState) + ")",
-            startTime);
+            startMark);
     }
     void CallEnded(std::uint32_t callId, std::uint8_t endReason) override
     {
@@ -212,10 +212,10 @@ public:
             callerIdName + ")");
     }
     void CallStateUpdate(std::uint32_t callId, const char* appearance, std::uint8_t callState,
-                         std::time_t eventTime) override
+                         std::int64_t eventMark) override
     {
         Add("CallStateUpdate(" + std::to_string(callId) + "," + appearance + "," + std::to_string(callState) + ")",
-            eventTime);
+            eventMark);
     }
     void VoiceMessagesUpdate(const char* appearance, std::uint32_t totalMessages, std::uint32_t newMessages) override
     {
@@ -234,25 +234,25 @@ public:
         std::lock_guard lock(mutex_);
         return reports_;
     }
-    // The time argument of each report that has one, in order.
-    std::vector<std::time_t> Times() const
+    // The boot-clock mark of each report that has one, in order.
+    std::vector<std::int64_t> Marks() const
     {
         std::lock_guard lock(mutex_);
-        return times_;
+        return marks_;
     }
 
 private:
-    void Add(const std::string& report, std::optional<std::time_t> time = std::nullopt)
+    void Add(const std::string& report, std::optional<std::int64_t> mark = std::nullopt)
     {
         Record([&] {
             reports_.push_back(report);
-            if (time) {
-                times_.push_back(*time);
+            if (mark) {
+                marks_.push_back(*mark);
             }
         });
     }
     std::vector<std::string> reports_;
-    std::vector<std::time_t> times_;
+    std::vector<std::int64_t> marks_;
 };
 
 // Tags for a frame, written the way a test reads them: Tags().Text(0, "Line 1").Number(1, 7).

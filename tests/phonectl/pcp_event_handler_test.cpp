@@ -289,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr}),
     [](const ::testing::TestParamInfo<EventRow>& row) { return std::string(row.param.name); });
 
-TEST_F(PcpEventHandlerTest, CallTimesComeFromTheFrameAndTheCallAge)
+// A call's start is marked on the boot clock: the frame's arrival less the call's age; a call
+// synchronised without an age counts from its arrival.
+TEST_F(PcpEventHandlerTest, CallMarksComeFromTheFrameAndTheCallAge)
 {
     auto sync = NewCallTags()
                     .Text(kDialled, "")
@@ -297,12 +299,13 @@ TEST_F(PcpEventHandlerTest, CallTimesComeFromTheFrameAndTheCallAge)
                     .Flag(kIntercom, false)
                     .Number(kAge, 30)
                     .Frame(Ev(PCPEventCode::CallSync));
-    const std::time_t received = sync->ReceiveTime();
+    const std::int64_t received = sync->ReceiveMark();
     auto syncWithoutAge =
         NewCallTags().Text(kDialled, "").Flag(kPfk, true).Flag(kIntercom, false).Frame(Ev(PCPEventCode::CallSync));
+    const std::int64_t receivedWithoutAge = syncWithoutAge->ReceiveMark();
     auto state =
         Tags().Text(kAppearance, "L").Number(kCallId, 4660).Number(kState, 2).Frame(Ev(PCPEventCode::CallStateUpdate));
-    const std::time_t stateReceived = state->ReceiveTime();
+    const std::int64_t stateReceived = state->ReceiveMark();
 
     bool handled = false;
     std::string error;
@@ -310,7 +313,7 @@ TEST_F(PcpEventHandlerTest, CallTimesComeFromTheFrameAndTheCallAge)
     handler_.ProcessEvent(std::move(syncWithoutAge), handled, error);
     handler_.ProcessEvent(std::move(state), handled, error);
     handler_.SetCallback(nullptr);
-    EXPECT_EQ(target_.Times(), (std::vector<std::time_t>{received - 30, 0, stateReceived}));
+    EXPECT_EQ(target_.Marks(), (std::vector<std::int64_t>{received - 30, receivedWithoutAge, stateReceived}));
 }
 
 TEST_F(PcpEventHandlerTest, EventsWithoutAHandlerHereAreLeftUnhandled)

@@ -66,7 +66,7 @@ protected:
         EXPECT_FALSE(call->intercom);
         EXPECT_EQ(call->direction, 1);
         EXPECT_EQ(call->callState, 0);
-        EXPECT_EQ(call->startTime, 1700000000);
+        EXPECT_EQ(call->startMark, 1700000000);
 
         m = Next(window);
         ASSERT_EQ(m.msg, 0x8033u);
@@ -89,7 +89,7 @@ protected:
         auto state = manager.TakeMsg<PCPCallStateUpdateParams>(IdOf(m));
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->callState, 2);
-        EXPECT_EQ(state->eventTime, 1700000005);
+        EXPECT_EQ(state->eventMark, 1700000005);
 
         m = Next(window);
         ASSERT_EQ(m.msg, 0x8036u);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "tests/support/TimeNamespace.h"
+
 namespace {
 
 // The kernel's own count of the seconds since the system started, the time slept included.
@@ -28,4 +30,18 @@ TEST(BootClockTest, CountsTheSecondsSinceTheSystemStartedAsTheUptimeDoes)
     EXPECT_GE(seconds, static_cast<std::int64_t>(before));
     EXPECT_LE(seconds, static_cast<std::int64_t>(after));
     EXPECT_GE(platform::BootClockSeconds(), seconds) << "never back";
+}
+
+// Where the boot clock runs ten years ahead of the monotonic clock, it reads the boot clock.
+TEST(BootClockTest, ReadsTheBootClockNotTheMonotonicOne)
+{
+    if (InTimeNamespace()) {
+        ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
+        const std::int64_t seconds = platform::BootClockSeconds();
+        EXPECT_GE(seconds, BootTimeSeconds() - 2) << "the monotonic clock reads " << MonotonicSeconds();
+        return;
+    }
+    const TimeNamespaceRun run = RunThisCaseInTimeNamespace();
+    ASSERT_TRUE(run.failure.empty()) << run.failure << "\n" << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }

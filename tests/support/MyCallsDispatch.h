@@ -18,7 +18,7 @@ inline void DispatchToMyCalls(PhoneControlCBMgr& manager, MyCallsMaster& myCalls
             report.appearanceId = p->appearance;
             report.dialed = p->dialledNumber;
             report.direction = p->direction;
-            report.time = p->startTime;
+            report.mark = p->startMark;
             myCalls.NewCall(report);
         }
         break;
@@ -28,7 +28,7 @@ inline void DispatchToMyCalls(PhoneControlCBMgr& manager, MyCallsMaster& myCalls
         break;
     case PCCBMessage::CallStateUpdate:
         if (auto p = manager.TakeMsg<PCPCallStateUpdateParams>(id))
-            myCalls.UpdateCallState(p->callId, p->appearance, p->callState, p->eventTime);
+            myCalls.UpdateCallState(p->callId, p->appearance, p->callState, p->eventMark);
         break;
     default:
         manager.TakeMsg(id);

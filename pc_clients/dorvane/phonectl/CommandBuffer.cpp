@@ -7,6 +7,7 @@
 #include "pc_clients/dorvane/phonectl/PCPFrame.h"
 #include "pc_clients/dorvane/phonectl/PCPSequenceCounter.h"
 #include "pc_clients/dorvane/phonectl/TagGenerator.h"
+#include "platform/BootClock.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::uint32_t CommandBuffer::NextSequenceNumber()
 }
 
 CommandBuffer::CommandBuffer(std::uint8_t code, const TagPtrVec& tags, std::uint32_t correlationId)
-    : receiveTime_(std::time(nullptr)), correlationId_(correlationId != 0 ? correlationId : NextSequenceNumber())
+    : receiveMark_(platform::BootClockSeconds()),
+      correlationId_(correlationId != 0 ? correlationId : NextSequenceNumber())
 {
     std::size_t tagBytes = 0;
     for (const TagPtr& tag : tags) {
@@ -55,7 +57,7 @@ CommandBuffer::CommandBuffer(std::uint8_t code, const TagPtrVec& tags, std::uint
 }
 
 CommandBuffer::CommandBuffer(const std::uint8_t* header, std::size_t headerSize)
-    : receiveTime_(std::time(nullptr)), correlationId_(NextSequenceNumber())
+    : receiveMark_(platform::BootClockSeconds()), correlationId_(NextSequenceNumber())
 {
     const std::uint16_t length = pcpHeaderLength(header, headerSize);
     if (length == 0) {

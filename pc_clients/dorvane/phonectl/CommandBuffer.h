@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -14,8 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One phone-control frame in memory: the whole frame, cookies included, with the moment it
-// arrived, the id under which a sent command waits for its answer, and the tags read out of it.
+// One phone-control frame in memory: the whole frame, cookies included, with the boot clock's
+// mark of its arrival, the id under which a sent command waits for its answer, and the tags read out of it.
 // Belongs to one thread at a time: the builder until the connection has it, the receiver until
 // it queues it, then the thread that handles it.
 class CommandBuffer {
@@ -47,8 +46,9 @@ public:
     // The code byte as received or built (0xEE when the frame is too short to hold one).
     std::uint8_t Code() const;
     const TagPtrVec& Tags() const { return tags_; }
-    std::time_t ReceiveTime() const { return receiveTime_; }
-    void SetReceiveTime(std::time_t time) { receiveTime_ = time; }
+    // The boot clock's seconds when the frame arrived (platform/BootClock.h).
+    std::int64_t ReceiveMark() const { return receiveMark_; }
+    void SetReceiveMark(std::int64_t mark) { receiveMark_ = mark; }
     std::uint32_t CorrelationId() const { return correlationId_; }
     void SetCorrelationId(std::uint32_t id) { correlationId_ = id; }
     // The length field read from a received header; 0 for built frames and failed headers.
@@ -60,7 +60,7 @@ public:
     std::span<std::uint8_t> Body();
 
 private:
-    std::time_t receiveTime_;
+    std::int64_t receiveMark_;
     std::uint32_t correlationId_;
     std::vector<std::uint8_t> frame_;
     std::uint16_t headerLength_ = 0;

@@ -52,7 +52,7 @@ struct PCPNewCallParams : PCCBParamsOf<PCCBMessage::NewCall> {
     bool intercom = false;
     std::uint8_t direction = 0;  // PCPCallDirection
     std::uint8_t callState = 0;  // PCPCallState
-    std::time_t startTime = 0;
+    std::int64_t startMark = 0;  // boot clock
 };
 
 struct PCPCallEndedParams : PCCBParamsOf<PCCBMessage::CallEnded> {
@@ -71,7 +71,7 @@ struct PCPCallStateUpdateParams : PCCBParamsOf<PCCBMessage::CallStateUpdate> {
     std::uint32_t callId = 0;
     std::string appearance;
     std::uint8_t callState = 0;
-    std::time_t eventTime = 0;
+    std::int64_t eventMark = 0;  // boot clock
 };
 
 struct PCPVoiceMsgUpdateParams : PCCBParamsOf<PCCBMessage::VoiceMessagesUpdate> {

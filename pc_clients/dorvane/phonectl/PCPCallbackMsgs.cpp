@@ -17,7 +17,7 @@ void PCPCreateCallCBMsg::Execute()
 {
     target_.NewCall(call_.callId, call_.appearance.c_str(), call_.callerIdName.c_str(), call_.number.c_str(),
                     call_.dialledNumber.c_str(), call_.physicalPFK, call_.intercom, call_.direction, call_.callState,
-                    call_.time);
+                    call_.mark);
 }
 
 void PCPCallEndedCBMsg::Execute() { target_.CallEnded(callId_, reason_); }
@@ -38,12 +38,12 @@ void PCPCallerIDUpdateCBMsg::Execute()
 }
 
 PCPCallStateUpdateCBMsg::PCPCallStateUpdateCBMsg(PhoneControlCallback& target, std::uint32_t callId,
-                                                 std::string appearance, std::uint8_t callState, std::time_t time)
-    : PCPCallbackMsg(target), callId_(callId), appearance_(std::move(appearance)), callState_(callState), time_(time)
+                                                 std::string appearance, std::uint8_t callState, std::int64_t mark)
+    : PCPCallbackMsg(target), callId_(callId), appearance_(std::move(appearance)), callState_(callState), mark_(mark)
 {
 }
 
-void PCPCallStateUpdateCBMsg::Execute() { target_.CallStateUpdate(callId_, appearance_.c_str(), callState_, time_); }
+void PCPCallStateUpdateCBMsg::Execute() { target_.CallStateUpdate(callId_, appearance_.c_str(), callState_, mark_); }
 
 PCPVoiceMessagesUpdateCBMsg::PCPVoiceMessagesUpdateCBMsg(PhoneControlCallback& target, std::string appearance,
                                                          std::uint32_t total, std::uint32_t newMessages)

@@ -48,7 +48,7 @@ struct PCPNewCallReport {
     bool physicalPFK = true;
     bool intercom = false;
     std::uint8_t callState = 0;
-    std::time_t time = 0;
+    std::int64_t mark = 0;  // the boot clock's mark of the call's start
 };
 
 class PCPCreateCallCBMsg : public PCPCallbackMsg {
@@ -92,14 +92,14 @@ private:
 class PCPCallStateUpdateCBMsg : public PCPCallbackMsg {
 public:
     PCPCallStateUpdateCBMsg(PhoneControlCallback& target, std::uint32_t callId, std::string appearance,
-                            std::uint8_t callState, std::time_t time);
+                            std::uint8_t callState, std::int64_t mark);
     void Execute() override;
 
 private:
     std::uint32_t callId_;
     std::string appearance_;
     std::uint8_t callState_;
-    std::time_t time_;
+    std::int64_t mark_;
 };
 
 class PCPVoiceMessagesUpdateCBMsg : public PCPCallbackMsg {

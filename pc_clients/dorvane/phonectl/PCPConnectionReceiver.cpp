@@ -1,6 +1,5 @@
 // The receiver side of PCPConnection: the loop of "pcp receiver" and its steps.
 #include <cerrno>
-#include <ctime>
 #include <string>
 
 #include "pc_clients/common/utilities/NetUtils.h"
@@ -11,6 +10,7 @@
 #include "pc_clients/dorvane/phonectl/PCPEventMsg.h"
 #include "pc_clients/dorvane/phonectl/PCPTagValues.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
+#include "platform/BootClock.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void PCPConnection::Process()
         }
         auto frame = std::make_unique<CommandBuffer>(header_.data(), header_.size());
         const bool whole = ReceiveAll(frame->Body());
-        frame->SetReceiveTime(std::time(nullptr));
+        frame->SetReceiveMark(platform::BootClockSeconds());
         if (whole) {
             CheckFrame(*frame);
         }

@@ -181,7 +181,7 @@ void PCPCmdEventHandler::HandleNewCall(const CommandBuffer& frame, const char* h
     }
     read.call.direction = direction;
     read.call.callState = pcpValue(inbound ? PCPCallState::Ringing : PCPCallState::Created);
-    read.call.time = frame.ReceiveTime();
+    read.call.mark = frame.ReceiveMark();
 
     const bool valid = read.Valid();
     CompleteCommand(read.call.callId, frame.Code(), valid, pcpValue(PCPCommandResult::Success), read.call.callState);
@@ -212,8 +212,8 @@ void PCPCmdEventHandler::HandleCallSyncInfo(const CommandBuffer& frame)
         pcpValue(read.call.dialledNumber.empty() ? PCPCallDirection::Inbound : PCPCallDirection::Outbound);
     read.call.callState =
         reportedCallState(hasState ? pcpCallStateOf(tags.Number(PCPTagId::CallState)) : pcpValue(PCPCallState::Zombie));
-    // The call began its age ago; without an age its start is unknown.
-    read.call.time = hasAge ? frame.ReceiveTime() - static_cast<std::time_t>(tags.Number(PCPTagId::CallAge)) : 0;
+    // The call began its age ago; without an age it counts from its arrival, as a new call does.
+    read.call.mark = frame.ReceiveMark() - (hasAge ? std::int64_t{tags.Number(PCPTagId::CallAge)} : 0);
 
     if (!read.Valid()) {
         log_.Error(kLogSource,
@@ -251,7 +251,7 @@ void PCPCmdEventHandler::HandleCallStateUpdate(const CommandBuffer& frame)
                    appearanceWord(appearance), callIdWord(callId), hasState ? "ok" : "NOT present");
         return;
     }
-    Report<PCPCallStateUpdateCBMsg>(callId, appearance, state, frame.ReceiveTime());
+    Report<PCPCallStateUpdateCBMsg>(callId, appearance, state, frame.ReceiveMark());
 }
 
 void PCPCmdEventHandler::HandleCallHasEnded(const CommandBuffer& frame)

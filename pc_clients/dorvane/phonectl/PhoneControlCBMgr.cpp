@@ -92,7 +92,7 @@ void PhoneControlCBMgr::Shutdown(std::uint8_t source)
 
 void PhoneControlCBMgr::NewCall(std::uint32_t callId, const char* appearance, const char* callerIdName,
                                 const char* number, const char* dialledNumber, bool physicalPFK, bool intercom,
-                                std::uint8_t direction, std::uint8_t callState, std::time_t startTime)
+                                std::uint8_t direction, std::uint8_t callState, std::int64_t startMark)
 {
     auto params = std::make_unique<PCPNewCallParams>();
     params->callId = callId;
@@ -104,7 +104,7 @@ void PhoneControlCBMgr::NewCall(std::uint32_t callId, const char* appearance, co
     params->intercom = intercom;
     params->direction = direction;
     params->callState = callState;
-    params->startTime = startTime;
+    params->startMark = startMark;
     ReportToMainWindow(std::move(params));
 }
 
@@ -128,13 +128,13 @@ void PhoneControlCBMgr::CallerIDUpdate(const char* appearance, std::uint32_t cal
 }
 
 void PhoneControlCBMgr::CallStateUpdate(std::uint32_t callId, const char* appearance, std::uint8_t callState,
-                                        std::time_t eventTime)
+                                        std::int64_t eventMark)
 {
     auto params = std::make_unique<PCPCallStateUpdateParams>();
     params->callId = callId;
     params->appearance = safeCStr(appearance);
     params->callState = callState;
-    params->eventTime = eventTime;
+    params->eventMark = eventMark;
     ReportToMainWindow(std::move(params));
 }
 

@@ -50,12 +50,12 @@ public:
     void Shutdown(std::uint8_t source) override;
     void NewCall(std::uint32_t callId, const char* appearance, const char* callerIdName, const char* number,
                  const char* dialledNumber, bool physicalPFK, bool intercom, std::uint8_t direction,
-                 std::uint8_t callState, std::time_t startTime) override;
+                 std::uint8_t callState, std::int64_t startMark) override;
     void CallEnded(std::uint32_t callId, std::uint8_t endReason) override;
     void CallerIDUpdate(const char* appearance, std::uint32_t callId, const char* number,
                         const char* callerIdName) override;
     void CallStateUpdate(std::uint32_t callId, const char* appearance, std::uint8_t callState,
-                         std::time_t eventTime) override;
+                         std::int64_t eventMark) override;
     void VoiceMessagesUpdate(const char* appearance, std::uint32_t totalMessages, std::uint32_t newMessages) override;
     void CallbacksComplete() override;
     void TimeUpdate(std::time_t phoneTime) override;

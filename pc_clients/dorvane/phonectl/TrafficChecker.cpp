@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/phonectl/TrafficChecker.h"
 
 #include <array>
-#include <chrono>
 
 #include "pc_clients/common/constants/BuiltInConstants.h"
 #include "pc_clients/common/utilities/BuiltInSettings.h"
@@ -10,6 +9,7 @@
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "pc_clients/dorvane/phonectl/TagGenerator.h"
+#include "platform/BootClock.h"
 #include "platform/Event.h"
 
 namespace {
@@ -130,12 +130,9 @@ void TrafficChecker::Run()
 
 std::int64_t TrafficChecker::Now() const
 {
-    // Monotonic: a PC clock set back must not silence the pings until it catches up.
-    if (timing_.nowSeconds) {
-        return timing_.nowSeconds();
-    }
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // The boot clock: a PC clock set back must not silence the pings until it catches up, and a
+    // sleep of the PC counts as the silence it was.
+    return timing_.nowSeconds ? timing_.nowSeconds() : platform::BootClockSeconds();
 }
 
 void TrafficChecker::Ping(PCPConnectionId connection)

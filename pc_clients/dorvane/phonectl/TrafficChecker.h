@@ -21,7 +21,7 @@ struct TrafficCheckTiming {
     std::int64_t sendSilenceMs = 30000;        // a ping is due when nothing was sent for longer ...
     std::int64_t receiveSilenceMs = 65000;     // ... or nothing was received for longer
     int answerWaitMs = 15000;                  // how long a ping waits for the phone's response
-    std::function<std::int64_t()> nowSeconds;  // the clock in whole seconds; empty: a monotonic clock
+    std::function<std::int64_t()> nowSeconds;  // the clock in whole seconds; empty: the boot clock
 };
 
 // Keeps the TCP link to the phone honest: on its own thread "traffic timer" it checks every few

@@ -41,9 +41,11 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks 
       callerNumber_(report.callerNumber),
       ownAppearance_(OwnAppearanceName()),
       clocks_(std::move(clocks)),
-      created_(clocks_.calendar()),
-      lastReportTime_(report.time),
-      lastReportMark_(SteadyMark(report.time)),
+      createdMark_(clocks_.boot()),
+      createdDate_(clocks_.calendar()),
+      answerDate_(0),
+      parkTime_(0),
+      lastReportMark_(report.mark),
       callId_(report.callId),
       state_(report.state),
       appearanceId_(report.appearanceId),
@@ -52,12 +54,14 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks 
       intercom_(report.intercom),
       direction_(report.direction),
       answered_(IsTalking(report.state)),
-      answerTime_(answered_ ? report.time : 0),
       answerMark_(answered_ ? lastReportMark_ : 0),
       callback_(callback),
       recordingResult_(kCallRecSuccess),
       orbitId_(0)
 {
+    if (answered_) {
+        answerDate_ = CalendarDate(answerMark_);
+    }
 }
 
 MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
@@ -67,9 +71,11 @@ MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string calle
       callerNumber_(std::move(callerNumber)),
       ownAppearance_(OwnAppearanceName()),
       clocks_(std::move(clocks)),
-      created_(clocks_.calendar()),
-      lastReportTime_(parkTime),
-      lastReportMark_(0),
+      createdMark_(clocks_.boot()),
+      createdDate_(clocks_.calendar()),
+      answerDate_(createdDate_),
+      parkTime_(parkTime),
+      lastReportMark_(createdMark_),
       callId_(0),
       state_(kActive),
       appearanceId_(std::to_string(orbitId)),
@@ -77,8 +83,7 @@ MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string calle
       intercom_(false),
       direction_(kInbound),
       answered_(true),
-      answerTime_(parkTime),
-      answerMark_(0),
+      answerMark_(createdMark_),
       callback_(nullptr),
       recordingResult_(kCallRecSuccess),
       orbitNumber_(std::move(orbitNumber)),
@@ -98,7 +103,10 @@ void MyCall::EndRecording()
         return;
     }
     try {
-        RecordOff();
+        // A recording the user stopped already is paused, not recording: nothing to stop.
+        if (CanRecordOff()) {
+            RecordOff();
+        }
         // Stops the capture thread, which finishes the file, and joins it.
         capture_.reset();
         AutoLock lock(lock_);
@@ -130,7 +138,7 @@ void MyCall::AddToHistory()
             record.name = callerName_;
             record.number = callerNumber_;
         }
-        record.start = answered_ ? answerTime_ : created_;
+        record.start = answered_ ? answerDate_ : createdDate_;
         record.duration = answered_ ? SecondsSinceMark(answerMark_) : 0;
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
@@ -156,19 +164,18 @@ void MyCall::CaptureEnded(std::uint8_t result, const std::string& filePath)
     }
 }
 
-void MyCall::SetState(const std::string& appearanceId, std::uint8_t state, std::int64_t time)
+void MyCall::SetState(const std::string& appearanceId, std::uint8_t state, std::int64_t mark)
 {
     if (state_ == kRecording && state != kRecording && capture_) {
         capture_->Pause();
     }
     appearanceId_ = appearanceId;
     state_ = state;
-    lastReportTime_ = time;
-    lastReportMark_ = SteadyMark(time);
+    lastReportMark_ = mark;
     if (!answered_ && IsTalking(state)) {
         answered_ = true;
-        answerTime_ = time;
-        answerMark_ = lastReportMark_;
+        answerMark_ = mark;
+        answerDate_ = CalendarDate(mark);
     }
     if (direction_ == kOutbound && !connected_ && state != kCreated && state != kDialing && state != kUnknownState) {
         connected_ = true;
@@ -284,8 +291,10 @@ std::string MyCall::GetDurationText() const
         return {};
     }
     std::int64_t seconds = 0;
-    if (IsTalking(state_)) {
-        seconds = parked_ ? ServerTimeDiff::Instance().SecondsSince(answerTime_) : SecondsSinceMark(answerMark_);
+    if (parked_) {
+        seconds = parkTime_ != 0 ? ServerTimeDiff::Instance().SecondsSince(parkTime_) : SecondsSinceMark(answerMark_);
+    } else if (IsTalking(state_)) {
+        seconds = SecondsSinceMark(answerMark_);
     } else if (state_ == kZombie) {
         // The running time stops at the end; a call never answered has none to show.
         if (!answered_) {
@@ -293,22 +302,17 @@ std::string MyCall::GetDurationText() const
         }
         seconds = std::max<std::int64_t>(lastReportMark_ - answerMark_, 0);
     } else {
-        seconds =
-            parked_ ? ServerTimeDiff::Instance().SecondsSince(lastReportTime_) : SecondsSinceMark(lastReportMark_);
+        seconds = SecondsSinceMark(lastReportMark_);
     }
     return FormatCallDuration(seconds);
 }
 
-std::int64_t MyCall::SteadyMark(std::int64_t calendarTime) const
-{
-    return clocks_.boot() - (clocks_.calendar() - calendarTime);
-}
-
 std::int64_t MyCall::SecondsSinceMark(std::int64_t mark) const
 {
-    // A report stamped before the calendar was stepped back lies ahead of now.
     return std::max<std::int64_t>(clocks_.boot() - mark, 0);
 }
+
+std::int64_t MyCall::CalendarDate(std::int64_t mark) const { return clocks_.calendar() - SecondsSinceMark(mark); }
 
 bool MyCall::IsOutboundDialing() const
 {

@@ -26,8 +26,8 @@ class MyCall : public CommandParam, public AudioCaptureCallback {
 public:
     // Seconds of a PC clock; tests drive their own.
     using Clock = PcClocks::Clock;
-    // The calendar dates a call, and the system or the user may step it while the call runs; how
-    // long the call runs is measured on the steady clock.
+    // The boot clock marks what the call saw (its creation, its reports) and measures how long it
+    // runs; the calendar only dates the call for the history, when it is written.
     using Clocks = PcClocks;
 
     // Display states: what the pane shows for the call.
@@ -54,12 +54,13 @@ public:
         bool physicalPFK = false;
         bool intercom = false;
         std::uint8_t direction = 0;  // 0 inbound, 1 outbound, any other value neither
-        std::int64_t time = 0;       // of the report, PC clock
+        std::int64_t mark = 0;       // of the call's start or the report, boot clock
     };
 
     // A phone call. The callback (may be null) hears of the end of a recording.
     MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks clocks = PcClocks::System());
-    // A call parked in an orbit; the park time is on the server's clock.
+    // A call parked in an orbit; the park time is on the server's clock, 0 when the orbit's record
+    // carries none: then the call counts from now, on the boot clock.
     MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
            std::int64_t parkTime, Clocks clocks = PcClocks::System());
     // Stops and reports the recording, then enters the history when the call belongs there.
@@ -101,7 +102,7 @@ public:
     void CaptureEnded(std::uint8_t result, const std::string& filePath) override;
 
     // The model's updates. SetState pauses a recording that the call leaves.
-    void SetState(const std::string& appearanceId, std::uint8_t state, std::int64_t time);
+    void SetState(const std::string& appearanceId, std::uint8_t state, std::int64_t mark);
     void SetCallerID(const std::string& appearanceId, const std::string& callerName, const std::string& callerNumber);
 
     // "0x..." of the call id, or the texts of the two invalid ids.
@@ -133,9 +134,13 @@ public:
     bool IsIntercom() const { return intercom_; }
     bool IsAnswered() const { return answered_; }
     bool IsConnected() const { return connected_; }
-    std::int64_t GetCreated() const { return created_; }
-    std::int64_t GetAnswerTime() const { return answerTime_; }
-    std::int64_t GetLastReportTime() const { return lastReportTime_; }
+    // The boot clock's mark of the call's creation.
+    std::int64_t GetCreatedMark() const { return createdMark_; }
+    // The boot clock's marks of the answer (0 before it) and of the last report.
+    std::int64_t GetAnswerMark() const { return answerMark_; }
+    std::int64_t GetLastReportMark() const { return lastReportMark_; }
+    // A parked call's park time on the server's clock; 0 when none was reported.
+    std::int64_t GetParkTime() const { return parkTime_; }
     std::uint32_t GetOrbitId() const { return orbitId_; }
     const std::string& GetOrbitNumber() const { return orbitNumber_; }
     bool HasCapture() const { return capture_ != nullptr; }
@@ -156,11 +161,10 @@ private:
     void EndRecording();
     void AddToHistory();
     bool BelongsInHistory() const;
-    // Where a calendar time lies on the clock that never steps, as far before its now as the time
-    // lies before the calendar's now.
-    std::int64_t SteadyMark(std::int64_t calendarTime) const;
-    // Seconds on the clock that never steps since the mark; 0 for a mark ahead.
+    // Seconds on the boot clock since the mark; 0 for a mark ahead.
     std::int64_t SecondsSinceMark(std::int64_t mark) const;
+    // The calendar's date of the mark now.
+    std::int64_t CalendarDate(std::int64_t mark) const;
 
     PhoneControl phoneControl_;
     const bool parked_;
@@ -168,10 +172,14 @@ private:
     std::string callerNumber_;
     const std::string ownAppearance_;
     Clocks clocks_;
-    const std::int64_t created_;
-    std::int64_t lastReportTime_;
-    // The two report times on the clock that never steps (a parked call counts on the server's
-    // clock instead).
+    const std::int64_t createdMark_;
+    // The calendar's dates of the creation and the answer when the call learnt them, for the
+    // history.
+    const std::int64_t createdDate_;
+    std::int64_t answerDate_;
+    // A parked call's park time on the server's clock; 0 when its record carried none.
+    const std::int64_t parkTime_;
+    // The last report and the answer on the boot clock; a parked call's arrival for both.
     std::int64_t lastReportMark_;
     const std::uint32_t callId_;
     std::uint8_t state_;
@@ -181,7 +189,6 @@ private:
     const bool intercom_;
     const std::uint8_t direction_;
     bool answered_;
-    std::int64_t answerTime_;
     std::int64_t answerMark_;
     bool connected_ = false;
     std::unique_ptr<AudioCapture> capture_;

@@ -79,7 +79,7 @@ void MyCallsMaster::NewCall(const MyCall::PhoneCallReport& report)
         log.Debug(kLogSource, "MyCallsMaster::NewCall() call with callID %d already listed -- updated\n",
                   static_cast<int>(report.callId));
         listed->SetCallerID(report.appearanceId, report.callerName, report.callerNumber);
-        listed->SetState(report.appearanceId, report.state, report.time);
+        listed->SetState(report.appearanceId, report.state, report.mark);
         NotifyCallChanged(*listed);
         return;
     }
@@ -100,13 +100,13 @@ void MyCallsMaster::UpdateCallerID(std::uint32_t callId, const std::string& appe
 }
 
 void MyCallsMaster::UpdateCallState(std::uint32_t callId, const std::string& appearanceId, std::uint8_t state,
-                                    std::int64_t time)
+                                    std::int64_t mark)
 {
     MyCall* call = FindUpdatedCall(callId, "UpdateCallState");
     if (call == nullptr) {
         return;
     }
-    call->SetState(appearanceId, state, time);
+    call->SetState(appearanceId, state, mark);
     NotifyCallChanged(*call);
 }
 
@@ -148,8 +148,9 @@ void MyCallsMaster::ParkedCallReported(CallList::iterator parked, const BLFNodeI
     if (orbit == orbitNumbers_.end()) {
         return;
     }
-    const std::int64_t parkTime = node.GetTag8() != 0 ? std::int64_t{node.GetTag8()} : clocks_.calendar();
-    AddCall(std::make_unique<MyCall>(node.GetNodeId(), orbit->second, name, number, parkTime, clocks_));
+    // Without a park time (0) the call counts from now, on the boot clock.
+    AddCall(
+        std::make_unique<MyCall>(node.GetNodeId(), orbit->second, name, number, std::int64_t{node.GetTag8()}, clocks_));
 }
 
 void MyCallsMaster::StopFailedRecording(std::uint32_t callId)

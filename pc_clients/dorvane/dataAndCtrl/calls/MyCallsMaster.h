@@ -40,7 +40,7 @@ public:
     void CallEnded(std::uint32_t callId);
     void UpdateCallerID(std::uint32_t callId, const std::string& appearanceId, const std::string& callerName,
                         const std::string& callerNumber);
-    void UpdateCallState(std::uint32_t callId, const std::string& appearanceId, std::uint8_t state, std::int64_t time);
+    void UpdateCallState(std::uint32_t callId, const std::string& appearanceId, std::uint8_t state, std::int64_t mark);
     // One changed parking-orbit node of the busy-lamp field.
     void UpdateBLFNodes(const BLFNodeInfo& node);
     // The recording of this phone call failed: stops it on the phone when the call still records.

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -122,8 +121,6 @@ PhoneCtrlCmdrIF* PhoneCtrlCmdr_impl::GetInstance()
 
 void PhoneCtrlCmdr_impl::ReleaseInstance() { SharedInstance<PhoneCtrlCmdr_impl>::Release(); }
 
-std::int64_t PhoneCtrlCmdr_impl::SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
 PhoneCtrlCmdr_impl::PhoneCtrlCmdr_impl(Clock clock) : clock_(std::move(clock)) {}
 
 PhoneCtrlCmdr_impl::~PhoneCtrlCmdr_impl()
@@ -224,7 +221,7 @@ void PhoneCtrlCmdr_impl::OfferCmdParam(CommandParam* param, std::int8_t ownerKin
     } else {
         // A directory selection that has stood a while gives way; a call or a dial selection never does.
         const CmdrParam& top = stack_.back();
-        taken = IsDirectoryOwner(top.ownerKind) && clock_() - kOfferGraceSeconds > top.timeAdded;
+        taken = IsDirectoryOwner(top.ownerKind) && clock_() - kOfferGraceSeconds > top.addedMark;
     }
     if (!taken) {
         return;

@@ -7,6 +7,7 @@
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrIF.h"
+#include "platform/BootClock.h"
 
 struct CmdrOneParamCommand;
 struct CmdrTwoParamCommand;
@@ -26,7 +27,7 @@ struct CmdrTwoParamCommand;
 // taken off the stack first and the commander never hears from an object it no longer holds.
 class PhoneCtrlCmdr_impl : public PhoneCtrlCmdrIF, public CmdParamViewer {
 public:
-    // Calendar seconds; tests drive the offer rule with their own clock.
+    // Boot-clock seconds; tests drive the offer rule with their own clock.
     using Clock = std::function<std::int64_t()>;
     // An offer replaces a directory selection only when that is older than this many seconds.
     static constexpr std::int64_t kOfferGraceSeconds = 3;
@@ -35,7 +36,7 @@ public:
     static PhoneCtrlCmdrIF* GetInstance();
     static void ReleaseInstance();
 
-    explicit PhoneCtrlCmdr_impl(Clock clock = SystemClock);
+    explicit PhoneCtrlCmdr_impl(Clock clock = platform::BootClockSeconds);
     ~PhoneCtrlCmdr_impl() override;
     PhoneCtrlCmdr_impl(const PhoneCtrlCmdr_impl&) = delete;
     PhoneCtrlCmdr_impl& operator=(const PhoneCtrlCmdr_impl&) = delete;
@@ -53,8 +54,6 @@ public:
     void CmdParamChanged(CommandParam& param) override;
     void CmdParamDestroyed(CommandParam& param) override;
 
-    static std::int64_t SystemClock();
-
 private:
     friend class PhoneCtrlCmdrCallback;
 
@@ -62,7 +61,7 @@ private:
         CommandParam* param;
         std::int8_t ownerKind;
         std::uint32_t id;
-        std::int64_t timeAdded;
+        std::int64_t addedMark;
 
         // Entries are told apart by owner kind and id, not by the object.
         bool Same(std::int8_t otherKind, std::uint32_t otherId) const

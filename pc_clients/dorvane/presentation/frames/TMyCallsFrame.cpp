@@ -48,7 +48,7 @@ ListFrameSetup Setup()
     return setup;
 }
 
-bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreated() < b->GetCreated(); }
+bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreatedMark() < b->GetCreatedMark(); }
 
 }  // namespace
 

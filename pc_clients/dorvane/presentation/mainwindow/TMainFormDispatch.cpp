@@ -5,7 +5,6 @@
 // field's records go on to the router, which sorts them to the models.
 #include <QApplication>
 #include <QMessageBox>
-#include <ctime>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppLogger.h"
@@ -29,6 +28,7 @@
 #include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
 #include "pc_clients/dorvane/presentation/mainwindow/WindowNotice.h"
+#include "platform/BootClock.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ std::string callerText(const std::string& name, const std::string& number)
     return std::string(orUnknown(name, "unknown name")) + "(" + orUnknown(number, "unknown") + ")";
 }
 
-std::string stateText(std::uint8_t state, std::time_t time)
+std::string stateText(std::uint8_t state, std::int64_t mark)
 {
-    return std::string(callStateName(state)) + " <t: " + std::to_string(std::time(nullptr) - time) + ">";
+    return std::string(callStateName(state)) + " <t: " + std::to_string(platform::BootClockSeconds() - mark) + ">";
 }
 
 const char* yesNo(bool flag) { return flag ? "yes" : "no"; }
@@ -251,7 +251,7 @@ void TMainForm::PCPNewCall(std::uint32_t id)
         kLogSource,
         "PCP Callback[Create Call(id: 0x%08x)] direction[%s] appearance id[%s] caller id[%s], state[%s] %s\n",
         params->callId, callDirectionName(params->direction), params->appearance.c_str(), caller.c_str(),
-        stateText(params->callState, params->startTime).c_str(), flags.c_str());
+        stateText(params->callState, params->startMark).c_str(), flags.c_str());
     MyCall::PhoneCallReport report;
     report.callId = params->callId;
     report.state = params->callState;
@@ -262,7 +262,7 @@ void TMainForm::PCPNewCall(std::uint32_t id)
     report.physicalPFK = params->physicalPFK;
     report.intercom = params->intercom;
     report.direction = params->direction;
-    report.time = params->startTime;
+    report.mark = params->startMark;
     myCalls_.NewCall(report);
     lines_.OnNewCall(params->appearance, params->callId, params->callState);
 }
@@ -296,8 +296,8 @@ void TMainForm::PCPCallStateUpdate(std::uint32_t id)
         return;
     AppLogger().Debug(kLogSource, "PCP Callback[Call(id: 0x%08x) State Update] appearance[%s] new state[%s]\n",
                       params->callId, params->appearance.c_str(),
-                      stateText(params->callState, params->eventTime).c_str());
-    myCalls_.UpdateCallState(params->callId, params->appearance, params->callState, params->eventTime);
+                      stateText(params->callState, params->eventMark).c_str());
+    myCalls_.UpdateCallState(params->callId, params->appearance, params->callState, params->eventMark);
     lines_.OnCallState(params->appearance, params->callState);
 }
 

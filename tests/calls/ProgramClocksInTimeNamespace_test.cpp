@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/phonectl/CommandBuffer.h"
+#include "tests/support/TimeNamespace.h"
+
+// Inside a time namespace whose boot clock runs ten years ahead of its monotonic clock, each of
+// the program's own clocks must read the boot clock: one that read the monotonic clock (or the
+// standard library's steady clock) would stop while the PC sleeps, and there lies ten years off.
+namespace {
+
+void ExpectTheBootClock(const char* clock, std::int64_t seconds)
+{
+    const std::int64_t boot = BootTimeSeconds();
+    EXPECT_LE(seconds, boot) << clock;
+    EXPECT_GE(seconds, boot - 2) << clock << " reads " << seconds << ", the monotonic clock " << MonotonicSeconds();
+}
+
+void CheckTheProgramsClocks()
+{
+    ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
+
+    ExpectTheBootClock("the own calls' clock", PcClocks::System().boot());
+
+    ServerTimeDiff::Initialize();
+    ExpectTheBootClock("the server clock's marks", ServerTimeDiff::Instance().Mark());
+    ServerTimeDiff::Uninitialize();
+
+    const CommandBuffer frame(0x41, {}, 0);
+    ExpectTheBootClock("the phone link's arrival marks", frame.ReceiveMark());
+}
+
+}  // namespace
+
+TEST(ProgramClocksTest, ReadTheBootClockInATimeNamespaceWhereItRunsFarAheadOfTheMonotonicClock)
+{
+    if (InTimeNamespace()) {
+        CheckTheProgramsClocks();
+        return;
+    }
+    const TimeNamespaceRun run = RunThisCaseInTimeNamespace();
+    ASSERT_TRUE(run.failure.empty()) << run.failure << "\n" << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
