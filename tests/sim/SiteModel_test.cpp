@@ -32,6 +32,20 @@ TEST(SiteModel, ListsEveryNodeWithItsKind)
     }
 }
 
+TEST(SiteModel, EachNodeKnowsItsPlaceInTheListOfItsKind)
+{
+    Site site = SmallSite();
+    site.handsets.push_back({.nodeId = 11, .name = "Desk", .number = "1001", .extension = "1001"});
+    site.acdAgents.insert(site.acdAgents.begin(), {.agent = "a0", .extension = "999", .nodeId = 61});
+    for (const SiteNode& node : AllNodes(site)) {
+        if (node.kind == NodeKind::Handset) {
+            EXPECT_EQ(site.handsets.at(node.index).nodeId, node.nodeId);
+        } else if (node.kind == NodeKind::AcdAgent) {
+            EXPECT_EQ(site.acdAgents.at(node.index).nodeId, node.nodeId);
+        }
+    }
+}
+
 TEST(SiteModel, FindsUsersAndHandsets)
 {
     const Site site = SmallSite();

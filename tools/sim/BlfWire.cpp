@@ -274,26 +274,19 @@ std::vector<BlfNodeState> IdleNodeStates(const Site& site)
             state.tlvs = {TextTlv(3, "")};
             break;
         case NodeKind::Handset: {
-            const Handset* handset = FindHandset(site, node.nodeId);
             // The extension as a signed 16-bit number; -1 for none (or one that is not a number).
+            const std::string& extension = site.handsets[node.index].extension;
             std::int16_t number = -1;
-            if (handset != nullptr) {
-                const std::string& extension = handset->extension;
-                std::int16_t parsed = 0;
-                const auto [end, error] =
-                    std::from_chars(extension.data(), extension.data() + extension.size(), parsed);
-                if (error == std::errc() && end == extension.data() + extension.size() && parsed >= 0)
-                    number = parsed;
-            }
+            std::int16_t parsed = 0;
+            const auto [end, error] = std::from_chars(extension.data(), extension.data() + extension.size(), parsed);
+            if (error == std::errc() && end == extension.data() + extension.size() && parsed >= 0)
+                number = parsed;
             state.tlvs = {U16Tlv(18, static_cast<std::uint16_t>(number))};
             break;
         }
-        case NodeKind::AcdAgent: {
-            const auto agent = std::find_if(site.acdAgents.begin(), site.acdAgents.end(),
-                                            [&](const AcdAgent& a) { return a.nodeId == node.nodeId; });
-            state = AcdAgentNodeState(site, *agent);
+        case NodeKind::AcdAgent:
+            state = AcdAgentNodeState(site, site.acdAgents[node.index]);
             break;
-        }
         }
         states.push_back(std::move(state));
     }

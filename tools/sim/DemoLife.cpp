@@ -54,13 +54,6 @@ bool IsAgent(const Site& site, const std::string& extension)
                        [&](const AcdAgent& a) { return a.extension == extension; });
 }
 
-const ActiveCall* FindCall(const Site& site, std::uint32_t callId)
-{
-    const auto found = std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
-                                    [callId](const ActiveCall& c) { return c.callId == callId; });
-    return found != site.activeCalls.end() ? &*found : nullptr;
-}
-
 // The handsets the call's parties are on.
 std::vector<NodeId> HandsetsOn(const Site& site, const ActiveCall& call)
 {
@@ -330,16 +323,17 @@ void DemoLife::CallsMove()
     for (auto ending = extensionCallsEnding_.begin(); ending != extensionCallsEnding_.end();) {
         const auto site = server_.CurrentSite();
         const std::uint32_t callId = ending->first;
-        const ActiveCall* call = FindCall(*site, callId);
+        const auto call = FindCall(*site, callId);
+        const bool gone = call == site->activeCalls.end();
         const bool due = ending->second <= steps_;
         std::optional<BlfCallState> record;
-        if (call != nullptr && (due || call->state == callstate::kRinging)) {
+        if (!gone && (due || call->state == callstate::kRinging)) {
             server_.EditSite(
                 [&](Site& edited) { record = due ? EndActiveCall(edited, callId) : AnswerActiveCall(edited, callId); });
         }
         if (record)
             Publish(HandsetsOn(*site, *call), {*record});
-        ending = call == nullptr || due ? extensionCallsEnding_.erase(ending) : std::next(ending);
+        ending = gone || due ? extensionCallsEnding_.erase(ending) : std::next(ending);
     }
 }
 

@@ -23,12 +23,6 @@ BlfTlv QueueTlv(std::uint32_t oldest, std::size_t count)
     return tlv;
 }
 
-std::vector<ActiveCall>::iterator FindCall(Site& site, std::uint32_t callId)
-{
-    return std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
-                        [callId](const ActiveCall& c) { return c.callId == callId; });
-}
-
 // A handset's lamp for the site's calls: in use while a call is on it, ringing while one rings
 // there.
 std::uint8_t HandsetLamp(const Site& site, const Handset& handset)

@@ -9,9 +9,12 @@
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/SiteModel.h"
 
+#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace dvsim {
@@ -43,6 +46,15 @@ CallParty LineParty(const Site& site, NodeId lineNode, const std::string& caller
 // party; its call id (never 0).
 std::uint32_t StartActiveCall(Site& site, const CallParty& from, const CallParty& to, std::uint32_t serverTime,
                               std::uint8_t state = callstate::kTalking);
+// The site's call with the id, or the end of its call list; the call is read-only on a read-only
+// site (the demo's view of the site) and editable on one being edited.
+template <typename SiteT>
+requires std::same_as<std::remove_const_t<SiteT>, Site>
+auto FindCall(SiteT& site, std::uint32_t callId)
+{
+    return std::find_if(site.activeCalls.begin(), site.activeCalls.end(),
+                        [callId](const ActiveCall& call) { return call.callId == callId; });
+}
 // The called party answers a ringing call; its record now, or nothing when the site lacks it.
 std::optional<BlfCallState> AnswerActiveCall(Site& site, std::uint32_t callId);
 // The call ends: it leaves the site, and its final state (0) is what the server reports last.

@@ -9,8 +9,8 @@ std::vector<SiteNode> AllNodes(const Site& site)
 {
     std::vector<SiteNode> nodes;
     auto add = [&nodes](const auto& list, NodeKind kind) {
-        for (const auto& item : list)
-            nodes.push_back({item.nodeId, kind});
+        for (std::size_t index = 0; index < list.size(); ++index)
+            nodes.push_back({list[index].nodeId, kind, index});
     };
     add(site.parkingOrbits, NodeKind::ParkingOrbit);
     add(site.callMonitors, NodeKind::CallMonitor);

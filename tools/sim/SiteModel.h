@@ -217,6 +217,7 @@ enum class NodeKind : std::uint8_t {
 struct SiteNode {
     NodeId nodeId = 0;
     NodeKind kind = NodeKind::Handset;
+    std::size_t index = 0;  // into the site's list of that kind, so the node's item needs no search
 };
 
 // Every busy-lamp node of the site, grouped by kind in the order above, each list in site order.
