@@ -329,6 +329,8 @@ TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOld
 struct CalendarStep {
     const char* what;
     std::int64_t seconds;
+
+    friend void PrintTo(const CalendarStep& step, std::ostream* out) { *out << step.seconds << " s"; }
 };
 
 class BLFNCListenerCalendarStepTest : public BLFNCListenerTest, public ::testing::WithParamInterface<CalendarStep> {};
