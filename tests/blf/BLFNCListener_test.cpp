@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, BLFNCListenerCalendarStepTest,
                          ::testing::Values(CalendarStep{"TwoHoursOn", 2 * 3600},
                                            CalendarStep{"TwoHoursBack", -2 * 3600},
                                            CalendarStep{"OneDayOn", 24 * 3600}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& step) { return std::string(step.param.what); });
 
 TEST_F(BLFNCListenerTest, PacketsReportInRecordOrderAndTheSweepInAscendingIdOrder)
 {
