@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BootClock.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/support/ScopedDataHome.h"
 
@@ -23,7 +24,7 @@ TEST_F(BLFCallInfoTest, DecodesHeadAndAllTags)
     const Bytes record =
         CallRecord(0x80000001, 0xFF, 0xF2,
                    Cat({TextTlv(1, "201"), TextTlv(2, "Front desk"), TextTlv(3, "5550100"), TextTlv(4, "Bob"),
-                        Tlv(5, BE32(1'699'999'940)), Tlv(6, BE32(60)), Tlv(40, {1})}));
+                        Tlv(5, BE32(0x9000'0000)), Tlv(6, BE32(60)), Tlv(40, {1})}));
     ASSERT_TRUE(call.DecodePacket(record.data(), record.size(), kT0));
     EXPECT_TRUE(call.IsDecoded());
     EXPECT_EQ(call.GetCallId(), 0x80000001u);
@@ -33,9 +34,23 @@ TEST_F(BLFCallInfoTest, DecodesHeadAndAllTags)
     EXPECT_EQ(call.GetOrigName(), "Front desk");
     EXPECT_EQ(call.GetDestNumber(), "5550100");
     EXPECT_EQ(call.GetDestName(), "Bob");
-    EXPECT_EQ(call.GetStartTime(), 1'699'999'940u);
+    EXPECT_EQ(call.GetStartTime(), 0x9000'0000u) << "a server time past 2038 stays whole";
     EXPECT_EQ(call.GetDuration(), 60u);
     EXPECT_EQ(call.GetLastUpdate(), kT0);
+}
+
+// Without a time given, a record is stamped on the boot clock, the clock its age is then
+// measured on by default.
+TEST_F(BLFCallInfoTest, WithoutATimeARecordIsStampedOnTheBootClock)
+{
+    BLFCallInfo call(9);
+    const Bytes record = CallRecord(9, 0, 2, {});
+    const std::int64_t before = platform::BootClockSeconds();
+    ASSERT_TRUE(call.DecodePacket(record.data(), record.size()));
+    EXPECT_GE(call.GetLastUpdate(), before);
+    EXPECT_LE(call.GetLastUpdate(), platform::BootClockSeconds());
+    EXPECT_FALSE(call.IsStale(200));
+    EXPECT_TRUE(call.IsStale(200, call.GetLastUpdate() + 201));
 }
 
 TEST_F(BLFCallInfoTest, EightByteRecordIsAValidEmptyCall)

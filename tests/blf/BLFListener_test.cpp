@@ -245,8 +245,10 @@ int SystemReceiveRoomCap()
     return cap;
 }
 
-// The system cuts a larger request to its cap without a word: the room granted is logged, since a
-// very large site then loses part of every refresh; room as asked logs nothing.
+// The system cuts a larger request to its cap without a word: the room granted is logged, in the
+// unit the request was made in (Linux reports twice that, the second half for its own
+// bookkeeping), since a very large site then loses part of every refresh; room as asked logs
+// nothing.
 TEST_F(BLFListenerTest, ReceiveRoomBelowTheRequestIsLoggedWithTheRoomGranted)
 {
     const int cap = SystemReceiveRoomCap();
@@ -254,16 +256,38 @@ TEST_F(BLFListenerTest, ReceiveRoomBelowTheRequestIsLoggedWithTheRoomGranted)
     if (cap > std::numeric_limits<int>::max() / 4)
         GTEST_SKIP() << "no request above this system's cap fits an int";
     const std::string logged = "BLFListener::Process(): receive room of ";
-    {
-        BLFListener asIsGiven(0, &callback, false, 4096);
-        EXPECT_FALSE(LoggedStartingWith(home.DataDir(), "Blf", "Error", logged));
+    auto roomLines = [&] {
+        std::vector<std::string> lines = LoggedMessages(home.DataDir(), "Blf", "Error");
+        std::erase_if(lines, [&](const std::string& line) { return line.rfind(logged, 0) != 0; });
+        return lines;
+    };
+    const struct {
+        const char* what;
+        int asked;
+        bool cut;
+    } cases[] = {
+        {"well below the cap", 4096, false},
+        {"the cap itself", cap, false},
+        {"the cap between half the request and the whole", cap + cap / 2, true},
+        {"far above the cap", cap * 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = roomLines().size();
+        {
+            BLFListener listener(0, &callback, false, c.asked);
+        }
+        const std::vector<std::string> lines = roomLines();
+        const std::vector<std::string> added(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        if (!c.cut) {
+            EXPECT_TRUE(added.empty()) << added.front();
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1u);
+        const std::string expected =
+            logged + std::to_string(cap) + " bytes granted, " + std::to_string(c.asked) + " asked";
+        EXPECT_EQ(added[0].rfind(expected, 0), 0u) << added[0];
     }
-    const int asked = cap * 4;
-    BLFListener capped(0, &callback, false, asked);
-    // Linux grants twice the capped request, the second half for its own bookkeeping.
-    const std::string expected =
-        logged + std::to_string(2 * cap) + " bytes granted, " + std::to_string(asked) + " asked";
-    EXPECT_TRUE(LoggedStartingWith(home.DataDir(), "Blf", "Error", expected)) << LogFileText(home.DataDir());
 }
 
 TEST_F(BLFListenerTest, WithoutReuseATakenPortFailsTheStart)

@@ -295,12 +295,12 @@ TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOld
     ASSERT_TRUE(sim->SendCalls({{0x100, false, 2, {dvsim::TextTlv(1, "201")}}, {0x101, false, 0, {}}}));
     EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x100, 0x101}));
 
-    world.now += 61;
+    world.Pass(61);
     client->Run();
     EXPECT_TRUE(NothingPosted()) << "nothing is stale yet";
     EXPECT_NE(Log().find("BLFNCListener::deleteEndedCallInfo(): deleting callID 257"), std::string::npos);
 
-    world.now += 140;  // 201 s after the last records
+    world.Pass(140);  // 201 s after the last records
     client->Run();
     auto idle = Next<UpdateBLFNodesParams>(blf::kMsgUpdateNodes);
     ASSERT_NE(idle, nullptr);
@@ -314,12 +314,75 @@ TEST_F(BLFNCListenerTest, TheSweepIdlesStaleNodesEndsStaleCallsOnceAndForgetsOld
     EXPECT_EQ(ended->calls[0].GetState(), 0u);
     EXPECT_TRUE(ended->calls[0].GetOrigNumber().empty());
 
-    world.now += 1000;
+    world.Pass(1000);
     client->Run();
     EXPECT_TRUE(NothingPosted()) << "a swept call was forgotten in the same run";
     EXPECT_NE(Log().find("deleting callID 256"), std::string::npos);
     EXPECT_EQ(world.SweepArms(), (std::vector<long>{20000, 20000, 20000, 20000}));
 }
+
+// The PC's calendar is stepped while the boot clock runs on. Node 20 and call 0x100 are refreshed
+// by the server before every sweep; node 21 and call 0x101 are heard once and never again, and
+// call 0x102 is heard once, ended. Whatever the calendar did, the refreshed ones never go stale,
+// the abandoned ones go stale just after the stale limit by the boot clock and not a sweep
+// before, and the ended call is forgotten just after it was kept long enough.
+struct CalendarStep {
+    const char* what;
+    std::int64_t seconds;
+
+    friend void PrintTo(const CalendarStep& step, std::ostream* out) { *out << step.seconds << " s"; }
+};
+
+class BLFNCListenerCalendarStepTest : public BLFNCListenerTest, public ::testing::WithParamInterface<CalendarStep> {};
+
+TEST_P(BLFNCListenerCalendarStepTest, RecordsAgeOnTheBootClockWhateverTheCalendarDoes)
+{
+    const BLFNCListenerOptions defaults;
+    ASSERT_EQ(defaults.staleSeconds, 200);
+    ASSERT_EQ(defaults.endedCallKeptSeconds, 60);
+    const std::int64_t sweepSeconds = defaults.sweepPeriodMs / 1000;
+    constexpr std::int64_t kStepAfter = 40;
+    const dvsim::BlfCallState refreshed{0x100, false, 2, {dvsim::TextTlv(1, "201")}};
+
+    client->AddNode(20);
+    client->AddNode(21);
+    sim->SetNodeStates({{20, 2, 0, {}}, {21, 2, 0, {}}});
+    ASSERT_TRUE(sim->SendNodes());
+    EXPECT_EQ(NextNodeIds(), (std::vector<std::uint32_t>{20, 21}));
+    ASSERT_TRUE(sim->SendCalls({refreshed, {0x101, false, 2, {}}, {0x102, false, 0, {}}}));
+    EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x100, 0x101, 0x102}));
+
+    // Sweeps at the timer's period up to the stale limit, then one a second past it.
+    std::vector<std::int64_t> sweeps;
+    for (std::int64_t t = sweepSeconds; t <= defaults.staleSeconds; t += sweepSeconds)
+        sweeps.push_back(t);
+    sweeps.push_back(defaults.staleSeconds + 1);
+    std::int64_t elapsed = 0;
+    for (const std::int64_t t : sweeps) {
+        SCOPED_TRACE(t);
+        world.Pass(t - elapsed);
+        elapsed = t;
+        if (t == kStepAfter)
+            world.StepCalendar(GetParam().seconds);
+        ASSERT_TRUE(sim->SendNodes(std::vector<dvsim::NodeId>{20}));
+        ASSERT_TRUE(sim->SendCalls({refreshed}));
+        ASSERT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x100}));
+        client->Run();
+        EXPECT_EQ(Log().find("deleting callID 258") != std::string::npos, t > defaults.endedCallKeptSeconds);
+        if (t <= defaults.staleSeconds) {
+            ASSERT_TRUE(NothingPosted()) << "nothing is stale yet";
+            continue;
+        }
+        EXPECT_EQ(NextNodeIds(), (std::vector<std::uint32_t>{21}));
+        EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x101}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BLFNCListenerCalendarStepTest,
+                         ::testing::Values(CalendarStep{"TwoHoursOn", 2 * 3600},
+                                           CalendarStep{"TwoHoursBack", -2 * 3600},
+                                           CalendarStep{"OneDayOn", 24 * 3600}),
+                         [](const auto& step) { return std::string(step.param.what); });
 
 TEST_F(BLFNCListenerTest, PacketsReportInRecordOrderAndTheSweepInAscendingIdOrder)
 {
@@ -333,7 +396,7 @@ TEST_F(BLFNCListenerTest, PacketsReportInRecordOrderAndTheSweepInAscendingIdOrde
     ASSERT_TRUE(sim->SendNodes());
     EXPECT_EQ(NextNodeIds(), ids);
 
-    world.now += 201;
+    world.Pass(201);
     client->Run();
     EXPECT_EQ(NextNodeIds(), (std::vector<std::uint32_t>{0, 7, 300, 40000, 0xFFFF}));
 }
@@ -389,12 +452,12 @@ TEST_F(BLFNCListenerTest, ReplayedRelayRequestsAreReBroadcastOnceAndRelaysAreBou
     EXPECT_EQ(observer.Waiting(), 1);
     EXPECT_NE(Log().find("relay not sent - a repeat of a packet just relayed (1 not sent so far)"), std::string::npos);
 
-    world.now += blf::RelayGuard::kRepeatWindowSeconds;
+    world.Pass(blf::RelayGuard::kRepeatWindowSeconds);
     ASSERT_TRUE(serverPeer.SendTo("127.0.0.1", client->GetPort(), replayed));
     EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x610}));
     EXPECT_EQ(observer.Waiting(), 1) << "the window has passed";
 
-    world.now += 1;
+    world.Pass(1);
     const int sent = blf::RelayGuard::kMaxRelaysPerSecond + 5;
     for (int i = 0; i < sent; ++i) {
         const auto callId = static_cast<std::uint32_t>(0x620 + i);
@@ -403,6 +466,31 @@ TEST_F(BLFNCListenerTest, ReplayedRelayRequestsAreReBroadcastOnceAndRelaysAreBou
     }
     EXPECT_EQ(observer.Waiting(), blf::RelayGuard::kMaxRelaysPerSecond);
     EXPECT_NE(Log().find("relay not sent - too many relays this second"), std::string::npos);
+}
+
+// The repeat window is kept on the boot clock: a step of the calendar, either way, neither ends
+// it early nor lets the guard forget what it relayed.
+TEST_F(BLFNCListenerTest, TheRelayRepeatWindowIsNotMovedByACalendarStep)
+{
+    RelayObserver observer(client->GetPort());
+    ASSERT_TRUE(observer.IsBound());
+    UdpPeer serverPeer(kServer);
+    const Bytes replayed = SignedCallPacket(0x84, kServer, 0x630);
+    auto replay = [&] {
+        ASSERT_TRUE(serverPeer.SendTo("127.0.0.1", client->GetPort(), replayed));
+        EXPECT_EQ(NextCallIds(), (std::vector<std::uint32_t>{0x630}));
+    };
+    replay();
+    EXPECT_EQ(observer.Waiting(), 1);
+    for (const std::int64_t step : {2 * 3600, -4 * 3600, 26 * 3600}) {
+        SCOPED_TRACE(step);
+        world.StepCalendar(step);
+        replay();
+        EXPECT_EQ(observer.Waiting(), 0) << "still a repeat of the packet just relayed";
+    }
+    world.Pass(blf::RelayGuard::kRepeatWindowSeconds);
+    replay();
+    EXPECT_EQ(observer.Waiting(), 1) << "the window has passed on the boot clock";
 }
 
 TEST_F(BLFNCListenerTest, StartingAndStoppingWhileTheServerFloodsIsSafe)

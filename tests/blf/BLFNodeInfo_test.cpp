@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BootClock.h"
 #include "tests/blf/BlfTestBytes.h"
 #include "tests/support/ScopedDataHome.h"
 
@@ -45,7 +46,7 @@ TEST_F(BLFNodeInfoTest, DecodesEveryKnownTag)
 {
     const Bytes tlvs =
         Cat({TextTlv(1, "5551234"), TextTlv(2, "Ada Lovelace"), TextTlv(3, "third"), Tlv(4, BE16(0x1234)),
-             Tag5(0xA1B2C3D4, 9, 8, 7), Tlv(6, {5}), Tlv(7, BE16(201)), Tlv(8, BE32(1'699'999'000)), Tlv(11, BE16(3)),
+             Tag5(0xA1B2C3D4, 9, 8, 7), Tlv(6, {5}), Tlv(7, BE16(201)), Tlv(8, BE32(0xF000'0000)), Tlv(11, BE16(3)),
              TextTlv(12, "agentkey"), Tlv(13, {1}), Tlv(17, BE16(2)), Tlv(18, BE16(305)), Tlv(99, {1, 2, 3})});
     EXPECT_TRUE(Decode(NodeRecord(7, 0x82, tlvs)));
     EXPECT_TRUE(node.IsDecoded());
@@ -64,7 +65,7 @@ TEST_F(BLFNodeInfoTest, DecodesEveryKnownTag)
     EXPECT_EQ(node.GetTag5C(), 7);
     EXPECT_EQ(node.GetTag6(), 5u);
     EXPECT_EQ(node.GetTag7(), 201u);
-    EXPECT_EQ(node.GetTag8(), 1'699'999'000u);
+    EXPECT_EQ(node.GetTag8(), 0xF000'0000u) << "a server time past 2038 stays whole";
     EXPECT_EQ(node.GetTag11(), 3);
     EXPECT_EQ(node.GetText12(), "agentkey");
     EXPECT_EQ(node.GetTag13(), 1);
@@ -229,6 +230,20 @@ TEST_F(BLFNodeInfoTest, StalenessDependsOnStateAndAge)
         ASSERT_TRUE(fresh.DecodePacket(record.data(), record.size(), changed, kT0));
         EXPECT_EQ(fresh.IsStale(200, kT0 + c.age), c.stale);
     }
+}
+
+// Without a time given, a record is stamped on the boot clock, the clock its age is then
+// measured on by default.
+TEST_F(BLFNodeInfoTest, WithoutATimeARecordIsStampedOnTheBootClock)
+{
+    bool changed = false;
+    const Bytes record = NodeRecord(7, 3, {});
+    const std::int64_t before = platform::BootClockSeconds();
+    ASSERT_TRUE(node.DecodePacket(record.data(), record.size(), changed));
+    EXPECT_GE(node.GetLastUpdate(), before);
+    EXPECT_LE(node.GetLastUpdate(), platform::BootClockSeconds());
+    EXPECT_FALSE(node.IsStale(200));
+    EXPECT_TRUE(node.IsStale(200, node.GetLastUpdate() + 201));
 }
 
 TEST_F(BLFNodeInfoTest, ResetToIdleClearsEverythingButTag5TailAndLastUpdate)

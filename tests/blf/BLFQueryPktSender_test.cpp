@@ -17,7 +17,9 @@ using namespace blftest;
 
 namespace {
 
-constexpr std::int64_t kStart = 1'700'000'000;
+// The boot clock at the start: a PC started ten minutes ago, well inside the longest quiet
+// between queries.
+constexpr std::int64_t kStart = 600;
 constexpr std::uint16_t kPort = 5001;
 
 // The world the sender sees: a clock the test moves, a draw the test picks, an own address the
@@ -61,8 +63,8 @@ private:
 class TestEnvironment : public BLFQueryEnvironment {
 public:
     explicit TestEnvironment(TestWorld& world) : world_(world) {}
-    std::int64_t NowSeconds() override { return kStart + world_.ms / 1000; }
-    std::int64_t NowMs() override { return world_.ms; }
+    std::int64_t BootSeconds() override { return kStart + world_.ms / 1000; }
+    std::int64_t BootMs() override { return world_.ms; }
     int DrawZeroToNine() override { return world_.draw; }
     bool FindOwnAddress(std::uint32_t, std::uint32_t& own, std::uint32_t& netmask) override
     {

@@ -189,8 +189,8 @@ TEST_F(BLFWithSimulatorTest, TruncatedTlvsAreReadOnlyUpToTheRecordsEnd)
 // that the sender goes to work on loopback.
 class OtherSubnetEnvironment : public BLFQueryEnvironment {
 public:
-    std::int64_t NowSeconds() override { return real_->NowSeconds(); }
-    std::int64_t NowMs() override { return real_->NowMs(); }
+    std::int64_t BootSeconds() override { return real_->BootSeconds(); }
+    std::int64_t BootMs() override { return real_->BootMs(); }
     int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
     bool FindOwnAddress(std::uint32_t, std::uint32_t& own, std::uint32_t& netmask) override
     {

@@ -1,5 +1,5 @@
 #pragma once
-// The surroundings the busy-lamp client's tests give it: a clock the test moves, an own address
+// The surroundings the busy-lamp client's tests give it: two clocks the test moves, an own address
 // the test may choose, a stale-sweep timer that only records how it was armed (the test plays
 // its expiry by calling Run), and a query timer that records how it was armed and runs for real,
 // scaled down so that the back-off passes quickly. Any thread.
@@ -19,7 +19,21 @@
 namespace blftest {
 
 struct ClientWorld {
-    std::atomic<std::int64_t> now{1'700'000'000};
+    // The PC's calendar, which the user or time synchronisation may step, and the boot clock,
+    // which runs on and is what the client reads. They start far apart, so that a time taken
+    // from the one is never mistaken for the other.
+    std::atomic<std::int64_t> calendar{1'700'000'000};
+    std::atomic<std::int64_t> boot{86'400};
+
+    // Time passes: both clocks run on.
+    void Pass(std::int64_t seconds)
+    {
+        calendar += seconds;
+        boot += seconds;
+    }
+    // The calendar is set: only it jumps.
+    void StepCalendar(std::int64_t seconds) { calendar += seconds; }
+
     // Unset: the real lookup.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> ownAddressAndNetmask;
     // Real query timers run this many times faster than asked.
@@ -75,9 +89,9 @@ private:
 class ClientWorldEnvironment : public BLFQueryEnvironment {
 public:
     explicit ClientWorldEnvironment(ClientWorld& world) : world_(world) {}
-    std::int64_t NowSeconds() override { return world_.now; }
+    std::int64_t BootSeconds() override { return world_.boot; }
     // Runs as much faster as the query timers, so that what they count stays in step with it.
-    std::int64_t NowMs() override { return real_->NowMs() * world_.queryTimeDivisor; }
+    std::int64_t BootMs() override { return real_->BootMs() * world_.queryTimeDivisor; }
     int DrawZeroToNine() override { return 5; }
     bool FindOwnAddress(std::uint32_t server, std::uint32_t& own, std::uint32_t& netmask) override
     {

@@ -15,13 +15,13 @@ public:
 
     // Decodes one call record (8-byte head and TLVs). False, with an error logged, when the
     // record's TLV area does not fit the record.
-    bool DecodePacket(const std::uint8_t* record, std::size_t recordLength, std::int64_t now = blf::NowSeconds());
+    bool DecodePacket(const std::uint8_t* record, std::size_t recordLength, std::int64_t now = blf::BootSeconds());
     // Not ended and no record came for more than the given seconds.
-    bool IsStale(std::int64_t seconds, std::int64_t now = blf::NowSeconds()) const;
+    bool IsStale(std::int64_t seconds, std::int64_t now = blf::BootSeconds()) const;
     // Ended, with every value cleared; the last update stays.
     void ForceEnded();
     // Ended and no record came for more than the given seconds.
-    bool IsEndedLongerThan(std::int64_t seconds, std::int64_t now = blf::NowSeconds()) const;
+    bool IsEndedLongerThan(std::int64_t seconds, std::int64_t now = blf::BootSeconds()) const;
 
     bool IsDecoded() const { return decoded_; }
     std::uint32_t GetCallId() const { return callId_; }
@@ -32,8 +32,10 @@ public:
     const std::string& GetOrigName() const { return text2_; }
     const std::string& GetDestNumber() const { return text3_; }
     const std::string& GetDestName() const { return text4_; }
+    // The server's time (seconds) at which the call began, unsigned: it runs past 2038.
     std::uint32_t GetStartTime() const { return tag5_; }
     std::uint32_t GetDuration() const { return tag6_; }
+    // When the last record came, in seconds on the boot clock.
     std::int64_t GetLastUpdate() const { return lastUpdate_; }
 
 private:

@@ -9,8 +9,8 @@ namespace {
 // The real environment, but with the lookup that tolerates an address no interface holds.
 class ClientEnvironment : public BLFQueryEnvironment {
 public:
-    std::int64_t NowSeconds() override { return real_->NowSeconds(); }
-    std::int64_t NowMs() override { return real_->NowMs(); }
+    std::int64_t BootSeconds() override { return real_->BootSeconds(); }
+    std::int64_t BootMs() override { return real_->BootMs(); }
     int DrawZeroToNine() override { return real_->DrawZeroToNine(); }
     bool FindOwnAddress(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask) override
     {

@@ -10,5 +10,5 @@
 // Addresses in network byte order. Any thread.
 bool FindOwnAddressAndNetmask(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask);
 
-// The busy-lamp client's surroundings: the real clock, draw and timers, with the lookup above.
+// The busy-lamp client's surroundings: the real boot clock, draw and timers, with the lookup above.
 std::unique_ptr<BLFQueryEnvironment> MakeBLFClientEnvironment();

@@ -1,11 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <ctime>
+
+#include "platform/BootClock.h"
 
 namespace blf {
 
-// Wall-clock seconds since the epoch: the default "now" of the record decoders and staleness
-// checks, which take it as a parameter so that tests can move time on.
-inline std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+// The client's own times (when a record came, how old it is, when a query went out) are read on
+// the boot clock: a step of the PC's calendar must neither age every record at once nor keep a
+// record the server stopped refreshing alive. The times the server puts in its records are its
+// own and stay as sent. BootSeconds is the default "now" of the record decoders and staleness
+// checks, which take it as a parameter so that tests can move time on. Any thread.
+inline std::int64_t BootSeconds() { return platform::BootClockSeconds(); }
+
+// The boot clock in milliseconds, for what timers are armed by.
+std::int64_t BootMilliseconds();
 
 }  // namespace blf

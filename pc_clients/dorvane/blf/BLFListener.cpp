@@ -74,8 +74,11 @@ bool BLFListener::openSocket()
         log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_BROADCAST) failure (error=%d)\n", errno);
     if (!noReuse_ && !platform::SetReuseAddress(socket_))
         log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_REUSEADDR) failure (error=%d)\n", errno);
-    const int room = platform::SetReceiveBuffer(socket_, receiveRoomBytes_);
-    if (room == 0) {
+    const int reported = platform::SetReceiveBuffer(socket_, receiveRoomBytes_);
+    // Linux reports twice the room granted for data, the second half for its own bookkeeping:
+    // halved, it is in the unit the request was made in.
+    const int room = reported / 2;
+    if (reported == 0) {
         log.Error(kLogSource, "BLFListener::Process(): setsockopt(SO_RCVBUF) failure (error=%d)\n", errno);
     } else if (room < receiveRoomBytes_) {
         // The system cuts the request to its cap without a word; a very large site's refresh

@@ -230,7 +230,7 @@ void BLFNCListener::relayToOwnSubnet(std::uint8_t* data, std::int32_t length)
     blf::RelayGuard::Verdict verdict;
     {
         AutoLock lock(lock_);
-        verdict = relayGuard_.Check(datagram, environment_->NowSeconds());
+        verdict = relayGuard_.Check(datagram, environment_->BootSeconds());
     }
     if (verdict != blf::RelayGuard::Verdict::kRelay) {
         if (relayGuard_.Drops().Count()) {
@@ -259,7 +259,7 @@ std::vector<BLFNodeInfo> BLFNCListener::getNodesForGUI(const std::uint8_t* paylo
     try {
         BLFNodePktPayld records(payload, length);
         AutoLock lock(lock_);
-        const std::int64_t now = environment_->NowSeconds();
+        const std::int64_t now = environment_->BootSeconds();
         std::uint32_t nodeId = 0;
         for (bool more = records.GetFirstNodeID(nodeId); more; more = records.GetNextNodeID(nodeId)) {
             BLFNodeInfo* node = nodes_.Find(nodeId);
@@ -286,7 +286,7 @@ std::vector<BLFCallInfo> BLFNCListener::getCallsForGUI(const std::uint8_t* paylo
         BLFCallInfoPktPayld records(payload, length);
         calls.reserve(records.RecordCount());
         AutoLock lock(lock_);
-        const std::int64_t now = environment_->NowSeconds();
+        const std::int64_t now = environment_->BootSeconds();
         std::uint32_t callId = 0;
         for (bool more = records.GetFirstCallID(callId); more; more = records.GetNextCallID(callId)) {
             // A record replaces all an earlier one said, but only once it decoded: a bad record
@@ -331,7 +331,7 @@ void BLFNCListener::Run()
 void BLFNCListener::checkForStaleBLFInfo()
 {
     AutoLock lock(lock_);
-    const std::int64_t now = environment_->NowSeconds();
+    const std::int64_t now = environment_->BootSeconds();
     std::vector<BLFNodeInfo> idleNodes;
     nodes_.ForEachInIdOrder([&](std::uint32_t id, BLFNodeInfo& node) {
         ResetIfStale(
@@ -351,7 +351,7 @@ void BLFNCListener::checkForStaleBLFInfo()
 void BLFNCListener::deleteEndedCallInfo()
 {
     AutoLock lock(lock_);
-    const std::int64_t now = environment_->NowSeconds();
+    const std::int64_t now = environment_->BootSeconds();
     std::erase_if(calls_, [&](const auto& entry) {
         if (!entry.second.IsEndedLongerThan(options_.endedCallKeptSeconds, now))
             return false;

@@ -1,7 +1,10 @@
 #include "pc_clients/dorvane/blf/BLFNCListenerCBMgr.h"
 
+#include <utility>
+
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/LogSafely.h"
+#include "pc_clients/dorvane/blf/BLFClock.h"
 #include "pc_clients/dorvane/blf/BLFWindowMessages.h"
 #include "platform/FreeMemory.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 constexpr const char* kLogSource = "Blf";
 constexpr const char* kOwner = "BLFNCListenerCBMgr";
-constexpr std::chrono::seconds kMergeLinePause{1};
+constexpr std::int64_t kMergeLinePauseMs = 1000;
 
 }  // namespace
 
@@ -83,8 +86,8 @@ void BLFNCListenerCBMgr::noteMerged(std::size_t merged, const char* what)
     mergedUnlogged_ += merged;
     if (mergedUnlogged_ == 0)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (lastMergeLine_ != std::chrono::steady_clock::time_point{} && now - lastMergeLine_ < kMergeLinePause)
+    const std::int64_t now = blf::BootMilliseconds();
+    if (lastMergeLine_ && now - *lastMergeLine_ < kMergeLinePauseMs)
         return;
     lastMergeLine_ = now;
     const std::size_t count = std::exchange(mergedUnlogged_, 0);

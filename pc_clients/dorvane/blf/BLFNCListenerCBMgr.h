@@ -1,8 +1,8 @@
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +65,9 @@ private:
     blf::BLFReportMerge<BLFNodeInfo, std::uint32_t, nodeKey> waitingNodes_;
     blf::BLFReportMerge<BLFCallInfo, std::uint32_t, callKey> waitingCalls_;
     blf::BLFReportMerge<BLFDecUserInfo, std::string, userKey> waitingUsers_;
-    // GUI thread: the merged states not yet logged, and when the last line was written.
+    // GUI thread: the merged states not yet logged, and when the last line was written (boot clock, ms).
     std::size_t mergedUnlogged_ = 0;
-    std::chrono::steady_clock::time_point lastMergeLine_{};
+    std::optional<std::int64_t> lastMergeLine_;
     // GUI thread: portions of the report being taken handed over so far, of any kind.
     std::size_t portionsHandedOver_ = 0;
     WindowMsgPoster<UpdateBLFNodesParams> nodes_;

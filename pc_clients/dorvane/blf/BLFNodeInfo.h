@@ -22,9 +22,9 @@ public:
     // Decodes one node record (4-byte head and TLVs). False, with an error logged, when the
     // record's TLV area does not fit the record. changed tells whether anything held changed.
     bool DecodePacket(const std::uint8_t* record, std::size_t recordLength, bool& changed,
-                      std::int64_t now = blf::NowSeconds());
+                      std::int64_t now = blf::BootSeconds());
     // The state is neither 0 nor 4 and no record came for more than the given seconds.
-    bool IsStale(std::int64_t seconds, std::int64_t now = blf::NowSeconds()) const;
+    bool IsStale(std::int64_t seconds, std::int64_t now = blf::BootSeconds()) const;
     // Back to idle with every value as after a stale reset; the last update stays.
     void ResetToIdle();
 
@@ -52,6 +52,7 @@ public:
     std::string_view GetText12() const { return texts_.Get(BLFNodeTexts::kText12); }
     std::uint8_t GetTag13() const { return tag13_; }
     std::uint16_t GetTag17() const { return tag17_; }
+    // When the last record came, in seconds on the boot clock.
     std::int64_t GetLastUpdate() const { return lastUpdate_; }
 
 private:

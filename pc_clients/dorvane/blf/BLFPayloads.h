@@ -81,7 +81,7 @@ public:
     bool GetFirstNodeID(std::uint32_t& nodeId) { return firstId(nodeId); }
     bool GetNextNodeID(std::uint32_t& nodeId) { return nextId(nodeId); }
     // Decodes the current record into the node.
-    bool DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int64_t now = blf::NowSeconds());
+    bool DecodeNodeInfo(BLFNodeInfo& node, bool& changed, std::int64_t now = blf::BootSeconds());
     // The number of whole records, the most that the payload can report.
     std::size_t RecordCount() const { return recordCount(); }
 };
@@ -92,7 +92,7 @@ public:
 
     bool GetFirstCallID(std::uint32_t& callId) { return firstId(callId); }
     bool GetNextCallID(std::uint32_t& callId) { return nextId(callId); }
-    bool DecodeCallInfo(BLFCallInfo& call, std::int64_t now = blf::NowSeconds());
+    bool DecodeCallInfo(BLFCallInfo& call, std::int64_t now = blf::BootSeconds());
     std::size_t RecordCount() const { return recordCount(); }
 };
 

@@ -1,6 +1,5 @@
 #include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
 
-#include <chrono>
 #include <random>
 
 #include "pc_clients/common/utilities/NetUtils.h"
@@ -21,13 +20,8 @@ private:
 // Called by one thread at a time (the sender draws under its lock).
 class RealEnvironment : public BLFQueryEnvironment {
 public:
-    std::int64_t NowSeconds() override { return blf::NowSeconds(); }
-    std::int64_t NowMs() override
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    std::int64_t BootSeconds() override { return blf::BootSeconds(); }
+    std::int64_t BootMs() override { return blf::BootMilliseconds(); }
     int DrawZeroToNine() override { return std::uniform_int_distribution<int>(0, 9)(engine_); }
     bool FindOwnAddress(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask) override
     {

@@ -18,15 +18,16 @@ public:
 class BLFQueryEnvironment {
 public:
     virtual ~BLFQueryEnvironment() = default;
-    virtual std::int64_t NowSeconds() = 0;
-    // A clock that does not step, in milliseconds from any origin: what timer arming counts in.
-    virtual std::int64_t NowMs() = 0;
+    // The boot clock, which no one sets, in seconds and in milliseconds (what timer arming counts
+    // in): every time the client keeps is read on it, never on the calendar.
+    virtual std::int64_t BootSeconds() = 0;
+    virtual std::int64_t BootMs() = 0;
     // A uniform draw from 0 to 9.
     virtual int DrawZeroToNine() = 0;
     // The own address on the path to the server and that interface's netmask.
     virtual bool FindOwnAddress(std::uint32_t serverAddress, std::uint32_t& ownAddress, std::uint32_t& netmask) = 0;
     virtual std::unique_ptr<BLFOneShotTimer> MakeTimer(TimerAction* action, const char* threadName) = 0;
 
-    // The real clock, random generator, interface list and Timer.
+    // The real boot clock, random generator, interface list and Timer.
     static std::unique_ptr<BLFQueryEnvironment> MakeDefault();
 };

@@ -48,7 +48,7 @@ BLFQueryPktSender::BLFQueryPktSender(bool secure, const SiteKey& key, std::uint3
     // Under the lock that the timer thread's read of timer_ holds.
     AutoLock lock(lock_);
     timer_ = environment_->MakeTimer(this, "BLFQueryPktSender Timer");
-    arm(environment_->NowMs(), kFirstQueryMs, false);
+    arm(environment_->BootMs(), kFirstQueryMs, false);
 }
 
 BLFQueryPktSender::~BLFQueryPktSender()
@@ -69,7 +69,7 @@ void BLFQueryPktSender::Run()
         return;
     if (deferred_) {
         // Answers came after this arming: the query waits for the end of the latest deferral.
-        const std::int64_t now = environment_->NowMs();
+        const std::int64_t now = environment_->BootMs();
         if (deferredUntilMs_ > now) {
             arm(now, deferredUntilMs_ - now, true);
             return;
@@ -95,7 +95,7 @@ void BLFQueryPktSender::sendQueryPktAndSetupResend()
         return;
     deferred_ = false;
     intervalSeconds_ = NextInterval(intervalSeconds_);
-    arm(environment_->NowMs(), intervalSeconds_ * 1000L, false);
+    arm(environment_->BootMs(), intervalSeconds_ * 1000L, false);
     AppLogger log;
     log.Debug(kLogSource, "BLFQueryPktSender::sendQueryPktAndSetupResend(): sending BLF Query packet\n");
     if (!sendQueryPkt())
@@ -112,7 +112,7 @@ bool BLFQueryPktSender::sendQueryPkt()
     if (!listener_->SendPktAsync(serverAddress_, port_, std::move(query)))
         return false;
     AutoLock lock(lock_);
-    lastQuery_ = environment_->NowSeconds();
+    lastQuery_ = environment_->BootSeconds();
     return true;
 }
 
@@ -123,11 +123,11 @@ void BLFQueryPktSender::OnServerResponse()
     AutoLock lock(lock_);
     if (stopped_)
         return;
-    if (environment_->NowSeconds() - lastQuery_ > kMaxSecondsBetweenQueries) {
+    if (!lastQuery_ || environment_->BootSeconds() - *lastQuery_ > kMaxSecondsBetweenQueries) {
         sendQueryPktAndSetupResend();
         return;
     }
-    const std::int64_t now = environment_->NowMs();
+    const std::int64_t now = environment_->BootMs();
     deferred_ = true;
     deferredUntilMs_ = now + kQuietBeforeQueryMs + environment_->DrawZeroToNine() * 1000L;
     intervalSeconds_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/common/utilities/SiteKey.h"
@@ -60,8 +61,9 @@ private:
     CriticalSection lock_;
     std::unique_ptr<BLFQueryEnvironment> environment_;
     long intervalSeconds_ = 0;
-    std::int64_t lastQuery_ = 0;
-    // The latest answer's deferral, on the environment's NowMs clock: no query before it ends.
+    // Boot-clock seconds at which the last query was queued; none yet counts as long ago.
+    std::optional<std::int64_t> lastQuery_;
+    // The latest answer's deferral, on the environment's BootMs clock: no query before it ends.
     bool deferred_ = false;
     std::int64_t deferredUntilMs_ = 0;
     // When the timer expires, and whether it was armed for a deferral.

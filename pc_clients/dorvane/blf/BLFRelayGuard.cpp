@@ -16,7 +16,7 @@ std::uint64_t PacketDigest(std::span<const std::uint8_t> bytes)
 
 RelayGuard::Verdict RelayGuard::Check(std::span<const std::uint8_t> datagram, std::int64_t now)
 {
-    while (!recent_.empty() && (now - recent_.front().time >= kRepeatWindowSeconds || now < recent_.front().time))
+    while (!recent_.empty() && now - recent_.front().time >= kRepeatWindowSeconds)
         recent_.pop_front();
     const std::uint64_t digest = PacketDigest(datagram);
     if (std::any_of(recent_.begin(), recent_.end(), [&](const Relayed& r) { return r.digest == digest; }))

@@ -24,8 +24,9 @@ public:
 
     enum class Verdict { kRelay, kRepeat, kOverRate };
 
-    // Decides on one datagram as received (before its flags are rewritten), at the time now in
-    // seconds; a relayed datagram is remembered.
+    // Decides on one datagram as received (before its flags are rewritten), at now in seconds on
+    // the boot clock (never on the calendar, which can step back and forth past the window); a
+    // relayed datagram is remembered.
     Verdict Check(std::span<const std::uint8_t> datagram, std::int64_t now);
 
     // Counts the drops, for a log that a flood cannot flood.
