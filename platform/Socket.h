@@ -53,7 +53,8 @@ bool SetReuseAddress(const Socket& socket);
 // reading cannot hold the writer for good.
 bool SetSendTimeout(const Socket& socket, int timeoutMs);
 // Asks for room for bytes of datagrams waiting to be read; the system caps it at its own limit
-// (net.core.rmem_max). The room granted, 0 when the system refused.
+// (net.core.rmem_max). The room the system reports, 0 when it refused: Linux reports twice the
+// room granted for data, the rest being its own bookkeeping.
 int SetReceiveBuffer(const Socket& socket, int bytes);
 bool Bind(const Socket& socket, const sockaddr_in& address);
 // The address the socket is bound to; gives the port the system chose for port 0.

@@ -72,7 +72,8 @@ TEST_F(MyCallRecordingTest, AudioFromAnotherAddressOfThePhoneIsRecordedAndReport
     EXPECT_TRUE(reports_.Reports().empty());
 
     call.reset();
-    EXPECT_TRUE(NewLogLines("MyCall", "Error").empty()) << "a recording that left the recording state is not stopped again";
+    EXPECT_TRUE(NewLogLines("MyCall", "Error").empty())
+        << "a recording that left the recording state is not stopped again";
     EXPECT_EQ(reports_.Reports(), Lines{"recording 1 Bob (301) [" + path + "]"});
     if (!ToolAvailable("soxi"))
         GTEST_SKIP() << "soxi is not installed (scripts/deps installs it)";

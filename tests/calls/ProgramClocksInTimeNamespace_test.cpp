@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc_clients/dorvane/blf/BLFClock.h"
+#include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/phonectl/CommandBuffer.h"
@@ -32,6 +34,11 @@ void CheckTheProgramsClocks()
 
     const CommandBuffer frame(0x41, {}, 0);
     ExpectTheBootClock("the phone link's arrival marks", frame.ReceiveMark());
+
+    ExpectTheBootClock("the busy-lamp records' stamps", blf::BootSeconds());
+    const auto listenerEnvironment = BLFQueryEnvironment::MakeDefault();
+    ExpectTheBootClock("the busy-lamp listener's clock", listenerEnvironment->BootSeconds());
+    ExpectTheBootClock("the busy-lamp listener's millisecond clock", listenerEnvironment->BootMs() / 1000);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,6 +38,7 @@
 #include "pc_clients/dorvane/presentation/frames/TransferCursor.h"
 #include "pc_clients/dorvane/presentation/gui/DialPadParams.h"
 #include "pc_clients/dorvane/presentation/mainwindow/TMainForm.h"
+#include "platform/BootClock.h"
 #include "tests/mainwindow/MainWindowSite.h"
 #include "tests/mainwindow/TestPanes.h"
 #include "tests/support/LogLines.h"
@@ -222,7 +222,7 @@ TEST_F(MainFormDispatchTest, NewCallsAreLoggedAndReachMyCallsAndTheLines)
     for (const NewCallCase& c : cases) {
         SCOPED_TRACE(c.callId);
         reports_.NewCall(c.callId, appearance.c_str(), c.name, c.number, c.dialled, c.physicalPFK, c.intercom,
-                         c.direction, c.state, std::time(nullptr) - kAgo);
+                         c.direction, c.state, platform::BootClockSeconds() - kAgo);
         ASSERT_TRUE(WaitForTimedLine(WithAppearance(c.loggedBeforeTime, appearance), kAgo, c.loggedAfterTime));
         MyCall* call = form->MyCalls().FindCall(c.callId);
         ASSERT_NE(call, nullptr);
@@ -244,7 +244,8 @@ TEST_F(MainFormDispatchTest, CallUpdatesAndEndsAreLoggedAndReachTheModels)
     OutsideLine& line = *Lines().items.front();
     const std::string appearance = line.GetAppearanceName();
     constexpr std::uint32_t kCall = 0x00E20010;
-    reports_.NewCall(kCall, appearance.c_str(), "Nora Quist", "5550142", "", false, false, 0, 5, std::time(nullptr));
+    reports_.NewCall(kCall, appearance.c_str(), "Nora Quist", "5550142", "", false, false, 0, 5,
+                     platform::BootClockSeconds());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->MyCalls().FindCall(kCall) != nullptr; }, kPatienceMs));
     EXPECT_EQ(line.GetLineState(), OutsideLine::kRingingHere);
 
@@ -260,7 +261,7 @@ TEST_F(MainFormDispatchTest, CallUpdatesAndEndsAreLoggedAndReachTheModels)
 
     // A state update: my calls and the line follow.
     constexpr std::int64_t kAgo = 5;
-    reports_.CallStateUpdate(kCall, appearance.c_str(), 2, std::time(nullptr) - kAgo);
+    reports_.CallStateUpdate(kCall, appearance.c_str(), 2, platform::BootClockSeconds() - kAgo);
     ASSERT_TRUE(WaitForTimedLine(
         "PCP Callback[Call(id: 0x00e20010) State Update] appearance[" + appearance + "] new state[active <t: ", kAgo,
         ">]"));
@@ -607,7 +608,8 @@ protected:
     {
         constexpr std::uint32_t kCallAtClose = 0x00E20040;
         constexpr int kCalls = 200;
-        reports_.NewCall(kCallAtClose, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5, std::time(nullptr));
+        reports_.NewCall(kCallAtClose, "ca1", "Nora Quist", "5550142", "", false, false, 0, 5,
+                         platform::BootClockSeconds());
         EXPECT_TRUE(QTest::qWaitFor([&] { return form.MyCalls().FindCall(kCallAtClose) != nullptr; }, kPatienceMs));
         const std::size_t before = StoredLines();
         Disk().Fill();
@@ -803,7 +805,7 @@ TEST_F(MainFormDispatchTest, AFailedRecordingStopsRecordingAndTellsTheUserASucce
     TMainForm* form = Open();
     ASSERT_NE(form, nullptr);
     constexpr std::uint32_t kCall = 0x00E20030;
-    reports_.NewCall(kCall, "ca1", "Nora Quist", "5550142", "", false, false, 0, 2, std::time(nullptr));
+    reports_.NewCall(kCall, "ca1", "Nora Quist", "5550142", "", false, false, 0, 2, platform::BootClockSeconds());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->MyCalls().FindCall(kCall) != nullptr; }, kPatienceMs));
     MyCall& call = *form->MyCalls().FindCall(kCall);
     const std::string callText = call.GetCallerIDText();
