@@ -37,8 +37,9 @@ TEST(BootClockTest, ReadsTheBootClockNotTheMonotonicOne)
 {
     if (InTimeNamespace()) {
         ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
-        const std::int64_t seconds = platform::BootClockSeconds();
-        EXPECT_GE(seconds, BootTimeSeconds() - 2) << "the monotonic clock reads " << MonotonicSeconds();
+        EXPECT_GE(platform::BootClockSeconds(), BootTimeSeconds() - 2) << "monotonic: " << MonotonicSeconds();
+        EXPECT_GE(platform::BootClockMilliseconds() / 1000, BootTimeSeconds() - 2)
+            << "monotonic: " << MonotonicSeconds();
         return;
     }
     const TimeNamespaceRun run = RunThisCaseInTimeNamespace();

@@ -13,6 +13,6 @@ namespace blf {
 inline std::int64_t BootSeconds() { return platform::BootClockSeconds(); }
 
 // The boot clock in milliseconds, for what timers are armed by.
-std::int64_t BootMilliseconds();
+inline std::int64_t BootMilliseconds() { return platform::BootClockMilliseconds(); }
 
 }  // namespace blf
