@@ -172,6 +172,41 @@ TEST_F(ACDAgentTest, AQueueAbove15KeepsWhatTheAcdStatusSaidThroughTheBusyLamp)
     }
 }
 
+// An agent logs in at another phone: the new node says it is idle there, and the old node says it
+// logged out. The node's 16-bit masks carry no bit for queue 19, so for that queue the agent's own
+// queues say where it is logged in.
+TEST_F(ACDAgentTest, AnAgentOfQueuesAbove15FollowsItsMoveToAnotherNode)
+{
+    constexpr std::uint32_t kQueue5 = 1u << 5;
+    constexpr std::uint32_t kQueue19 = 1u << 19;
+    constexpr std::uint32_t kNewNode = kNode + 1;
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> queues;
+        std::uint32_t newNodeMask;  // the new node's logged-in mask
+    } cases[] = {
+        {"queue 19 only", {19}, 0},
+        {"queues 5 and 19", {5, 19}, kQueue5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto agent = Agent(2, -1, c.queues.front());
+        for (const std::int32_t queue : c.queues) {
+            agent->UpdateACDQueueStatus(std::to_string(kNode), 2, static_cast<std::uint32_t>(ServerNow() - 90), queue,
+                                        -1);
+        }
+        now_ += 7;
+        EXPECT_TRUE(agent->UpdateBLF(Record(2, c.newNodeMask, 0, kNewNode))) << "idle at the new node";
+        EXPECT_EQ(agent->GetNodeId(), kNewNode);
+        EXPECT_FALSE(agent->UpdateBLF(Record(0, 0, 0))) << "logged out at the old node";
+        EXPECT_EQ(agent->GetNodeId(), kNewNode);
+        EXPECT_EQ(agent->GetState(), ACDAgent::kIdle);
+        EXPECT_EQ(agent->GetLoggedInMask(), (c.newNodeMask | kQueue19));
+        EXPECT_EQ(agent->GetStateText(19), "Idle");
+        EXPECT_EQ(agent->GetDurationText(19), "0:00");
+    }
+}
+
 TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
 {
     // Queues 0 and 2 of the status: idle in 0, not logged in to 2.

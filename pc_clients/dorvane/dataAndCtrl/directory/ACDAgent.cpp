@@ -115,8 +115,9 @@ bool ACDAgent::UpdateBLF(const ACDBLF& record)
     const State mapped = MapBLFState(record.agentState, loggedIn, active);
     const auto node = static_cast<std::uint32_t>(record.nodeId);
     const bool moved = node != nodeId_;
-    // Another node names this agent: it moved there only if it logged in there.
-    if (moved && record.loggedInMask == 0) {
+    // Another node names this agent: it moved there only if it logged in there. An agent of queues
+    // above 15 alone has no bit in the node's mask, so its queues and the state say so.
+    if (moved && (loggedIn == 0 || mapped == kLoggedOut)) {
         return false;
     }
     bool changed = false;

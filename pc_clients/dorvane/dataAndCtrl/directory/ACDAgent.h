@@ -35,8 +35,8 @@ public:
     // True when anything shown changed. The record's masks replace bits 0 to 15 of the agent's; the
     // state follows the record read with the merged masks, so an agent logged in to a queue above
     // 15 stays logged in, and one servicing it stays active until the record's state changes. A
-    // record from another node takes the agent over only when its own mask says the agent is
-    // logged in there.
+    // record from another node takes the agent over only when it says, read with the merged masks,
+    // that the agent is logged in there.
     bool UpdateBLF(const ACDBLF& record);
     // The agent state a busy-lamp record stands for.
     static State MapBLFState(std::uint8_t agentState, std::uint32_t loggedInMask, std::uint32_t activeMask);
