@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<ACDAgent> Agent(std::uint8_t status, std::int32_t servicing = -1, std::int32_t queueId = 0)
     {
         return std::make_unique<ACDAgent>("301", "Ann", std::to_string(kNode), status,
-                                          static_cast<std::uint32_t>(ServerNow() - 90), queueId, servicing, Clock());
+                                          static_cast<std::uint32_t>(ServerNow() - 90), queueId, servicing);
     }
 
     static ACDBLF Record(std::uint8_t state, std::uint32_t loggedIn, std::uint32_t active, std::uint32_t node = kNode)
@@ -76,7 +76,7 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
         ACDAgent::State state;
         std::uint32_t loggedIn;
         std::uint32_t active;
-        bool pcClock;  // the state time was stamped by this client
+        bool markedHere;  // the state time is this client's mark of the change, not the status's server time
     } cases[] = {
         {"idle, then busy on its node", 2, -1, ACDAgent::kIdle, 1, 0, Record(1, 3, 0), true, ACDAgent::kBusy, 3, 0,
          true},
@@ -107,11 +107,12 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto agent = Agent(c.status, c.servicing);
+        const RunningSince fromStatus = RunningSince::ServerTime(ServerNow() - 90);
         EXPECT_EQ(agent->GetState(), c.fromStatus);
         EXPECT_EQ(agent->GetLoggedInMask(), c.loggedInFromStatus);
         EXPECT_EQ(agent->GetActiveQueueMask(), c.activeFromStatus);
         EXPECT_EQ(agent->GetNodeId(), kNode);
-        EXPECT_TRUE(agent->IsStateTimeServerTime());
+        EXPECT_EQ(agent->GetStateSince(), fromStatus);
 
         now_ += 7;
         EXPECT_EQ(agent->UpdateBLF(c.record), c.changed);
@@ -121,10 +122,7 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
         EXPECT_EQ(agent->GetNodeId(), static_cast<std::uint32_t>(c.record.nodeId) == kNode || c.changed
                                           ? static_cast<std::uint32_t>(c.record.nodeId)
                                           : kNode);
-        EXPECT_EQ(!agent->IsStateTimeServerTime(), c.pcClock);
-        if (c.pcClock) {
-            EXPECT_EQ(agent->GetStateTime(), now_);
-        }
+        EXPECT_EQ(agent->GetStateSince(), c.markedHere ? RunningSince::BootMark(now_) : fromStatus);
         EXPECT_EQ(agent->GetQueueMask(), 1u) << "the queues seen never change";
     }
 }
@@ -174,15 +172,50 @@ TEST_F(ACDAgentTest, AQueueAbove15KeepsWhatTheAcdStatusSaidThroughTheBusyLamp)
     }
 }
 
+// An agent logs in at another phone: the new node says it is idle there, and the old node says it
+// logged out. The node's 16-bit masks carry no bit for queue 19, so for that queue the agent's own
+// queues say where it is logged in.
+TEST_F(ACDAgentTest, AnAgentOfQueuesAbove15FollowsItsMoveToAnotherNode)
+{
+    constexpr std::uint32_t kQueue5 = 1u << 5;
+    constexpr std::uint32_t kQueue19 = 1u << 19;
+    constexpr std::uint32_t kNewNode = kNode + 1;
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> queues;
+        std::uint32_t newNodeMask;  // the new node's logged-in mask
+    } cases[] = {
+        {"queue 19 only", {19}, 0},
+        {"queues 5 and 19", {5, 19}, kQueue5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto agent = Agent(2, -1, c.queues.front());
+        for (const std::int32_t queue : c.queues) {
+            agent->UpdateACDQueueStatus(std::to_string(kNode), 2, static_cast<std::uint32_t>(ServerNow() - 90), queue,
+                                        -1);
+        }
+        now_ += 7;
+        EXPECT_TRUE(agent->UpdateBLF(Record(2, c.newNodeMask, 0, kNewNode))) << "idle at the new node";
+        EXPECT_EQ(agent->GetNodeId(), kNewNode);
+        EXPECT_FALSE(agent->UpdateBLF(Record(0, 0, 0))) << "logged out at the old node";
+        EXPECT_EQ(agent->GetNodeId(), kNewNode);
+        EXPECT_EQ(agent->GetState(), ACDAgent::kIdle);
+        EXPECT_EQ(agent->GetLoggedInMask(), (c.newNodeMask | kQueue19));
+        EXPECT_EQ(agent->GetStateText(19), "Idle");
+        EXPECT_EQ(agent->GetDurationText(19), "0:00");
+    }
+}
+
 TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
 {
     // Queues 0 and 2 of the status: idle in 0, not logged in to 2.
-    ACDAgent agent("301", "Ann", "700", 2, 1000, 0, -1, Clock());
+    ACDAgent agent("301", "Ann", "700", 2, 1000, 0, -1);
     agent.UpdateACDQueueStatus("700", 3, 2000, 2, -1);
     EXPECT_EQ(agent.GetQueueMask(), 5u);
     EXPECT_EQ(agent.GetLoggedInMask(), 1u);
     EXPECT_EQ(agent.GetState(), ACDAgent::kIdle);
-    EXPECT_EQ(agent.GetStateTime(), 2000) << "the last entry with a port sets the time";
+    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(2000)) << "the last entry with a port sets the time";
     EXPECT_EQ(agent.GetStateText(0), "Idle");
     EXPECT_EQ(agent.GetStateText(2), "Logged out");
     EXPECT_EQ(agent.GetDurationText(2), "");
@@ -192,17 +225,17 @@ TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
     EXPECT_EQ(agent.GetQueueMask(), 21u);
     EXPECT_EQ(agent.GetLoggedInMask(), 1u);
     EXPECT_EQ(agent.GetActiveQueueMask(), 0u);
-    EXPECT_EQ(agent.GetStateTime(), 2000);
+    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(2000));
 
     ACDAgent byName("302", "Bob", 3);
     EXPECT_EQ(byName.GetNodeId(), 0u);
     EXPECT_EQ(byName.GetQueueMask(), 8u);
-    EXPECT_EQ(byName.GetStateTime(), ACDAgent::kUnknownTime);
+    EXPECT_FALSE(byName.GetStateSince());
 }
 
 TEST_F(ACDAgentTest, AnAgentKnownByNameGetsItsNodeFromItsFirstLoggedInRecord)
 {
-    ACDAgent agent("301", "Ann", 0, Clock());
+    ACDAgent agent("301", "Ann", 0);
     EXPECT_FALSE(agent.UpdateBLF(Record(2, 0, 0)));
     EXPECT_EQ(agent.GetNodeId(), 0u);
     EXPECT_TRUE(agent.UpdateBLF(Record(1, 1, 1)));
@@ -215,7 +248,7 @@ TEST_F(ACDAgentTest, QueueIdsOutsideTheMaskNeverSetABit)
 {
     for (const std::int32_t id : {-1, -32, 32, 33, 64, 1000}) {
         EXPECT_EQ(AcdQueueBit(id), 0u) << id;
-        ACDAgent agent("301", "Ann", "700", 1, 1000, id, id, Clock());
+        ACDAgent agent("301", "Ann", "700", 1, 1000, id, id);
         EXPECT_EQ(agent.GetQueueMask(), 0u) << id;
         EXPECT_EQ(agent.GetLoggedInMask(), 0u) << id;
         EXPECT_EQ(agent.GetActiveQueueMask(), 0u) << id;
@@ -259,17 +292,17 @@ TEST_F(ACDAgentTest, AStateChangeStampedAheadOfTheServersTimeShowsNoTimeYet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ahead);
         const ACDAgent agent("301", "Ann", std::to_string(kNode), 2, static_cast<std::uint32_t>(ServerNow() + c.ahead),
-                             0, -1, Clock());
+                             0, -1);
         EXPECT_EQ(agent.GetDurationText(0), c.text);
     }
 }
 
 TEST_F(ACDAgentTest, ComparatorsOrderByNameStateTimeAndActiveQueues)
 {
-    ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2, Clock());       // active in queue 2, mask 4
-    ACDAgent bob("302", "Bob", "702", 2, 100, 0, -1, Clock());      // idle
-    ACDAgent annie("303", "Annie", "703", 1, 300, 0, 31, Clock());  // active in queue 31: negative as signed
-    ACDAgent lower("304", "ann", "704", 4, 200, 0, -1, Clock());
+    ACDAgent ann("301", "Ann", "701", 1, 500, 0, 2);       // active in queue 2, mask 4
+    ACDAgent bob("302", "Bob", "702", 2, 100, 0, -1);      // idle
+    ACDAgent annie("303", "Annie", "703", 1, 300, 0, 31);  // active in queue 31: negative as signed
+    ACDAgent lower("304", "ann", "704", 4, 200, 0, -1);
     std::vector<const ACDAgent*> agents = {&bob, &annie, &lower, &ann};
     const auto sorted = [&](bool (*less)(const ACDAgent*, const ACDAgent*)) {
         std::stable_sort(agents.begin(), agents.end(), less);

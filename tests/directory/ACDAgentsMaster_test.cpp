@@ -60,7 +60,7 @@ AqsQueueStatus AcdQueue(std::int32_t id, std::uint32_t blfId, std::vector<AqsAge
 
 class ACDAgentsMasterTest : public CallQsTest {
 protected:
-    ACDAgentsMasterTest() : master_(Clock())
+    ACDAgentsMasterTest()
     {
         master_.AddViewer(&viewer_);
         master_.AddViewer(&viewer_);  // a second registration is ignored

@@ -31,7 +31,7 @@ protected:
                 .name1 = origName,
                 .number2 = "5550100",
                 .name2 = "",
-                .startTime = static_cast<int>(ServerNow() - 30)};
+                .startTime = ServerNow() - 30};
     }
 
     std::optional<ScopedEnv> utc_{std::in_place, "TZ", std::string("UTC")};
@@ -50,7 +50,7 @@ TEST_F(ActCallTest, PartyTextsNameBothSidesOrTheUnknownText)
         {"", "", "Unknown"},
     };
     for (const auto& c : cases) {
-        const ActCall call(Record(c.name, c.number), Clock());
+        const ActCall call(Record(c.name, c.number));
         EXPECT_EQ(call.GetParty1Text(), c.text) << c.name << "/" << c.number;
         EXPECT_EQ(call.GetParty2Text(), "5550100");
     }
@@ -58,7 +58,7 @@ TEST_F(ActCallTest, PartyTextsNameBothSidesOrTheUnknownText)
 
 TEST_F(ActCallTest, UpdateReportsAChangeOfAnyComparedField)
 {
-    ActCall call(Record(), Clock());
+    ActCall call(Record());
     EXPECT_FALSE(call.Update(Record())) << "an identical record";
     const struct {
         const char* what;
@@ -75,7 +75,7 @@ TEST_F(ActCallTest, UpdateReportsAChangeOfAnyComparedField)
         {"duration is not compared", [](ActCallBLF& r) { r.duration = 99; }, false},
     };
     for (const auto& c : cases) {
-        ActCall fresh(Record(), Clock());
+        ActCall fresh(Record());
         ActCallBLF record = Record();
         c.edit(record);
         EXPECT_EQ(fresh.Update(record), c.changed) << c.what;
@@ -85,7 +85,7 @@ TEST_F(ActCallTest, UpdateReportsAChangeOfAnyComparedField)
 
 TEST_F(ActCallTest, DurationCountsFromWhenTheCallWasFirstReported)
 {
-    ActCall call(Record(), Clock());
+    ActCall call(Record());
     EXPECT_EQ(call.GetDurationText(), "0:00") << "the 30 s before the first report do not count";
     now_ += 75;
     EXPECT_EQ(call.GetDurationText(), "1:15");
@@ -114,9 +114,26 @@ TEST_F(ActCallTest, StartTimeTextShowsTheDateOnlyForAnotherDayOfTheYear)
     now_ = kToday;
     for (const auto& c : cases) {
         ActCallBLF record = Record();
-        record.startTime = static_cast<int>(c.start);
-        const ActCall call(record, Clock());
+        record.startTime = c.start;
+        const ActCall call(record);
         EXPECT_EQ(call.GetStartTimeText(), c.text) << c.what;
+    }
+}
+
+// The start is a server time, so "today" is the server's: a PC whose calendar is a day off shows
+// no date for a call of the server's day.
+TEST_F(ActCallTest, StartTimeTextTakesTodayFromTheServersClock)
+{
+    // 2023-11-14 22:13:20 UTC.
+    constexpr std::int64_t kToday = 1'700'000'000;
+    std::int64_t boot = 5000;
+    for (const std::int64_t calendarOff : {86'400, -86'400}) {
+        SCOPED_TRACE(calendarOff);
+        ServerTimeDiff::Instance().SetClocks({[=] { return kToday + calendarOff; }, [&boot] { return boot; }});
+        ServerTimeDiff::Instance().SetServerTime(kToday);
+        ActCallBLF record = Record();
+        record.startTime = kToday - 3600;
+        EXPECT_EQ(ActCall(record).GetStartTimeText(), "09:13:20 PM");
     }
 }
 
@@ -127,7 +144,7 @@ TEST_F(ActCallTest, ComparatorsSortByStartAndByTheShownCallerTexts)
     ActCallBLF c = Record("Bo", "");
     b.startTime -= 10;
     c.startTime += 10;
-    const ActCall bob(a, Clock()), unknown(b, Clock()), bo(c, Clock());
+    const ActCall bob(a), unknown(b), bo(c);
     std::vector<const ActCall*> calls = {&bob, &unknown, &bo};
     const auto sorted = [&](bool (*less)(const ActCall*, const ActCall*)) {
         std::stable_sort(calls.begin(), calls.end(), less);

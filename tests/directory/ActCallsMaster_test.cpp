@@ -43,8 +43,7 @@ ActCallBLF Call(int id, int state, const char* from = "Ann", const char* to = "B
 
 class ActCallsMasterTest : public CallQsTest {
 protected:
-    explicit ActCallsMasterTest(std::uint8_t viewable = ActCallsMaster::kViewableWithCallerIds)
-        : master_(viewable, Clock())
+    explicit ActCallsMasterTest(std::uint8_t viewable = ActCallsMaster::kViewableWithCallerIds) : master_(viewable)
     {
         master_.AddViewer(&viewer_);
     }

@@ -18,7 +18,7 @@ protected:
     // A record of the queue's node with calls waiting since the server time.
     static CallQBLF Waiting(std::int64_t since, int count, int state = 2)
     {
-        return {.nodeId = 600, .state = state, .waitStart = static_cast<int>(since), .waitCount = count};
+        return {.nodeId = 600, .state = state, .waitStart = since, .waitCount = count};
     }
 
     CallQ queue_{"Sales", "*600", "600"};

@@ -66,7 +66,7 @@ protected:
 
     CallQBLF Waiting(int nodeId, int count) const
     {
-        return {.nodeId = nodeId, .state = 2, .waitStart = static_cast<int>(ServerNow()), .waitCount = count};
+        return {.nodeId = nodeId, .state = 2, .waitStart = ServerNow(), .waitCount = count};
     }
 
     // Node ids out of order, and one twice.

@@ -54,7 +54,7 @@ dvsim::Site MakeSite()
 
 class CallQsWithSimulatorTest : public CallQsTest {
 protected:
-    CallQsWithSimulatorTest() : site_(MakeSite()), sim_(site_), callQs_(), agents_(Clock())
+    CallQsWithSimulatorTest() : site_(MakeSite()), sim_(site_), callQs_()
     {
         InitWebClient();
         InitRpcLayer();

@@ -15,7 +15,7 @@ using PkgOrbTest = ElementTest;
 
 constexpr int kHoldsCall = 3;
 
-PkgOrbBLF Parked(int nodeId, std::string number, std::string name, int parker, int time)
+PkgOrbBLF Parked(int nodeId, std::string number, std::string name, int parker, std::int64_t time)
 {
     return PkgOrbBLF{nodeId, kHoldsCall, std::move(number), std::move(name), parker, time};
 }
@@ -112,7 +112,7 @@ TEST_F(PkgOrbTest, ParkedTimeRunsOnTheServerClock)
     };
     for (const Case& c : cases) {
         PkgOrb orbit("701");
-        orbit.UpdateBLF(Parked(5, "301", "Bob", 201, static_cast<int>(c.parkTime)));
+        orbit.UpdateBLF(Parked(5, "301", "Bob", 201, c.parkTime));
         EXPECT_EQ(orbit.GetParkedTimeText(), c.expected) << c.what;
     }
 
@@ -121,7 +121,7 @@ TEST_F(PkgOrbTest, ParkedTimeRunsOnTheServerClock)
     ServerTimeDiff::Instance().SetServerTime(kNow);
     now_ += 65;
     PkgOrb orbit("701");
-    orbit.UpdateBLF(Parked(5, "301", "Bob", 201, static_cast<int>(kNow)));
+    orbit.UpdateBLF(Parked(5, "301", "Bob", 201, kNow));
     EXPECT_EQ(orbit.GetParkedTimeText(), "1:05");
 }
 
@@ -129,7 +129,7 @@ TEST_F(PkgOrbTest, OccupiedWithoutParkTimeCountsFromWhenItWasSeen)
 {
     PkgOrb orbit("701");
     orbit.UpdateBLF(Parked(5, "301", "Bob", 201, 0));
-    EXPECT_EQ(orbit.GetParkedSince(), kNow);
+    EXPECT_EQ(orbit.GetParkedSince(), RunningSince::BootMark(kNow)) << "a mark of when this client saw it taken";
     now_ += 65;
     EXPECT_EQ(orbit.GetParkedTimeText(), "1:05");
     // A later record for the same parked call keeps the start.
@@ -141,7 +141,7 @@ TEST_F(PkgOrbTest, OccupiedWithoutParkTimeCountsFromWhenItWasSeen)
     orbit.UpdateBLF(Parked(5, "302", "Carol", 202, 0));
     EXPECT_EQ(orbit.GetParkedTimeText(), "0:00");
     // A real park time wins again.
-    orbit.UpdateBLF(Parked(5, "302", "Carol", 202, static_cast<int>(now_ - 20)));
+    orbit.UpdateBLF(Parked(5, "302", "Carol", 202, now_ - 20));
     EXPECT_EQ(orbit.GetParkedTimeText(), "0:20");
 }
 
@@ -190,9 +190,9 @@ TEST_F(PkgOrbTest, ComparatorsOrderNumbersCallersAndParkTimes)
     PkgOrb o701("701");
     PkgOrb o70("70");
     PkgOrb o702("702");
-    o701.UpdateBLF(Parked(1, "301", "Bob", 201, static_cast<int>(kNow - 50)));
-    o70.UpdateBLF(Parked(2, "302", "Bob", 201, static_cast<int>(kNow - 10)));
-    o702.UpdateBLF(Parked(3, "100", "bob", 201, static_cast<int>(kNow - 90)));
+    o701.UpdateBLF(Parked(1, "301", "Bob", 201, kNow - 50));
+    o70.UpdateBLF(Parked(2, "302", "Bob", 201, kNow - 10));
+    o702.UpdateBLF(Parked(3, "100", "bob", 201, kNow - 90));
 
     struct Case {
         const char* what;
@@ -228,11 +228,11 @@ TEST_F(PkgOrbTest, MasterListsByIdAndTellsEveryChangeOnce)
     master.AddViewer(&viewer);
     master.Populate({&second, &first, &sameId});
     master.UpdateBLFNodes({
-        Parked(11, "301", "Bob", 201, static_cast<int>(kNow)),
-        Parked(99, "302", "Carol", 201, static_cast<int>(kNow)),  // no orbit of the configuration
-        Parked(11, "301", "Bob", 201, static_cast<int>(kNow)),    // nothing new
-        PkgOrbBLF{12, 0, "", "", 0, 0},                           // as it was
-        PkgOrbBLF{11, 0, "301", "Bob", 201, static_cast<int>(kNow)},
+        Parked(11, "301", "Bob", 201, kNow),
+        Parked(99, "302", "Carol", 201, kNow),  // no orbit of the configuration
+        Parked(11, "301", "Bob", 201, kNow),    // nothing new
+        PkgOrbBLF{12, 0, "", "", 0, 0},         // as it was
+        PkgOrbBLF{11, 0, "301", "Bob", 201, kNow},
     });
     const std::vector<std::string> expected = {"list 701 702", "changed 701 occupied Bob (301)",
                                                "changed 701 empty Bob (301)"};

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
@@ -10,10 +12,18 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/CallQ.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/PkgOrb.h"
 #include "tests/directory/CallQsTestEnv.h"
+#include "tests/directory/DecodedBLFRecords.h"
+#include "tests/support/ScopedEnv.h"
 
 // The running times of the active calls, the call queues, the parking orbits and the agents, while
-// the PC's calendar is stepped or the PC sleeps. Each starts now, by the server's clock.
+// the PC's calendar is stepped, the PC sleeps or the phone's time reports correct the server's
+// clock. Each starts now, by the server's clock.
 namespace {
+
+using dvsim::BlfTlv;
+using dvsim::TextTlv;
+using dvsim::U16Tlv;
+using dvsim::U32Tlv;
 
 // Reads a running time's text.
 using RunningTime = std::function<std::string()>;
@@ -31,6 +41,17 @@ protected:
         ServerTimeDiff::Instance().SetServerTime(ServerNow());
     }
 
+    // The panes start with the PC's calendar this far ahead of the server's true time and no time
+    // report from the phone yet.
+    void StartClocksUnreported(std::int64_t calendarAhead)
+    {
+        now_ = kStart + calendarAhead;
+        trueServerStart_ = kStart;
+        bootAtStart_ = boot_;
+        ServerTimeDiff::Instance().SetClocks({[this] { return now_; }, [this] { return boot_; }});
+    }
+    std::int64_t TrueServerNow() const { return trueServerStart_ + (boot_ - bootAtStart_); }
+
     // Time passes on both clocks.
     void Pass(std::int64_t seconds)
     {
@@ -41,25 +62,28 @@ protected:
     static RunningTime ActiveCall(std::int64_t serverNow)
     {
         // Reported 30 s after it started: the duration counts from when this client first saw it.
-        auto call = std::make_shared<ActCall>(ActCallBLF{.callId = 0x501,
-                                                         .state = 2,
-                                                         .number1 = "201",
-                                                         .number2 = "5550100",
-                                                         .startTime = static_cast<int>(serverNow - 30)});
+        auto call = std::make_shared<ActCall>(ActCallBLF{
+            .callId = 0x501, .state = 2, .number1 = "201", .number2 = "5550100", .startTime = serverNow - 30});
         return [call] { return call->GetDurationText(); };
     }
     static RunningTime QueueWait(std::int64_t serverNow)
     {
         auto queue = std::make_shared<CallQ>("Sales", "*6400", "400");
-        queue->UpdateBLF({.nodeId = 400, .state = 2, .waitStart = static_cast<int>(serverNow), .waitCount = 1});
+        queue->UpdateBLF({.nodeId = 400, .state = 2, .waitStart = serverNow, .waitCount = 1});
         return [queue] { return queue->GetLongestWaitText(); };
     }
     static RunningTime ParkedCall(std::int64_t serverNow)
     {
         auto orbit = std::make_shared<PkgOrb>("700");
         PkgOrbBLF parked{.nodeId = 700, .state = 3, .text1 = "201", .text2 = "Ann", .parkerExt = 201};
-        parked.parkedTime = static_cast<int>(serverNow);
+        parked.parkedTime = serverNow;
         orbit->UpdateBLF(parked);
+        return [orbit] { return orbit->GetParkedTimeText(); };
+    }
+    static RunningTime OrbitWithoutParkTime(std::int64_t)
+    {
+        auto orbit = std::make_shared<PkgOrb>("701");
+        orbit->UpdateBLF({.nodeId = 701, .state = 3, .text1 = "202", .text2 = "Bob", .parkerExt = 202});
         return [orbit] { return orbit->GetParkedTimeText(); };
     }
     static RunningTime AgentStateFromTheStatus(std::int64_t serverNow)
@@ -90,6 +114,8 @@ protected:
     };
 
     std::int64_t boot_ = 86'400;
+    std::int64_t trueServerStart_ = kStart;
+    std::int64_t bootAtStart_ = boot_;
 };
 
 TEST_F(RunningTimesTest, AStepOfTheCalendarMovesNoRunningTimeAndASleepCounts)
@@ -141,6 +167,118 @@ TEST_F(RunningTimesTest, ATimeReportAfterAStepMovesNoRunningTime)
             EXPECT_EQ(runningTime(), "0:34");
         }
     }
+}
+
+// What this client saw begin itself counts from then on the boot clock: neither the phone's first
+// time report, which finds the PC's calendar 2 h off the server's clock, nor a later one that
+// corrects it by 30 s moves it.
+TEST_F(RunningTimesTest, TimeReportsMoveNoRunningTimeThisClientSawBegin)
+{
+    const Pane seenHere[] = {
+        {"active call", ActiveCall},
+        {"call queue's longest wait", QueueWait},
+        {"orbit without a park time", OrbitWithoutParkTime},
+        {"agent's state from the busy lamp", AgentStateFromTheBusyLamp},
+    };
+    const struct {
+        const char* what;
+        std::int64_t pass;
+        std::optional<std::int64_t> reportOff;  // the phone reports the server's true time plus this
+        const char* text;
+    } steps[] = {
+        {"before any time report", 10, std::nullopt, "0:10"},
+        {"the phone's first time report", 20, 0, "0:30"},
+        {"a time report 30 s ahead", 30, 30, "1:00"},
+        {"a time report 30 s behind", 30, -30, "1:30"},
+        {"on", 10, std::nullopt, "1:40"},
+    };
+    for (const Pane& pane : seenHere) {
+        for (const std::int64_t calendarAhead : {7200, -7200}) {
+            SCOPED_TRACE(pane.what);
+            SCOPED_TRACE(calendarAhead);
+            StartClocksUnreported(calendarAhead);
+            const RunningTime runningTime = pane.start(TrueServerNow());
+            EXPECT_EQ(runningTime(), "0:00");
+            for (const auto& step : steps) {
+                Pass(step.pass);
+                if (step.reportOff) {
+                    ServerTimeDiff::Instance().SetServerTime(TrueServerNow() + *step.reportOff);
+                }
+                EXPECT_EQ(runningTime(), step.text) << step.what;
+            }
+        }
+    }
+}
+
+// Orbits and agents sort by how long each has been so, whichever clock its start lies on: a start
+// the server gave a minute before the panes started stays older than one this client saw at the
+// start, as long as no time report corrects the server's clock by as much.
+TEST_F(RunningTimesTest, OrbitsAndAgentsSortByAgeAcrossBothClocks)
+{
+    for (const std::int64_t calendarAhead : {7200, -7200}) {
+        SCOPED_TRACE(calendarAhead);
+        StartClocksUnreported(calendarAhead);
+        PkgOrb parkedBefore("700");
+        parkedBefore.UpdateBLF({.nodeId = 700, .state = 3, .parkerExt = 201, .parkedTime = TrueServerNow() - 60});
+        PkgOrb seenTaken("701");
+        seenTaken.UpdateBLF({.nodeId = 701, .state = 3, .parkerExt = 202});
+        const auto sinceStatus = static_cast<std::uint32_t>(TrueServerNow() - 60);
+        ACDAgent fromStatus("301", "Ann", "800", 2, sinceStatus, kQueue, -1);
+        ACDAgent changedHere("302", "Bob", "801", 2, sinceStatus, kQueue, -1);
+        changedHere.UpdateBLF({.nodeId = 801, .agentExt = "302", .agentState = 1, .loggedInMask = 1});
+
+        for (const std::int64_t reportOff : {0, 30, -30}) {
+            SCOPED_TRACE(reportOff);
+            Pass(30);
+            ServerTimeDiff::Instance().SetServerTime(TrueServerNow() + reportOff);
+            EXPECT_TRUE(PkgOrb::LessByParkTime(&parkedBefore, &seenTaken));
+            EXPECT_FALSE(PkgOrb::LessByParkTime(&seenTaken, &parkedBefore));
+            EXPECT_TRUE(PkgOrb::GreaterByParkTime(&seenTaken, &parkedBefore));
+            EXPECT_TRUE(ACDAgent::LessByStateTime(&fromStatus, &changedHere));
+            EXPECT_FALSE(ACDAgent::LessByStateTime(&changedHere, &fromStatus));
+            EXPECT_TRUE(ACDAgent::GreaterByStateTime(&changedHere, &fromStatus));
+        }
+    }
+}
+
+// The wire's server times are unsigned 32-bit: from 2038-01-19 they lie above the signed range, and
+// they run to 2106. Each pane reads them through the records the busy-lamp field is cut into.
+TEST_F(RunningTimesTest, ServerTimesPast2038RunAsBefore)
+{
+    std::optional<ScopedEnv> utc{std::in_place, "TZ", std::string("UTC")};
+    tzset();
+    const struct {
+        std::int64_t serverTime;
+        const char* callStart;  // the active call started 30 s before
+    } cases[] = {
+        {2'000'000'000, "03:32:50 AM"},
+        {2'200'000'000, "11:06:10 PM"},
+        {4'102'444'800, "12-31-99 11:59:30 PM"},  // 2100-01-01 00:00:00
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serverTime);
+        ServerTimeDiff::Instance().SetServerTime(c.serverTime);
+        const auto wire = static_cast<std::uint32_t>(c.serverTime);
+        const auto byte = [wire](int shift) { return static_cast<std::uint8_t>(wire >> shift); };
+        constexpr std::uint8_t kWaiting = 2;
+
+        PkgOrb orbit("700");
+        orbit.UpdateBLF(MakePkgOrbBLF(Decoded({{700, 3, 0, {U16Tlv(7, 201), U32Tlv(8, wire - 90)}}})));
+        CallQ queue("Sales", "*6400", "400");
+        queue.UpdateBLF(
+            MakeCallQBLF(Decoded({{400, 2, 0, {BlfTlv{5, {byte(24), byte(16), byte(8), byte(0), kWaiting, 0, 0}}}}})));
+        const ActCall call(MakeActCallBLF(DecodedCall({0x501, false, 2, {TextTlv(1, "201"), U32Tlv(5, wire - 30)}})));
+        ACDAgent agent("301", "Ann", "800", 2, wire - 90, kQueue, -1);
+
+        now_ += 90;
+        EXPECT_EQ(orbit.GetParkedTimeText(), "3:00");
+        EXPECT_EQ(queue.GetLongestWaitText(), "1:30");
+        EXPECT_EQ(call.GetDurationText(), "1:30");
+        EXPECT_EQ(call.GetStartTimeText(), c.callStart);
+        EXPECT_EQ(agent.GetDurationText(kQueue), "3:00");
+    }
+    utc.reset();
+    tzset();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
         CallQBLF record;
         record.state = waiting > 0 ? 2 : 0;
         record.waitCount = waiting;
-        record.waitStart = waiting > 0 ? static_cast<int>(ServerNow()) : 0;
+        record.waitStart = waiting > 0 ? ServerNow() : 0;
         queue.UpdateBLF(record);
     }
     std::vector<CallQ*> Queues() const
@@ -95,7 +95,7 @@ protected:
     {
         agents_.push_back(std::make_unique<ACDAgent>(extension, name, std::to_string(700 + agents_.size()), status,
                                                      static_cast<std::uint32_t>(ServerNow() - since), queueId,
-                                                     servicing, Clock()));
+                                                     servicing));
         return agents_.back().get();
     }
     std::vector<ACDAgent*> Agents() const

@@ -24,7 +24,7 @@ protected:
     void Make(const std::string& viewable)
     {
         LoadConfig({{"ActiveCallsViewable", viewable}});
-        model_ = std::make_unique<ActCallsMaster>(static_cast<std::uint8_t>(std::stoi(viewable)), Clock());
+        model_ = std::make_unique<ActCallsMaster>(static_cast<std::uint8_t>(std::stoi(viewable)));
         frame_ = std::make_unique<TActCallsFrame>(nullptr);
         frame_->resize(540, 160);
         frame_->Start();
@@ -45,7 +45,7 @@ protected:
         record.number1 = "20" + std::to_string(id);
         record.name2 = "Desk";
         record.number2 = "5550100";
-        record.startTime = static_cast<int>(ServerNow() - startedAgo);
+        record.startTime = ServerNow() - startedAgo;
         model_->UpdateBLFCalls({record});
     }
     void End(int id) { Call(id, "", 0, 0); }
@@ -162,7 +162,7 @@ TEST_F(TActCallsFrameTest, ColumnsFillThePaneAndTheLastSectionKeepsItsWidth)
 TEST_F(TActCallsFrameTest, ReportsBeforeStartChangeNothing)
 {
     LoadConfig({{"ActiveCallsViewable", "2"}});
-    model_ = std::make_unique<ActCallsMaster>(2, Clock());
+    model_ = std::make_unique<ActCallsMaster>(2);
     frame_ = std::make_unique<TActCallsFrame>(nullptr);
     model_->AddViewer(frame_.get());
     Call(1, "Ann", 40);

@@ -171,7 +171,7 @@ protected:
     SimulatedServer sim_;
     ACDQueueStatus acdStatus_;
     CallQsMaster callQs_;
-    ACDAgentsMaster agents_{Clock()};
+    ACDAgentsMaster agents_;
     std::unique_ptr<TACDAgentsFrame> agentsFrame_;
     std::unique_ptr<TCallQsFrame> frame_;
     SimBusyLampPair busyLamp_;

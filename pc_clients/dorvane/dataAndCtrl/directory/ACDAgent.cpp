@@ -1,14 +1,11 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
 
-#include <algorithm>
-
 #include <charconv>
 #include <utility>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/AcdQueueMask.h"
 
 namespace {
@@ -46,17 +43,15 @@ std::string TextOf(const char* key) { return DisplayText().GetText(key); }
 
 }  // namespace
 
-std::int64_t ACDAgent::ServerClock() { return ServerTimeDiff::Instance().Now(); }
-
-ACDAgent::ACDAgent(std::string agentKey, std::string name, std::int32_t queueId, Clock clock)
-    : name_(std::move(name)), agentKey_(std::move(agentKey)), clock_(std::move(clock))
+ACDAgent::ACDAgent(std::string agentKey, std::string name, std::int32_t queueId)
+    : name_(std::move(name)), agentKey_(std::move(agentKey))
 {
     queuesSeenMask_ |= AcdQueueBit(queueId);
 }
 
 ACDAgent::ACDAgent(std::string agentKey, std::string name, const std::string& blfPort, std::uint8_t status,
-                   std::uint32_t lastChangeTime, std::int32_t queueId, std::int32_t servicingQueue, Clock clock)
-    : ACDAgent(std::move(agentKey), std::move(name), queueId, std::move(clock))
+                   std::uint32_t lastChangeTime, std::int32_t queueId, std::int32_t servicingQueue)
+    : ACDAgent(std::move(agentKey), std::move(name), queueId)
 {
     UpdateACDQueueStatus(blfPort, status, lastChangeTime, queueId, servicingQueue);
 }
@@ -89,8 +84,7 @@ void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t sta
         break;
     }
     }
-    stateTime_ = lastChangeTime;
-    stateTimeIsServerTime_ = true;
+    stateSince_ = RunningSince::ServerTime(std::int64_t{lastChangeTime});
     if (status != kStatusNotLoggedIn) {
         loggedInMask_ |= AcdQueueBit(queueId);
     }
@@ -110,25 +104,22 @@ ACDAgent::State ACDAgent::MapBLFState(std::uint8_t agentState, std::uint32_t log
     return activeMask != 0 ? kActive : kBusy;
 }
 
-void ACDAgent::StampNow()
-{
-    stateTime_ = clock_();
-    stateTimeIsServerTime_ = false;
-}
+void ACDAgent::StampNow() { stateSince_ = RunningSince::MarkNow(); }
 
 bool ACDAgent::UpdateBLF(const ACDBLF& record)
 {
-    const auto node = static_cast<std::uint32_t>(record.nodeId);
-    const bool moved = node != nodeId_;
-    // Another node names this agent: it moved there only if it logged in there.
-    if (moved && record.loggedInMask == 0) {
-        return false;
-    }
     // The node's masks are 16 bits wide. Queues above 15 stay as the ACD status gave them, through
     // logging out and in again, and the agent goes on servicing one until it leaves the active state.
     const std::uint32_t loggedIn = WithLampQueues(loggedInMask_, record.loggedInMask);
     const std::uint32_t active = WithLampQueues(state_ == kActive ? activeMask_ : 0, record.activeMask);
     const State mapped = MapBLFState(record.agentState, loggedIn, active);
+    const auto node = static_cast<std::uint32_t>(record.nodeId);
+    const bool moved = node != nodeId_;
+    // Another node names this agent: it moved there only if it logged in there. An agent of queues
+    // above 15 alone has no bit in the node's mask, so its queues and the state say so.
+    if (moved && (loggedIn == 0 || mapped == kLoggedOut)) {
+        return false;
+    }
     bool changed = false;
     if (moved) {
         nodeId_ = node;
@@ -180,13 +171,19 @@ std::string ACDAgent::GetDurationText(std::int32_t queueId) const
     if (!IsLoggedInTo(queueId)) {
         return {};
     }
-    if (stateTime_ == kUnknownTime) {
+    if (!stateSince_) {
         return TextOf("ACDAGENT_UnknownDuration");
     }
-    const std::int64_t seconds =
-        stateTimeIsServerTime_ ? ServerTimeDiff::Instance().SecondsSinceUnclipped(stateTime_) : clock_() - stateTime_;
     // A change stamped a little ahead of this PC's idea of the server's time has only just happened.
-    return FormatCallDuration(std::max<std::int64_t>(seconds, 0));
+    return FormatCallDuration(stateSince_->Age());
+}
+
+bool ACDAgent::LessByStateTime(const ACDAgent* a, const ACDAgent* b)
+{
+    if (!a->stateSince_ || !b->stateSince_) {
+        return !a->stateSince_ && b->stateSince_;
+    }
+    return RunningSince::Older(*a->stateSince_, *b->stateSince_);
 }
 
 bool ACDAgent::LessByActiveQueues(const ACDAgent* a, const ACDAgent* b)

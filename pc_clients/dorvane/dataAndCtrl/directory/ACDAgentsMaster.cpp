@@ -22,12 +22,11 @@ void ACDAgentsMaster::Populate(const std::vector<const AqsQueueStatus*>& queues)
                                             entry.servicingQueue);
             } else if (entry.blfPort.empty()) {
                 agents_.emplace(entry.extension,
-                                std::make_unique<ACDAgent>(entry.extension, entry.displayName, queue->id, clock_));
+                                std::make_unique<ACDAgent>(entry.extension, entry.displayName, queue->id));
             } else {
-                agents_.emplace(entry.extension,
-                                std::make_unique<ACDAgent>(entry.extension, entry.displayName, entry.blfPort,
-                                                           entry.status, entry.lastStatusChangeTime, queue->id,
-                                                           entry.servicingQueue, clock_));
+                agents_.emplace(entry.extension, std::make_unique<ACDAgent>(
+                                                     entry.extension, entry.displayName, entry.blfPort, entry.status,
+                                                     entry.lastStatusChangeTime, queue->id, entry.servicingQueue));
             }
         }
     }

@@ -2,7 +2,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
@@ -18,7 +17,7 @@ struct AqsQueueStatus;
 // GUI thread only; no lock.
 class ACDAgentsMaster {
 public:
-    explicit ACDAgentsMaster(ACDAgent::Clock clock = ACDAgent::ServerClock) : clock_(std::move(clock)) {}
+    ACDAgentsMaster() = default;
     ~ACDAgentsMaster();
     ACDAgentsMaster(const ACDAgentsMaster&) = delete;
     ACDAgentsMaster& operator=(const ACDAgentsMaster&) = delete;
@@ -39,7 +38,6 @@ private:
     void SortAndNotify();
     void NotifyACDAgentChanged(ACDAgent* agent);
 
-    ACDAgent::Clock clock_;
     // Byte by byte, a key before a longer one that begins with it.
     std::map<std::string, std::unique_ptr<ACDAgent>> agents_;
     std::vector<ACDAgentsViewer*> viewers_;

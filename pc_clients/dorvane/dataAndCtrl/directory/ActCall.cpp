@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <utility>
 
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
@@ -28,9 +27,7 @@ bool Take(T& field, const T& value)
 
 }  // namespace
 
-std::int64_t ActCall::SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-ActCall::ActCall(const ActCallBLF& record, Clock clock)
+ActCall::ActCall(const ActCallBLF& record)
     : callId_(static_cast<std::uint32_t>(record.callId)),
       state_(record.state),
       flag_(record.flag),
@@ -39,8 +36,7 @@ ActCall::ActCall(const ActCallBLF& record, Clock clock)
       destNumber_(record.number2),
       destName_(record.name2),
       startTime_(record.startTime),
-      firstSightOffset_(ServerTimeDiff::Instance().SecondsSinceUnclipped(record.startTime)),
-      clock_(std::move(clock))
+      firstSightMark_(ServerTimeDiff::Instance().Mark())
 {
 }
 
@@ -52,7 +48,11 @@ bool ActCall::Update(const ActCallBLF& record)
     changed |= Take(origName_, record.name1);
     changed |= Take(destNumber_, record.number2);
     changed |= Take(destName_, record.name2);
-    changed |= Take(startTime_, record.startTime);
+    if (record.startTime != startTime_) {
+        firstSightMark_ += record.startTime - startTime_;
+        startTime_ = record.startTime;
+        changed = true;
+    }
     return changed;
 }
 
@@ -62,8 +62,9 @@ std::string ActCall::GetParty2Text() const { return PartyText(destName_, destNum
 
 std::string ActCall::GetStartTimeText() const
 {
-    const std::time_t start = startTime_;
-    const std::time_t now = static_cast<std::time_t>(clock_());
+    // The day of the start is the server's, so it is "today" by the server's clock too.
+    const std::time_t start = static_cast<std::time_t>(startTime_);
+    const std::time_t now = static_cast<std::time_t>(ServerTimeDiff::Instance().Now());
     std::tm startLocal{};
     std::tm nowLocal{};
     if (localtime_r(&start, &startLocal) == nullptr || localtime_r(&now, &nowLocal) == nullptr) {
@@ -90,5 +91,5 @@ std::string ActCall::GetStartTimeText() const
 
 std::string ActCall::GetDurationText() const
 {
-    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSince(startTime_ + firstSightOffset_));
+    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSinceMark(firstSightMark_));
 }

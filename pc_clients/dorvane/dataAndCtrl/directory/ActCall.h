@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
@@ -9,29 +8,27 @@
 // it: the two parties, the server time the call started and how long this client has seen it.
 // For display only: no command parameter, no favourite.
 //
-// GUI thread only. Construction and the duration text read ServerTimeDiff, which must exist.
+// GUI thread only. Construction, updates and the texts read ServerTimeDiff, which must exist.
 class ActCall {
 public:
-    // Calendar seconds of the PC clock; tests drive their own.
-    using Clock = std::function<std::int64_t()>;
-
-    ActCall(const ActCallBLF& record, Clock clock = SystemClock);
+    explicit ActCall(const ActCallBLF& record);
     virtual ~ActCall() = default;
     ActCall(const ActCall&) = delete;
     ActCall& operator=(const ActCall&) = delete;
 
-    // Takes the record's state, flag, texts and start time; true when any of them differed.
+    // Takes the record's state, flag, texts and start time; true when any of them differed. A new
+    // start time moves the duration as far.
     bool Update(const ActCallBLF& record);
 
     std::uint32_t GetCallId() const { return callId_; }
     std::int32_t GetState() const { return state_; }
     bool GetFlag() const { return flag_; }
-    std::int32_t GetStartTime() const { return startTime_; }
+    std::int64_t GetStartTime() const { return startTime_; }
     // "name (number)" of the originating and of the destination party, or the unknown-caller text.
     std::string GetParty1Text() const;
     std::string GetParty2Text() const;
-    // The start in local time: the time of day on the current day of the year, else with the date.
-    // Empty when it cannot be formatted.
+    // The start in local time: the time of day on the server's current day of the year, else with
+    // the date. Empty when it cannot be formatted.
     std::string GetStartTimeText() const;
     // The time since this client first saw the call.
     std::string GetDurationText() const;
@@ -43,8 +40,6 @@ public:
     static bool LessByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() < b->GetParty2Text(); }
     static bool GreaterByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() > b->GetParty2Text(); }
 
-    static std::int64_t SystemClock();
-
 private:
     std::uint32_t callId_;
     std::int32_t state_;
@@ -53,8 +48,7 @@ private:
     std::string origName_;
     std::string destNumber_;
     std::string destName_;
-    std::int32_t startTime_;
-    // How far behind the server's clock the start time lay when the call was first reported.
-    std::int64_t firstSightOffset_;
-    Clock clock_;
+    std::int64_t startTime_;
+    // The boot clock's mark of when this client first saw the call, moved as the start time moves.
+    std::int64_t firstSightMark_;
 };

@@ -1,7 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/ActCallsMaster.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/NotifyViewers.h"
@@ -29,10 +28,7 @@ auto FindIn(List& calls, std::uint32_t callId)
 
 }  // namespace
 
-ActCallsMaster::ActCallsMaster(std::uint8_t activeCallsViewable, ActCall::Clock clock)
-    : viewable_(activeCallsViewable), clock_(std::move(clock))
-{
-}
+ActCallsMaster::ActCallsMaster(std::uint8_t activeCallsViewable) : viewable_(activeCallsViewable) {}
 
 ActCallsMaster::~ActCallsMaster()
 {
@@ -76,7 +72,7 @@ ActCall* ActCallsMaster::Find(std::uint32_t callId) const
 
 void ActCallsMaster::addCall(const ActCallBLF& record)
 {
-    calls_.push_back(std::make_unique<ActCall>(record, clock_));
+    calls_.push_back(std::make_unique<ActCall>(record));
     NotifyViewers(viewers_, &ActCallsViewer::ActCallAdded, calls_.back().get());
 }
 

@@ -20,7 +20,7 @@ public:
     static constexpr std::uint8_t kNotViewable = 0;
     static constexpr std::uint8_t kViewableWithCallerIds = 2;
 
-    explicit ActCallsMaster(std::uint8_t activeCallsViewable, ActCall::Clock clock = ActCall::SystemClock);
+    explicit ActCallsMaster(std::uint8_t activeCallsViewable);
     // Clears.
     ~ActCallsMaster();
     ActCallsMaster(const ActCallsMaster&) = delete;
@@ -49,7 +49,6 @@ private:
     void removeCall(CallList::iterator call);
 
     const std::uint8_t viewable_;
-    ActCall::Clock clock_;
     CallList calls_;
     std::vector<ActCallsViewer*> viewers_;
 };

@@ -6,8 +6,11 @@
 
 namespace {
 
-// Ids, states and server times are carried as 32-bit ints; the wire's unsigned values keep their bits.
+// Ids and states are carried as 32-bit ints; the wire's unsigned values keep their bits.
 int AsInt(std::uint32_t value) { return static_cast<int>(value); }
+
+// The wire's server times are unsigned: past 2038 they are still ahead of 1970.
+std::int64_t AsServerTime(std::uint32_t value) { return std::int64_t{value}; }
 
 }  // namespace
 
@@ -25,13 +28,13 @@ OutsideLineBLF MakeOutsideLineBLF(const BLFNodeInfo& node)
 PkgOrbBLF MakePkgOrbBLF(const BLFNodeInfo& node)
 {
     return {AsInt(node.GetNodeId()),      AsInt(node.GetState()), std::string(node.GetText1()),
-            std::string(node.GetText2()), AsInt(node.GetTag7()),  AsInt(node.GetTag8())};
+            std::string(node.GetText2()), AsInt(node.GetTag7()),  AsServerTime(node.GetTag8())};
 }
 
 CallQBLF MakeCallQBLF(const BLFNodeInfo& node)
 {
     // Tag 5 is a server time followed by the count of waiting calls.
-    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), AsInt(node.GetTag5Value()), AsInt(node.GetTag5A())};
+    return {AsInt(node.GetNodeId()), AsInt(node.GetState()), AsServerTime(node.GetTag5Value()), AsInt(node.GetTag5A())};
 }
 
 CallMonBLF MakeCallMonBLF(const BLFNodeInfo& node)
@@ -48,9 +51,9 @@ ACDBLF MakeACDBLF(const BLFNodeInfo& node)
 
 ActCallBLF MakeActCallBLF(const BLFCallInfo& call)
 {
-    return {AsInt(call.GetCallId()), AsInt(call.GetState()),     call.GetCallFlag(),
-            call.GetOrigNumber(),    call.GetOrigName(),         call.GetDestNumber(),
-            call.GetDestName(),      AsInt(call.GetStartTime()), AsInt(call.GetDuration())};
+    return {AsInt(call.GetCallId()),  AsInt(call.GetState()), call.GetCallFlag(), call.GetOrigNumber(),
+            call.GetOrigName(),       call.GetDestNumber(),   call.GetDestName(), AsServerTime(call.GetStartTime()),
+            AsInt(call.GetDuration())};
 }
 
 UserInfoBLF MakeUserInfoBLF(const BLFDecUserInfo& user) { return {user.GetSystemUserName(), user.GetPresenceText()}; }

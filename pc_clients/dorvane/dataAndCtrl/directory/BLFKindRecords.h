@@ -9,7 +9,8 @@ class BLFDecUserInfo;
 
 // The busy-lamp field's reports, cut into one small record per kind of node (and one for system
 // calls and one for presence), as the directory models read them. Plain values: the records live
-// while one report is handled and the models copy what they keep. Each builder copies the values
+// while one report is handled and the models copy what they keep. The wire's server times are
+// unsigned 32-bit seconds since 1970, kept here 64-bit so that they run to 2106. Each builder copies the values
 // its record names and converts, looks up and logs nothing. Any thread.
 
 // A handset node (kind 4).
@@ -41,7 +42,7 @@ struct PkgOrbBLF {
     std::string text1;  // the parked caller's number
     std::string text2;  // the parked caller's name
     int parkerExt = 0;
-    int parkedTime = 0;  // server time
+    std::int64_t parkedTime = 0;  // server time
 
     bool operator==(const PkgOrbBLF&) const = default;
 };
@@ -50,7 +51,7 @@ struct PkgOrbBLF {
 struct CallQBLF {
     int nodeId = 0;
     int state = 0;
-    int waitStart = 0;  // server time
+    std::int64_t waitStart = 0;  // server time
     int waitCount = 0;
 
     bool operator==(const CallQBLF&) const = default;
@@ -85,7 +86,7 @@ struct ActCallBLF {
     std::string name1;
     std::string number2;
     std::string name2;
-    int startTime = 0;  // server time
+    std::int64_t startTime = 0;  // server time
     int duration = 0;
 
     bool operator==(const ActCallBLF&) const = default;

@@ -5,7 +5,6 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ElementSupport.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 
@@ -13,14 +12,17 @@ namespace {
 
 constexpr const char* kLogSource = "CallQ";
 
-// Queues with a positive stamp (calls waiting) before those without, in either order.
-bool WaitOrder(std::int32_t a, std::int32_t b, bool ascending)
+// Queues with calls waiting before those without, in either order; ascending, the longest wait
+// shown first, and of equal waits the one the server's stamp says waits longest.
+bool WaitOrder(const QueueWait& a, const QueueWait& b, bool ascending)
 {
-    if (a == 0 && b > 0)
+    if (a.CallsWait() != b.CallsWait())
+        return a.CallsWait();
+    if (!a.CallsWait())
         return false;
-    if (a > 0 && b == 0)
-        return true;
-    return ascending ? a < b : a > b;
+    const auto keyA = std::pair(a.SinceMark(), a.Stamp());
+    const auto keyB = std::pair(b.SinceMark(), b.Stamp());
+    return ascending ? keyA < keyB : keyB < keyA;
 }
 
 }  // namespace
@@ -100,10 +102,10 @@ bool CallQ::TakeKnownBLF(const CallQBLF& record, const QueueWait& wait)
 std::string CallQ::GetLongestWaitText() const
 {
     // Without a stamp there is no start to count from (the stamp 0 would count from 1970).
-    if (waitingCount_ == 0 || wait_.Stamp() == 0) {
+    if (waitingCount_ == 0 || !wait_.CallsWait()) {
         return {};
     }
-    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSince(wait_.Since()));
+    return FormatCallDuration(wait_.Seconds());
 }
 
 std::string CallQ::GetDistributionTypeText() const
@@ -135,10 +137,7 @@ bool CallQ::GreaterByDistribution(const CallQ* a, const CallQ* b)
 {
     return a->distributionType_ > b->distributionType_;
 }
-bool CallQ::LessByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->wait_.Stamp(), b->wait_.Stamp(), true); }
-bool CallQ::GreaterByWait(const CallQ* a, const CallQ* b)
-{
-    return WaitOrder(a->wait_.Stamp(), b->wait_.Stamp(), false);
-}
+bool CallQ::LessByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->wait_, b->wait_, true); }
+bool CallQ::GreaterByWait(const CallQ* a, const CallQ* b) { return WaitOrder(a->wait_, b->wait_, false); }
 bool CallQ::LessByWaitingCount(const CallQ* a, const CallQ* b) { return a->waitingCount_ < b->waitingCount_; }
 bool CallQ::GreaterByWaitingCount(const CallQ* a, const CallQ* b) { return a->waitingCount_ > b->waitingCount_; }

@@ -76,7 +76,7 @@ public:
     const std::string& GetAnswerDialString() const { return answerDialString_; }
     const std::string& GetNumber() const { return number_; }
     std::int32_t GetWaitingCount() const { return waitingCount_; }
-    std::int32_t GetWaitStamp() const { return wait_.Stamp(); }
+    std::int64_t GetWaitStamp() const { return wait_.Stamp(); }
     // "extension[<number>]", how log lines name the queue.
     std::string GetDescription() const { return "extension[" + number_ + "]"; }
 

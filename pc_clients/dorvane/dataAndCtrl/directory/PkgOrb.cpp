@@ -5,7 +5,6 @@
 #include "pc_clients/common/localization/DisplayText.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/DisplayHelpers.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/OwnAppearance.h"
-#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ElementSupport.h"
 
 namespace {
@@ -61,16 +60,16 @@ bool PkgOrb::UpdateBLF(const PkgOrbBLF& record)
     bool changed = TakeChanged(callerNumber_, record.text1);
     changed = TakeChanged(callerName_, record.text2) || changed;
     changed = TakeChanged(parkerExt_, std::int32_t{record.parkerExt}) || changed;
-    changed = TakeChanged(parkTime_, std::int32_t{record.parkedTime}) || changed;
+    changed = TakeChanged(parkTime_, record.parkedTime) || changed;
     const bool wasOccupied = occupied_;
     changed = TakeChanged(occupied_, record.state == kHoldsCall) || changed;
 
     // A call parked without a park time counts from when the orbit was seen taken, never from
     // 1970; it keeps that start while the orbit stays occupied.
     if (parkTime_ != 0 || !occupied_) {
-        parkedSince_ = parkTime_;
-    } else if (!wasOccupied || parkedSince_ == 0) {
-        parkedSince_ = ServerTimeDiff::Instance().Now();
+        parkedSince_ = RunningSince::ServerTime(parkTime_);
+    } else if (!wasOccupied) {
+        parkedSince_ = RunningSince::MarkNow();
     }
     if (changed) {
         // The commander's dial offer follows the occupied flag.
@@ -85,10 +84,7 @@ std::string PkgOrb::GetCallerIDText() const
     return caller.empty() ? DisplayText().GetText("PKGORB_UnknownCID") : caller;
 }
 
-std::string PkgOrb::GetParkedTimeText() const
-{
-    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSince(parkedSince_));
-}
+std::string PkgOrb::GetParkedTimeText() const { return FormatCallDuration(parkedSince_.Age()); }
 
 int PkgOrb::CompareCallers(const PkgOrb* a, const PkgOrb* b)
 {

@@ -6,6 +6,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/StationCallApp.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/RunningSince.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
 // A parking orbit: a numbered place where a call can be parked. The busy-lamp field says whether
@@ -13,7 +14,7 @@
 // the call up. Not a favourite kind.
 //
 // GUI thread; the station configuration (own appearance) is read at construction, the display
-// texts and the server-time offset when the texts are asked for.
+// texts and ServerTimeDiff when a record is taken and when the texts are asked for or sorted by.
 class PkgOrb : public CommandParam {
 public:
     explicit PkgOrb(std::string number);
@@ -38,11 +39,11 @@ public:
     const std::string& GetCallerNumber() const { return callerNumber_; }
     const std::string& GetCallerName() const { return callerName_; }
     std::int32_t GetParkerExt() const { return parkerExt_; }
-    std::int32_t GetParkTime() const { return parkTime_; }
+    std::int64_t GetParkTime() const { return parkTime_; }
     bool IsOccupied() const { return occupied_; }
-    // The server time the parked time counts from: the park time, or, when the record of an
-    // occupied orbit carried none (0), the server time at which the orbit became occupied.
-    std::int64_t GetParkedSince() const { return parkedSince_; }
+    // What the parked time counts from: the park time, a server time, or, when the record of an
+    // occupied orbit carried none (0), a mark of when this client saw the orbit become occupied.
+    const RunningSince& GetParkedSince() const { return parkedSince_; }
     // "name (number)", whichever is there, or the unknown-caller text.
     std::string GetCallerIDText() const;
     // How long the call has been parked, as a call duration; 0:00 for a time ahead.
@@ -50,13 +51,20 @@ public:
     // "extension[<number>]", the element in log lines.
     std::string GetDescription() const;
 
-    // Texts byte by byte, case-sensitively; park times as numbers (the call parked first first).
+    // Texts byte by byte, case-sensitively; park times by how long parked (the call parked first
+    // first).
     static bool LessByNumber(const PkgOrb* a, const PkgOrb* b);
     static bool GreaterByNumber(const PkgOrb* a, const PkgOrb* b);
     static bool LessByCaller(const PkgOrb* a, const PkgOrb* b);
     static bool GreaterByCaller(const PkgOrb* a, const PkgOrb* b);
-    static bool LessByParkTime(const PkgOrb* a, const PkgOrb* b) { return a->parkedSince_ < b->parkedSince_; }
-    static bool GreaterByParkTime(const PkgOrb* a, const PkgOrb* b) { return a->parkedSince_ > b->parkedSince_; }
+    static bool LessByParkTime(const PkgOrb* a, const PkgOrb* b)
+    {
+        return RunningSince::Older(a->parkedSince_, b->parkedSince_);
+    }
+    static bool GreaterByParkTime(const PkgOrb* a, const PkgOrb* b)
+    {
+        return RunningSince::Older(b->parkedSince_, a->parkedSince_);
+    }
 
 private:
     // Caller name, then caller number.
@@ -66,9 +74,9 @@ private:
     std::string callerNumber_;
     std::string callerName_;
     std::int32_t parkerExt_ = 0;
-    std::int32_t parkTime_ = 0;
+    std::int64_t parkTime_ = 0;
     bool occupied_ = false;
-    std::int64_t parkedSince_ = 0;
+    RunningSince parkedSince_ = RunningSince::ServerTime(0);
     PhoneControl phoneControl_;
     std::unique_ptr<StationCallApp> ownAppearance_;
 };

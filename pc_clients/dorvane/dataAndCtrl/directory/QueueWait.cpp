@@ -13,15 +13,18 @@ bool QueueWait::CallsWait(const CallQBLF& record) { return record.state == kCall
 
 bool QueueWait::Follow(const CallQBLF& record)
 {
-    const std::int32_t stamp = CallsWait(record) ? record.waitStart : 0;
-    if (stamp == 0)
-        correction_ = 0;
+    const std::int64_t stamp = CallsWait(record) ? record.waitStart : 0;
     if (stamp == stamp_)
         return false;
     if (stamp_ == 0) {
-        // From here on stamp + correction is the server's time now, so the wait counts from 0:00.
-        correction_ = static_cast<std::int32_t>(ServerTimeDiff::Instance().SecondsSinceUnclipped(stamp));
+        // The wait counts from 0:00 when the calls are first seen waiting.
+        sinceMark_ = ServerTimeDiff::Instance().Mark();
+    } else if (stamp != 0) {
+        // Another call waits longest now: the wait moves as far as its stamp lies from the last.
+        sinceMark_ += stamp - stamp_;
     }
     stamp_ = stamp;
     return true;
 }
+
+std::int64_t QueueWait::Seconds() const { return ServerTimeDiff::Instance().SecondsSinceMark(sinceMark_); }
