@@ -62,9 +62,26 @@ TEST_F(ServerTimeDiffTest, ServerTimeOfZeroIsNoTimeAndChangesNothing)
     EXPECT_EQ(Diff().Now(), kStart + 300);
 }
 
+// A mark is the boot clock's: a time report moves the server's clock, and with it where a server
+// time lies on the boot clock, but neither a mark nor its age.
+TEST_F(ServerTimeDiffTest, ATimeReportMovesNoMark)
+{
+    const std::int64_t mark = Diff().Mark();
+    EXPECT_EQ(mark, boot_);
+    Pass(30);
+    Diff().SetServerTime(pcNow_ - 7200);
+    EXPECT_EQ(Diff().SecondsSinceMark(mark), 30);
+    EXPECT_EQ(Diff().MarkOf(pcNow_ - 7200 - 10), boot_ - 10);
+    Pass(30);
+    Diff().SetServerTime(Diff().Now() + 30);
+    EXPECT_EQ(Diff().SecondsSinceMark(mark), 60);
+    EXPECT_EQ(Diff().SecondsSinceMark(boot_ + 5), 0) << "a mark ahead";
+    EXPECT_EQ(Diff().MarkOf(Diff().Now()), boot_);
+}
+
 // The calendar may be stepped by the system or the user, while the boot clock counts every
 // second that passes, the PC's sleep included: only the boot clock moves the server's time.
-TEST_F(ServerTimeDiffTest, OnlyTheSteadyClockMovesTheServersTime)
+TEST_F(ServerTimeDiffTest, OnlyTheBootClockMovesTheServersTime)
 {
     const struct {
         const char* what;

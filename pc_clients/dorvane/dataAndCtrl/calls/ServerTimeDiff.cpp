@@ -76,6 +76,11 @@ std::int64_t ServerTimeDiff::SecondsSinceMark(std::int64_t mark) const
     return std::max<std::int64_t>(0, clocks_.boot() - mark);
 }
 
+std::int64_t ServerTimeDiff::MarkOf(std::int64_t serverTime) const
+{
+    return serverTime - (anchor_.serverTime - anchor_.bootMark);
+}
+
 void ServerTimeDiff::SetClocks(PcClocks clocks)
 {
     clocks_ = std::move(clocks);

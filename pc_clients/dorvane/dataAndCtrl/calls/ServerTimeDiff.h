@@ -36,6 +36,8 @@ public:
     std::int64_t Mark() const;
     // Seconds since the mark on the boot clock, never below 0.
     std::int64_t SecondsSinceMark(std::int64_t mark) const;
+    // Where a server time lies on the boot clock, as the last time report sets the two clocks apart.
+    std::int64_t MarkOf(std::int64_t serverTime) const;
 
     // For tests: measures on these clocks from here on, as from a fresh start (the server's time is
     // their calendar's until a time report). What the instance learns on them stays its own: a

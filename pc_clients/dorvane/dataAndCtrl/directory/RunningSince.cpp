@@ -12,17 +12,5 @@ std::int64_t RunningSince::Age() const
 
 std::int64_t RunningSince::OnBootClock() const
 {
-    if (!isServerTime_) {
-        return value_;
-    }
-    // The server's clock and the boot clock differ by what the last time report fixed; read both
-    // within one tick of the boot clock, or a comparison could change its answer mid-sort.
-    const ServerTimeDiff& clocks = ServerTimeDiff::Instance();
-    for (;;) {
-        const std::int64_t serverNow = clocks.Now();
-        const std::int64_t mark = clocks.Mark();
-        if (clocks.Now() == serverNow) {
-            return mark - (serverNow - value_);
-        }
-    }
+    return isServerTime_ ? ServerTimeDiff::Instance().MarkOf(value_) : value_;
 }

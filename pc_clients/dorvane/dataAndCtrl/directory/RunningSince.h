@@ -19,8 +19,8 @@ public:
     std::int64_t Value() const { return value_; }
     // Seconds since, on its own clock; 0 for a server time ahead of the server's clock.
     std::int64_t Age() const;
-    // The older first: both kinds are placed on the boot clock, so the order holds while the clocks
-    // tick during a sort.
+    // The older first: both kinds are placed on the boot clock, where the order does not change
+    // while the clocks tick during a sort.
     static bool Older(const RunningSince& a, const RunningSince& b) { return a.OnBootClock() < b.OnBootClock(); }
 
     bool operator==(const RunningSince&) const = default;
