@@ -3,6 +3,7 @@
 // started and logged in as a simulated site's first user. Test thread only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -41,8 +42,11 @@ protected:
             << "; its log:\n"
             << x_.Log();
         // Every test shows its own login; the test cases run at once, each keeps its own picture.
-        EXPECT_TRUE(x_.Screenshot(std::string("program_login_") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterized case's name holds a slash.
+        std::string shot =
+            std::string("program_login_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(shot.begin(), shot.end(), '/', '_');
+        EXPECT_TRUE(x_.Screenshot(shot));
         x_.TypeLogin(site.User().password);
         return pid;
     }

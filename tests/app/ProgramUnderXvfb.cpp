@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/app/ProgramWindows.h"
 #include "tests/support/WaitUntil.h"
 
 extern char** environ;
@@ -179,6 +180,19 @@ pid_t ProgramUnderXvfb::StartProgram(const std::string& program, const std::vect
         throw std::runtime_error(program + " could not be started: " + std::strerror(errno));
     started_.push_back(pid);
     return pid;
+}
+
+bool ProgramUnderXvfb::StartWindowManager()
+{
+    // Its notes on the desktop's menus are no news to the test.
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawn("openbox", {}, quiet);
+    if (quiet >= 0)
+        close(quiet);
+    if (pid <= 0)
+        return false;
+    started_.push_back(pid);
+    return WaitFor([&] { return WindowManagerRuns(pid) || !Running(pid); }, std::chrono::seconds(60)) && Running(pid);
 }
 
 bool ProgramUnderXvfb::Running(pid_t pid)

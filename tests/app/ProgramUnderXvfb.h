@@ -39,6 +39,10 @@ public:
     // test clicks stay put.
     void PlaceMainWindow(int width, int height) const;
 
+    // Starts openbox on the display, as a user's desktop has a window manager; true once it runs.
+    // It ends with the display.
+    bool StartWindowManager();
+
     // Starts dorvane with the arguments; its pid. Throws when it cannot be started.
     pid_t Start(const std::vector<std::string>& arguments = {});
     // Starts the program at the path instead (an installed copy, say); its pid.

@@ -1,7 +1,9 @@
 #include "tests/app/ProgramWindows.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -65,23 +67,37 @@ public:
         return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE && (reply->override_redirect == 0) == managed;
     }
 
-    // The process's shown top-level windows, managed or not, bottom first: without a window manager
-    // they are the root's own children, which the server lists in stacking order.
+    // The window's children, bottom first.
+    std::vector<xcb_window_t> Children(xcb_window_t window) const
+    {
+        const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        return {children, children + xcb_query_tree_children_length(tree.get())};
+    }
+
+    // The process's shown top-level windows, managed or not, bottom first: the root's own
+    // children, which the server lists in stacking order, or, under a window manager, the windows
+    // its frames (the root's children) hold.
     std::vector<xcb_window_t> Windows(pid_t pid, bool managed) const
     {
         const xcb_atom_t processId = Atom("_NET_WM_PID");
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr));
-        std::vector<xcb_window_t> found;
-        if (!tree)
-            return found;
         const auto owner = static_cast<std::uint32_t>(pid);
         const std::string ownerBytes(reinterpret_cast<const char*>(&owner), sizeof owner);
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const xcb_window_t window = children[i];
-            if (Shown(window, managed) && Property(window, processId, XCB_ATOM_CARDINAL) == ownerBytes)
-                found.push_back(window);
+        const auto ours = [&](xcb_window_t window) {
+            return Shown(window, managed) && Property(window, processId, XCB_ATOM_CARDINAL) == ownerBytes;
+        };
+        std::vector<xcb_window_t> found;
+        for (const xcb_window_t top : Children(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root)) {
+            if (ours(top)) {
+                found.push_back(top);
+                continue;
+            }
+            for (const xcb_window_t framed : Children(top)) {
+                if (ours(framed))
+                    found.push_back(framed);
+            }
         }
         return found;
     }
@@ -103,6 +119,44 @@ public:
     {
         const auto reply = Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
         return reply ? ScreenPlace{reply->x, reply->y} : ScreenPlace{};
+    }
+
+    // The window's top left corner on the screen, also when a window manager's frame holds it.
+    ScreenPlace PlaceOnScreen(xcb_window_t window) const
+    {
+        const auto reply = Own(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, Root(), 0, 0), nullptr));
+        return reply ? ScreenPlace{reply->dst_x, reply->dst_y} : ScreenPlace{};
+    }
+
+    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
+
+    // Sends the client message to the window, as a window manager or a client of the root gets it.
+    bool Send(xcb_window_t to, std::uint32_t mask, xcb_client_message_event_t message) const
+    {
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        const auto error = Own(xcb_request_check(
+            connection_, xcb_send_event_checked(connection_, 0, to, mask, reinterpret_cast<const char*>(&message))));
+        return !error;
+    }
+
+    // Waits for an event that `wanted` accepts, up to the deadline.
+    bool AwaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,
+                    std::chrono::steady_clock::time_point deadline) const
+    {
+        for (;;) {
+            while (const auto event = Own(xcb_poll_for_event(connection_))) {
+                if (wanted(*event))
+                    return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || xcb_connection_has_error(connection_) != 0)
+                return false;
+            pollfd readable{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            poll(&readable, 1, static_cast<int>(left.count()));
+        }
     }
 
 private:
@@ -161,4 +215,85 @@ bool AskWindowToClose(pid_t pid, const std::string& title)
         Own(xcb_request_check(x.Get(), xcb_send_event_checked(x.Get(), 0, request.window, XCB_EVENT_MASK_NO_EVENT,
                                                               reinterpret_cast<const char*>(&request))));
     return !error;
+}
+
+ScreenPlace WindowOnScreen(pid_t pid, std::uint32_t window)
+{
+    const XConnection x(DisplayOf(pid));
+    return x.Usable() ? x.PlaceOnScreen(window) : ScreenPlace{};
+}
+
+bool WindowManagerRuns(pid_t pid)
+{
+    const XConnection x(DisplayOf(pid));
+    return x.Usable() && !x.Property(x.Root(), x.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
+}
+
+bool SettleWindows(pid_t pid, std::uint32_t window, std::chrono::milliseconds patience)
+{
+    const XConnection x(DisplayOf(pid));
+    if (!x.Usable())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const xcb_window_t root = x.Root();
+    constexpr std::uint32_t kRootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    // Programs answer pings on the root with either of the masks a window manager selects.
+    const std::uint32_t hearReplies = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.Get(), root, XCB_CW_EVENT_MASK, &hearReplies);
+    // A window of our own, never shown, for the window manager to answer on.
+    const xcb_window_t probe = xcb_generate_id(x.Get());
+    const std::uint32_t hearProperties = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x.Get(), XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &hearProperties);
+    const xcb_atom_t frameExtents = x.Atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t protocols = x.Atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = x.Atom("_NET_WM_PING");
+    const auto type = [](const xcb_generic_event_t& event) { return event.response_type & 0x7F; };
+
+    // The window manager answers a request for a window's frame extents by setting them, once it has
+    // handled everything before it.
+    const auto windowManagerCaughtUp = [&] {
+        xcb_delete_property(x.Get(), probe, frameExtents);
+        xcb_client_message_event_t request{};
+        request.window = probe;
+        request.type = x.Atom("_NET_REQUEST_FRAME_EXTENTS");
+        return x.Send(root, kRootMask, request) &&
+               x.AwaitEvent(
+                   [&](const xcb_generic_event_t& event) {
+                       const auto& changed = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                       return type(event) == XCB_PROPERTY_NOTIFY && changed.window == probe &&
+                              changed.atom == frameExtents && changed.state == XCB_PROPERTY_NEW_VALUE;
+                   },
+                   deadline);
+    };
+    // The program answers a ping to its window on the root once it has handled the events before it.
+    static std::atomic<std::uint32_t> pings{1};
+    const auto programCaughtUp = [&] {
+        xcb_client_message_event_t request{};
+        request.window = window;
+        request.type = protocols;
+        request.data.data32[0] = ping;
+        // The time stays the server's (the program keeps the newest it saw); the count tells this
+        // ping's answer from an older one.
+        request.data.data32[1] = XCB_CURRENT_TIME;
+        request.data.data32[2] = window;
+        request.data.data32[3] = pings++;
+        const std::uint32_t count = request.data.data32[3];
+        return x.Send(window, XCB_EVENT_MASK_NO_EVENT, request) &&
+               x.AwaitEvent(
+                   [&](const xcb_generic_event_t& event) {
+                       const auto& reply = reinterpret_cast<const xcb_client_message_event_t&>(event);
+                       return type(event) == XCB_CLIENT_MESSAGE && reply.window == root &&
+                              reply.data.data32[0] == ping && reply.data.data32[3] == count;
+                   },
+                   deadline);
+    };
+    // A click the window manager passes on reaches the program, which may ask the window manager for
+    // a window's activation, which the program may answer in turn: three rounds see each step out.
+    bool settled = windowManagerCaughtUp();
+    for (int round = 0; settled && round < 3; ++round)
+        settled = programCaughtUp() && windowManagerCaughtUp();
+    xcb_destroy_window(x.Get(), probe);
+    xcb_flush(x.Get());
+    return settled;
 }

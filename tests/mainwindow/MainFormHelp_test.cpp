@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -60,7 +61,7 @@ public:
     {
         const std::string script = folder_.Path() + "/xdg-open";
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s' \"$1\" > '" << Record() << "'\n";
+        out << "#!/bin/sh\necho $$ > '" << PidFile() << "'\nprintf '%s' \"$1\" > '" << Record() << "'\n";
         if (held) {
             EXPECT_EQ(mkfifo(Release().c_str(), 0600), 0);
             out << "read line < '" << Release() << "'\n";
@@ -80,8 +81,23 @@ public:
         close(writer);
     }
 
+    // True once the opener's process has ended (within the patience). It is left unreaped: its
+    // watcher's part, or the system's.
+    bool WaitEnded() const
+    {
+        const auto pid = static_cast<id_t>(std::atoi(ReadAll(PidFile()).c_str()));
+        return pid > 0 && QTest::qWaitFor(
+                              [&] {
+                                  siginfo_t info{};
+                                  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                                         info.si_pid != 0;
+                              },
+                              kPatienceMs);
+    }
+
 private:
     std::string Release() const { return folder_.Path() + "/release"; }
+    std::string PidFile() const { return folder_.Path() + "/pid"; }
 
     ScopedTempFolder folder_;
 };
@@ -197,6 +213,9 @@ TEST(MainFormHelp, AFailureAfterTheWindowClosedOrWentShowsNothing)
             form.reset();
             EXPECT_FALSE(HasThread("shell open")) << "the opener's watcher went with the window";
             opener.Let();
+            // A report still made would come after the opener's end: only then can none be seen.
+            ASSERT_TRUE(opener.WaitEnded());
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents();
             const QWidgetList windows = QApplication::topLevelWidgets();
             EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const QWidget* window) {

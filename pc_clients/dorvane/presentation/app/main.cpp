@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <string>
 
+#include "pc_clients/dorvane/presentation/app/BlockedWindowPresses.h"
 #include "pc_clients/dorvane/presentation/app/CommandLine.h"
 #include "pc_clients/dorvane/presentation/app/DorvaneProgram.h"
 #include "pc_clients/dorvane/presentation/app/TerminationSignals.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     platform::SetUpAllocator();
     QApplication app(argc, argv);
+    const BlockedWindowPresses blockedWindowPresses;
     TerminationSignals termination;
     const std::string commandLine = JoinArguments(argc, argv);
     return WinMain(commandLine.c_str());
