@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
@@ -12,6 +13,16 @@
 // Fakes of the own-call tests that write what they hear, in order, as short texts into one
 // shared event list, so a test can check the order across them.
 using EventList = std::vector<std::string>;
+
+// Appends under one lock for every list: a recording's end comes on its capture thread, in order
+// after the GUI thread's removal of the call, but through a stop that the thread sanitizer cannot
+// see; the lock shows it that order.
+inline void AppendEvent(EventList& events, std::string event)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    events.push_back(std::move(event));
+}
 
 // The recording reports: "recording <result> <call text> [<path>]", and their call ids. Any thread.
 class RecordingReports : public MyCallsCallback {
@@ -24,7 +35,7 @@ public:
         reports_.push_back("recording " + std::to_string(result) + " " + callText + " [" + filePath + "]");
         callIds_.push_back(callId);
         if (events_ != nullptr)
-            events_->push_back(reports_.back());
+            AppendEvent(*events_, reports_.back());
     }
     std::vector<std::string> Reports()
     {
@@ -49,12 +60,12 @@ private:
 class RecordingViewer : public MyCallsViewer {
 public:
     explicit RecordingViewer(EventList& events) : events_(events) {}
-    void CallAdded(MyCall& call) override { events_.push_back("added " + call.GetDescription()); }
+    void CallAdded(MyCall& call) override { AppendEvent(events_, "added " + call.GetDescription()); }
     void CallRemoved(MyCall& call) override
     {
-        events_.push_back("removed " + call.GetDescription() + " " + call.GetCallerIDText());
+        AppendEvent(events_, "removed " + call.GetDescription() + " " + call.GetCallerIDText());
     }
-    void CallChanged(MyCall& call) override { events_.push_back("changed " + call.GetDescription()); }
+    void CallChanged(MyCall& call) override { AppendEvent(events_, "changed " + call.GetDescription()); }
 
 private:
     EventList& events_;
@@ -66,10 +77,10 @@ public:
     explicit RecordingHistory(EventList& events) : events_(events) {}
     void AddHistCall(const HCStore::HCall& call) override
     {
-        events_.push_back("history " + std::to_string(call.id) + " " + call.name);
+        AppendEvent(events_, "history " + std::to_string(call.id) + " " + call.name);
     }
-    void DeleteHistCall(std::int32_t id) override { events_.push_back("history cut " + std::to_string(id)); }
-    void HistCallsNotSaved(const std::string& reason) override { events_.push_back("history not saved " + reason); }
+    void DeleteHistCall(std::int32_t id) override { AppendEvent(events_, "history cut " + std::to_string(id)); }
+    void HistCallsNotSaved(const std::string& reason) override { AppendEvent(events_, "history not saved " + reason); }
 
 private:
     EventList& events_;
