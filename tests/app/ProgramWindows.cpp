@@ -89,7 +89,7 @@ public:
             return Shown(window, managed) && Property(window, processId, XCB_ATOM_CARDINAL) == ownerBytes;
         };
         std::vector<xcb_window_t> found;
-        for (const xcb_window_t top : Children(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root)) {
+        for (const xcb_window_t top : Children(Root())) {
             if (ours(top)) {
                 found.push_back(top);
                 continue;
@@ -132,6 +132,8 @@ public:
     xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
 
     // Sends the client message to the window, as a window manager or a client of the root gets it.
+    // Checked, so that the server has taken it before the connection goes: a request still unread
+    // when its client disconnects may be dropped.
     bool Send(xcb_window_t to, std::uint32_t mask, xcb_client_message_event_t message) const
     {
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -203,18 +205,11 @@ bool AskWindowToClose(pid_t pid, const std::string& title)
     if (windows.empty())
         return false;
     xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
     request.window = windows.back();
     request.type = x.Atom("WM_PROTOCOLS");
     request.data.data32[0] = x.Atom("WM_DELETE_WINDOW");
     request.data.data32[1] = XCB_CURRENT_TIME;
-    // Checked, so that the server has taken the request before the connection goes: a request
-    // still unread when its client disconnects may be dropped.
-    const auto error =
-        Own(xcb_request_check(x.Get(), xcb_send_event_checked(x.Get(), 0, request.window, XCB_EVENT_MASK_NO_EVENT,
-                                                              reinterpret_cast<const char*>(&request))));
-    return !error;
+    return x.Send(request.window, XCB_EVENT_MASK_NO_EVENT, request);
 }
 
 ScreenPlace WindowOnScreen(pid_t pid, std::uint32_t window)

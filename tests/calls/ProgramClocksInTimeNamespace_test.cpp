@@ -24,8 +24,6 @@ void ExpectTheBootClock(const char* clock, std::int64_t seconds)
 
 void CheckTheProgramsClocks()
 {
-    ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
-
     ExpectTheBootClock("the own calls' clock", PcClocks::System().boot());
 
     ServerTimeDiff::Initialize();
@@ -45,11 +43,5 @@ void CheckTheProgramsClocks()
 
 TEST(ProgramClocksTest, ReadTheBootClockInATimeNamespaceWhereItRunsFarAheadOfTheMonotonicClock)
 {
-    if (InTimeNamespace()) {
-        CheckTheProgramsClocks();
-        return;
-    }
-    const TimeNamespaceRun run = RunThisCaseInTimeNamespace();
-    ASSERT_TRUE(run.failure.empty()) << run.failure << "\n" << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    CheckInTimeNamespace(CheckTheProgramsClocks);
 }

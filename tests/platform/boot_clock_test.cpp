@@ -35,14 +35,9 @@ TEST(BootClockTest, CountsTheSecondsSinceTheSystemStartedAsTheUptimeDoes)
 // Where the boot clock runs ten years ahead of the monotonic clock, it reads the boot clock.
 TEST(BootClockTest, ReadsTheBootClockNotTheMonotonicOne)
 {
-    if (InTimeNamespace()) {
-        ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
+    CheckInTimeNamespace([] {
         EXPECT_GE(platform::BootClockSeconds(), BootTimeSeconds() - 2) << "monotonic: " << MonotonicSeconds();
         EXPECT_GE(platform::BootClockMilliseconds() / 1000, BootTimeSeconds() - 2)
             << "monotonic: " << MonotonicSeconds();
-        return;
-    }
-    const TimeNamespaceRun run = RunThisCaseInTimeNamespace();
-    ASSERT_TRUE(run.failure.empty()) << run.failure << "\n" << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    });
 }

@@ -53,35 +53,32 @@ std::vector<std::string> InNamespace(const std::vector<std::string>& argv)
 
 }  // namespace
 
-bool InTimeNamespace() { return std::getenv(kInsideVariable) != nullptr; }
-
 std::int64_t BootTimeSeconds() { return ClockSeconds(CLOCK_BOOTTIME); }
 
 std::int64_t MonotonicSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
 
-TimeNamespaceRun RunThisCaseInTimeNamespace()
+void CheckInTimeNamespace(const std::function<void()>& check)
 {
-    TimeNamespaceRun run;
+    if (std::getenv(kInsideVariable) != nullptr) {
+        ASSERT_GE(BootTimeSeconds() - MonotonicSeconds(), kTimeNamespaceBootAhead) << "not inside the namespace";
+        check();
+        return;
+    }
     // The namespace first, on its own: a refusal is told as such, not as the case's failure.
     const ToolResult probe = RunTool(InNamespace({"cat", "/proc/uptime"}));
     std::istringstream uptime(probe.output);
     double seconds = 0;
     uptime >> seconds;
-    if (probe.exitCode != 0 || seconds < static_cast<double>(kTimeNamespaceBootAhead)) {
-        run.failure = "a time namespace cannot be made here (unshare --time --boottime exited " +
-                      std::to_string(probe.exitCode) +
-                      "; it needs root or CAP_SYS_ADMIN and a kernel with time namespaces), so which clock the "
-                      "program reads cannot be told apart";
-        return run;
-    }
+    ASSERT_TRUE(probe.exitCode == 0 && seconds >= static_cast<double>(kTimeNamespaceBootAhead))
+        << "a time namespace cannot be made here (unshare --time --boottime exited " << probe.exitCode
+        << "; it needs root or CAP_SYS_ADMIN and a kernel with time namespaces), so which clock the program reads "
+           "cannot be told apart";
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
     const ToolResult result = RunTool(InNamespace({OwnProgram(), "--gtest_filter=" + name}));
-    run.exitCode = result.exitCode;
-    run.output = result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
     // A filter that matched nothing would pass without checking anything.
-    if (result.output.find("[  PASSED  ] 1 test.") == std::string::npos) {
-        run.failure = "the case did not run and pass inside the time namespace";
-    }
-    return run;
+    EXPECT_NE(result.output.find("[  PASSED  ] 1 test."), std::string::npos)
+        << "the case did not run and pass inside the time namespace\n"
+        << result.output;
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <functional>
 
 // Runs the current test case again in a Linux time namespace whose boot clock is
 // kTimeNamespaceBootAhead seconds ahead of its monotonic clock (unshare --time --boottime), so a
@@ -10,17 +10,9 @@
 
 constexpr std::int64_t kTimeNamespaceBootAhead = 315'360'000;  // ten years
 
-// True in the run inside the namespace.
-bool InTimeNamespace();
-
-struct TimeNamespaceRun {
-    std::string failure;  // empty when the namespace was made and the case ran there
-    int exitCode = -1;    // the case's test program's, inside the namespace
-    std::string output;
-};
-
-// Runs the current test case of this test program inside the namespace and waits for it.
-TimeNamespaceRun RunThisCaseInTimeNamespace();
+// Inside the namespace, runs the check; outside, runs the current test case again inside it and
+// fails the case when the namespace cannot be made or the check failed there.
+void CheckInTimeNamespace(const std::function<void()>& check);
 
 // Whole seconds of CLOCK_BOOTTIME and CLOCK_MONOTONIC now.
 std::int64_t BootTimeSeconds();
