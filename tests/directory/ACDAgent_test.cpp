@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,9 @@ TEST_F(ACDAgentTest, StateFollowsTheAcdStatusAndThenTheBusyLamp)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto agent = Agent(c.status, c.servicing);
-        const RunningSince fromStatus = RunningSince::ServerTime(ServerNow() - 90);
+        // An entry of a queue the agent is not logged in to gives no state time.
+        const std::optional<RunningSince> fromStatus =
+            c.status == 3 ? std::nullopt : std::optional(RunningSince::ServerTime(ServerNow() - 90));
         EXPECT_EQ(agent->GetState(), c.fromStatus);
         EXPECT_EQ(agent->GetLoggedInMask(), c.loggedInFromStatus);
         EXPECT_EQ(agent->GetActiveQueueMask(), c.activeFromStatus);
@@ -215,7 +218,7 @@ TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
     EXPECT_EQ(agent.GetQueueMask(), 5u);
     EXPECT_EQ(agent.GetLoggedInMask(), 1u);
     EXPECT_EQ(agent.GetState(), ACDAgent::kIdle);
-    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(2000)) << "the last entry with a port sets the time";
+    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(1000)) << "a queue it is not in sets no time";
     EXPECT_EQ(agent.GetStateText(0), "Idle");
     EXPECT_EQ(agent.GetStateText(2), "Logged out");
     EXPECT_EQ(agent.GetDurationText(2), "");
@@ -225,7 +228,7 @@ TEST_F(ACDAgentTest, QueueEntriesCollectTheMasksOfAllTheAgentsQueues)
     EXPECT_EQ(agent.GetQueueMask(), 21u);
     EXPECT_EQ(agent.GetLoggedInMask(), 1u);
     EXPECT_EQ(agent.GetActiveQueueMask(), 0u);
-    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(2000));
+    EXPECT_EQ(agent.GetStateSince(), RunningSince::ServerTime(1000));
 
     ACDAgent byName("302", "Bob", 3);
     EXPECT_EQ(byName.GetNodeId(), 0u);

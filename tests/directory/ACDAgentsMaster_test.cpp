@@ -123,6 +123,29 @@ TEST_F(ACDAgentsMasterTest, PopulateMakesOneAgentPerExtensionAcrossTheQueues)
     EXPECT_EQ(viewer_.Take(), Events{});
 }
 
+// The status lists Jon in Support, idle for 30 s, and after it in Billing, which he is not logged in
+// to and whose entry changed 500 s ago: he is idle since the Support entry's time, and a busy-lamp
+// record with the same state leaves that time.
+TEST_F(ACDAgentsMasterTest, AQueueTheAgentIsNotLoggedInToSetsNeitherStateNorTime)
+{
+    const auto changedAgo = [this](std::int64_t seconds) { return static_cast<std::uint32_t>(ServerNow() - seconds); };
+    AqsAgent inSupport = Entry("310", "Jon", "710", 2);
+    inSupport.lastStatusChangeTime = changedAgo(30);
+    AqsAgent outOfBilling = Entry("310", "Jon", "710", 3);
+    outOfBilling.lastStatusChangeTime = changedAgo(500);
+    status_ = {AcdQueue(0, 610, {inSupport}), AcdQueue(1, 611, {outOfBilling})};
+    master_.Populate(Status());
+
+    const ACDAgent* jon = master_.Find("310");
+    ASSERT_NE(jon, nullptr);
+    EXPECT_EQ(jon->GetStateText(0), "Idle");
+    EXPECT_EQ(jon->GetDurationText(0), "0:30");
+    EXPECT_EQ(jon->GetStateText(1), "Logged out");
+
+    master_.UpdateBLFNodes({{.nodeId = 710, .agentExt = "310", .agentState = 2, .loggedInMask = 1}});
+    EXPECT_EQ(jon->GetDurationText(0), "0:30");
+}
+
 TEST_F(ACDAgentsMasterTest, BusyLampRecordsReachTheViewersOnlyWhenAnAgentChanged)
 {
     master_.Populate(Status());

@@ -64,14 +64,16 @@ void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t sta
         return;
     }
     nodeId_ = NodeIdOfPort(blfPort);
+    if (status == kStatusNotLoggedIn) {
+        // Not logged in to this queue: the state, and since when, belong to the queues it is in.
+        return;
+    }
     switch (status) {
     case kStatusBusy:
         state_ = servicingQueue == kNoQueue ? kBusy : kActive;
         break;
     case kStatusIdle:
         state_ = kIdle;
-        break;
-    case kStatusNotLoggedIn:
         break;
     case kStatusWrapUp:
         state_ = kWrapUp;
@@ -85,9 +87,7 @@ void ACDAgent::UpdateACDQueueStatus(const std::string& blfPort, std::uint8_t sta
     }
     }
     stateSince_ = RunningSince::ServerTime(std::int64_t{lastChangeTime});
-    if (status != kStatusNotLoggedIn) {
-        loggedInMask_ |= AcdQueueBit(queueId);
-    }
+    loggedInMask_ |= AcdQueueBit(queueId);
     if (status == kStatusBusy && servicingQueue != kNoQueue) {
         activeMask_ |= AcdQueueBit(servicingQueue);
     }
