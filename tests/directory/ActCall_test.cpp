@@ -83,17 +83,35 @@ TEST_F(ActCallTest, UpdateReportsAChangeOfAnyComparedField)
     }
 }
 
-TEST_F(ActCallTest, DurationCountsFromWhenTheCallWasFirstReported)
+TEST_F(ActCallTest, DurationCountsFromTheStartOfACallThatRanBeforeItWasFirstReported)
 {
     ActCall call(Record());
-    EXPECT_EQ(call.GetDurationText(), "0:00") << "the 30 s before the first report do not count";
+    EXPECT_EQ(call.GetDurationText(), "0:30") << "it had run 30 s when first reported";
     now_ += 75;
-    EXPECT_EQ(call.GetDurationText(), "1:15");
+    EXPECT_EQ(call.GetDurationText(), "1:45");
     // A later start time shortens it, and it never goes below zero.
     ActCallBLF later = Record();
     later.startTime += 600;
     call.Update(later);
     EXPECT_EQ(call.GetDurationText(), "0:00");
+}
+
+TEST_F(ActCallTest, DurationOfACallSeenInItsFirstSecondsCountsFromThen)
+{
+    for (const std::int64_t startedAgo :
+         {std::int64_t{0}, std::int64_t{3}, FirstSight::kFirstSeconds, std::int64_t{-3600}}) {
+        SCOPED_TRACE(startedAgo);
+        ActCallBLF record = Record();
+        record.startTime = ServerNow() - startedAgo;
+        ActCall call(record);
+        EXPECT_EQ(call.GetDurationText(), "0:00");
+        now_ += 75;
+        EXPECT_EQ(call.GetDurationText(), "1:15");
+        // A start time 20 s later shortens it by as much.
+        record.startTime += 20;
+        call.Update(record);
+        EXPECT_EQ(call.GetDurationText(), "0:55");
+    }
 }
 
 // The start time in local time (UTC here), with the date unless it lies on today's day of the year.

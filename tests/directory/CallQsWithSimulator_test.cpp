@@ -186,9 +186,9 @@ TEST_F(CallQsWithSimulatorTest, AQueuesCountAndLongestWaitFollowTheServers)
         int count;
         const char* text;
     } steps[] = {
-        {"two calls arrive 10 s apart, the first 90 s ago", 2, 0, 2, "0:00"},
-        {"a third call", 1, 30, 3, "0:30"},
-        {"the longest-waiting call is taken: the next came 10 s later", -1, 15, 2, "0:35"},
+        {"two calls arrive 10 s apart, the first 90 s ago", 2, 0, 2, "1:30"},
+        {"a third call", 1, 30, 3, "2:00"},
+        {"the longest-waiting call is taken: the next came 10 s later", -1, 15, 2, "2:05"},
         {"every call is taken", -2, 10, 0, ""},
         {"a new call counts afresh", 1, 5, 1, "0:00"},
     };

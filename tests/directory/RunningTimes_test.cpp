@@ -61,14 +61,16 @@ protected:
 
     static RunningTime ActiveCall(std::int64_t serverNow)
     {
-        // Reported 30 s after it started: the duration counts from when this client first saw it.
+        // Reported in its first seconds: this client saw it begin, and it counts from then.
         auto call = std::make_shared<ActCall>(ActCallBLF{
-            .callId = 0x501, .state = 2, .number1 = "201", .number2 = "5550100", .startTime = serverNow - 30});
+            .callId = 0x501, .state = 2, .number1 = "201", .number2 = "5550100", .startTime = serverNow - 3});
         return [call] { return call->GetDurationText(); };
     }
     static RunningTime QueueWait(std::int64_t serverNow)
     {
+        // Seen without calls, then with one: this client saw the wait begin.
         auto queue = std::make_shared<CallQ>("Sales", "*6400", "400");
+        queue->UpdateBLF({.nodeId = 400, .state = 0});
         queue->UpdateBLF({.nodeId = 400, .state = 2, .waitStart = serverNow, .waitCount = 1});
         return [queue] { return queue->GetLongestWaitText(); };
     }
@@ -210,6 +212,83 @@ TEST_F(RunningTimesTest, TimeReportsMoveNoRunningTimeThisClientSawBegin)
     }
 }
 
+// What was already running when this client first saw it shows its true age on the server's clock,
+// whether the phone reported the server's time before the first sight or only after it, and
+// whatever the PC's calendar says.
+TEST_F(RunningTimesTest, WhatRanBeforeTheFirstSightShowsItsTrueAge)
+{
+    const struct {
+        const char* what;
+        std::int64_t calendarAhead;
+        bool reportedBeforeSight;
+    } cases[] = {
+        {"reported before", 0, true},
+        {"calendar 2 h ahead, reported before", 7200, true},
+        {"calendar 2 h ahead, reported 3 s after", 7200, false},
+        {"calendar 2 h behind, reported 3 s after", -7200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartClocksUnreported(c.calendarAhead);
+        if (c.reportedBeforeSight) {
+            ServerTimeDiff::Instance().SetServerTime(TrueServerNow());
+        }
+        // The longest caller has waited 150 s, the next one rang 60 s after him.
+        const std::int64_t longest = TrueServerNow() - 150;
+        CallQ queue("Support", "*6400", "400");
+        queue.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = longest, .waitCount = 2});
+        const ActCall call(
+            ActCallBLF{.callId = 0x501, .state = 2, .number1 = "201", .startTime = TrueServerNow() - 600});
+        Pass(3);
+        if (!c.reportedBeforeSight) {
+            ServerTimeDiff::Instance().SetServerTime(TrueServerNow());
+        }
+        Pass(2);
+        EXPECT_EQ(call.GetDurationText(), "10:05");
+        Pass(5);
+        EXPECT_EQ(queue.GetLongestWaitText(), "2:40");
+
+        queue.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = longest + 60, .waitCount = 1});
+        Pass(5);
+        EXPECT_EQ(queue.GetLongestWaitText(), "1:45") << "the next caller's own wait";
+    }
+}
+
+// What this client saw begin counts from 0:00 then, however far the busy-lamp stamps lie from the
+// server's clock it keeps: a queue seen without calls and then with some, and a call in its first
+// seconds.
+TEST_F(RunningTimesTest, WhatThisClientSawBeginCountsFromThen)
+{
+    for (const std::int64_t stampsAhead : {0, 7200, -7200, 4}) {
+        SCOPED_TRACE(stampsAhead);
+        StartClocks();
+        CallQ queue("Support", "*6400", "400");
+        queue.UpdateBLF({.nodeId = 400, .state = 0});
+        Pass(30);
+        queue.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = ServerNow() + stampsAhead, .waitCount = 1});
+        EXPECT_EQ(queue.GetLongestWaitText(), "0:00");
+        Pass(10);
+        EXPECT_EQ(queue.GetLongestWaitText(), "0:10");
+        // The next caller rang 5 s after the first.
+        queue.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = ServerNow() + stampsAhead - 5, .waitCount = 1});
+        EXPECT_EQ(queue.GetLongestWaitText(), "0:05");
+    }
+    // First seen in their first seconds, or stamped ahead of the server's clock.
+    for (const std::int64_t startedAgo : {0, 4, -7200}) {
+        SCOPED_TRACE(startedAgo);
+        StartClocks();
+        const ActCall call(
+            ActCallBLF{.callId = 0x501, .state = 2, .number1 = "201", .startTime = ServerNow() - startedAgo});
+        CallQ queue("Support", "*6400", "400");
+        queue.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = ServerNow() - startedAgo, .waitCount = 1});
+        EXPECT_EQ(call.GetDurationText(), "0:00");
+        EXPECT_EQ(queue.GetLongestWaitText(), "0:00");
+        Pass(10);
+        EXPECT_EQ(call.GetDurationText(), "0:10");
+        EXPECT_EQ(queue.GetLongestWaitText(), "0:10");
+    }
+}
+
 // Orbits and agents sort by how long each has been so, whichever clock its start lies on: a start
 // the server gave a minute before the panes started stays older than one this client saw at the
 // start, as long as no time report corrects the server's clock by as much.
@@ -273,7 +352,7 @@ TEST_F(RunningTimesTest, ServerTimesPast2038RunAsBefore)
         now_ += 90;
         EXPECT_EQ(orbit.GetParkedTimeText(), "3:00");
         EXPECT_EQ(queue.GetLongestWaitText(), "1:30");
-        EXPECT_EQ(call.GetDurationText(), "1:30");
+        EXPECT_EQ(call.GetDurationText(), "2:00");
         EXPECT_EQ(call.GetStartTimeText(), c.callStart);
         EXPECT_EQ(agent.GetDurationText(kQueue), "3:00");
     }

@@ -230,8 +230,8 @@ TEST_F(FavsMasterTest, AQueueAndAMonitorTickedAfterTheirReportsShowTheCallsWaiti
     ASSERT_EQ(manager.GetFavCallQs().size(), 1u);
     ASSERT_EQ(manager.GetFavCallMons().size(), 1u);
     EXPECT_EQ(manager.GetFavCallQs()[0]->GetWaitingCount(), 3);
-    EXPECT_EQ(manager.GetFavCallQs()[0]->GetLongestWaitText(), "1:35")
-        << "counted from when the calls were first seen waiting, as the queues tab counts";
+    EXPECT_EQ(manager.GetFavCallQs()[0]->GetLongestWaitText(), "2:05")
+        << "the 30 s the calls had waited when first seen count too, as the queues tab counts them";
     EXPECT_TRUE(manager.GetFavCallQs()[0]->CanAnswer());
     EXPECT_EQ(manager.GetFavCallMons()[0]->GetWaitingCount(), 2);
     EXPECT_TRUE(manager.GetFavCallMons()[0]->CanAnswer());

@@ -111,10 +111,11 @@ TEST_F(TActCallsFrameTest, RowsComeAndGoWithTheCallsAndTheirDurationsAdvance)
     // Sorted by start time, ascending: the earliest-started first.
     EXPECT_EQ(Column(2), (Strings{"Bob (202)", "Ann (201)", "Cy (203)"}));
     EXPECT_TRUE(frame_->IsTimerActive());
-    EXPECT_EQ(Column(1), (Strings{"0:00", "0:00", "0:00"}));
+    // Each had run a while when first reported: that counts too.
+    EXPECT_EQ(Column(1), (Strings{"1:30", "0:40", "0:10"}));
     now_ += 65;
     frame_->timerUpdateDurationTimer();
-    EXPECT_EQ(Column(1), (Strings{"1:05", "1:05", "1:05"}));
+    EXPECT_EQ(Column(1), (Strings{"2:35", "1:45", "1:15"}));
 
     // Sorting by the duration column is sorting by the start: the same order, then reversed.
     HdrSection& duration = *frame_->GetHeader().GetSection(TActCallsFrame::kDurationColumn);

@@ -27,7 +27,7 @@ ServerTimeDiff::ServerTimeDiff() : clocks_(PcClocks::System())
     std::optional<Anchor>& shared = SharedAnchor();
     if (!shared) {
         // Until the phone reports its time, the PC's calendar at start stands for the server's.
-        shared = Anchor{clocks_.calendar(), clocks_.boot()};
+        shared = Anchor{clocks_.calendar(), clocks_.boot(), false};
     }
     anchor_ = *shared;
 }
@@ -54,7 +54,7 @@ void ServerTimeDiff::SetServerTime(std::int64_t serverTime)
     if (serverTime == 0) {
         return;
     }
-    anchor_ = {serverTime, clocks_.boot()};
+    anchor_ = {serverTime, clocks_.boot(), true};
     if (sharesAnchor_) {
         SharedAnchor() = anchor_;
     }
@@ -84,6 +84,6 @@ std::int64_t ServerTimeDiff::MarkOf(std::int64_t serverTime) const
 void ServerTimeDiff::SetClocks(PcClocks clocks)
 {
     clocks_ = std::move(clocks);
-    anchor_ = {clocks_.calendar(), clocks_.boot()};
+    anchor_ = {clocks_.calendar(), clocks_.boot(), false};
     sharesAnchor_ = false;
 }

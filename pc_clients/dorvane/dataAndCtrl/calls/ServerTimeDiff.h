@@ -25,6 +25,8 @@ public:
 
     // A server time of 0 is not a time and changes nothing; any other is the server's time now.
     void SetServerTime(std::int64_t serverTime);
+    // Whether the phone has reported the server's time; before that the server's clock is a guess.
+    bool Reported() const { return anchor_.reported; }
     // The server's time now.
     std::int64_t Now() const;
     // Seconds since the server time by the server's clock, never below 0.
@@ -53,6 +55,7 @@ private:
     struct Anchor {
         std::int64_t serverTime;
         std::int64_t bootMark;
+        bool reported;
     };
 
     ServerTimeDiff();

@@ -35,8 +35,7 @@ ActCall::ActCall(const ActCallBLF& record)
       origName_(record.name1),
       destNumber_(record.number2),
       destName_(record.name2),
-      startTime_(record.startTime),
-      firstSightMark_(ServerTimeDiff::Instance().Mark())
+      start_(FirstSight::Now(record.startTime))
 {
 }
 
@@ -48,9 +47,8 @@ bool ActCall::Update(const ActCallBLF& record)
     changed |= Take(origName_, record.name1);
     changed |= Take(destNumber_, record.number2);
     changed |= Take(destName_, record.name2);
-    if (record.startTime != startTime_) {
-        firstSightMark_ += record.startTime - startTime_;
-        startTime_ = record.startTime;
+    if (record.startTime != start_.ServerStart()) {
+        start_.MoveTo(record.startTime);
         changed = true;
     }
     return changed;
@@ -63,7 +61,7 @@ std::string ActCall::GetParty2Text() const { return PartyText(destName_, destNum
 std::string ActCall::GetStartTimeText() const
 {
     // The day of the start is the server's, so it is "today" by the server's clock too.
-    const std::time_t start = static_cast<std::time_t>(startTime_);
+    const std::time_t start = static_cast<std::time_t>(start_.ServerStart());
     const std::time_t now = static_cast<std::time_t>(ServerTimeDiff::Instance().Now());
     std::tm startLocal{};
     std::tm nowLocal{};
@@ -89,7 +87,4 @@ std::string ActCall::GetStartTimeText() const
     return text;
 }
 
-std::string ActCall::GetDurationText() const
-{
-    return FormatCallDuration(ServerTimeDiff::Instance().SecondsSinceMark(firstSightMark_));
-}
+std::string ActCall::GetDurationText() const { return FormatCallDuration(start_.Age()); }

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/BLFKindRecords.h"
+#include "pc_clients/dorvane/dataAndCtrl/directory/FirstSight.h"
 
 // One call in progress anywhere on the phone system, as the busy-lamp field's call records report
-// it: the two parties, the server time the call started and how long this client has seen it.
+// it: the two parties, the server time the call started and how long it has run.
 // For display only: no command parameter, no favourite.
 //
 // GUI thread only. Construction, updates and the texts read ServerTimeDiff, which must exist.
@@ -23,18 +24,19 @@ public:
     std::uint32_t GetCallId() const { return callId_; }
     std::int32_t GetState() const { return state_; }
     bool GetFlag() const { return flag_; }
-    std::int64_t GetStartTime() const { return startTime_; }
+    std::int64_t GetStartTime() const { return start_.ServerStart(); }
     // "name (number)" of the originating and of the destination party, or the unknown-caller text.
     std::string GetParty1Text() const;
     std::string GetParty2Text() const;
     // The start in local time: the time of day on the server's current day of the year, else with
     // the date. Empty when it cannot be formatted.
     std::string GetStartTimeText() const;
-    // The time since this client first saw the call.
+    // How long the call has run: from its start on the server's clock when it had run past its first
+    // seconds before this client saw it, else from when this client first saw it (FirstSight).
     std::string GetDurationText() const;
 
-    static bool LessByStart(const ActCall* a, const ActCall* b) { return a->startTime_ < b->startTime_; }
-    static bool GreaterByStart(const ActCall* a, const ActCall* b) { return a->startTime_ > b->startTime_; }
+    static bool LessByStart(const ActCall* a, const ActCall* b) { return a->GetStartTime() < b->GetStartTime(); }
+    static bool GreaterByStart(const ActCall* a, const ActCall* b) { return a->GetStartTime() > b->GetStartTime(); }
     static bool LessByOrigCID(const ActCall* a, const ActCall* b) { return a->GetParty1Text() < b->GetParty1Text(); }
     static bool GreaterByOrigCID(const ActCall* a, const ActCall* b) { return a->GetParty1Text() > b->GetParty1Text(); }
     static bool LessByDestCID(const ActCall* a, const ActCall* b) { return a->GetParty2Text() < b->GetParty2Text(); }
@@ -48,7 +50,5 @@ private:
     std::string origName_;
     std::string destNumber_;
     std::string destName_;
-    std::int64_t startTime_;
-    // The boot clock's mark of when this client first saw the call, moved as the start time moves.
-    std::int64_t firstSightMark_;
+    FirstSight start_;
 };

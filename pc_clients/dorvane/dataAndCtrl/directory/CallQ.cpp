@@ -13,16 +13,12 @@ namespace {
 constexpr const char* kLogSource = "CallQ";
 
 // Queues with calls waiting before those without, in either order; ascending, the longest wait
-// shown first, and of equal waits the one the server's stamp says waits longest.
+// first.
 bool WaitOrder(const QueueWait& a, const QueueWait& b, bool ascending)
 {
     if (a.CallsWait() != b.CallsWait())
         return a.CallsWait();
-    if (!a.CallsWait())
-        return false;
-    const auto keyA = std::pair(a.SinceMark(), a.Stamp());
-    const auto keyB = std::pair(b.SinceMark(), b.Stamp());
-    return ascending ? keyA < keyB : keyB < keyA;
+    return ascending ? QueueWait::LongerWait(a, b) : QueueWait::LongerWait(b, a);
 }
 
 }  // namespace

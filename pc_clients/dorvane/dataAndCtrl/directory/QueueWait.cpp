@@ -1,6 +1,6 @@
 #include "pc_clients/dorvane/dataAndCtrl/directory/QueueWait.h"
 
-#include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include <utility>
 
 namespace {
 
@@ -14,17 +14,25 @@ bool QueueWait::CallsWait(const CallQBLF& record) { return record.state == kCall
 bool QueueWait::Follow(const CallQBLF& record)
 {
     const std::int64_t stamp = CallsWait(record) ? record.waitStart : 0;
+    const bool seenBefore = std::exchange(seen_, true);
     if (stamp == stamp_)
         return false;
-    if (stamp_ == 0) {
-        // The wait counts from 0:00 when the calls are first seen waiting.
-        sinceMark_ = ServerTimeDiff::Instance().Mark();
-    } else if (stamp != 0) {
-        // Another call waits longest now: the wait moves as far as its stamp lies from the last.
-        sinceMark_ += stamp - stamp_;
+    if (stamp == 0) {
+        since_.reset();
+    } else if (since_) {
+        since_->MoveTo(stamp);
+    } else {
+        since_ = seenBefore ? FirstSight::Begun(stamp) : FirstSight::Now(stamp);
     }
     stamp_ = stamp;
     return true;
 }
 
-std::int64_t QueueWait::Seconds() const { return ServerTimeDiff::Instance().SecondsSinceMark(sinceMark_); }
+bool QueueWait::LongerWait(const QueueWait& a, const QueueWait& b)
+{
+    if (!a.since_ || !b.since_)
+        return a.since_ && !b.since_;
+    if (FirstSight::Older(*a.since_, *b.since_))
+        return true;
+    return !FirstSight::Older(*b.since_, *a.since_) && a.stamp_ < b.stamp_;
+}
