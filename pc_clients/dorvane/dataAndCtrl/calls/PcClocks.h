@@ -8,10 +8,11 @@
 // The client keeps two kinds of time, and only two:
 // - a server time (a park time, a call's start, a queue's wait start, an agent's state time) is
 //   read on the server's clock, ServerTimeDiff::Now();
-// - a moment the client observed itself (a first sight, a record's arrival, a stamp taken because
-//   a record carries none) is a mark on the boot clock, and its age is the boot clock's seconds
-//   since the mark (ServerTimeDiff::Mark and SecondsSinceMark; platform::BootClockSeconds below
-//   the models).
+// - a moment the client observed itself (the first sight of something it saw begin, a record's
+//   arrival, a stamp taken because a record carries none) is a mark on the boot clock, and its age
+//   is the boot clock's seconds since the mark (ServerTimeDiff::Mark and SecondsSinceMark;
+//   platform::BootClockSeconds below the models). What was already running when first seen is aged
+//   by its server time, not from the first sight (directory/FirstSight.h).
 // Neither moves when the PC's calendar steps, and no time report from the phone moves a mark. The
 // calendar only dates things for people: a history line, a file name, the server's time until the
 // phone first reports it.
