@@ -269,6 +269,16 @@ void BlfServer::RefreshCalls()
     SendAll(MakeCallPackets(live, Signing(), faults_), clientAddress_, clientPort_);
 }
 
+std::optional<BlfNodeState> BlfServer::NodeState(NodeId node) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found =
+        std::find_if(nodes_.begin(), nodes_.end(), [node](const BlfNodeState& known) { return known.nodeId == node; });
+    if (found == nodes_.end())
+        return std::nullopt;
+    return *found;
+}
+
 std::vector<BlfCallState> BlfServer::LiveCalls() const
 {
     std::lock_guard lock(mutex_);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     bool SendCalls(const std::vector<BlfCallState>& calls);
     // The calls in progress, as the refresh resends them, by call id.
     std::vector<BlfCallState> LiveCalls() const;
+    // The node's state as the server sends it now; nothing for a node it does not have.
+    std::optional<BlfNodeState> NodeState(NodeId node) const;
     bool SendPresence(const BlfPresence& presence);
     bool SendBeacon();
     // Any bytes as they are, for tests of what the client refuses.
