@@ -273,5 +273,65 @@ TEST_F(DialledCallsTest, AnOrbitDialledDigitByDigitTakesItsParkedCall)
     EXPECT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kIdle);
 }
 
+// A park takes the first free orbit; with every orbit taken the system refuses it as a real one
+// does: the phone reports the failure as a call error (resource error), and the call stays with
+// the user, answered, its caller at the phone and no orbit's lamp changed.
+TEST_F(DialledCallsTest, AParkWithEveryOrbitTakenFailsAndTheCallStaysWithTheUser)
+{
+    Connect();
+    std::uint32_t callId = 0x81;
+    for (const ParkingOrbit& orbit : site_.parkingOrbits) {
+        ASSERT_TRUE(link_.Ring(callId, "ca1", "555010" + orbit.number, "Parked"));
+        ExpectNext(phoneevent::kNewIncomingCall, callId);
+        ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, callId)}}));
+        ExpectState(callId, kActive);
+        ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, callId)}}));
+        ExpectState(callId, phonestate::kParked);
+        ExpectNothingMore();  // the link has seen the park
+        const std::optional<BlfNodeState> lamp = link_.NodeState(orbit.nodeId);
+        ASSERT_TRUE(lamp && lamp->state == blfstate::kHoldsCall) << orbit.number;
+        ++callId;
+    }
+    ASSERT_TRUE(link_.Ring(callId, "ca1", "5550199", "Quinn Tal"));
+    ExpectNext(phoneevent::kNewIncomingCall, callId);
+    ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, callId)}}));
+    ExpectState(callId, kActive);
+    ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, callId)}}));
+    ExpectEvent(phoneevent::kCallError, callId, phonereason::kResourceError);
+    ExpectNothingMore();
+    EXPECT_EQ(calls_.StateOf(callId), kActive);
+    EXPECT_TRUE(link_.HasCaller("5550199"));
+    const std::optional<BlfNodeState> ownLamp = link_.NodeState(site_.handsets[0].nodeId);
+    ASSERT_TRUE(ownLamp.has_value());
+    EXPECT_EQ(ownLamp->state, blfstate::kBusy);
+    for (const ParkingOrbit& orbit : site_.parkingOrbits) {
+        EXPECT_EQ(link_.StatesSent(orbit.nodeId), (std::vector<std::uint8_t>{blfstate::kHoldsCall})) << orbit.number;
+    }
+}
+
+// A blind transfer to a call queue's number puts the caller in that queue, waiting since the
+// transfer: the queue's lamp counts it, and the caller is still the system's.
+TEST_F(DialledCallsTest, ATransferToACallQueueLeavesTheCallerWaitingInTheQueue)
+{
+    Connect();
+    ASSERT_TRUE(link_.Ring(0x91, "ca1", "5550135", "Tess Wong"));
+    ExpectNext(phoneevent::kNewIncomingCall, 0x91);
+    ASSERT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, 0x91)}}));
+    ExpectState(0x91, kActive);
+    const CallQueue& queue = site_.callQueues.front();
+    ASSERT_TRUE(peer_->Send(
+        {phonecmd::kTransferCall, {NumberTag(phonetag::kCallId, 0x91), TextTag(phonetag::kNumber, queue.number)}}));
+    ExpectState(0x91, phonestate::kTransferred);
+    ExpectEvent(phoneevent::kCallEnded, 0x91, phonereason::kLocalHangup);
+    ExpectNothingMore();
+
+    EXPECT_TRUE(link_.HasCaller("5550135")) << "the caller waits in the queue";
+    const std::optional<BlfNodeState> lamp = blf_.NodeState(queue.nodeId);
+    ASSERT_TRUE(lamp.has_value());
+    BlfTlv waiting = U32Tlv(5, 1700000000);                // waiting since the transfer, by the system's clock
+    waiting.value.insert(waiting.value.end(), {1, 0, 0});  // one call waits
+    EXPECT_EQ(EncodeNodeRecord(*lamp), EncodeNodeRecord({queue.nodeId, 2, 0, {waiting}}));
+}
+
 }  // namespace
 }  // namespace dvsim::test

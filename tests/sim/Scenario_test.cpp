@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace dvsim {
@@ -61,6 +62,26 @@ TEST(Scenario, BusyLampPaceDefaultsAndSettings)
     EXPECT_EQ(ApplySetting(scenario, "BlfBeaconMs", "0"), std::nullopt);
     EXPECT_EQ(scenario.blfRefresh, std::chrono::milliseconds(250));
     EXPECT_EQ(scenario.blfBeacon, std::chrono::milliseconds(0));
+}
+
+// The system's clock runs off the machine's by the offset: the site's agents began their states
+// by it.
+TEST(Scenario, ClockOffsetSetsTheSystemsClockOffTheMachines)
+{
+    Scenario scenario;
+    EXPECT_EQ(ApplySetting(scenario, "ClockOffset", "-7200"), std::nullopt);
+    EXPECT_EQ(scenario.clockOffsetSeconds, -7200);
+    EXPECT_NE(ApplySetting(scenario, "ClockOffset", "90000"), std::nullopt);
+    EXPECT_NE(ApplySetting(scenario, "ClockOffset", "soon"), std::nullopt);
+    EXPECT_EQ(SettingForOption("--clock-offset"), "ClockOffset");
+
+    const auto machine = static_cast<std::uint32_t>(std::time(nullptr));
+    const Site site = BuildSite(scenario);
+    ASSERT_FALSE(site.acdQueues.empty());
+    for (const AcdQueue& queue : site.acdQueues) {
+        for (const AcdMembership& member : queue.members)
+            EXPECT_LE(member.lastStatusChange, machine - 7200 + 5) << queue.description;
+    }
 }
 
 TEST(Scenario, RefusalsNameTheSettingAndLine)

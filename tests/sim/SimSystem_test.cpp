@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -20,7 +21,7 @@ namespace dvsim {
 namespace {
 
 constexpr const char* kAddress = "127.0.5.62";
-constexpr int kPatienceMs = 10000;
+constexpr std::chrono::milliseconds kPatience{10000};
 // The agents' states began within the last half hour; an hour leaves room.
 constexpr std::uint32_t kRecentSeconds = 3600;
 
@@ -40,11 +41,13 @@ public:
     }
     std::uint16_t Port() const { return port_; }
 
-    // The next datagram, or an empty one when none comes within the patience.
-    Bytes Receive() const
+    // The next datagram, or an empty one when none comes before the deadline.
+    Bytes Receive(std::chrono::steady_clock::time_point deadline) const
     {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd readable{fd_.Get(), POLLIN, 0};
-        if (::poll(&readable, 1, kPatienceMs) != 1)
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1)
             return {};
         Bytes datagram(kBlfMaxDatagram);
         const ssize_t got = ::recv(fd_.Get(), datagram.data(), datagram.size(), 0);
@@ -71,12 +74,14 @@ void PrintTo(const AgentView& v, std::ostream* out)
 }
 
 // The agent nodes of the node packets that reach the port, by the agent's key (tag 12), each as
-// first reported; until every one of the agents has been heard of.
+// first reported; until every one of the agents has been heard of, or the patience is over (the
+// refresh keeps packets coming, so a key that never comes must not keep the wait going).
 std::map<std::string, AgentView> FirstAgentReports(const BusyLampPort& port, std::size_t agents)
 {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::map<std::string, AgentView> reports;
     while (reports.size() < agents) {
-        const Bytes packet = port.Receive();
+        const Bytes packet = port.Receive(deadline);
         if (packet.size() < kBlfHeaderSize)
             break;
         if ((packet[3] & 0x0F) != static_cast<int>(BlfType::Nodes))
@@ -193,7 +198,7 @@ TEST(SimSystem, TheAcdStatusAndTheFirstBusyLampReportsAgreeForEveryAgent)
     const auto agents = AcdEntries(AcdStatusReply(*system.Server().CurrentSite(), {}));
     ASSERT_FALSE(agents.empty());
     const auto reports = FirstAgentReports(client, agents.size());
-    ASSERT_EQ(reports.size(), agents.size());
+    ASSERT_EQ(reports.size(), agents.size()) << "agents the busy-lamp server reported within the patience";
 
     std::size_t loggedIn = 0;
     for (const auto& [extension, entries] : agents) {

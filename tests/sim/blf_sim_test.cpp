@@ -305,6 +305,49 @@ TEST_F(BlfServerTest, ChangedNodeStateIsSentForTheChosenNodes)
     EXPECT_EQ(Bytes(packet->begin() + 16, packet->end()), EncodeNodeRecord({20, 1, 0x80, {TextTlv(1, "5550100")}}));
 }
 
+// The clients sweep out a call whose record is not refreshed within their stale time, so the
+// refresh resends the latest record of every call in progress, and never one that has ended.
+TEST(BlfServerRefresh, ResendsTheRecordsOfCallsInProgressAndNoEndedOne)
+{
+    TestSocket client("127.0.0.45");
+    BlfServerOptions options = BlfServer::OptionsFor(SmallSite(), "127.0.0.46");
+    options.clientAddress = "127.0.0.45";
+    options.clientPort = client.Port();
+    options.refreshInterval = std::chrono::milliseconds(20);
+    BlfServer server({}, options);
+    server.Start();
+    const BlfCallState ringing{81, false, callstate::kRinging, {TextTlv(1, "5550142"), U32Tlv(5, 1800000000)}};
+    const BlfCallState answered{81, false, callstate::kTalking, {TextTlv(1, "5550142"), U32Tlv(5, 1800000000)}};
+    const BlfCallState ended{82, false, callstate::kEnded, {}};
+    ASSERT_TRUE(server.SendCalls({ringing, {82, false, callstate::kTalking, {TextTlv(1, "201")}}}));
+    ASSERT_TRUE(server.SendCalls({answered, ended}));
+
+    // The call packets that reach the client: the sends, refreshes between them, then refreshes;
+    // the node refreshes keep packets coming, so the wait for calls has a deadline of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto nextCalls = [&]() -> std::optional<Bytes> {
+        for (auto packet = client.Receive(); packet && std::chrono::steady_clock::now() < deadline;
+             packet = client.Receive()) {
+            if ((*packet)[3] == static_cast<std::uint8_t>(BlfType::Calls))
+                return Bytes(packet->begin() + kBlfHeaderSize, packet->end());
+        }
+        return std::nullopt;
+    };
+    Bytes secondSend = EncodeCallRecord(answered);
+    const Bytes endRecord = EncodeCallRecord(ended);
+    secondSend.insert(secondSend.end(), endRecord.begin(), endRecord.end());
+    std::optional<Bytes> calls = nextCalls();
+    while (calls && *calls != secondSend)
+        calls = nextCalls();
+    ASSERT_TRUE(calls) << "the second send";
+    for (int refresh = 1; refresh <= 3; ++refresh) {
+        calls = nextCalls();
+        ASSERT_TRUE(calls) << "no refresh " << refresh;
+        EXPECT_EQ(*calls, EncodeCallRecord(answered)) << "refresh " << refresh;
+    }
+    EXPECT_EQ(server.LiveCalls().size(), 1u);
+}
+
 TEST(BlfServer, RefusesTheLoopbackAddressTheClientRefuses)
 {
     BlfServerOptions options;

@@ -123,6 +123,7 @@ void BlfServer::Serve()
         const auto now = Clock::now();
         if (options_.refreshInterval.count() > 0 && now >= nextRefresh) {
             SendNodes();
+            RefreshCalls();
             nextRefresh = now + options_.refreshInterval;
         }
         if (options_.beaconInterval.count() > 0 && now >= nextBeacon) {
@@ -150,7 +151,7 @@ void BlfServer::ServeQuery()
     record.answered = query->authenticatorValid && query->serverAddress == serverAddress_;
     if (record.answered) {
         // The answer goes back to the querying client, flagged so that it relays it to its subnet.
-        const std::lock_guard order(nodeSendOrder_);
+        const std::lock_guard order(sendOrder_);
         SendAll(NodePackets(nullptr, kBlfRelayRequest), record.sourceAddress, record.sourcePort);
     }
     {
@@ -230,7 +231,7 @@ void BlfServer::SetClient(const std::string& address, std::uint16_t port)
 
 bool BlfServer::SendNodes(bool relayRequest)
 {
-    const std::lock_guard order(nodeSendOrder_);
+    const std::lock_guard order(sendOrder_);
     const auto packets = NodePackets(nullptr, relayRequest ? kBlfRelayRequest : 0);
     std::lock_guard lock(mutex_);
     return SendAll(packets, clientAddress_, clientPort_);
@@ -238,7 +239,7 @@ bool BlfServer::SendNodes(bool relayRequest)
 
 bool BlfServer::SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest)
 {
-    const std::lock_guard order(nodeSendOrder_);
+    const std::lock_guard order(sendOrder_);
     const auto packets = NodePackets(&nodeIds, relayRequest ? kBlfRelayRequest : 0);
     std::lock_guard lock(mutex_);
     return SendAll(packets, clientAddress_, clientPort_);
@@ -246,8 +247,45 @@ bool BlfServer::SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest)
 
 bool BlfServer::SendCalls(const std::vector<BlfCallState>& calls)
 {
+    const std::lock_guard order(sendOrder_);
     std::lock_guard lock(mutex_);
+    for (const BlfCallState& call : calls) {
+        if (call.state == callstate::kEnded) {
+            liveCalls_.erase(call.callId);
+        } else {
+            liveCalls_.insert_or_assign(call.callId, call);
+        }
+    }
     return SendAll(MakeCallPackets(calls, Signing(), faults_), clientAddress_, clientPort_);
+}
+
+void BlfServer::RefreshCalls()
+{
+    const std::lock_guard order(sendOrder_);
+    const std::vector<BlfCallState> live = LiveCalls();
+    if (live.empty())
+        return;
+    std::lock_guard lock(mutex_);
+    SendAll(MakeCallPackets(live, Signing(), faults_), clientAddress_, clientPort_);
+}
+
+std::optional<BlfNodeState> BlfServer::NodeState(NodeId node) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found =
+        std::find_if(nodes_.begin(), nodes_.end(), [node](const BlfNodeState& known) { return known.nodeId == node; });
+    if (found == nodes_.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<BlfCallState> BlfServer::LiveCalls() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<BlfCallState> live;
+    for (const auto& [id, call] : liveCalls_)
+        live.push_back(call);
+    return live;
 }
 
 bool BlfServer::SendPresence(const BlfPresence& presence)

@@ -2,7 +2,9 @@
 // The simulated server's busy-lamp side: node, call and presence packets for the site's nodes,
 // sent from the server's loopback address to the client's busy-lamp port; answers to the
 // clients' query packets with node packets flagged for relay; beacons for the server search;
-// and fault modes that damage what it sends.
+// and fault modes that damage what it sends. The periodic refresh resends every node state and
+// the record of every call still in progress (sent and not yet ended), as the clients sweep out
+// what is not refreshed within their stale time.
 //
 // Threads: construct, Start, Stop and destroy on one thread. The Send calls, the state and fault
 // setters and the query record may be used from any thread while it runs; a thread of its own
@@ -13,7 +15,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +34,7 @@ struct BlfServerOptions {
     builtin::Bytes32 authConstant = builtin::kBlfAuthConstant;
     std::string beaconAddress = "127.0.0.2";
     std::uint16_t beaconPort = 2088;
-    std::chrono::milliseconds refreshInterval{0};  // resend every node state; 0: never
+    std::chrono::milliseconds refreshInterval{0};  // resend every node state and live call; 0: never
     std::chrono::milliseconds beaconInterval{0};   // 0: never
 };
 
@@ -66,7 +70,13 @@ public:
     // Each returns false when a datagram could not be sent.
     bool SendNodes(bool relayRequest = false);  // every node state
     bool SendNodes(const std::vector<NodeId>& nodeIds, bool relayRequest = false);
+    // The records go out now; a call in a state other than ended is live from then on, and the
+    // refresh resends its latest record until one ends it.
     bool SendCalls(const std::vector<BlfCallState>& calls);
+    // The calls in progress, as the refresh resends them, by call id.
+    std::vector<BlfCallState> LiveCalls() const;
+    // The node's state as the server sends it now; nothing for a node it does not have.
+    std::optional<BlfNodeState> NodeState(NodeId node) const;
     bool SendPresence(const BlfPresence& presence);
     bool SendBeacon();
     // Any bytes as they are, for tests of what the client refuses.
@@ -81,6 +91,8 @@ public:
 private:
     void Serve();
     void ServeQuery();
+    // Resends the record of every call in progress.
+    void RefreshCalls();
     BlfSigning Signing() const;
     bool SendAll(const std::vector<Bytes>& packets, std::uint32_t address, std::uint16_t port);
     std::vector<Bytes> NodePackets(const std::vector<NodeId>* only, std::uint8_t flags) const;
@@ -92,13 +104,14 @@ private:
     std::uint16_t port_ = 0;
     std::thread thread_;
 
-    // Held from the states' snapshot to the last datagram sent, so that node packets leave in
-    // the order their states were read: a refresh never resends a state older than one a send
-    // that came after it carried. Taken before mutex_.
-    std::mutex nodeSendOrder_;
+    // Held from the states' snapshot to the last datagram sent, so that node and call packets
+    // leave in the order their states were read: a refresh never resends a state older than one a
+    // send that came after it carried (an ended call never comes back). Taken before mutex_.
+    std::mutex sendOrder_;
     mutable std::mutex mutex_;
     mutable std::condition_variable queriesChanged_;
     std::vector<BlfNodeState> nodes_;
+    std::map<std::uint32_t, BlfCallState> liveCalls_;
     BlfFaults faults_;
     std::uint32_t clientAddress_ = 0;
     std::uint16_t clientPort_ = 0;

@@ -74,8 +74,8 @@ std::vector<BlfCallState> CallRecord(const Site& site, std::uint32_t callId)
 
 }  // namespace
 
-DemoLife::DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed)
-    : server_(server), blf_(blf), userLink_(userLink), random_(seed)
+DemoLife::DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed, SimClock clock)
+    : server_(server), blf_(blf), userLink_(userLink), clock_(std::move(clock)), random_(seed)
 {
 }
 
@@ -87,7 +87,7 @@ void DemoLife::Start(std::chrono::milliseconds interval)
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, interval, [this] { return stopping_; })) {
             lock.unlock();
-            Step(SwitchboardLink::SystemSeconds());
+            Step(clock_());
             lock.lock();
         }
     });
@@ -293,10 +293,12 @@ bool DemoLife::TakeQueueCall(const Site& site, const AcdAgent& agent, const std:
     });
     if (waiting == queues.end())
         return false;
-    const std::optional<CallParty> caller = FreeCaller(site);
+    const AcdQueue& queue = **waiting;
+    std::optional<CallParty> caller = OldestQueuedCaller(site, queue.callQueueNodeId);
+    if (!caller)
+        caller = FreeCaller(site);
     if (!caller)
         return false;
-    const AcdQueue& queue = **waiting;
     std::uint32_t callId = 0;
     server_.EditSite([&](Site& edited) {
         QueueCallLeaves(edited, queue.callQueueNodeId);
@@ -339,11 +341,15 @@ void DemoLife::CallsMove()
 
 void DemoLife::Publish(const std::vector<NodeId>& nodes, const std::vector<BlfCallState>& calls)
 {
-    std::vector<BlfNodeState> states = CurrentNodeStates(*server_.CurrentSite());
-    std::erase_if(states, [&](const BlfNodeState& state) {
-        return std::find(nodes.begin(), nodes.end(), state.nodeId) == nodes.end();
+    // The states are set with no edit in between, so a queue a desk phone transferred a call into
+    // meanwhile keeps its newer state.
+    server_.Store().Read([&](const Site& site) {
+        std::vector<BlfNodeState> states = CurrentNodeStates(site);
+        std::erase_if(states, [&](const BlfNodeState& state) {
+            return std::find(nodes.begin(), nodes.end(), state.nodeId) == nodes.end();
+        });
+        blf_.SetNodeStates(states);
     });
-    blf_.SetNodeStates(states);
     blf_.SendNodes(nodes);
     if (!calls.empty())
         blf_.SendCalls(calls);

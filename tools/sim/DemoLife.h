@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/sim/SimClock.h"
 #include "tools/sim/SiteActivity.h"
 
 namespace dvsim {
@@ -33,8 +34,10 @@ class SwitchboardLink;
 
 class DemoLife {
 public:
-    // userLink: the demo user's phone on the busy-lamp server (null: no calls to the user).
-    DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed);
+    // userLink: the demo user's phone on the busy-lamp server (null: no calls to the user). The
+    // clock gives the server time of the steps Start runs.
+    DemoLife(SimServer& server, BlfServer& blf, SwitchboardLink* userLink, std::uint32_t seed,
+             SimClock clock = SystemSeconds);
     ~DemoLife();
     DemoLife(const DemoLife&) = delete;
     DemoLife& operator=(const DemoLife&) = delete;
@@ -52,7 +55,8 @@ private:
     void ExtensionsTalk(std::uint32_t serverTime);
     void QueuesMove(std::uint32_t serverTime);
     void AgentMoves(std::uint32_t serverTime);
-    // An idle agent takes the longest-waiting call of one of its queues, when a caller is free.
+    // An idle agent takes the longest-waiting call of one of its queues: its caller, when the call
+    // has one (transferred there), or else a free made-up caller.
     bool TakeQueueCall(const Site& site, const AcdAgent& agent, const std::vector<const AcdQueue*>& queues,
                        std::uint32_t serverTime);
     // The site's calls move on: a ringing one is answered, a due one ends; the user's callers
@@ -69,6 +73,7 @@ private:
     SimServer& server_;
     BlfServer& blf_;
     SwitchboardLink* userLink_;
+    const SimClock clock_;
     std::mt19937 random_;
     std::uint32_t nextUserCallId_ = 0x00D30001;
     std::uint32_t steps_ = 0;

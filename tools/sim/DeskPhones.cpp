@@ -9,6 +9,7 @@
 #include "tools/sim/PhoneFaults.h"
 #include "tools/sim/PhoneRecording.h"
 #include "tools/sim/PhoneSimulator.h"
+#include "tools/sim/PhoneTimeReports.h"
 #include "tools/sim/SwitchboardLink.h"
 
 namespace dvsim {
@@ -17,19 +18,31 @@ namespace dvsim {
 // authentication, the recording and the calls they use go.
 class DeskPhones::DeskPhone {
 public:
-    DeskPhone(const Site& site, const Handset& handset, BlfServer* blf)
-        : handset_(handset), auth_(PhoneAuth::ForHandset(site, handset)), plan_(site, handset.nodeId), phone_(handset)
+    DeskPhone(const Site& site, const Handset& handset, BlfServer* blf, const SimClock& clock, SiteStore* liveSite)
+        : handset_(handset),
+          auth_(PhoneAuth::ForHandset(site, handset)),
+          plan_(site, handset.nodeId),
+          timeReports_(clock),
+          phone_(handset)
     {
+        calls_.UseClock(clock);
         auth_.OnWelcome([this](PhoneSession& session) {
             calls_.Attach(session);
             // The welcome still goes out: only what the phone reads after it goes unanswered.
             if (silentAfterLogin_)
                 phone_.SetMode(PhoneMode::Silent);
         });
+        auth_.AfterWelcome([this](PhoneSession& session) {
+            if (session.Mode() == PhoneMode::Silent)
+                return;
+            calls_.SyncExisting(session);
+            timeReports_.Report(session);
+        });
         phone_.AddBehaviour(auth_.Factory());
+        phone_.AddBehaviour(timeReports_.Factory());
         phone_.AddBehaviour(recording_.Factory());
         if (blf != nullptr) {
-            link_ = std::make_unique<SwitchboardLink>(site, handset.nodeId, calls_, *blf);
+            link_ = std::make_unique<SwitchboardLink>(site, handset.nodeId, calls_, *blf, clock, liveSite);
             phone_.AddBehaviour(link_->Factory(calls_.Factory()));
         } else {
             // Without the busy-lamp server the phone still dials by the site's numbering.
@@ -58,6 +71,7 @@ private:
     DialPlan plan_;
     PhoneCalls calls_;
     PhoneRecording recording_{calls_};
+    PhoneTimeReports timeReports_;
     std::unique_ptr<SwitchboardLink> link_;
     PhoneSimulator phone_;
 };
@@ -68,11 +82,11 @@ void DeskPhones::SetFaults(const DeskPhoneFaults& faults)
         phone->SetFaults(faults);
 }
 
-DeskPhones::DeskPhones(const Site& site, BlfServer* blf)
+DeskPhones::DeskPhones(const Site& site, BlfServer* blf, const SimClock& clock, SiteStore* liveSite)
 {
     for (const Handset& handset : site.handsets) {
         if (!handset.phoneAddress.empty())
-            phones_.push_back(std::make_unique<DeskPhone>(site, handset, blf));
+            phones_.push_back(std::make_unique<DeskPhone>(site, handset, blf, clock, liveSite));
     }
 }
 

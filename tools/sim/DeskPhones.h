@@ -1,7 +1,9 @@
 #pragma once
 // The site's desk phones as dorvane-sim runs them: a simulated phone for every handset that has
 // a desk-phone address, each challenging the PC with the site's credential and the handset's MAC,
-// welcoming it with a station configuration that matches the site, and then acting on its calls.
+// welcoming it with a station configuration that matches the site, then telling it the calls the
+// phone has (the existing-call sync) and its time, and acting on its calls; it reports its time
+// again now and then.
 //
 // Threads: construct, Start, Listening and destroy on one thread; the phones run on their own.
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/SimClock.h"
 #include "tools/sim/SiteModel.h"
 
 namespace dvsim {
@@ -16,13 +19,17 @@ namespace dvsim {
 struct DeskPhoneFaults;
 class BlfServer;
 class PhoneRecording;
+class SiteStore;
 class SwitchboardLink;
 
 class DeskPhones {
 public:
     // Throws std::invalid_argument when a handset's phone address is not a simulator address.
-    // With a busy-lamp server, which must outlive the phones, each phone's calls show on it.
-    explicit DeskPhones(const Site& site, BlfServer* blf = nullptr);
+    // With a busy-lamp server, which must outlive the phones, each phone's calls show on it. The
+    // clock is the system's (what the phones report, what the busy-lamp records carry); the live
+    // site, when given, is where calls transferred into call queues wait (SwitchboardLink).
+    explicit DeskPhones(const Site& site, BlfServer* blf = nullptr, const SimClock& clock = SystemSeconds,
+                        SiteStore* liveSite = nullptr);
     ~DeskPhones();
     DeskPhones(const DeskPhones&) = delete;
     DeskPhones& operator=(const DeskPhones&) = delete;

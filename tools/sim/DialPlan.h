@@ -14,6 +14,7 @@
 //
 // Threads: a DialPlan is immutable once built, so Match may run on any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // The phone has reported the complete number's call in the state (ringback, then active).
     virtual void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
                          std::uint8_t state) = 0;
+    // The phone asks the system to park its call: nothing when the system parked it (the phone
+    // then reports it parked), or the reason the system refused (the call stays at the phone).
+    virtual std::optional<std::uint8_t> Park(std::uint32_t callId) = 0;
 };
 
 class DialPlan : public PhoneExchange {
@@ -58,6 +62,8 @@ public:
 
     DialMatch Match(const std::string& digits, bool seizedLine) const override;
     void Reached(std::uint32_t, const std::string&, const DialledParty&, std::uint8_t) override {}
+    // Without the switchboard the system keeps no orbits: every park succeeds.
+    std::optional<std::uint8_t> Park(std::uint32_t) override { return std::nullopt; }
 
 private:
     // Digits, and with the line access before them, make an outside number once this long.

@@ -112,8 +112,10 @@ private:
             a.lastConstant_ = constant;
         });
         if (welcomed_)
-            auth_.Welcomed(session);
+            auth_.Tell(&PhoneAuth::welcomed_, session);
         session.Send(welcome);
+        if (welcomed_)
+            auth_.Tell(&PhoneAuth::afterWelcome_, session);
     }
 
     PhoneAuth& auth_;
@@ -174,12 +176,18 @@ PhoneAuthOutcome PhoneAuth::Outcome() const
     return outcome_;
 }
 
-void PhoneAuth::Welcomed(PhoneSession& session)
+void PhoneAuth::AfterWelcome(std::function<void(PhoneSession&)> listener)
+{
+    std::lock_guard lock(mutex_);
+    afterWelcome_ = std::move(listener);
+}
+
+void PhoneAuth::Tell(const std::function<void(PhoneSession&)> PhoneAuth::*which, PhoneSession& session)
 {
     std::function<void(PhoneSession&)> listener;
     {
         std::lock_guard lock(mutex_);
-        listener = welcomed_;
+        listener = this->*which;
     }
     if (listener)
         listener(session);

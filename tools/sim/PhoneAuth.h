@@ -62,6 +62,9 @@ public:
     // Called on the connection's thread just before a welcome is sent, so that whatever it readies
     // is ready once the PC has the welcome.
     void OnWelcome(std::function<void(PhoneSession&)> listener);
+    // Called on the connection's thread just after the welcome went out: what the phone tells a
+    // PC it has just welcomed (its calls, its time) follows the welcome.
+    void AfterWelcome(std::function<void(PhoneSession&)> listener);
 
     std::size_t Welcomes() const;
     std::size_t WrongAnswers() const;
@@ -78,8 +81,8 @@ private:
         std::lock_guard lock(mutex_);
         change(*this);
     }
-    // Tells the welcome listener, outside the lock.
-    void Welcomed(PhoneSession& session);
+    // Tells the listener, outside the lock.
+    void Tell(const std::function<void(PhoneSession&)> PhoneAuth::*listener, PhoneSession& session);
     // 1 or 2 for the constant the digest was made with, 0 when it matches neither.
     int Check(const std::vector<std::uint8_t>& answer, const std::vector<std::uint8_t>& nonce) const;
 
@@ -87,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     PhoneAuthOutcome outcome_ = PhoneAuthOutcome::Welcome;
     std::function<void(PhoneSession&)> welcomed_;
+    std::function<void(PhoneSession&)> afterWelcome_;
     std::size_t welcomes_ = 0;
     std::size_t wrongAnswers_ = 0;
     int lastConstant_ = 0;

@@ -115,6 +115,46 @@ void PhoneCalls::Attach(PhoneSession& session)
 {
     std::lock_guard lock(mutex_);
     attached_ = &session;
+    unsynced_.clear();
+    for (const auto& [id, call] : calls_)
+        unsynced_.push_back(id);
+}
+
+void PhoneCalls::SyncExisting(PhoneSession& session)
+{
+    std::lock_guard lock(mutex_);
+    if (attached_ != &session)
+        return;
+    const std::uint32_t now = clock_();
+    for (const std::uint32_t id : unsynced_) {
+        const auto found = calls_.find(id);
+        if (found == calls_.end())
+            continue;
+        const Call& call = found->second;
+        session.Send({phoneevent::kCallSync,
+                      {TextTag(phonetag::kAppearance, call.appearance), NumberTag(phonetag::kCallId, id),
+                       TextTag(phonetag::kNumber, call.number), TextTag(phonetag::kCallerIdName, call.name),
+                       FlagTag(phonetag::kPhysicalPfk, call.physicalPfk), FlagTag(phonetag::kIntercom, call.intercom),
+                       TextTag(phonetag::kDialledNumber, call.digits), NumberTag(phonetag::kCallState, call.state),
+                       NumberTag(phonetag::kCallAge, now >= call.start ? now - call.start : 0)}});
+    }
+    unsynced_.clear();
+}
+
+void PhoneCalls::UseClock(SimClock clock)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void PhoneCalls::Identify(std::uint32_t callId, const std::string& number, const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = calls_.find(callId);
+    if (found != calls_.end()) {
+        found->second.number = number;
+        found->second.name = name;
+    }
 }
 
 void PhoneCalls::FailNext(std::uint8_t commandCode, std::uint8_t reason)
@@ -205,8 +245,10 @@ void PhoneCalls::Command(PhoneSession& session, const PhoneFrame& frame)
     } else if (frame.code == phonecmd::kSpeedDial) {
         SpeedDial(session, target.value_or(0), frame.Text(phonetag::kNumber).value_or(""));
     } else if (const std::optional<std::uint8_t> state = StateAfter(frame.code)) {
-        if (!RefusedInItsState(session, frame.code, target.value_or(0)))
+        if (!RefusedInItsState(session, frame.code, target.value_or(0)) &&
+            !RefusedBySystem(session, frame.code, target.value_or(0))) {
             SetState(session, target.value_or(0), *state);
+        }
     }
     // Queue log-ins change no call state; recording is PhoneRecording's part, when the
     // phone has one.
@@ -217,7 +259,15 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
     const std::string appearance = frame.Text(phonetag::kAppearance).value_or("");
     {
         std::lock_guard lock(mutex_);
-        calls_[callId] = Call{appearance, 0, "", frame.code == phonecmd::kSeizeLine};
+        calls_[callId] = Call{appearance,
+                              0,
+                              "",
+                              frame.code == phonecmd::kSeizeLine,
+                              clock_(),
+                              "",
+                              frame.Text(phonetag::kCallerIdName).value_or(""),
+                              Flag(frame, phonetag::kPhysicalPfk),
+                              Flag(frame, phonetag::kIntercom)};
         newest_ = callId;
     }
     session.Send({phoneevent::kNewOutgoingCall,
@@ -289,6 +339,7 @@ void PhoneCalls::Connect(PhoneSession& session, std::uint32_t callId, PhoneExcha
             exchange->Reached(callId, AppearanceOf(callId), *party, state);
     }
     if (party != nullptr && !party->number.empty()) {
+        Identify(callId, party->number, party->name);
         session.Send(CallerIdEvent(callId, AppearanceOf(callId), party->number, party->name));
     }
 }
@@ -307,6 +358,22 @@ bool PhoneCalls::RefusedInItsState(PhoneSession& session, std::uint8_t commandCo
     if (!state || AllowedIn(commandCode, *state))
         return false;
     session.Send(CallErrorEvent(callId, phonereason::kInvalidCallState));
+    return true;
+}
+
+bool PhoneCalls::RefusedBySystem(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId)
+{
+    PhoneExchange* exchange = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (commandCode != phonecmd::kParkCall || !calls_.contains(callId))
+            return false;
+        exchange = exchange_;
+    }
+    const std::optional<std::uint8_t> refusal = exchange != nullptr ? exchange->Park(callId) : std::nullopt;
+    if (!refusal)
+        return false;
+    session.Send(CallErrorEvent(callId, *refusal));
     return true;
 }
 
@@ -384,7 +451,7 @@ bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearanc
                            FlagTag(phonetag::kPhysicalPfk, true), FlagTag(phonetag::kIntercom, false)}})) {
         return false;
     }
-    calls_[callId] = Call{appearance, phonestate::kRinging, "", false};
+    calls_[callId] = Call{appearance, phonestate::kRinging, "", false, clock_(), number, name, true, false};
     newest_ = callId;
     return true;
 }
@@ -392,6 +459,7 @@ bool PhoneCalls::IncomingCall(std::uint32_t callId, const std::string& appearanc
 bool PhoneCalls::CallerIdUpdate(std::uint32_t callId, const std::string& appearance, const std::string& number,
                                 const std::string& name)
 {
+    Identify(callId, number, name);
     return SendToAttached(CallerIdEvent(callId, appearance, number, name));
 }
 

@@ -12,6 +12,10 @@
 // meets congestion and ends with the server's refusal (SIP error). Without one, any digits
 // connect at once.
 //
+// A PC that logs in while the phone has calls (ringing, in progress, held) learns them from the
+// phone's existing-call sync, one event a call with its age by the phone's clock, which follows
+// the welcome (SyncExisting).
+//
 // A test may also make the next command of a code fail with a call error, or go unanswered.
 // Other parts of the phone (the recording) act on its calls through CallFor, SetState and the
 // watcher.
@@ -25,9 +29,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/sim/DialPlan.h"
 #include "tools/sim/PhoneSession.h"
+#include "tools/sim/SimClock.h"
 
 namespace dvsim {
 
@@ -47,6 +53,7 @@ inline constexpr std::uint8_t kRecording = 14;
 }  // namespace phonestate
 
 namespace phonereason {
+inline constexpr std::uint8_t kResourceError = 3;  // the system has nothing left to do it with
 inline constexpr std::uint8_t kInvalidCallId = 4;
 inline constexpr std::uint8_t kInvalidCallState = 5;
 inline constexpr std::uint8_t kInvalidCallCommand = 6;
@@ -66,8 +73,15 @@ public:
 
     // One behaviour per connection, for PhoneSimulator::AddBehaviour, after the authentication's.
     PhoneBehaviourFactory Factory();
-    // The connection that the phone's own events go to from now on.
+    // The connection that the phone's own events go to from now on. The calls the phone has now
+    // are the ones that connection has not heard of.
     void Attach(PhoneSession& session);
+    // The existing-call sync on the attached connection, once the PC has the welcome: every call
+    // the phone had when the connection was attached and still has (the calls that came since
+    // were reported on it as they came).
+    void SyncExisting(PhoneSession& session);
+    // The clock the calls' ages go by; the machine's by default.
+    void UseClock(SimClock clock);
 
     // The phone's own events; false when no connection is attached or the send failed (then an
     // incoming call does not stay at the phone).
@@ -113,6 +127,11 @@ private:
         std::uint8_t state = 0;
         std::string digits;       // dialled so far
         bool seizedLine = false;  // an outside line the phone seized: its digits go out as they are
+        std::uint32_t start = 0;  // by the phone's clock
+        std::string number;       // the other party, as the phone last showed it
+        std::string name;
+        bool physicalPfk = true;
+        bool intercom = false;
     };
     // What the next command of a code meets instead of its normal answer.
     struct Trouble {
@@ -133,9 +152,14 @@ private:
     // A complete number: ringback, active, then the far party when the phone can show it.
     void Connect(PhoneSession& session, std::uint32_t callId, PhoneExchange* exchange, const DialledParty* party);
     std::string AppearanceOf(std::uint32_t callId) const;
+    // The other party the phone shows for the call from now on.
+    void Identify(std::uint32_t callId, const std::string& number, const std::string& name);
     // A command for a call in a state it cannot act on is refused with a call error "invalid call
     // state"; true when refused.
     bool RefusedInItsState(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
+    // A park the system refuses (every orbit taken) is refused with a call error with the
+    // system's reason, the call staying as it was; true when refused.
+    bool RefusedBySystem(PhoneSession& session, std::uint8_t commandCode, std::uint32_t callId);
     // The call and, for an attended transfer, the call it joins leave the phone: the named call is
     // reported transferred (one state event for the whole transfer), then each call ended, the
     // named one first. A call the phone does not have refuses the whole transfer.
@@ -151,6 +175,8 @@ private:
     PhoneSession* attached_ = nullptr;
     PhoneExchange* exchange_ = nullptr;
     std::map<std::uint32_t, Call> calls_;
+    std::vector<std::uint32_t> unsynced_;  // calls the attached connection has not heard of
+    SimClock clock_ = SystemSeconds;
     std::uint32_t newest_ = 0;
     std::map<std::uint8_t, Trouble> trouble_;
 };

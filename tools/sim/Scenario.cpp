@@ -1,5 +1,6 @@
 #include "tools/sim/Scenario.h"
 
+#include "tools/sim/SimClock.h"
 #include "tools/sim/TextUtil.h"
 
 #include <array>
@@ -79,7 +80,19 @@ struct Setting {
     Refusal (*apply)(Scenario&, std::string_view);
 };
 
-constexpr std::array<Setting, 28> kSettings = {{
+// A whole number of seconds, negative too, up to a day either way.
+Refusal ReadOffsetSeconds(std::string_view text, std::int32_t& out)
+{
+    constexpr std::int32_t kDay = 86400;
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < -kDay || value > kDay)
+        return "'" + std::string(text) + "' is not a whole number of seconds from -86400 to 86400";
+    out = value;
+    return std::nullopt;
+}
+
+constexpr std::array<Setting, 29> kSettings = {{
     {"Address", "loopback address to serve on (not 127.0.0.1; default 127.0.0.2)",
      [](Scenario& s, std::string_view v) { return SetText(s.server.address, v); }},
     {"HttpPort", "local-mode download port (default 80; 0 lets the system choose)",
@@ -136,6 +149,8 @@ constexpr std::array<Setting, 28> kSettings = {{
      [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.blfRefresh); }},
     {"BlfBeaconMs", "send a server-search beacon to UDP 2088 this often (default 5000; 0 never)",
      [](Scenario& s, std::string_view v) { return ReadMilliseconds(v, s.blfBeacon); }},
+    {"ClockOffset", "the system's clock runs this many seconds ahead of the machine's (negative: behind; default 0)",
+     [](Scenario& s, std::string_view v) { return ReadOffsetSeconds(v, s.clockOffsetSeconds); }},
 }};
 
 std::string OptionName(std::string_view name)
@@ -215,6 +230,9 @@ Site BuildSite(const Scenario& scenario)
 {
     SiteShape shape = scenario.shape;
     shape.phoneAddress = scenario.phoneAddress.value_or(scenario.server.address);
+    // The agents' states began by the system's clock.
+    if (shape.statusTime == 0)
+        shape.statusTime = OffsetClock(scenario.clockOffsetSeconds)();
     const std::size_t generatedUsers = shape.users;
     if (generatedUsers + scenario.users.size() > shape.extensions) {
         throw std::invalid_argument("more users than extensions to give them handsets");

@@ -11,6 +11,7 @@
 #include "tools/sim/SiteGenerator.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Scenario {
     // the server search (0: never).
     std::chrono::milliseconds blfRefresh{5000};
     std::chrono::milliseconds blfBeacon{5000};
+    // The system's clock (SimClock) against the machine's, in seconds: its busy-lamp times, its
+    // agents' status times, its demo's times and its phones' time reports.
+    std::int32_t clockOffsetSeconds = 0;
 };
 
 // Applies one setting by its file name ("Extensions"); returns why it was refused.

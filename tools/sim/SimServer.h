@@ -51,6 +51,9 @@ public:
 
     std::shared_ptr<const Site> CurrentSite() const { return site_.Get(); }
     void EditSite(const std::function<void(Site&)>& edit) { site_.Edit(edit); }
+    // The live site itself, for the parts of the system that edit it too (a desk phone's
+    // transfers into the call queues).
+    SiteStore& Store() { return site_; }
 
     void SetFaults(const Faults& faults) { faults_.Set(faults); }
     Faults CurrentFaults() const { return faults_.Get(); }

@@ -19,17 +19,18 @@ BlfServerOptions BlfOptionsFor(const Site& site, const Scenario& scenario)
 }  // namespace
 
 SimSystem::SimSystem(const Scenario& scenario, bool demoLife)
-    : site_(BuildSite(scenario)),
+    : clock_(OffsetClock(scenario.clockOffsetSeconds)),
+      site_(BuildSite(scenario)),
       server_(site_, scenario.server),
       blfOptions_(BlfOptionsFor(site_, scenario)),
       blf_(CurrentNodeStates(site_), blfOptions_),
-      phones_(site_, &blf_)
+      phones_(site_, &blf_, clock_, &server_.Store())
 {
     server_.SetFaults(scenario.faults);
     phones_.SetFaults(scenario.faults.phone);
     if (demoLife && !site_.users.empty() && !site_.users.front().handsets.empty()) {
         life_ = std::make_unique<DemoLife>(server_, blf_, phones_.LinkOf(site_.users.front().handsets.front()),
-                                           static_cast<std::uint32_t>(std::time(nullptr)));
+                                           static_cast<std::uint32_t>(std::time(nullptr)), clock_);
     }
 }
 

@@ -2,7 +2,8 @@
 // The whole simulated phone system as dorvane-sim runs it: the server, the users' desk phones,
 // the busy-lamp server (which starts from the site's current states, so that its first reports
 // agree with the ACD status) and, for a demo, the life at the site, which rings at the first
-// user's phone.
+// user's phone. One clock, the scenario's, gives every server time of the system and the time
+// its phones report; the phones' transfers into call queues and the demo share the live site.
 //
 // Threads: construct, Start, Stop and destroy on one thread; the parts run on their own.
 #include <memory>
@@ -10,6 +11,7 @@
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/DeskPhones.h"
 #include "tools/sim/Scenario.h"
+#include "tools/sim/SimClock.h"
 #include "tools/sim/SimServer.h"
 
 namespace dvsim {
@@ -35,8 +37,10 @@ public:
     BlfServer& Blf() { return blf_; }
     const BlfServerOptions& BlfOptions() const { return blfOptions_; }
     const DeskPhones& Phones() const { return phones_; }
+    const SimClock& Clock() const { return clock_; }
 
 private:
+    const SimClock clock_;
     const Site site_;
     SimServer server_;
     const BlfServerOptions blfOptions_;

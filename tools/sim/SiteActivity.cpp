@@ -51,12 +51,21 @@ BlfCallState CallState(const ActiveCall& call)
 
 }  // namespace
 
-bool QueueCallArrives(Site& site, NodeId queueNode, std::uint32_t serverTime)
+bool QueueCallArrives(Site& site, NodeId queueNode, std::uint32_t serverTime, const CallParty& caller)
 {
     if (!HasQueue(site, queueNode))
         return false;
-    site.queuedCalls.push_back({queueNode, serverTime});
+    site.queuedCalls.push_back({queueNode, serverTime, caller.number, caller.name});
     return true;
+}
+
+std::optional<CallParty> OldestQueuedCaller(const Site& site, NodeId queueNode)
+{
+    const auto oldest = std::find_if(site.queuedCalls.begin(), site.queuedCalls.end(),
+                                     [queueNode](const QueuedCall& c) { return c.queueNodeId == queueNode; });
+    if (oldest == site.queuedCalls.end() || oldest->callerNumber.empty())
+        return std::nullopt;
+    return CallParty{oldest->callerNumber, oldest->callerName};
 }
 
 bool QueueCallLeaves(Site& site, NodeId queueNode)

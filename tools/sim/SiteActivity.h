@@ -19,8 +19,17 @@
 
 namespace dvsim {
 
-// A call arrives in the queue at the server time; false when no queue has the node.
-bool QueueCallArrives(Site& site, NodeId queueNode, std::uint32_t serverTime);
+// One side of a call: what the call record's number and name texts carry.
+struct CallParty {
+    std::string number;
+    std::string name;
+};
+
+// A call arrives in the queue at the server time, from the caller when one is given; false when
+// no queue has the node.
+bool QueueCallArrives(Site& site, NodeId queueNode, std::uint32_t serverTime, const CallParty& caller = {});
+// The caller of the queue's longest-waiting call, when that call has one.
+std::optional<CallParty> OldestQueuedCaller(const Site& site, NodeId queueNode);
 // The longest-waiting call leaves the queue (an agent took it, or the caller hung up); false
 // when no queue has the node or none waits.
 bool QueueCallLeaves(Site& site, NodeId queueNode);
@@ -32,11 +41,6 @@ bool QueueCallLeaves(Site& site, NodeId queueNode);
 bool SetAgentStatus(Site& site, const std::string& agentExtension, std::int32_t acdQueueId, AcdAgentStatus status,
                     std::uint32_t serverTime, std::int32_t servicingQueue = -1);
 
-// One side of a call: what the call record's number and name texts carry.
-struct CallParty {
-    std::string number;
-    std::string name;
-};
 // An extension of the site: its number and name (empty name for one the site lacks).
 CallParty ExtensionParty(const Site& site, const std::string& extension);
 // An outside caller on a line: the caller's number and the line's name.

@@ -115,10 +115,13 @@ struct AcdQueue {
     std::vector<AcdMembership> members;
 };
 
-// A call waiting in a call queue since the server time it arrived.
+// A call waiting in a call queue since the server time it arrived, with its caller when the
+// system knows who it is (a call transferred there); the agent who takes it talks to that caller.
 struct QueuedCall {
     NodeId queueNodeId = 0;
     std::uint32_t arrived = 0;
+    std::string callerNumber;  // empty: a caller the demo makes up when an agent takes the call
+    std::string callerName;
 };
 
 // The states of the system's calls, as the busy-lamp call records carry them.

@@ -37,4 +37,10 @@ void SiteStore::Edit(const std::function<void(Site&)>& edit)
     site_ = Checked(std::move(copy));
 }
 
+void SiteStore::Read(const std::function<void(const Site&)>& reader) const
+{
+    std::lock_guard lock(mutex_);
+    reader(*site_);
+}
+
 }  // namespace dvsim

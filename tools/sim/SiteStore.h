@@ -20,6 +20,9 @@ public:
     void Replace(Site site);
     // Runs the edit on a copy and puts the copy in place once it validates.
     void Edit(const std::function<void(Site&)>& edit);
+    // Runs the reader on the site with no edit in between: what it sends of the site is in the
+    // order of the edits (an edit that sends what it changed does so inside Edit).
+    void Read(const std::function<void(const Site&)>& reader) const;
 
 private:
     mutable std::mutex mutex_;

@@ -1,13 +1,13 @@
 #include "tools/sim/SwitchboardLink.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <utility>
 
 #include "tools/sim/BlfWire.h"
 #include "tools/sim/PhoneAuthStation.h"
 #include "tools/sim/PhoneFrame.h"
+#include "tools/sim/SiteActivity.h"
 
 namespace dvsim {
 namespace {
@@ -62,10 +62,11 @@ private:
     std::unique_ptr<PhoneBehaviour> inner_;
 };
 
-std::uint32_t SwitchboardLink::SystemSeconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-SwitchboardLink::SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock)
+SwitchboardLink::SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, SimClock clock,
+                                 SiteStore* liveSite)
     : site_(std::move(site)),
+      ownLiveSite_(liveSite == nullptr ? std::make_unique<SiteStore>(site_) : nullptr),
+      liveSite_(liveSite != nullptr ? *liveSite : *ownLiveSite_),
       handset_(handset),
       calls_(calls),
       blf_(blf),
@@ -101,6 +102,26 @@ void SwitchboardLink::Reached(std::uint32_t callId, const std::string& appearanc
         }
     }
     Publish();
+}
+
+std::optional<std::uint8_t> SwitchboardLink::Park(std::uint32_t callId)
+{
+    std::lock_guard lock(mutex_);
+    const auto call = here_.find(callId);
+    if (call == here_.end())
+        return std::nullopt;
+    // The server parks it in the first free orbit, with the phone's extension as the parker.
+    for (const ParkingOrbit& orbit : site_.parkingOrbits) {
+        Orbit& held = orbits_[orbit.nodeId];
+        if (held.occupied)
+            continue;
+        const Handset* own = FindHandset(site_, handset_);
+        const OutsideLine* line = LineOf(call->second.appearance);
+        held = Orbit{call->second.caller, line != nullptr ? line->nodeId : NodeId{0},
+                     own != nullptr ? NumberOf(own->extension) : 0, clock_(), true};
+        return std::nullopt;
+    }
+    return phonereason::kResourceError;
 }
 
 PhoneBehaviourFactory SwitchboardLink::Factory(PhoneBehaviourFactory callsFactory)
@@ -149,7 +170,10 @@ bool SwitchboardLink::HasCaller(const std::string& number) const
     const auto called = [&](const Caller& caller) { return caller.number == number; };
     const auto callHas = [&](const auto& entry) { return called(entry.second.caller); };
     const auto lampHas = [&](const auto& entry) { return called(entry.second); };
-    return std::any_of(here_.begin(), here_.end(), callHas) ||
+    const std::shared_ptr<const Site> live = liveSite_.Get();
+    const bool queued = std::any_of(live->queuedCalls.begin(), live->queuedCalls.end(),
+                                    [&](const QueuedCall& waiting) { return waiting.callerNumber == number; });
+    return queued || std::any_of(here_.begin(), here_.end(), callHas) ||
            std::any_of(attendant_.begin(), attendant_.end(), callHas) ||
            std::any_of(orbits_.begin(), orbits_.end(),
                        [&](const auto& entry) { return entry.second.occupied && called(entry.second.caller); }) ||
@@ -325,20 +349,7 @@ void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command)
 {
     const Call call = here_[callId];
     here_.erase(callId);
-    if (command.code == phonecmd::kParkCall) {
-        // The server parks it in the first free orbit, with the phone's extension as the parker.
-        const Handset* own = FindHandset(site_, handset_);
-        for (const ParkingOrbit& orbit : site_.parkingOrbits) {
-            Orbit& held = orbits_[orbit.nodeId];
-            if (held.occupied)
-                continue;
-            const OutsideLine* line = LineOf(call.appearance);
-            held = Orbit{call.caller, line != nullptr ? line->nodeId : NodeId{0},
-                         own != nullptr ? NumberOf(own->extension) : 0, clock_(), true};
-            break;
-        }
-        return;
-    }
+    // A parked call is in its orbit already (Park).
     const std::optional<std::string> destination = command.Text(phonetag::kNumber);
     if (command.code != phonecmd::kTransferCall || !destination)
         return;
@@ -351,6 +362,10 @@ void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command)
         if (attendant.number == *destination)
             attendant_[callId] = call;
     }
+    for (const CallQueue& queue : site_.callQueues) {
+        if (queue.number == *destination)
+            Queue(queue.nodeId, call.caller);
+    }
     for (const Handset& handset : site_.handsets) {
         if (handset.nodeId != handset_ && handset.number == *destination) {
             ringingHandsets_[handset.nodeId] = call.caller;
@@ -360,6 +375,17 @@ void SwitchboardLink::Left(std::uint32_t callId, const PhoneFrame& command)
             transfersRinging_[callId] = ringing;
         }
     }
+}
+
+void SwitchboardLink::Queue(NodeId queue, const Caller& caller)
+{
+    // The queue's lamp is set within the edit, so that it keeps the order of the live site's
+    // edits whoever else moves the queue (the demo's callers and agents).
+    liveSite_.Edit([&](Site& live) {
+        QueueCallArrives(live, queue, clock_(), {caller.number, caller.name});
+        blf_.SetNodeStates({CallQueueNodeState(live, queue)});
+    });
+    blf_.SendNodes(std::vector<NodeId>{queue});
 }
 
 BlfNodeState SwitchboardLink::Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const

@@ -10,9 +10,12 @@
 // number, or the pickup prefix with a ringing handset's extension or a monitor's number, takes
 // that call: the new call gets the caller and becomes active.
 // A blind transfer to an auto attendant leaves the call with the attendant (still an active
-// call of the system); one to a monitor's number makes it wait there; one to another handset's
-// number rings there, an active call of the system ringing at that handset, until a pickup takes
-// it.
+// call of the system); one to a monitor's number makes it wait there; one to a call queue's
+// number puts the caller in that queue of the live site, where it waits (the queue's lamp counts
+// it from the transfer on) until an agent takes it or the caller gives up; one to another
+// handset's number rings there, an active call of the system ringing at that handset, until a
+// pickup takes it. A park takes the first free orbit; with every orbit taken the system refuses
+// it and the call stays at the phone.
 //
 // The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
 // reads what the calls did after each command, so a command the phone refuses moves no lamp.
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,7 +36,9 @@
 #include "tools/sim/DialPlan.h"
 #include "tools/sim/PhoneCalls.h"
 #include "tools/sim/PhoneSession.h"
+#include "tools/sim/SimClock.h"
 #include "tools/sim/SiteModel.h"
+#include "tools/sim/SiteStore.h"
 
 namespace dvsim {
 
@@ -46,12 +52,11 @@ inline constexpr std::uint8_t kHoldsCall = 3;  // an orbit's parked call, a line
 
 class SwitchboardLink : public PhoneExchange {
 public:
-    // The server's clock in seconds since 1970 (park and start times).
-    using Clock = std::function<std::uint32_t()>;
-    static std::uint32_t SystemSeconds();
-
-    // The phone is the site's handset with this node id.
-    SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, Clock clock = SystemSeconds);
+    // The phone is the site's handset with this node id. The live site (SimServer::Store) is
+    // where the calls the phone transfers into call queues wait; without one the link keeps a
+    // live site of its own, made from the site.
+    SwitchboardLink(Site site, NodeId handset, PhoneCalls& calls, BlfServer& blf, SimClock clock = SystemSeconds,
+                    SiteStore* liveSite = nullptr);
     ~SwitchboardLink() override;
     SwitchboardLink(const SwitchboardLink&) = delete;
     SwitchboardLink& operator=(const SwitchboardLink&) = delete;
@@ -67,7 +72,7 @@ public:
     std::optional<std::string> RingOnFreeAppearance(std::uint32_t callId, const std::string& number,
                                                     const std::string& name);
     // Whether a call of the caller (number) is here still: at the phone, parked, ringing on a
-    // line or at another handset, waiting at a monitor or with an attendant.
+    // line or at another handset, waiting at a monitor or in a call queue, or with an attendant.
     bool HasCaller(const std::string& number) const;
     // The caller hangs up.
     bool RemoteHangup(std::uint32_t callId);
@@ -94,6 +99,7 @@ public:
     DialMatch Match(const std::string& digits, bool seizedLine) const override;
     void Reached(std::uint32_t callId, const std::string& appearance, const DialledParty& party,
                  std::uint8_t state) override;
+    std::optional<std::uint8_t> Park(std::uint32_t callId) override;
 
 private:
     class Around;
@@ -135,12 +141,16 @@ private:
     BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
                             const std::string& otherName) const;
     const OutsideLine* LineOf(const std::string& appearance) const;
+    // The caller waits in the live site's queue from now on, and the queue's lamp shows it.
+    void Queue(NodeId queue, const Caller& caller);
 
     const Site site_;
+    const std::unique_ptr<SiteStore> ownLiveSite_;
+    SiteStore& liveSite_;
     const NodeId handset_;
     PhoneCalls& calls_;
     BlfServer& blf_;
-    const Clock clock_;
+    const SimClock clock_;  // the server time of park, start and queue times
     const DialPlan plan_;
 
     mutable std::mutex mutex_;
