@@ -2,18 +2,19 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 std::string Failed(const std::string& step) { return step + ": " + std::strerror(errno); }
 
 // The boot clock's offset of the namespace that unshare just made, a copy of the process's own.
+// Older kernels name the clock by its number.
 bool ReadBootOffset(std::int64_t& seconds, std::int64_t& nanoseconds)
 {
     std::ifstream offsets("/proc/self/timens_offsets");
@@ -21,7 +22,7 @@ bool ReadBootOffset(std::int64_t& seconds, std::int64_t& nanoseconds)
     std::int64_t s = 0;
     std::int64_t ns = 0;
     while (offsets >> clock >> s >> ns) {
-        if (clock == "boottime") {
+        if (clock == "boottime" || clock == std::to_string(CLOCK_BOOTTIME)) {
             seconds = s;
             nanoseconds = ns;
             return true;
