@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "pc_clients/dorvane/blf/BLFClientEnvironment.h"
 #include "pc_clients/dorvane/blf/BLFClock.h"
 #include "pc_clients/dorvane/blf/BLFQueryEnvironment.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
@@ -15,7 +17,7 @@
 // standard library's steady clock) would stop while the PC sleeps, and there lies ten years off.
 namespace {
 
-void ExpectTheBootClock(const char* clock, std::int64_t seconds)
+void ExpectTheBootClock(const std::string& clock, std::int64_t seconds)
 {
     const std::int64_t boot = BootTimeSeconds();
     EXPECT_LE(seconds, boot) << clock;
@@ -31,12 +33,20 @@ void CheckTheProgramsClocks()
     ServerTimeDiff::Uninitialize();
 
     const CommandBuffer frame(0x41, {}, 0);
-    ExpectTheBootClock("the phone link's arrival marks", frame.ReceiveMark());
+    ExpectTheBootClock("a frame's mark when it is made", frame.ReceiveMark());
 
     ExpectTheBootClock("the busy-lamp records' stamps", blf::BootSeconds());
-    const auto listenerEnvironment = BLFQueryEnvironment::MakeDefault();
-    ExpectTheBootClock("the busy-lamp listener's clock", listenerEnvironment->BootSeconds());
-    ExpectTheBootClock("the busy-lamp listener's millisecond clock", listenerEnvironment->BootMs() / 1000);
+    const struct {
+        std::string what;
+        std::unique_ptr<BLFQueryEnvironment> environment;
+    } environments[] = {
+        {"the query sender's default environment", BLFQueryEnvironment::MakeDefault()},
+        {"the busy-lamp listener's environment", MakeBLFClientEnvironment()},
+    };
+    for (const auto& e : environments) {
+        ExpectTheBootClock(e.what + "'s clock", e.environment->BootSeconds());
+        ExpectTheBootClock(e.what + "'s millisecond clock", e.environment->BootMs() / 1000);
+    }
 }
 
 }  // namespace

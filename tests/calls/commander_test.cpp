@@ -7,8 +7,10 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdr.h"
 #include "tests/calls/CmdrTestObjects.h"
+#include "tests/support/BootClockLeap.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/support/TimeNamespace.h"
 
 namespace {
 
@@ -385,6 +387,32 @@ TEST_F(CommanderTest, OfferReplacesOnlyADirectorySelectionOlderThanThreeSeconds)
             EXPECT_EQ(bench.cmdr.GetAvailableCommands(), 0x4000u);
         }
     }
+}
+
+// A selection's age is read on the boot clock, so a sleep of the PC counts. Here only the boot
+// clock moves on (the monotonic clock, which the steady clock reads, and the calendar stand), so
+// an offer is taken only by a commander that reads the boot clock.
+TEST_F(CommanderTest, OfferReadsTheSelectionsAgeOnTheBootClock)
+{
+    CheckInTimeNamespace([] {
+        Journal journal;
+        JournalCallback callback(journal);
+        PhoneCtrlCmdr_impl cmdr;
+        cmdr.SetCallback(&callback);
+        FakeParam selected("selected", journal, 0x4000);
+        FakeParam call("call", journal, 0x3);
+        cmdr.AddCmdParam(&selected, kOwnerExtensions, selected.GetID());
+        cmdr.OfferCmdParam(&call, kOwnerMyCalls, call.GetID());
+        ASSERT_EQ(cmdr.GetAvailableCommands(), 0x4000u) << "a fresh selection stays";
+        journal.clear();
+
+        const BootClockLeap leap(PhoneCtrlCmdr_impl::kOfferGraceSeconds + 1);
+        ASSERT_TRUE(leap.Made()) << leap.Problem();
+        cmdr.OfferCmdParam(&call, kOwnerMyCalls, call.GetID());
+        EXPECT_EQ(journal, (Journal{RmText(kOwnerExtensions, selected.GetID()), kClearDialText, MaskText(0x3),
+                                    AddText(kOwnerMyCalls, call.GetID())}));
+        cmdr.ClearCallback();
+    });
 }
 
 TEST_F(CommanderTest, OfferIsTakenWhenNothingIsSelected)

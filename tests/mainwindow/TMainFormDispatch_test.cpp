@@ -338,6 +338,17 @@ TEST_F(MainFormDispatchTest, ATimeOfZeroWarnsOnceAndAValidTimeSetsTheServerTime)
     EXPECT_EQ(ServerTimeDiff::Instance().Now(), kPcNow - 30);
 }
 
+TEST_F(MainFormDispatchTest, ATimePast2038IsLoggedAndSetWhole)
+{
+    TMainForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    ServerTimeDiff::Instance().SetClocks(PcClocks([] { return std::int64_t{1'700'000'500}; }));
+    constexpr std::int64_t kPast2038 = 2'200'000'000;
+    reports_.TimeUpdate(kPast2038);
+    ASSERT_TRUE(WaitForDebug("PCP Callback[Time] time[2200000000]"));
+    EXPECT_EQ(ServerTimeDiff::Instance().Now(), kPast2038);
+}
+
 TEST_F(MainFormDispatchTest, TheWindowAndTheWarningsOwnEntryShareTheOneShownNote)
 {
     TMainForm* form = Open();

@@ -16,8 +16,10 @@
 #include "pc_clients/dorvane/phonectl/PCPCodes.h"
 #include "pc_clients/dorvane/phonectl/PCPTagIds.h"
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
+#include "platform/BootClock.h"
 #include "tests/phonectl/PcpFrameBytes.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tests/support/TimeNamespace.h"
 
 namespace {
 
@@ -81,6 +83,24 @@ TEST_F(PcpConnectionTest, FramesTravelWholeInBothDirections)
     EXPECT_TRUE(frame->IsValidFrame());
     EXPECT_EQ(frame->Frame().size(), dvsim::EncodePhoneFrame(TimeEvent(1700000000)).size());
     EXPECT_TRUE(network_.Endings().empty());
+}
+
+// The receiver marks a frame's arrival on the boot clock, from which the own calls count their
+// running times. With the boot clock ten years ahead of the monotonic clock (which the steady
+// clock reads) and far behind the calendar, a mark on either lies outside the boot clock's
+// readings around the receipt.
+TEST_F(PcpConnectionTest, ReceiverMarksAFramesArrivalOnTheBootClock)
+{
+    CheckInTimeNamespace([this] {
+        const auto session = ConnectTo(connection_);
+        const std::int64_t before = platform::BootClockSeconds();
+        ASSERT_TRUE(session->Send(TimeEvent()));
+        const CommandBuffer* frame = network_.WaitForEvent(pcpCode(PCPEventCode::Time));
+        const std::int64_t after = platform::BootClockSeconds();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GE(frame->ReceiveMark(), before) << "monotonic clock: " << MonotonicSeconds();
+        EXPECT_LE(frame->ReceiveMark(), after);
+    });
 }
 
 TEST_F(PcpConnectionTest, ConnectRefusesTextsThatAreNoAddress)

@@ -15,6 +15,7 @@
 #include "pc_clients/dorvane/phonectl/PCPTexts.h"
 #include "tests/phonectl/PcpFrameBytes.h"
 #include "tests/phonectl/PhoneLinkTestKit.h"
+#include "tests/support/TimeNamespace.h"
 
 namespace {
 
@@ -137,6 +138,36 @@ TEST_F(TrafficCheckerTest, PingsOnlyAfterMoreThanThirtySecondsUnsentOrSixtyFiveU
         EXPECT_EQ(connection.Sent().size(), c.pinged ? 1u : 0u);
         EXPECT_TRUE(connection.Shutdowns().empty());
     }
+}
+
+// Silence is measured on the boot clock. A link that has neither sent nor received is quiet since
+// the clock's zero, so a check pings when the limits lie below the boot clock's reading and not
+// when they lie above it. With the boot clock ten years ahead of the monotonic clock (which the
+// steady clock reads) and far behind the calendar, only a check on the boot clock does both.
+TEST_F(TrafficCheckerTest, MeasuresSilenceOnTheBootClock)
+{
+    CheckInTimeNamespace([this] {
+        const struct {
+            const char* what;
+            std::int64_t limitSeconds;
+            bool pinged;
+        } cases[] = {{"limits below the boot clock", kTimeNamespaceBootAhead, true},
+                     {"limits an hour above it", BootTimeSeconds() + 3600, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            TrafficCheckTiming timing = Timing(10000);
+            timing.nowSeconds = nullptr;
+            timing.sendSilenceMs = c.limitSeconds * 1000;
+            timing.receiveSilenceMs = c.limitSeconds * 1000;
+            StandInConnection connection;
+            TrafficChecker checker(connection, timing);
+            AnswerPings(connection, checker, builtin::kPingEchoValue);
+            checker.Start(1);
+            checker.Run();
+            EXPECT_EQ(connection.Sent().size(), c.pinged ? 1u : 0u);
+            EXPECT_TRUE(connection.Shutdowns().empty());
+        }
+    });
 }
 
 TEST_F(TrafficCheckerTest, PingCarriesTheEchoValueSetting)

@@ -316,7 +316,7 @@ void TMainForm::PCPTimeUpdate(std::uint32_t id)
     auto params = pcCallbacks_ ? pcCallbacks_->TakeMsg<PCPTimeParams>(id) : nullptr;
     if (!params)
         return;
-    AppLogger().Debug(kLogSource, "PCP Callback[Time] time[%d]\n", static_cast<int>(params->time));
+    AppLogger().Debug(kLogSource, "PCP Callback[Time] time[%lld]\n", static_cast<long long>(params->time));
     if (params->time != 0) {
         ServerTimeDiff::Instance().SetServerTime(params->time);
         return;
