@@ -19,6 +19,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/SecondBeat.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/dialogs/ManualDialogTimers.h"
@@ -34,6 +35,8 @@ using Picture = std::optional<ImageID>;
 using Strings = std::vector<std::string>;
 
 constexpr std::int64_t kStart = 1700000000;
+// The boot clock an hour after the start, 300 ms into a second.
+constexpr std::int64_t kBootMs = 3600300;
 
 class MyCallsFrameTest : public FramesTest {
 protected:
@@ -57,7 +60,8 @@ protected:
 
     TMyCallsFrame& MakeFrame(int width = 345, int height = 240, bool recordAllowed = true)
     {
-        frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, main_.Handle(), timers_.Factory(), recordAllowed);
+        frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, main_.Handle(), timers_.Factory(), recordAllowed,
+                                                 [this] { return bootMs_; });
         frame_->resize(width, height);
         return *frame_;
     }
@@ -106,6 +110,8 @@ protected:
     }
 
     std::int64_t now_ = kStart;
+    // The boot clock in milliseconds, which the duration timer aims by; it stays where a test puts it.
+    std::int64_t bootMs_ = kBootMs;
     ManualDialogTimers timers_;
     TestWindow main_;
     QWidget owner_;
@@ -216,6 +222,38 @@ TEST_F(MyCallsFrameTest, TimersRunExactlyWhileACallIsListed)
     EXPECT_FALSE(frame.IsBlinkTimerActive());
     timers_.Advance(5000);
     EXPECT_EQ(frame.GetRowCount(), 0);
+}
+
+// The running times turn over with the boot clock's whole seconds; the pane shows each new second
+// just after it begins, as every other pane does, whenever its first call came.
+TEST_F(MyCallsFrameTest, RunningTimesTickJustAfterEachWholeSecondOfTheBootClock)
+{
+    TMyCallsFrame& frame = StartedFrame();
+    frame.CallAdded(calls_.Phone(1, mycall::kActive));
+    const auto shown = [&] { return CallRow(frame, 0).GetDurationCell().GetText().toStdString(); };
+    ASSERT_EQ(shown(), "0:00");
+    const int toBeat = 1000 - 300 + secondbeat::kLagMs;
+
+    // The clock as it reads at the next beat, the second turned.
+    now_ += 1;
+    bootMs_ = kBootMs - 300 + 1000 + secondbeat::kLagMs;
+    timers_.Advance(toBeat - 1);
+    EXPECT_EQ(shown(), "0:00") << "no tick before the beat";
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:01") << "the tick at the beat";
+
+    // A whole second from beat to beat; a tick that woke late aims at the next beat all the same.
+    now_ += 1;
+    bootMs_ += 1000 + 240;
+    timers_.Advance(999);
+    EXPECT_EQ(shown(), "0:01");
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:02");
+    now_ += 1;
+    timers_.Advance(1000 - 240 - 1);
+    EXPECT_EQ(shown(), "0:02");
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:03");
 }
 
 TEST_F(MyCallsFrameTest, CallsListedOldestFirstAndShownFromStartUntilStop)

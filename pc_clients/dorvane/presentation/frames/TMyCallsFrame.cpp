@@ -53,8 +53,12 @@ bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreatedMark
 }  // namespace
 
 TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::WindowHandle mainWindow,
-                             DialogTimerFactory timers, bool recordAllowed)
-    : ListFrame(owner, Setup()), dialPad_(dialPad), mainWindow_(mainWindow), recordAllowed_(recordAllowed)
+                             DialogTimerFactory timers, bool recordAllowed, secondbeat::MsClock bootClockMs)
+    : ListFrame(owner, Setup()),
+      dialPad_(dialPad),
+      mainWindow_(mainWindow),
+      recordAllowed_(recordAllowed),
+      bootClockMs_(std::move(bootClockMs))
 {
     setObjectName(QStringLiteral("MyCallsFrame"));
     constexpr std::array<int, kColumns> kAlignments = {TextWriter::kCentre, TextWriter::kLeft, TextWriter::kLeft,
@@ -62,7 +66,10 @@ TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::W
     for (int column = 0; column < kColumns; ++column) {
         GetHeader().GetSection(column)->SetAlignment(kAlignments[static_cast<std::size_t>(column)]);
     }
-    durationTimer_ = timers(this, [this] { timerUpdateDurationTimer(); });
+    durationTimer_ = timers(this, [this] {
+        timerUpdateDurationTimer();
+        aimDurationTimer();
+    });
     blinkTimer_ = timers(this, [this] { timerDispElemTimer(); });
 }
 
@@ -146,12 +153,14 @@ void TMyCallsFrame::updateTimers()
         return;
     }
     if (!durationTimer_->IsActive()) {
-        durationTimer_->Start(kDurationMs);
+        aimDurationTimer();
     }
     if (!blinkTimer_->IsActive()) {
         blinkTimer_->Start(kBlinkMs);
     }
 }
+
+void TMyCallsFrame::aimDurationTimer() { durationTimer_->Start(secondbeat::MsToNextBeat(bootClockMs_())); }
 
 void TMyCallsFrame::selectDialling(MyCall& call)
 {
