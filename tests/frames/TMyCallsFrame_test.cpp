@@ -284,18 +284,21 @@ TEST_F(MyCallsFrameTest, ColumnWidthsFillThePane)
         const char* what;
         std::string stored;
         std::vector<int> expected;
+        int savedDesc;  // the user's width of the call column, as config.ini keeps it
     };
     const Case cases[] = {
-        {"nothing stored: percentages of 345, the rest to the call column", "", {44, 167, 93, 41}},
+        {"nothing stored: percentages of 345, the rest to the call column", "", {44, 167, 93, 41}, 167},
         {"all four stored and fitting",
          "MyCallsHSWidthState: 50\r\nMyCallsHSWidthDesc: 150\r\nMyCallsHSWidthApp: 100\r\n"
          "MyCallsHSWidthDuration: 45\r\n",
-         {50, 150, 100, 45}},
-        {"one missing: all four from the width", "MyCallsHSWidthState: 50\r\n", {44, 167, 93, 41}},
-        {"stored for a wider pane: scaled, the rest to the call column",
+         {50, 150, 100, 45},
+         150},
+        {"one missing: all four from the width", "MyCallsHSWidthState: 50\r\n", {44, 167, 93, 41}, 167},
+        {"stored for a wider pane: scaled, the rest to the call column; the stored ones stay",
          "MyCallsHSWidthState: 100\r\nMyCallsHSWidthDesc: 300\r\nMyCallsHSWidthApp: 200\r\n"
          "MyCallsHSWidthDuration: 90\r\n",
-         {50, 150, 100, 45}},
+         {50, 150, 100, 45},
+         300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,7 +306,7 @@ TEST_F(MyCallsFrameTest, ColumnWidthsFillThePane)
         TMyCallsFrame& frame = StartedFrame();
         EXPECT_EQ(frame.GetColumnWidths(), c.expected);
         EXPECT_EQ(frame.GetHeader().GetWidth(), 345);
-        EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", c.expected[1]));
+        EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", c.savedDesc));
         frame_.reset();
     }
     EXPECT_EQ(SavedSettings().find("MyCallsHSSort"), std::string::npos) << "the pane does not sort";
@@ -320,6 +323,22 @@ TEST_F(MyCallsFrameTest, ResizingScalesAndTheStartWidthGivesTheLoadedWidthsBack)
     frame.resize(377, 240);
     frame.resize(345, 240);
     EXPECT_EQ(frame.GetColumnWidths(), loaded);
+}
+
+// A pane squeezed below its columns' minimums stores nothing; widened, it shows the user's widths
+// in their proportions again, not those of the squeezed columns.
+TEST_F(MyCallsFrameTest, ASqueezedPaneKeepsTheUsersWidths)
+{
+    TMyCallsFrame& frame = StartedFrame();
+    frame.show();
+    const std::vector<int> user = frame.GetColumnWidths();  // 44, 167, 93, 41
+    frame.resize(100, 240);
+    EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", 167)) << SavedSettings();
+    EXPECT_TRUE(SavedSetting("MyCallsHSWidthState", 44)) << SavedSettings();
+    frame.resize(690, 240);
+    EXPECT_EQ(frame.GetColumnWidths(), (std::vector<int>{88, 334, 186, 82}));
+    frame.resize(345, 240);
+    EXPECT_EQ(frame.GetColumnWidths(), user);
 }
 
 TEST_F(MyCallsFrameTest, DraggingSectionEdges)

@@ -308,32 +308,26 @@ std::vector<int> TMyCallsFrame::FitWidths(const std::vector<int>& widths, int cl
 
 std::vector<int> TMyCallsFrame::hdrWidthsToApply(const std::vector<int>&)
 {
-    const int client = clientWidth();
-    std::vector<int> widths;
     if (!IsStarted()) {
         // Start: the stored widths, or all four from the client width when any is missing.
-        const std::array<int, kColumns> defaults = DefaultWidths(client);
-        loadedWidths_ = ListFrame::hdrWidthsToApply(std::vector<int>(defaults.begin(), defaults.end()));
-        widths = loadedWidths_;
-    } else {
-        // Back at the width of the start, the loaded widths come back exactly, whatever rounding
-        // the scaling did in between.
-        const bool loadedFit = std::accumulate(loadedWidths_.begin(), loadedWidths_.end(), 0) == client;
-        widths = loadedFit ? loadedWidths_ : GetColumnWidths();
+        const std::array<int, kColumns> defaults = DefaultWidths(clientWidth());
+        userWidths_ = ListFrame::hdrWidthsToApply(std::vector<int>(defaults.begin(), defaults.end()));
     }
-    return FitWidths(widths, client);
+    return userWidths_;
 }
+
+std::vector<int> TMyCallsFrame::fitWidths(const WidthFit& fit) const { return FitWidths(fit.widths, fit.clientWidth); }
 
 void TMyCallsFrame::SectionResized(Hdr& hdr, HdrSection& section)
 {
     if (&hdr == &GetHeader() && mainSectionIndex(section) == kColumns - 1) {
         // The last edge is the pane's own: its drag is undone.
         const std::vector<int> current = GetColumnWidths();
-        saveHdrWidths(current);
+        showHdrWidths(current);
         relayout();
         return;
     }
     ListFrame::SectionResized(hdr, section);
-    // The dragged widths are the ones to come back to, not those of the start.
-    loadedWidths_ = GetColumnWidths();
+    // The dragged widths are the user's from now on.
+    userWidths_ = GetColumnWidths();
 }

@@ -92,7 +92,9 @@ protected:
     // One column of rows two pixels narrower than the sections.
     listgeom::ColumnPlan planColumns(int count) const override;
     ElementLess getComparator(int column, int order) const override;
+    // The user's widths: as Start read them or as the last drag left them.
     std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults) override;
+    std::vector<int> fitWidths(const WidthFit& fit) const override;
     bool offersPopupItem(const ListPopupItem& item) const override;
     void runPopupItem(const ListPopupItem& item, CommandParam& element) override;
     bool startRowDrag(ListRow& row) override;
@@ -113,8 +115,9 @@ private:
     bool recordAllowed_;
     TCallStateImgVault callStateImgVault_;
     std::vector<MyCall*> calls_;
-    // The widths as loaded at Start: the pane gets back to them exactly at the width it had then.
-    std::vector<int> loadedWidths_;
+    // The user's widths, which every fit scales to the pane: at the width they were chosen at,
+    // the pane shows them exactly, whatever it was squeezed to in between.
+    std::vector<int> userWidths_;
     secondbeat::MsClock bootClockMs_;
     std::unique_ptr<DialogTimer> durationTimer_;
     std::unique_ptr<DialogTimer> blinkTimer_;
