@@ -229,6 +229,14 @@ TEST_F(PkgOrbsFrameTest, ADraggedEdgeTakesFromTheRightNeighbourAndTheFillerTakes
     time->SetWidth(150);
     frame_.SectionResized(frame_.GetHeader(), *time);
     EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 250, 150, 60}));
+
+    // The dragged widths are the user's: a squeeze shrinks them only while it lasts.
+    frame_.show();  // a hidden widget hears of its resizes only when shown
+    frame_.resize(300, 240);
+    frame_.resize(500, 240);
+    EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 250, 150, 60}));
+    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), 250);
+    EXPECT_EQ(Stored("PkgOrbsHSWidthTime"), 150);
 }
 
 TEST_F(PkgOrbsFrameTest, TheRowsPopupOffersPickUpWhileTheOrbitHoldsACall)

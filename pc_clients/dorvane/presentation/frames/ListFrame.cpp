@@ -198,7 +198,6 @@ QWidget* ListFrame::GetCanvas() const { return canvas_; }
 
 void ListFrame::Start()
 {
-    loadedWidths_ = readHdrWidths();
     std::vector<int> userWidths = hdrWidthsToApply(defaultWidths());
     storeHdrWidths(atSectionMinimums(userWidths));
     applyUserWidths(std::move(userWidths));
@@ -556,8 +555,6 @@ std::vector<int> ListFrame::atSectionMinimums(std::vector<int> widths) const
     return widths;
 }
 
-std::vector<int> ListFrame::readHdrWidths() const { return readStoredWidths(defaultWidths()); }
-
 std::vector<int> ListFrame::readStoredWidths(const std::vector<int>& defaults) const
 {
     const std::vector<int> stored = settings_.ReadWidths(StoredOnly(setup_.columns, defaults));
@@ -579,15 +576,14 @@ void ListFrame::applyHdrWidths() { applyUserWidths(hdrWidthsToApply(defaultWidth
 
 void ListFrame::applyUserWidths(std::vector<int> widths)
 {
-    showHdrWidths(fitHdrWidths(std::move(widths), loadedWidths_));
+    showHdrWidths(fitHdrWidths(std::move(widths)));
     header_->SetWidth(headerWidth());
 }
 
-std::vector<int> ListFrame::fitHdrWidths(std::vector<int> widths, std::vector<int> loaded)
+std::vector<int> ListFrame::fitHdrWidths(std::vector<int> widths)
 {
     WidthFit fit;
     fit.widths = std::move(widths);
-    fit.loaded = std::move(loaded);
     fit.clientWidth = clientWidth();
     fittedClientWidth_ = fit.clientWidth;
     return fitWidths(fit);
@@ -677,7 +673,7 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
     } else {
         widths[at] = section.GetWidth();
     }
-    saveHdrWidths(fitHdrWidths(std::move(widths), {}));
+    saveHdrWidths(fitHdrWidths(std::move(widths)));
     header_->SetWidth(headerWidth());
     relayout();
 }

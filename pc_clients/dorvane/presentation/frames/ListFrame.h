@@ -220,12 +220,9 @@ protected:
     virtual listgeom::ColumnPlan planColumns(int count) const;
     // What a pane fits its section widths from.
     struct WidthFit {
-        // One per column: as config.ini holds them (the defaults when any is missing; a column
-        // that is not stored has its default) at Start, at a resize of the frame and when the
-        // vertical scroll bar comes or goes, or as a drag of a section's edge left them.
+        // One per column: the user's (hdrWidthsToApply) at Start, at a resize of the frame and
+        // when the vertical scroll bar comes or goes, or as a drag of a section's edge left them.
         std::vector<int> widths;
-        // As Start read them, at those fits; empty after a drag, whose widths stand.
-        std::vector<int> loaded;
         int clientWidth = 0;  // the frame's client width, beside the vertical bar while it shows
     };
     // The width of every section, before it is applied and stored; by default the widths as
@@ -291,15 +288,13 @@ private:
 
     void sortElements();
     // The widths config.ini holds (the defaults for all when any is missing), one per column.
-    std::vector<int> readHdrWidths() const;
-    // The same with the given defaults.
     std::vector<int> readStoredWidths(const std::vector<int>& defaults) const;
     // The defaults of the columns, one per column.
     std::vector<int> defaultWidths() const;
     // The widths, none below its section's minimum.
     std::vector<int> atSectionMinimums(std::vector<int> widths) const;
-    // The widths fitted by the pane to its client width; loaded: see WidthFit.
-    std::vector<int> fitHdrWidths(std::vector<int> widths, std::vector<int> loaded);
+    // The widths fitted by the pane to its client width.
+    std::vector<int> fitHdrWidths(std::vector<int> widths);
     // Applies the user's widths as the pane fits them.
     void applyUserWidths(std::vector<int> widths);
     void resizeHdrSections(int index, HdrSection& section);
@@ -344,7 +339,6 @@ private:
     bool inRelayout_ = false;
     int rowHeight_;
     std::vector<int> columnWidths_;
-    std::vector<int> loadedWidths_;
     int fittedClientWidth_ = -1;  // the client width the columns were last fitted to
     std::vector<QLine> gridLines_;
     listgeom::ColumnPlan plan_;
