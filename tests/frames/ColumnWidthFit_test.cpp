@@ -50,29 +50,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"large widths do not overflow", {2000000000, 1}, 1000, {999, 1}},
                       FitCase{"columns adding up to 0 stay", {0, 0, 0, 0}, 320, {0, 0, 0, 0}}));
 
-struct BaseCase {
-    const char* what;
-    std::vector<int> loaded;
-    std::vector<int> current;
-    int clientWidth;
-    std::vector<int> expected;
-};
-void PrintTo(const BaseCase& c, std::ostream* out) { *out << c.what; }
-
-class FitBase : public ::testing::TestWithParam<BaseCase> {};
-
-TEST_P(FitBase, StartsFromTheLoadedWidthsOnlyWhenTheyFitExactly)
-{
-    const BaseCase& c = GetParam();
-    EXPECT_EQ(colfit::FitBase(c.loaded, c.current, c.clientWidth), c.expected) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FitBase,
-    ::testing::Values(
-        BaseCase{"the loaded widths fit the client width", {40, 220, 130, 0}, {29, 163, 98, 5}, 390, {40, 220, 130, 0}},
-        BaseCase{"they do not", {40, 220, 130, 0}, {29, 163, 98, 5}, 600, {29, 163, 98, 5}},
-        // After a drag nothing loaded is offered: the dragged widths stand, even at width 0.
-        BaseCase{"nothing loaded", {}, {0, 0}, 0, {0, 0}}));
-
 }  // namespace

@@ -103,7 +103,7 @@ TEST_P(HistCallsWidthTest, TheFourColumnsTakeTheWholeWidth)
     frame.resize(GetParam().frameWidth, 240);
     frame.Start();
     EXPECT_EQ(frame.GetColumnWidths(), GetParam().widths) << GetParam().what;
-    EXPECT_EQ(Stored("HistCallsHSWidthTime"), GetParam().widths[3]);
+    EXPECT_EQ(Stored("HistCallsHSWidthTime"), 195) << "the user's width (the default), not the fitted one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistCallsWidthTest,

@@ -19,6 +19,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
 #include "pc_clients/dorvane/presentation/dialogs/DialPadMgr.h"
 #include "pc_clients/dorvane/presentation/dialogs/TDialPadForm.h"
+#include "pc_clients/dorvane/presentation/frames/SecondBeat.h"
 #include "pc_clients/dorvane/presentation/gui/MyCallsDragObj.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
 #include "tests/dialogs/ManualDialogTimers.h"
@@ -34,6 +35,8 @@ using Picture = std::optional<ImageID>;
 using Strings = std::vector<std::string>;
 
 constexpr std::int64_t kStart = 1700000000;
+// The boot clock an hour after the start, 300 ms into a second.
+constexpr std::int64_t kBootMs = 3600300;
 
 class MyCallsFrameTest : public FramesTest {
 protected:
@@ -57,7 +60,8 @@ protected:
 
     TMyCallsFrame& MakeFrame(int width = 345, int height = 240, bool recordAllowed = true)
     {
-        frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, main_.Handle(), timers_.Factory(), recordAllowed);
+        frame_ = std::make_unique<TMyCallsFrame>(nullptr, &mgr_, main_.Handle(), timers_.Factory(), recordAllowed,
+                                                 [this] { return bootMs_; });
         frame_->resize(width, height);
         return *frame_;
     }
@@ -106,6 +110,8 @@ protected:
     }
 
     std::int64_t now_ = kStart;
+    // The boot clock in milliseconds, which the duration timer aims by; it stays where a test puts it.
+    std::int64_t bootMs_ = kBootMs;
     ManualDialogTimers timers_;
     TestWindow main_;
     QWidget owner_;
@@ -218,6 +224,38 @@ TEST_F(MyCallsFrameTest, TimersRunExactlyWhileACallIsListed)
     EXPECT_EQ(frame.GetRowCount(), 0);
 }
 
+// The running times turn over with the boot clock's whole seconds; the pane shows each new second
+// just after it begins, as every other pane does, whenever its first call came.
+TEST_F(MyCallsFrameTest, RunningTimesTickJustAfterEachWholeSecondOfTheBootClock)
+{
+    TMyCallsFrame& frame = StartedFrame();
+    frame.CallAdded(calls_.Phone(1, mycall::kActive));
+    const auto shown = [&] { return CallRow(frame, 0).GetDurationCell().GetText().toStdString(); };
+    ASSERT_EQ(shown(), "0:00");
+    const int toBeat = 1000 - 300 + secondbeat::kLagMs;
+
+    // The clock as it reads at the next beat, the second turned.
+    now_ += 1;
+    bootMs_ = kBootMs - 300 + 1000 + secondbeat::kLagMs;
+    timers_.Advance(toBeat - 1);
+    EXPECT_EQ(shown(), "0:00") << "no tick before the beat";
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:01") << "the tick at the beat";
+
+    // A whole second from beat to beat; a tick that woke late aims at the next beat all the same.
+    now_ += 1;
+    bootMs_ += 1000 + 240;
+    timers_.Advance(999);
+    EXPECT_EQ(shown(), "0:01");
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:02");
+    now_ += 1;
+    timers_.Advance(1000 - 240 - 1);
+    EXPECT_EQ(shown(), "0:02");
+    timers_.Advance(1);
+    EXPECT_EQ(shown(), "0:03");
+}
+
 TEST_F(MyCallsFrameTest, CallsListedOldestFirstAndShownFromStartUntilStop)
 {
     TMyCallsFrame& frame = MakeFrame();
@@ -246,18 +284,21 @@ TEST_F(MyCallsFrameTest, ColumnWidthsFillThePane)
         const char* what;
         std::string stored;
         std::vector<int> expected;
+        int savedDesc;  // the user's width of the call column, as config.ini keeps it
     };
     const Case cases[] = {
-        {"nothing stored: percentages of 345, the rest to the call column", "", {44, 167, 93, 41}},
+        {"nothing stored: percentages of 345, the rest to the call column", "", {44, 167, 93, 41}, 167},
         {"all four stored and fitting",
          "MyCallsHSWidthState: 50\r\nMyCallsHSWidthDesc: 150\r\nMyCallsHSWidthApp: 100\r\n"
          "MyCallsHSWidthDuration: 45\r\n",
-         {50, 150, 100, 45}},
-        {"one missing: all four from the width", "MyCallsHSWidthState: 50\r\n", {44, 167, 93, 41}},
-        {"stored for a wider pane: scaled, the rest to the call column",
+         {50, 150, 100, 45},
+         150},
+        {"one missing: all four from the width", "MyCallsHSWidthState: 50\r\n", {44, 167, 93, 41}, 167},
+        {"stored for a wider pane: scaled, the rest to the call column; the stored ones stay",
          "MyCallsHSWidthState: 100\r\nMyCallsHSWidthDesc: 300\r\nMyCallsHSWidthApp: 200\r\n"
          "MyCallsHSWidthDuration: 90\r\n",
-         {50, 150, 100, 45}},
+         {50, 150, 100, 45},
+         300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +306,7 @@ TEST_F(MyCallsFrameTest, ColumnWidthsFillThePane)
         TMyCallsFrame& frame = StartedFrame();
         EXPECT_EQ(frame.GetColumnWidths(), c.expected);
         EXPECT_EQ(frame.GetHeader().GetWidth(), 345);
-        EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", c.expected[1]));
+        EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", c.savedDesc));
         frame_.reset();
     }
     EXPECT_EQ(SavedSettings().find("MyCallsHSSort"), std::string::npos) << "the pane does not sort";
@@ -282,6 +323,22 @@ TEST_F(MyCallsFrameTest, ResizingScalesAndTheStartWidthGivesTheLoadedWidthsBack)
     frame.resize(377, 240);
     frame.resize(345, 240);
     EXPECT_EQ(frame.GetColumnWidths(), loaded);
+}
+
+// A pane squeezed below its columns' minimums stores nothing; widened, it shows the user's widths
+// in their proportions again, not those of the squeezed columns.
+TEST_F(MyCallsFrameTest, ASqueezedPaneKeepsTheUsersWidths)
+{
+    TMyCallsFrame& frame = StartedFrame();
+    frame.show();
+    const std::vector<int> user = frame.GetColumnWidths();  // 44, 167, 93, 41
+    frame.resize(100, 240);
+    EXPECT_TRUE(SavedSetting("MyCallsHSWidthDesc", 167)) << SavedSettings();
+    EXPECT_TRUE(SavedSetting("MyCallsHSWidthState", 44)) << SavedSettings();
+    frame.resize(690, 240);
+    EXPECT_EQ(frame.GetColumnWidths(), (std::vector<int>{88, 334, 186, 82}));
+    frame.resize(345, 240);
+    EXPECT_EQ(frame.GetColumnWidths(), user);
 }
 
 TEST_F(MyCallsFrameTest, DraggingSectionEdges)

@@ -172,6 +172,7 @@ struct WidthCase {
     std::vector<std::pair<const char*, int>> stored;
     int frameWidth;
     std::vector<int> widths;
+    std::vector<int> saved;  // the user's widths, as config.ini keeps them
 };
 void PrintTo(const WidthCase& c, std::ostream* out) { *out << c.what; }
 
@@ -185,32 +186,37 @@ TEST_P(PkgOrbsWidthTest, WidthsComeFromTheKeysAndTheClientWidth)
     frame.resize(GetParam().frameWidth, 240);
     frame.Start();
     EXPECT_EQ(frame.GetColumnWidths(), GetParam().widths) << GetParam().what;
-    EXPECT_EQ(Stored("PkgOrbsHSWidthExt"), GetParam().widths[0]);
-    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), GetParam().widths[1]);
-    EXPECT_EQ(Stored("PkgOrbsHSWidthTime"), GetParam().widths[2]);
+    EXPECT_EQ(Stored("PkgOrbsHSWidthExt"), GetParam().saved[0]);
+    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), GetParam().saved[1]);
+    EXPECT_EQ(Stored("PkgOrbsHSWidthTime"), GetParam().saved[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PkgOrbsWidthTest,
-    ::testing::Values(WidthCase{"no keys: the defaults, the filler the rest", {}, 500, {40, 220, 130, 110}},
-                      WidthCase{"all three keys",
-                                {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthCaller", 100}, {"PkgOrbsHSWidthTime", 90}},
-                                500,
-                                {50, 100, 90, 260}},
-                      WidthCase{"one key missing: the defaults for all",
-                                {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthTime", 90}},
-                                500,
-                                {40, 220, 130, 110}},
-                      WidthCase{"a narrow window shrinks the columns and saves them", {}, 295, {29, 163, 98, 5}}));
+    ::testing::Values(
+        WidthCase{"no keys: the defaults, the filler the rest", {}, 500, {40, 220, 130, 110}, {40, 220, 130}},
+        WidthCase{"all three keys",
+                  {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthCaller", 100}, {"PkgOrbsHSWidthTime", 90}},
+                  500,
+                  {50, 100, 90, 260},
+                  {50, 100, 90}},
+        WidthCase{"one key missing: the defaults for all",
+                  {{"PkgOrbsHSWidthExt", 50}, {"PkgOrbsHSWidthTime", 90}},
+                  500,
+                  {40, 220, 130, 110},
+                  {40, 220, 130}},
+        WidthCase{
+            "a narrow window shrinks the columns and saves the user's", {}, 295, {29, 163, 98, 5}, {40, 220, 130}}));
 
-TEST_F(PkgOrbsFrameTest, ANarrowWindowShrinksTheColumnsForGood)
+TEST_F(PkgOrbsFrameTest, ANarrowWindowShrinksTheColumnsOnlyWhileItIsNarrow)
 {
     frame_.show();  // a hidden widget hears of its resizes only when shown
     frame_.resize(295, 240);
     EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{29, 163, 98, 5}));
+    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), 220) << "the user's width, not the squeezed one";
     frame_.resize(600, 240);
-    EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{29, 163, 98, 310}));
-    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), 163);
+    EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 220, 130, 210}));
+    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), 220);
 }
 
 TEST_F(PkgOrbsFrameTest, ADraggedEdgeTakesFromTheRightNeighbourAndTheFillerTakesTheRest)
@@ -223,6 +229,14 @@ TEST_F(PkgOrbsFrameTest, ADraggedEdgeTakesFromTheRightNeighbourAndTheFillerTakes
     time->SetWidth(150);
     frame_.SectionResized(frame_.GetHeader(), *time);
     EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 250, 150, 60}));
+
+    // The dragged widths are the user's: a squeeze shrinks them only while it lasts.
+    frame_.show();  // a hidden widget hears of its resizes only when shown
+    frame_.resize(300, 240);
+    frame_.resize(500, 240);
+    EXPECT_EQ(frame_.GetColumnWidths(), (std::vector<int>{40, 250, 150, 60}));
+    EXPECT_EQ(Stored("PkgOrbsHSWidthCaller"), 250);
+    EXPECT_EQ(Stored("PkgOrbsHSWidthTime"), 150);
 }
 
 TEST_F(PkgOrbsFrameTest, TheRowsPopupOffersPickUpWhileTheOrbitHoldsACall)

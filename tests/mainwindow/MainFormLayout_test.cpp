@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSplitter>
 #include <QTest>
 #include <optional>
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int kWidth = 1016;
 constexpr int kHeight = 620;
+// The client area of a window made 640 by 480.
+constexpr int kSmallWidth = 640;
+constexpr int kSmallHeight = 400;
 
 class LayoutTest : public ::testing::Test {
 protected:
@@ -42,6 +46,13 @@ protected:
             store.SetInt(MainFormLayout::kMyCallsHeightKey, *height);
         if (width)
             store.SetInt(MainFormLayout::kMyCallsWidthKey, *width);
+    }
+
+    static int Stored(const char* key)
+    {
+        int value = -1;
+        AppKeyValStore().GetInt(key, value);
+        return value;
     }
 
     QWidget* switchboard_ = nullptr;
@@ -172,6 +183,57 @@ TEST_F(LayoutTest, AWindowResizeLeavesMyCallsItsSize)
         QApplication::processEvents();
         EXPECT_EQ(layout->MyCallsBorder()->size(), QSize(400, 280));
         EXPECT_EQ(layout->LinesBorder()->height(), linesBefore + change);
+    }
+}
+
+// A window made small squeezes my calls to leave the neighbours their room, for as long as it is
+// small: made large again it gives the pane back the size it had, whether that came from the
+// design, the settings or a drag of the splitter; and the size saved meanwhile is that one.
+TEST_F(LayoutTest, AWindowMadeSmallAndLargeAgainGivesMyCallsItsSizeBack)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> height;
+        std::optional<int> width;
+        int drag;  // how far the user drags the splitter between my calls and the switchboard
+    };
+    const Case cases[] = {{"design sizes", {}, {}, 0}, {"stored sizes", 280, 430, 0}, {"dragged", 280, 400, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataHome home;  // a config.ini of the case's own
+        Store(true, c.height, c.width);
+        auto layout = Make(true);
+        layout->LoadSettings(true);
+        QApplication::processEvents();
+        if (c.drag != 0) {
+            auto* splitter = layout->findChild<QSplitter*>(QStringLiteral("splitterMyCallsAndSwbd"));
+            ASSERT_NE(splitter, nullptr);
+            QWidget* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(c.drag, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(c.drag, 0));
+            QApplication::processEvents();
+            ASSERT_EQ(layout->MyCallsBorder()->width(), *c.width + c.drag);
+        }
+        const QSize chosen = layout->MyCallsBorder()->size();
+
+        layout->resize(kSmallWidth, kSmallHeight);
+        QApplication::processEvents();
+        const QSize squeezed = layout->MyCallsBorder()->size();
+        EXPECT_LT(squeezed.width(), chosen.width());
+        EXPECT_LT(squeezed.height(), chosen.height());
+        EXPECT_GE(switchboard_->width(), MainFormLayout::kMinSwitchboardWidth - 20);
+        EXPECT_GE(layout->LinesBorder()->height(), MainFormLayout::kMinOutsideLinesHeight - 60);
+        layout->SaveSettings(true);
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsWidthKey), chosen.width()) << "saved while small";
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsHeightKey), chosen.height()) << "saved while small";
+
+        layout->resize(kWidth, kHeight);
+        QApplication::processEvents();
+        EXPECT_EQ(layout->MyCallsBorder()->size(), chosen);
+        layout->SaveSettings(true);
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsWidthKey), chosen.width());
     }
 }
 

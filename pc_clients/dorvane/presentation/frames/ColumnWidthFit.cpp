@@ -49,20 +49,14 @@ std::vector<int> FitToWidth(const std::vector<int>& columns, int clientWidth)
     return Scale(columns, sum, clientWidth);
 }
 
-std::vector<int> FitBase(const std::vector<int>& loaded, const std::vector<int>& current, int clientWidth)
-{
-    return loaded.size() == current.size() && Sum(loaded) == clientWidth ? loaded : current;
-}
-
 std::vector<int> Leading(const std::vector<int>& widths, std::size_t count)
 {
     return {widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(std::min(count, widths.size()))};
 }
 
-std::vector<int> FitDataAndFiller(const std::vector<int>& widths, const std::vector<int>& loaded,
-                                  std::size_t dataColumns, int clientWidth)
+std::vector<int> FitDataAndFiller(const std::vector<int>& widths, std::size_t dataColumns, int clientWidth)
 {
-    return FitWithFiller(Leading(FitBase(loaded, widths, clientWidth), dataColumns), clientWidth);
+    return FitWithFiller(Leading(widths, dataColumns), clientWidth);
 }
 
 }  // namespace colfit

@@ -20,15 +20,8 @@ std::vector<int> FitWithFiller(const std::vector<int>& columns, int clientWidth)
 // rest. Widths that add up to 0 are left as they are.
 std::vector<int> FitToWidth(const std::vector<int>& columns, int clientWidth);
 
-// The fit of data columns followed by a filler, at a resize from FitBase: FitWithFiller of the
-// leading dataColumns widths.
-std::vector<int> FitDataAndFiller(const std::vector<int>& widths, const std::vector<int>& loaded,
-                                  std::size_t dataColumns, int clientWidth);
-
-// What a fit at a resize starts from: the widths loaded at start while they add up exactly to the
-// client width (so the window's first width brings them back), else the current ones, and those
-// also when nothing was loaded.
-std::vector<int> FitBase(const std::vector<int>& loaded, const std::vector<int>& current, int clientWidth);
+// The fit of data columns followed by a filler: FitWithFiller of the leading dataColumns widths.
+std::vector<int> FitDataAndFiller(const std::vector<int>& widths, std::size_t dataColumns, int clientWidth);
 
 // The leading count widths (all when there are fewer).
 std::vector<int> Leading(const std::vector<int>& widths, std::size_t count);

@@ -198,8 +198,9 @@ QWidget* ListFrame::GetCanvas() const { return canvas_; }
 
 void ListFrame::Start()
 {
-    loadedWidths_ = readHdrWidths();
-    applyHdrWidths();
+    std::vector<int> userWidths = hdrWidthsToApply(defaultWidths());
+    storeHdrWidths(atSectionMinimums(userWidths));
+    applyUserWidths(std::move(userWidths));
     started_ = true;
 }
 
@@ -537,13 +538,21 @@ void ListFrame::RepaintRow(const QRect& rect)
 
 int ListFrame::headerWidth() const { return clientWidth(); }
 
-std::vector<int> ListFrame::readHdrWidths() const
+std::vector<int> ListFrame::defaultWidths() const
 {
     std::vector<int> defaults;
     for (const ListColumn& column : setup_.columns) {
         defaults.push_back(column.defaultWidth);
     }
-    return readStoredWidths(defaults);
+    return defaults;
+}
+
+std::vector<int> ListFrame::atSectionMinimums(std::vector<int> widths) const
+{
+    for (std::size_t column = 0; column < sections_.size() && column < widths.size(); ++column) {
+        widths[column] = std::max(widths[column], sections_[column]->GetMinWidth());
+    }
+    return widths;
 }
 
 std::vector<int> ListFrame::readStoredWidths(const std::vector<int>& defaults) const
@@ -563,39 +572,41 @@ std::vector<int> ListFrame::hdrWidthsToApply(const std::vector<int>& defaults) {
 
 std::vector<int> ListFrame::fitWidths(const WidthFit& fit) const { return fit.widths; }
 
-void ListFrame::applyHdrWidths()
+void ListFrame::applyHdrWidths() { applyUserWidths(hdrWidthsToApply(defaultWidths())); }
+
+void ListFrame::applyUserWidths(std::vector<int> widths)
 {
-    std::vector<int> defaults;
-    for (const ListColumn& column : setup_.columns) {
-        defaults.push_back(column.defaultWidth);
-    }
-    fitAndSaveHdrWidths(hdrWidthsToApply(defaults), loadedWidths_);
+    showHdrWidths(fitHdrWidths(std::move(widths)));
     header_->SetWidth(headerWidth());
 }
 
-void ListFrame::fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> loaded)
+std::vector<int> ListFrame::fitHdrWidths(std::vector<int> widths)
 {
     WidthFit fit;
     fit.widths = std::move(widths);
-    fit.loaded = std::move(loaded);
     fit.clientWidth = clientWidth();
     fittedClientWidth_ = fit.clientWidth;
-    saveHdrWidths(fitWidths(fit));
+    return fitWidths(fit);
 }
 
-void ListFrame::saveHdrWidths(const std::vector<int>& widths)
+void ListFrame::showHdrWidths(const std::vector<int>& widths)
 {
     for (std::size_t column = 0; column < sections_.size() && column < widths.size(); ++column) {
         sections_[column]->SetWidth(widths[column]);
         columnWidths_[column] = sections_[column]->GetWidth();
     }
     header_->Invalidate();
+}
+
+void ListFrame::saveHdrWidths(const std::vector<int>& widths)
+{
+    showHdrWidths(widths);
     storeHdrWidths(columnWidths_);
 }
 
-void ListFrame::storeHdrWidths(const std::vector<int>& applied)
+void ListFrame::storeHdrWidths(const std::vector<int>& widths)
 {
-    settings_.WriteWidths(StoredOnly(setup_.columns, applied));
+    settings_.WriteWidths(StoredOnly(setup_.columns, widths));
 }
 
 int ListFrame::mainSectionIndex(const HdrSection& section) const
@@ -662,7 +673,7 @@ void ListFrame::resizeHdrSections(int index, HdrSection& section)
     } else {
         widths[at] = section.GetWidth();
     }
-    fitAndSaveHdrWidths(std::move(widths), {});
+    saveHdrWidths(fitHdrWidths(std::move(widths)));
     header_->SetWidth(headerWidth());
     relayout();
 }

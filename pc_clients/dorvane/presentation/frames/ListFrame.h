@@ -106,9 +106,12 @@ ElementLess SortBy(bool (*less)(const Element*, const Element*))
 //   the data changed; the white grid lines in the gaps are computed once per layout.
 // - Header: a Hdr at the top, one section per column, sizable and clickable; a click on a section
 //   sorts by it (again: flips the order); a drag of a section's edge resizes it against its right
-//   neighbour. Widths and sort keys live in config.ini (ListSettings). A pane may fit the widths
-//   before they are applied (fitWidths), end its header with a filler whose width is not stored,
-//   and sort by another column than the first until the user clicks one.
+//   neighbour. Widths and sort keys live in config.ini (ListSettings). The stored widths are the
+//   user's: written at Start (the defaults where keys were missing) and by a drag of an edge. A
+//   pane may fit them to its width before they are applied (fitWidths), for display only: a pane
+//   squeezed by a small window stores nothing, and widened again it shows the user's widths. A
+//   pane may end its header with a filler whose width is not stored, and sort by another column
+//   than the first until the user clicks one.
 // - Selection: a click selects the row (its element goes to the phone commander with the pane's
 //   owner kind); a click on empty space, ClearSelection and DeselectItem deselect. A double click
 //   selects, gives the default action (1024) and deselects.
@@ -217,12 +220,9 @@ protected:
     virtual listgeom::ColumnPlan planColumns(int count) const;
     // What a pane fits its section widths from.
     struct WidthFit {
-        // One per column: as config.ini holds them (the defaults when any is missing; a column
-        // that is not stored has its default) at Start, at a resize of the frame and when the
-        // vertical scroll bar comes or goes, or as a drag of a section's edge left them.
+        // One per column: the user's (hdrWidthsToApply) at Start, at a resize of the frame and
+        // when the vertical scroll bar comes or goes, or as a drag of a section's edge left them.
         std::vector<int> widths;
-        // As Start read them, at those fits; empty after a drag, whose widths stand.
-        std::vector<int> loaded;
         int clientWidth = 0;  // the frame's client width, beside the vertical bar while it shows
     };
     // The width of every section, before it is applied and stored; by default the widths as
@@ -246,9 +246,9 @@ protected:
     // The index of the section among the main header's, -1 when it is not one of them.
     int mainSectionIndex(const HdrSection& section) const;
 
-    // The widths applyHdrWidths hands to fitWidths: by default the stored ones, or the defaults
-    // when any is missing. Called at Start (the frame not yet started), at every resize and
-    // when the vertical scroll bar comes or goes.
+    // The user's widths, which applyHdrWidths hands to fitWidths: by default the stored ones, or
+    // the defaults when any is missing. Called at Start (the frame not yet started), at every
+    // resize and when the vertical scroll bar comes or goes.
     virtual std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults);
     // Whether the popup item can show at all for this pane (the mask decides the rest).
     virtual bool offersPopupItem(const ListPopupItem&) const { return true; }
@@ -257,12 +257,14 @@ protected:
     // A drag of the row's element, for panes whose rows are drag sources; none by default.
     virtual bool startRowDrag(ListRow&) { return false; }
 
-    // Writes the applied widths of the stored columns to config.ini; a pane whose widths are fitted
-    // from the user's own ones stores those itself.
-    virtual void storeHdrWidths(const std::vector<int>& applied);
+    // Writes the user's widths of the stored columns to config.ini: at Start and after a drag; a
+    // pane that keeps the user's widths otherwise stores them itself.
+    virtual void storeHdrWidths(const std::vector<int>& widths);
 
-    // Reads the stored widths, has the pane fit them, applies them and writes the stored ones back.
+    // Has the pane fit the user's widths to its width and applies them; stores nothing.
     void applyHdrWidths();
+    // Applies the widths as they are; stores nothing.
+    void showHdrWidths(const std::vector<int>& widths);
     // Applies and stores the widths, as a section drag does.
     void saveHdrWidths(const std::vector<int>& widths);
     void relayout();
@@ -286,11 +288,15 @@ private:
 
     void sortElements();
     // The widths config.ini holds (the defaults for all when any is missing), one per column.
-    std::vector<int> readHdrWidths() const;
-    // The same with the given defaults.
     std::vector<int> readStoredWidths(const std::vector<int>& defaults) const;
-    // The widths fitted by the pane and applied; loaded: see WidthFit.
-    void fitAndSaveHdrWidths(std::vector<int> widths, std::vector<int> loaded);
+    // The defaults of the columns, one per column.
+    std::vector<int> defaultWidths() const;
+    // The widths, none below its section's minimum.
+    std::vector<int> atSectionMinimums(std::vector<int> widths) const;
+    // The widths fitted by the pane to its client width.
+    std::vector<int> fitHdrWidths(std::vector<int> widths);
+    // Applies the user's widths as the pane fits them.
+    void applyUserWidths(std::vector<int> widths);
     void resizeHdrSections(int index, HdrSection& section);
     void recycleRows();
     // The vertical scroll position a rebuild had, while the new content still reaches it.
@@ -333,7 +339,6 @@ private:
     bool inRelayout_ = false;
     int rowHeight_;
     std::vector<int> columnWidths_;
-    std::vector<int> loadedWidths_;
     int fittedClientWidth_ = -1;  // the client width the columns were last fitted to
     std::vector<QLine> gridLines_;
     listgeom::ColumnPlan plan_;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kTickMs = 1000;
-
 // Hidden by a call to hide() on it or a widget around it; a window that was never shown is not.
 bool IsHiddenOnPurpose(const QWidget& pane)
 {
@@ -19,16 +17,18 @@ bool IsHiddenOnPurpose(const QWidget& pane)
 
 }  // namespace
 
-PaneTimer::PaneTimer(QWidget& pane, std::function<void()> onTick) : pane_(pane), onTick_(std::move(onTick))
+PaneTimer::PaneTimer(QWidget& pane, std::function<void()> onTick, secondbeat::MsClock bootClockMs)
+    : pane_(pane), onTick_(std::move(onTick)), bootClockMs_(std::move(bootClockMs))
 {
-    timer_.setInterval(kTickMs);
+    // One shot per beat, each aimed anew; a coarse timer could wake before the second turns.
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        // A page control may hide a widget around the pane without telling the pane.
-        if (offScreen_ || IsHiddenOnPurpose(pane_)) {
-            timer_.stop();
-            return;
-        }
-        onTick_();
+        // A page control may hide a widget around the pane without telling the pane; and the tick
+        // may change what the pane wants.
+        if (shown())
+            onTick_();
+        Follow(false);
     });
     pane_.installEventFilter(this);
 }
@@ -57,12 +57,16 @@ bool PaneTimer::eventFilter(QObject* watched, QEvent* event)
 
 void PaneTimer::Follow(bool refreshOnStart)
 {
-    const bool run = wanted_ && !offScreen_ && !IsHiddenOnPurpose(pane_);
+    const bool run = wanted_ && shown();
     if (run && !timer_.isActive()) {
         if (refreshOnStart)
             onTick_();
-        timer_.start();
+        aim();
     } else if (!run && timer_.isActive()) {
         timer_.stop();
     }
 }
+
+bool PaneTimer::shown() const { return !offScreen_ && !IsHiddenOnPurpose(pane_); }
+
+void PaneTimer::aim() { timer_.start(secondbeat::MsToNextBeat(bootClockMs_())); }

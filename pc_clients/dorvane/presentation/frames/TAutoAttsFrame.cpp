@@ -56,5 +56,5 @@ ElementLess TAutoAttsFrame::getComparator(int column, int order) const
 
 std::vector<int> TAutoAttsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, GetSetup().rowColumns, fit.clientWidth);
 }

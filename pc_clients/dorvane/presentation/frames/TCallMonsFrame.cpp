@@ -73,5 +73,5 @@ ElementLess TCallMonsFrame::getComparator(int column, int order) const
 
 std::vector<int> TCallMonsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, GetSetup().rowColumns, fit.clientWidth);
 }

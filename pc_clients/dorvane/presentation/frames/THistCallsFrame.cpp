@@ -132,5 +132,5 @@ ElementLess THistCallsFrame::getComparator(int column, int order) const
 
 std::vector<int> THistCallsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitToWidth(colfit::FitBase(fit.loaded, fit.widths, fit.clientWidth), fit.clientWidth);
+    return colfit::FitToWidth(fit.widths, fit.clientWidth);
 }

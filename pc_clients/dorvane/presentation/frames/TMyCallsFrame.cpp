@@ -53,8 +53,12 @@ bool ByCreationTime(const MyCall* a, const MyCall* b) { return a->GetCreatedMark
 }  // namespace
 
 TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::WindowHandle mainWindow,
-                             DialogTimerFactory timers, bool recordAllowed)
-    : ListFrame(owner, Setup()), dialPad_(dialPad), mainWindow_(mainWindow), recordAllowed_(recordAllowed)
+                             DialogTimerFactory timers, bool recordAllowed, secondbeat::MsClock bootClockMs)
+    : ListFrame(owner, Setup()),
+      dialPad_(dialPad),
+      mainWindow_(mainWindow),
+      recordAllowed_(recordAllowed),
+      bootClockMs_(std::move(bootClockMs))
 {
     setObjectName(QStringLiteral("MyCallsFrame"));
     constexpr std::array<int, kColumns> kAlignments = {TextWriter::kCentre, TextWriter::kLeft, TextWriter::kLeft,
@@ -62,7 +66,10 @@ TMyCallsFrame::TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::W
     for (int column = 0; column < kColumns; ++column) {
         GetHeader().GetSection(column)->SetAlignment(kAlignments[static_cast<std::size_t>(column)]);
     }
-    durationTimer_ = timers(this, [this] { timerUpdateDurationTimer(); });
+    durationTimer_ = timers(this, [this] {
+        timerUpdateDurationTimer();
+        aimDurationTimer();
+    });
     blinkTimer_ = timers(this, [this] { timerDispElemTimer(); });
 }
 
@@ -146,12 +153,14 @@ void TMyCallsFrame::updateTimers()
         return;
     }
     if (!durationTimer_->IsActive()) {
-        durationTimer_->Start(kDurationMs);
+        aimDurationTimer();
     }
     if (!blinkTimer_->IsActive()) {
         blinkTimer_->Start(kBlinkMs);
     }
 }
+
+void TMyCallsFrame::aimDurationTimer() { durationTimer_->Start(secondbeat::MsToNextBeat(bootClockMs_())); }
 
 void TMyCallsFrame::selectDialling(MyCall& call)
 {
@@ -299,32 +308,26 @@ std::vector<int> TMyCallsFrame::FitWidths(const std::vector<int>& widths, int cl
 
 std::vector<int> TMyCallsFrame::hdrWidthsToApply(const std::vector<int>&)
 {
-    const int client = clientWidth();
-    std::vector<int> widths;
     if (!IsStarted()) {
         // Start: the stored widths, or all four from the client width when any is missing.
-        const std::array<int, kColumns> defaults = DefaultWidths(client);
-        loadedWidths_ = ListFrame::hdrWidthsToApply(std::vector<int>(defaults.begin(), defaults.end()));
-        widths = loadedWidths_;
-    } else {
-        // Back at the width of the start, the loaded widths come back exactly, whatever rounding
-        // the scaling did in between.
-        const bool loadedFit = std::accumulate(loadedWidths_.begin(), loadedWidths_.end(), 0) == client;
-        widths = loadedFit ? loadedWidths_ : GetColumnWidths();
+        const std::array<int, kColumns> defaults = DefaultWidths(clientWidth());
+        userWidths_ = ListFrame::hdrWidthsToApply(std::vector<int>(defaults.begin(), defaults.end()));
     }
-    return FitWidths(widths, client);
+    return userWidths_;
 }
+
+std::vector<int> TMyCallsFrame::fitWidths(const WidthFit& fit) const { return FitWidths(fit.widths, fit.clientWidth); }
 
 void TMyCallsFrame::SectionResized(Hdr& hdr, HdrSection& section)
 {
     if (&hdr == &GetHeader() && mainSectionIndex(section) == kColumns - 1) {
         // The last edge is the pane's own: its drag is undone.
         const std::vector<int> current = GetColumnWidths();
-        saveHdrWidths(current);
+        showHdrWidths(current);
         relayout();
         return;
     }
     ListFrame::SectionResized(hdr, section);
-    // The dragged widths are the ones to come back to, not those of the start.
-    loadedWidths_ = GetColumnWidths();
+    // The dragged widths are the user's from now on.
+    userWidths_ = GetColumnWidths();
 }

@@ -7,8 +7,10 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
 #include "pc_clients/dorvane/presentation/frames/ListFrame.h"
+#include "pc_clients/dorvane/presentation/frames/SecondBeat.h"
 #include "pc_clients/dorvane/presentation/gui/DialogTimer.h"
 #include "pc_clients/dorvane/presentation/gui/ImgVaults.h"
+#include "platform/BootClock.h"
 #include "platform/WindowMessages.h"
 
 class DialPadOpener;
@@ -29,8 +31,9 @@ class MyCallsDispElem;
 // that now dials, while no pad is open), and every removal 0x8093 before the row goes. Each post
 // carries a heap DialPadParams that the main window's handler owns and hands to DialPadMgr.
 //
-// Timers: the picture blink every 500 ms and the durations every 1000 ms, both while the pane lists
-// at least one call (an empty pane has nothing to blink, so a quiet program does not wake for it). Owner kind 0; log
+// Timers: the picture blink every 500 ms and the durations on the second beat (SecondBeat.h, just
+// after each whole second of the boot clock, as the other panes), both while the pane lists at
+// least one call (an empty pane has nothing to blink, so a quiet program does not wake for it). Owner kind 0; log
 // source "MyCall"; settings "MyCallsHSWidthState", "MyCallsHSWidthDesc", "MyCallsHSWidthApp", "MyCallsHSWidthDuration".
 // GUI thread only.
 class TMyCallsFrame : public ListFrame, public MyCallsViewer {
@@ -38,12 +41,13 @@ public:
     static constexpr int kColumns = 4;
     static constexpr int kMinColumnWidth = 30;
     static constexpr int kBlinkMs = 500;
-    static constexpr int kDurationMs = 1000;
 
     // dialPad (not owned) serves the popup's extra digits; mainWindow receives the dial-pad
-    // messages; recordAllowed is the server's RecordAllowed flag, read once.
+    // messages; recordAllowed is the server's RecordAllowed flag, read once; the duration timer
+    // aims at the beat on bootClockMs.
     TMyCallsFrame(QWidget* owner, DialPadOpener* dialPad, platform::WindowHandle mainWindow,
-                  DialogTimerFactory timers = QtDialogTimers(), bool recordAllowed = ServerRecordAllowed());
+                  DialogTimerFactory timers = QtDialogTimers(), bool recordAllowed = ServerRecordAllowed(),
+                  secondbeat::MsClock bootClockMs = platform::BootClockMilliseconds);
     ~TMyCallsFrame() override;
 
     // Start also shows the calls reported before it; Stop empties the list.
@@ -88,7 +92,9 @@ protected:
     // One column of rows two pixels narrower than the sections.
     listgeom::ColumnPlan planColumns(int count) const override;
     ElementLess getComparator(int column, int order) const override;
+    // The user's widths: as Start read them or as the last drag left them.
     std::vector<int> hdrWidthsToApply(const std::vector<int>& defaults) override;
+    std::vector<int> fitWidths(const WidthFit& fit) const override;
     bool offersPopupItem(const ListPopupItem& item) const override;
     void runPopupItem(const ListPopupItem& item, CommandParam& element) override;
     bool startRowDrag(ListRow& row) override;
@@ -97,6 +103,8 @@ private:
     // Shows the list, when started, and runs the timers exactly while it is not empty.
     void showCalls();
     void updateTimers();
+    // Arms the duration timer for the next beat.
+    void aimDurationTimer();
     // Selects the dialling call's row (the call first goes to the commander).
     void selectDialling(MyCall& call);
     void postCallMsg(std::uint32_t msg, const MyCall& call) const;
@@ -107,8 +115,10 @@ private:
     bool recordAllowed_;
     TCallStateImgVault callStateImgVault_;
     std::vector<MyCall*> calls_;
-    // The widths as loaded at Start: the pane gets back to them exactly at the width it had then.
-    std::vector<int> loadedWidths_;
+    // The user's widths, which every fit scales to the pane: at the width they were chosen at,
+    // the pane shows them exactly, whatever it was squeezed to in between.
+    std::vector<int> userWidths_;
+    secondbeat::MsClock bootClockMs_;
     std::unique_ptr<DialogTimer> durationTimer_;
     std::unique_ptr<DialogTimer> blinkTimer_;
 };

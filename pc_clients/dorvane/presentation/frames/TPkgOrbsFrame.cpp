@@ -107,5 +107,5 @@ ElementLess TPkgOrbsFrame::getComparator(int column, int order) const
 
 std::vector<int> TPkgOrbsFrame::fitWidths(const WidthFit& fit) const
 {
-    return colfit::FitDataAndFiller(fit.widths, fit.loaded, GetSetup().rowColumns, fit.clientWidth);
+    return colfit::FitDataAndFiller(fit.widths, GetSetup().rowColumns, fit.clientWidth);
 }

@@ -8,6 +8,8 @@ class QtDialogTimer : public DialogTimer {
 public:
     QtDialogTimer(QObject* parent, std::function<void()> action) : timer_(new QTimer(parent))
     {
+        // A coarse timer may wake before its time: one aimed just past a whole second would miss it.
+        timer_->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer_, &QTimer::timeout, timer_, std::move(action));
     }
     ~QtDialogTimer() override { delete timer_; }

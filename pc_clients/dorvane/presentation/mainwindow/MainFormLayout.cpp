@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "pc_clients/common/utilities/AppKeyValStore.h"
 #include "pc_clients/dorvane/presentation/gui/TBorderFrame.h"
 #include "pc_clients/dorvane/presentation/gui/UiLook.h"
+#include "pc_clients/dorvane/presentation/mainwindow/SplitterPaneSize.h"
 
 namespace {
 
@@ -32,20 +32,6 @@ QSplitter* makeSplitter(Qt::Orientation orientation, const char* name)
     splitter->setChildrenCollapsible(false);
     splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(215,215,215); }"));
     return splitter;
-}
-
-// The first or second size of a two-pane splitter so that the first pane's content is `wanted`,
-// kept between the least the content takes and what leaves the second pane its room.
-void resizeFirstPane(QSplitter& splitter, int contentNow, int wanted, int minContent, int minSecond)
-{
-    QList<int> sizes = splitter.sizes();
-    if (sizes.size() != 2)
-        return;
-    const int total = sizes[0] + sizes[1];
-    const int chrome = sizes[0] - contentNow;
-    const int most = std::max(minContent, total - minSecond - chrome);
-    const int first = std::clamp(wanted, minContent, most) + chrome;
-    splitter.setSizes({first, std::max(0, total - first)});
 }
 
 }  // namespace
@@ -93,6 +79,11 @@ MainFormLayout::MainFormLayout(QWidget* owner, QWidget* switchboard) : QWidget(o
     splitterMyCallsAndSwbd_->addWidget(switchboardColumn);
     splitterMyCallsAndSwbd_->setStretchFactor(1, 1);
     splitterMyCallsAndSwbd_->setSizes({kDesignColumnWidth, kDesignSwitchboardWidth});
+
+    myCallsWidth_ = new SplitterPaneSize(*splitterMyCallsAndSwbd_, *frameMyCallsBorder_, kDesignColumnWidth,
+                                         kMinMyCallsWidth, kMinSwitchboardWidth);
+    myCallsHeight_ = new SplitterPaneSize(*splitterMyCallsAndOutsideLines_, *frameMyCallsBorder_,
+                                          kDesignMyCallsGroupHeight, kMinMyCallsHeight, kMinOutsideLinesHeight);
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -154,18 +145,33 @@ void MainFormLayout::ShowOutsideLines(bool shown)
     }
 }
 
-void MainFormLayout::SetMyCallsWidth(int width)
-{
-    resizeFirstPane(*splitterMyCallsAndSwbd_, frameMyCallsBorder_->width(), width, kMinMyCallsWidth,
-                    kMinSwitchboardWidth);
-}
+void MainFormLayout::SetMyCallsWidth(int width) { myCallsWidth_->Choose(width); }
 
 void MainFormLayout::SetMyCallsHeight(int height)
 {
     if (!outsideLinesShown_)
         return;  // my calls fills the column
-    resizeFirstPane(*splitterMyCallsAndOutsideLines_, frameMyCallsBorder_->height(), height, kMinMyCallsHeight,
-                    kMinOutsideLinesHeight);
+    myCallsHeight_->Choose(height);
+}
+
+void MainFormLayout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitMyCalls();
+}
+
+void MainFormLayout::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitMyCalls();
+}
+
+void MainFormLayout::fitMyCalls()
+{
+    // The splitters have shared out a change of size by now; the chosen sizes take back what they can.
+    myCallsWidth_->Fit();
+    if (outsideLinesShown_)
+        myCallsHeight_->Fit();
 }
 
 void MainFormLayout::LoadSettings(bool hasOutsideLines)
@@ -193,8 +199,9 @@ void MainFormLayout::SaveSettings(bool hasOutsideLines) const
 {
     try {
         AppKeyValStore store;
-        store.SetInt(kMyCallsHeightKey, frameMyCallsBorder_->height());
-        store.SetInt(kMyCallsWidthKey, frameMyCallsBorder_->width());
+        // Without the outside lines my calls fills the column: its full height is saved.
+        store.SetInt(kMyCallsHeightKey, outsideLinesShown_ ? myCallsHeight_->Chosen() : frameMyCallsBorder_->height());
+        store.SetInt(kMyCallsWidthKey, myCallsWidth_->Chosen());
         store.SetBool(kHasOutsideLinesKey, hasOutsideLines);
     } catch (...) {
         // Nothing to tell: the next start uses the design sizes.

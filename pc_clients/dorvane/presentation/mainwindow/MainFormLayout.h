@@ -5,13 +5,16 @@
 // ("MyCallsHeight", "MyCallsWidth", "HasOutsideLines") and hides the outside-lines group when the
 // station has no outside lines.
 //
-// Sizes read from the settings are bounded by the window: the switchboard and the outside-lines
-// group always keep room of their own, whatever screen the sizes were saved on. GUI thread.
+// The my-calls pane's size is the one chosen, by a drag of a splitter or by the settings, kept while
+// the window is too small for it (SplitterPaneSize): the switchboard and the outside-lines group
+// always keep room of their own, whatever screen the sizes were saved on, and a window made small
+// and large again gives the pane its size back. The settings keep the chosen size. GUI thread.
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QSplitter;
+class SplitterPaneSize;
 class TBorderFrame;
 
 class MainFormLayout : public QWidget {
@@ -44,14 +47,20 @@ public:
     // Reads the three keys (absent or unreadable ones leave the design sizes) and applies them;
     // never throws.
     void LoadSettings(bool hasOutsideLines);
-    // Writes the my-calls pane's size and the flag; never throws.
+    // Writes the my-calls pane's chosen size and the flag; never throws.
     void SaveSettings(bool hasOutsideLines) const;
 
-    // The pane sizes, bounded by the window's room.
+    // Chooses the pane's sizes; they show as far as the window has room.
     void SetMyCallsWidth(int width);
     void SetMyCallsHeight(int height);
 
+protected:
+    // Show the chosen sizes as far as the layout has room, from the moment the panes first show.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitMyCalls();
     QFrame* makeGroup(const char* name, const char* caption, const char* captionName, QWidget* content, int contentLeft,
                       int contentRight);
 
@@ -62,5 +71,7 @@ private:
     QFrame* lgSwitchboard_;
     TBorderFrame* frameMyCallsBorder_;
     TBorderFrame* frameLinesBorder_;
+    SplitterPaneSize* myCallsWidth_;
+    SplitterPaneSize* myCallsHeight_;
     bool outsideLinesShown_ = false;
 };
