@@ -62,10 +62,8 @@ std::string Hex(std::uint32_t id)
 // A running time as the panes show it under an hour: minutes and seconds.
 std::string Duration(std::int64_t seconds)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return text;
+    const std::string rest = std::to_string(seconds % 60);
+    return std::to_string(seconds / 60) + (rest.size() == 1 ? ":0" : ":") + rest;
 }
 
 // The running times from `from` to `to` seconds.
