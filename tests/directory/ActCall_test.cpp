@@ -99,7 +99,7 @@ TEST_F(ActCallTest, DurationCountsFromTheStartOfACallThatRanBeforeItWasFirstRepo
 TEST_F(ActCallTest, DurationOfACallSeenInItsFirstSecondsCountsFromThen)
 {
     for (const std::int64_t startedAgo :
-         {std::int64_t{0}, std::int64_t{3}, FirstSight::kFirstSeconds, std::int64_t{-3600}}) {
+         {std::int64_t{0}, std::int64_t{1}, FirstSight::kFirstSeconds, std::int64_t{-3600}}) {
         SCOPED_TRACE(startedAgo);
         ActCallBLF record = Record();
         record.startTime = ServerNow() - startedAgo;

@@ -63,7 +63,7 @@ protected:
     {
         // Reported in its first seconds: this client saw it begin, and it counts from then.
         auto call = std::make_shared<ActCall>(ActCallBLF{
-            .callId = 0x501, .state = 2, .number1 = "201", .number2 = "5550100", .startTime = serverNow - 3});
+            .callId = 0x501, .state = 2, .number1 = "201", .number2 = "5550100", .startTime = serverNow - 2});
         return [call] { return call->GetDurationText(); };
     }
     static RunningTime QueueWait(std::int64_t serverNow)
@@ -274,7 +274,7 @@ TEST_F(RunningTimesTest, WhatThisClientSawBeginCountsFromThen)
         EXPECT_EQ(queue.GetLongestWaitText(), "0:05");
     }
     // First seen in their first seconds, or stamped ahead of the server's clock.
-    for (const std::int64_t startedAgo : {0, 4, -7200}) {
+    for (const std::int64_t startedAgo : {0, 2, -7200}) {
         SCOPED_TRACE(startedAgo);
         StartClocks();
         const ActCall call(

@@ -14,8 +14,9 @@
 class FirstSight {
 public:
     // How far into its life a thing may be when first seen and still count as seen to begin: the
-    // busy-lamp stamps and the server's clock this client keeps may differ by as much.
-    static constexpr std::int64_t kFirstSeconds = 5;
+    // server's clock this client keeps comes from the phone's time reports in whole seconds, so it
+    // and the busy-lamp stamps may differ by as much.
+    static constexpr std::int64_t kFirstSeconds = 2;
 
     // First seen now, with this start.
     static FirstSight Now(std::int64_t serverStart);
