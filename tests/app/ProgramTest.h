@@ -5,14 +5,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
 #include "tests/app/ProgramUnderXvfb.h"
 #include "tests/app/SimulatedSite.h"
 
 // Generous: the first start of a sanitized Qt program on a fresh X server builds font caches.
 inline constexpr std::chrono::seconds kPatience{120};
+
+// A call id or a command mask as the program's log writes it.
+inline std::string Hex(std::uint32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", id);
+    return text;
+}
 
 // Without a window manager the main window stands at the screen's corner, so a point of the
 // window is a point of the screen.
@@ -49,6 +60,22 @@ protected:
         EXPECT_TRUE(x_.Screenshot(shot));
         x_.TypeLogin(site.User().password);
         return pid;
+    }
+
+    // Waits until the toolbar follows a mask of available commands with the command in it.
+    void WaitForAvailable(PhoneCtrlCmdrCommand command)
+    {
+        static const std::string kMaskLine = "Cmdr Callback[Updated Valid Commands] mask[";
+        ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
+            [&] {
+                const std::string log = x_.Log();
+                const std::size_t last = log.rfind(kMaskLine);
+                return last != std::string::npos &&
+                       (std::stoul(log.substr(last + kMaskLine.size(), 10), nullptr, 16) & command) != 0;
+            },
+            kPatience))
+            << "command " << Hex(command) << "\n"
+            << x_.Log();
     }
 
     ProgramUnderXvfb x_;

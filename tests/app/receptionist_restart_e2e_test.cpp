@@ -52,13 +52,6 @@ constexpr std::uint32_t kRingingCall = 0x00E20001;
 constexpr std::uint32_t kParkedCall = 0x00E20002;
 constexpr std::uint32_t kRefusedCall = 0x00E20003;
 
-std::string Hex(std::uint32_t id)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", id);
-    return text;
-}
-
 // A running time as the panes show it under an hour: minutes and seconds.
 std::string Duration(std::int64_t seconds)
 {
@@ -102,21 +95,6 @@ protected:
             },
             kPatience);
         return shown;
-    }
-
-    void WaitForAvailable(PhoneCtrlCmdrCommand command)
-    {
-        static const std::string kMaskLine = "Cmdr Callback[Updated Valid Commands] mask[";
-        ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-            [&] {
-                const std::string log = x_.Log();
-                const std::size_t last = log.rfind(kMaskLine);
-                return last != std::string::npos &&
-                       (std::stoul(log.substr(last + kMaskLine.size(), 10), nullptr, 16) & command) != 0;
-            },
-            kPatience))
-            << "command " << Hex(command) << "\n"
-            << x_.Log();
     }
 
     // The caller's row in my calls, once the screen shows it, is clicked as a user selects a call.

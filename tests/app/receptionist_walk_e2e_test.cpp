@@ -12,7 +12,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,13 +47,6 @@ constexpr ScreenPoint kSelectionOk{792, 662};
 
 constexpr std::uint32_t kTransferredCall = 0x00E20001;
 constexpr std::uint32_t kParkedCall = 0x00E20002;
-
-std::string Hex(std::uint32_t id)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", id);
-    return text;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -136,22 +128,6 @@ protected:
         // One more move over the target, so that it has judged the drag before the drop.
         x_.MoveTo(to.x + 1, to.y);
         ASSERT_EQ(x_.Release(), 0);
-    }
-
-    // Waits until the toolbar follows a mask of available commands with the command in it.
-    void WaitForAvailable(PhoneCtrlCmdrCommand command)
-    {
-        static const std::string kMaskLine = "Cmdr Callback[Updated Valid Commands] mask[";
-        ASSERT_TRUE(ProgramUnderXvfb::WaitFor(
-            [&] {
-                const std::string log = x_.Log();
-                const std::size_t last = log.rfind(kMaskLine);
-                return last != std::string::npos &&
-                       (std::stoul(log.substr(last + kMaskLine.size(), 10), nullptr, 16) & command) != 0;
-            },
-            kPatience))
-            << "command " << Hex(command) << "\n"
-            << x_.Log();
     }
 
     // Clicks the row until the commander has its element: a row the program lists only once a
