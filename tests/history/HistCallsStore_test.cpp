@@ -332,6 +332,65 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
     }
 }
 
+// A call's line written at a close is brought up to date when the call ends in the next run: the
+// line keeps its id and its place, and the history tab hears of the change; a line cut away
+// meanwhile leaves the record to be added.
+TEST_F(HistCallsStoreTest, AReplacementTakesThePlaceOfTheLineOfItsId)
+{
+    auto store = Open();
+    Fill(*store, 3);
+    callback_.events.clear();
+    HCStore::HCall ended = Call(2, "Ended, at last");
+    ended.duration = 300;
+    store->Replace(ended);
+    EXPECT_EQ(ReadFileText(StorePath()), FormatHistCallLine(Call(1)) + "\n" + FormatHistCallLine(ended) + "\n" +
+                                             FormatHistCallLine(Call(3)) + "\n");
+    EXPECT_EQ(callback_.events, (std::vector<std::string>{"delete 2", "add 2"}));
+    EXPECT_EQ(store->GetNextID(), 4);
+
+    store->Replace(Call(40, "Cut away"));
+    EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2, 3, 40}));
+    store.reset();
+    store = Open();
+    std::vector<HCStore::HCall> all;
+    store->GetAll(all);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1], ended);
+}
+
+// A full disk keeps the new line in memory, listed in the old line's place and never twice, until
+// there is room; the old line stays in the file meanwhile.
+TEST_F(HistCallsStoreTest, AReplacementTheFullDiskRefusedWaitsInItsLinesPlace)
+{
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    const std::string storePath = disk.Path() + "/HistCallStore.txt";
+    auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    store->SetCallback(&callback_);
+    Fill(*store, 3);
+    const std::string before = ReadFileText(storePath);
+    disk.Fill();
+    HCStore::HCall ended = Call(2, "Ended");
+    ended.duration = 300;
+    store->Replace(ended);
+    EXPECT_EQ(ReadFileText(storePath), before);
+    EXPECT_EQ(store->Unsaved().count, 1u);
+    EXPECT_EQ(store->Unsaved().reason, std::strerror(ENOSPC));
+    std::vector<HCStore::HCall> all;
+    store->GetAll(all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1], ended);
+
+    disk.Free();
+    EXPECT_TRUE(store->WriteUnsaved());
+    store.reset();
+    store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    store->GetAll(all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1], ended);
+}
+
 TEST_F(HistCallsStoreTest, SetCallbackWithNullKeepsTheCallback)
 {
     auto store = Open();

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppError.h"
@@ -109,7 +111,7 @@ bool HistCallsStore_impl::CutOversizedStore()
     log_.Warn(kSource,
               "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
               kMaxRecords, kRecordsKeptByCut);
-    return ReplaceStoreFile(kept) && ReopenStoreFile();
+    return ReplaceStoreFile(kept, "shrinkStoreFile") && ReopenStoreFile();
 }
 
 void HistCallsStore_impl::Add(const HCStore::HCall& call)
@@ -120,12 +122,36 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call)
         return;
     }
     // The record is kept even when the disk is full: the missed calls must not vanish.
-    unsaved_.push_back(call);
+    unsaved_.push_back({call, false});
     WriteUnsavedLocked();
     if (callback_)
         callback_->AddHistCall(StoredHistCall(call));
     if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
         log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
+    }
+}
+
+void HistCallsStore_impl::Replace(const HCStore::HCall& call)
+{
+    AutoLock lock(lock_);
+    if (!file_) {
+        log_.Error(kSource, "HistCallsStore_impl::Replace(): store file is not open\n");
+        return;
+    }
+    // A record of that id still waiting for the disk is changed where it waits.
+    const auto waiting = std::find_if(unsaved_.begin(), unsaved_.end(),
+                                      [&](const UnsavedRecord& record) { return record.call.id == call.id; });
+    if (waiting != unsaved_.end())
+        waiting->call = call;
+    else
+        unsaved_.push_back({call, true});
+    WriteUnsavedLocked();
+    if (callback_) {
+        callback_->DeleteHistCall(call.id);
+        callback_->AddHistCall(StoredHistCall(call));
+    }
+    if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
+        log_.Error(kSource, "HistCallsStore_impl::Replace(): shrinkStoreFile() failed\n");
     }
 }
 
@@ -146,11 +172,8 @@ bool HistCallsStore_impl::WriteUnsavedLocked()
     if (!file_)
         return unsaved_.empty();
     while (!unsaved_.empty()) {
-        // A line cut short (a crash in an earlier append) is ended first, so the new record stays
-        // a line of its own; the fragment then counts as a line too.
-        const bool completeFragment = EndsWithPartialLine(file_.get());
-        const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(unsaved_.front()) + "\n";
-        if (const int error = AppendWhole(file_.get(), text); error != 0) {
+        const UnsavedRecord& next = unsaved_.front();
+        if (const int error = next.replacesLine ? ReplaceLine(next.call) : AppendRecord(next.call); error != 0) {
             const std::string reason = std::strerror(error);
             lastFailure_ = reason;
             log_.Error(kSource,
@@ -162,13 +185,50 @@ bool HistCallsStore_impl::WriteUnsavedLocked()
             return false;
         }
         unsaved_.pop_front();
-        count_ += completeFragment ? 2 : 1;
     }
     if (failureReported_) {
         log_.Info(kSource, "HistCallsStore_impl::Add(): the unsaved records are written\n");
         failureReported_ = false;
     }
     return true;
+}
+
+int HistCallsStore_impl::AppendRecord(const HCStore::HCall& call)
+{
+    // A line cut short (a crash in an earlier append) is ended first, so the new record stays a
+    // line of its own; the fragment then counts as a line too.
+    const bool completeFragment = EndsWithPartialLine(file_.get());
+    const std::string text = (completeFragment ? "\n" : "") + FormatHistCallLine(call) + "\n";
+    const int error = AppendWhole(file_.get(), text);
+    if (error == 0)
+        count_ += completeFragment ? 2 : 1;
+    return error;
+}
+
+int HistCallsStore_impl::ReplaceLine(const HCStore::HCall& call)
+{
+    std::vector<std::string> lines;
+    std::string partial;
+    if (!ReadCompleteLines(file_.get(), lines, &partial))
+        return EIO;
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const std::string& text) { return HistCallLineId(text) == call.id; });
+    // A line cut away since it was written leaves the record to be added.
+    if (line == lines.end())
+        return AppendRecord(call);
+    *line = FormatHistCallLine(call);
+    // A line cut short by a crash stays, as a line of its own, as an append would leave it.
+    if (!partial.empty())
+        lines.push_back(std::move(partial));
+    lastWriteError_ = 0;
+    if (!ReplaceStoreFile(lines, "Replace"))
+        return lastWriteError_ != 0 ? lastWriteError_ : EIO;
+    if (std::fclose(file_.release()) != 0) {
+        log_.Error(kSource, "HistCallsStore_impl::Replace(): fclose(store) failed\n");
+    }
+    // The line is in the new store; a failure to open it again is logged, and later adds say so.
+    ReopenStoreFile();
+    return 0;
 }
 
 bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep)
@@ -186,7 +246,7 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep)
         return false;
 
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(removed), lines.end());
-    if (!ReplaceStoreFile(kept) || !ContinueAfter(CutStep::kRenamed))
+    if (!ReplaceStoreFile(kept, "shrinkStoreFile") || !ContinueAfter(CutStep::kRenamed))
         return false;
 
     if (std::fclose(file_.release()) != 0) {
@@ -199,10 +259,10 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep)
     return ReopenStoreFile();
 }
 
-bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept)
+bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept, const char* operation)
 {
     if (!CopyStoreFileKeeps(kept)) {
-        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): copyStoreFileKeeps() failed\n");
+        log_.Error(kSource, "HistCallsStore_impl::%s(): copyStoreFileKeeps() failed\n", operation);
         return false;
     }
     if (!ContinueAfter(CutStep::kTempWritten))
@@ -210,7 +270,8 @@ bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept)
 
     // Renaming over the store replaces it in one step: there is no moment without a whole store.
     if (std::rename(tempPath_.c_str(), storePath_.c_str()) != 0) {
-        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): rename failed\n");
+        lastWriteError_ = errno;
+        log_.Error(kSource, "HistCallsStore_impl::%s(): rename failed\n", operation);
         unlink(tempPath_.c_str());
         return false;
     }
@@ -242,6 +303,8 @@ bool HistCallsStore_impl::WriteLinesLogged(const std::string& path, const std::v
                                            const WriteFailureTexts& texts)
 {
     const WriteLinesResult result = WriteLinesSynced(path, lines);
+    if (result != WriteLinesResult::kOk)
+        lastWriteError_ = errno;
     const char* failure = result == WriteLinesResult::kOpenFailed    ? texts.open
                           : result == WriteLinesResult::kWriteFailed ? texts.write
                           : result == WriteLinesResult::kCloseFailed ? texts.close
@@ -263,15 +326,28 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out)
     std::vector<std::string> lines;
     bool earlierLines = false;
     ReadLastCompleteLines(file_.get(), kMaxRecords, lines, nullptr, earlierLines);
-    for (const auto& line : lines) {
-        if (auto call = ParseHistCallLine(line)) {
-            out.push_back(std::move(*call));
-        } else {
-            log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
-        }
+    // A record waiting to replace its line is listed in that line's place.
+    std::map<std::int32_t, const HCStore::HCall*> replacing;
+    for (const auto& record : unsaved_) {
+        if (record.replacesLine)
+            replacing.emplace(record.call.id, &record.call);
     }
-    for (const auto& call : unsaved_)
-        out.push_back(StoredHistCall(call));
+    for (const auto& line : lines) {
+        auto call = ParseHistCallLine(line);
+        if (!call) {
+            log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
+            continue;
+        }
+        if (const auto replaced = replacing.find(call->id); replaced != replacing.end()) {
+            *call = StoredHistCall(*replaced->second);
+            replacing.erase(replaced);
+        }
+        out.push_back(std::move(*call));
+    }
+    for (const auto& record : unsaved_) {
+        if (!record.replacesLine || replacing.contains(record.call.id))
+            out.push_back(StoredHistCall(record.call));
+    }
 }
 
 bool HistCallsStore_impl::SaveAsCSV(const std::string& path)

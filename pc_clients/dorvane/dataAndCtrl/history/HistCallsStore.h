@@ -41,6 +41,10 @@ public:
     // Keeps the record and reports it; the file gets it, and any earlier record the file could not
     // take, in order, as soon as the disk takes them.
     virtual void Add(const HCStore::HCall& call) = 0;
+    // The record takes the place of the stored line of its id (a call's line written at a close,
+    // now that the call has ended) and is reported as that line's removal and the record's
+    // addition; with no such line left it is added. Kept until the disk takes it, as Add keeps.
+    virtual void Replace(const HCStore::HCall& call) = 0;
     // Writes the records the file could not take yet; true when none is left unwritten.
     virtual bool WriteUnsaved() = 0;
     // The records still waiting for the disk, for whoever must say what is lost at the end.
@@ -85,6 +89,7 @@ public:
     void ClearCallback() override;
     std::int32_t GetNextID() override;
     void Add(const HCStore::HCall& call) override;
+    void Replace(const HCStore::HCall& call) override;
     bool WriteUnsaved() override;
     HistUnsaved Unsaved() override;
     void GetAll(std::vector<HCStore::HCall>& out) override;
@@ -101,7 +106,10 @@ private:
     bool CountRecords();
     bool CutOversizedStore();
     // The steps of a cut: the kept lines replace the store file, which is then opened again.
-    bool ReplaceStoreFile(const std::vector<std::string>& kept);
+    bool ReplaceStoreFile(const std::vector<std::string>& kept, const char* operation);
+    // Writes one unsaved record: appended, or in place of the line of its id. 0 or the errno.
+    int AppendRecord(const HCStore::HCall& call);
+    int ReplaceLine(const HCStore::HCall& call);
     bool ReopenStoreFile();
     bool WriteUnsavedLocked();
     bool ShrinkStoreFile(std::int32_t keep);
@@ -125,8 +133,14 @@ private:
     std::int32_t nextId_ = 1;
     std::int32_t count_ = 0;
     UniqueFile file_;
-    // Records reported but not yet in the file, oldest first.
-    std::deque<HCStore::HCall> unsaved_;
+    // Records reported but not yet in the file, oldest first; some replace a line of their id.
+    struct UnsavedRecord {
+        HCStore::HCall call;
+        bool replacesLine = false;
+    };
+    std::deque<UnsavedRecord> unsaved_;
+    // The errno of the last failed write of WriteLinesLogged or of a rename.
+    int lastWriteError_ = 0;
     bool failureReported_ = false;
     std::string lastFailure_;
     std::function<bool(CutStep)> cutStepHook_;
