@@ -41,8 +41,8 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks 
       callerNumber_(report.callerNumber),
       ownAppearance_(OwnAppearanceName()),
       clocks_(std::move(clocks)),
-      createdMark_(clocks_.boot()),
-      createdDate_(clocks_.calendar()),
+      createdMark_(report.mark),
+      createdDate_(CalendarDate(report.mark)),
       answerDate_(0),
       parkTime_(0),
       lastReportMark_(report.mark),
@@ -53,8 +53,11 @@ MyCall::MyCall(const PhoneCallReport& report, MyCallsCallback* callback, Clocks 
       physicalPFK_(report.physicalPFK),
       intercom_(report.intercom),
       direction_(report.direction),
-      answered_(IsTalking(report.state)),
+      // A call the phone already had may have been answered before the link came up: the phone
+      // gives no answer time then, and its start is the best there is.
+      answered_(HasBeenAnswered(report.state)),
       answerMark_(answered_ ? lastReportMark_ : 0),
+      connected_(direction_ == kOutbound && HasConnected(report.state)),
       callback_(callback),
       recordingResult_(kCallRecSuccess),
       orbitId_(0)
@@ -91,10 +94,32 @@ MyCall::MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string calle
 {
 }
 
-MyCall::~MyCall()
+MyCall::~MyCall() { Finish(); }
+
+std::optional<std::int32_t> MyCall::Finish()
 {
+    if (finished_)
+        return std::nullopt;
+    finished_ = true;
     EndRecording();
-    AddToHistory();
+    return AddToHistory();
+}
+
+void MyCall::ContinueHistoryLine(const HistOpenCall& line)
+{
+    historyLine_ = line.recordId;
+    if (line.answeredAfter != HistOpenCall::kNeverAnswered && !parked_) {
+        answered_ = true;
+        answerMark_ = createdMark_ + line.answeredAfter;
+        answerDate_ = CalendarDate(answerMark_);
+        connected_ = connected_ || direction_ == kOutbound;
+    }
+}
+
+HistOpenCall MyCall::LeftOpen(std::int32_t recordId) const
+{
+    return {callId_, recordId, createdDate_,
+            answered_ ? std::max<std::int64_t>(answerMark_ - createdMark_, 0) : HistOpenCall::kNeverAnswered};
 }
 
 void MyCall::EndRecording()
@@ -121,18 +146,19 @@ void MyCall::EndRecording()
 
 bool MyCall::BelongsInHistory() const
 {
-    return !parked_ && (direction_ == kInbound || (direction_ == kOutbound && connected_));
+    // A line written for the call before keeps being the call's, whatever the phone says now.
+    return !parked_ && (historyLine_ || direction_ == kInbound || (direction_ == kOutbound && connected_));
 }
 
-void MyCall::AddToHistory()
+std::optional<std::int32_t> MyCall::AddToHistory()
 {
     if (!BelongsInHistory()) {
-        return;
+        return std::nullopt;
     }
     try {
         HistCallsStore store;
         HCStore::HCall record;
-        record.id = store->GetNextID();
+        record.id = historyLine_ ? *historyLine_ : store->GetNextID();
         {
             AutoLock lock(lock_);
             record.name = callerName_;
@@ -142,11 +168,16 @@ void MyCall::AddToHistory()
         record.duration = answered_ ? SecondsSinceMark(answerMark_) : 0;
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
-        store->Add(record);
+        if (historyLine_)
+            store->Replace(record);
+        else
+            store->Add(record);
+        return record.id;
     } catch (...) {
         LogSafely([&](AppLogger& log) {
             log.Error(kLogSource, "MyCall::~MyCall(): %s not written to the call history\n", GetDescription().c_str());
         });
+        return std::nullopt;
     }
 }
 
@@ -177,7 +208,7 @@ void MyCall::SetState(const std::string& appearanceId, std::uint8_t state, std::
         answerMark_ = mark;
         answerDate_ = CalendarDate(mark);
     }
-    if (direction_ == kOutbound && !connected_ && state != kCreated && state != kDialing && state != kUnknownState) {
+    if (direction_ == kOutbound && !connected_ && HasConnected(state)) {
         connected_ = true;
     }
     NotifyViewer();

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistOpenCalls.h"
 #include "pc_clients/dorvane/dataAndCtrl/recording/AudioCaptureCallback.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
 
@@ -43,7 +45,8 @@ public:
         kDisplayInvalid = 8,
     };
 
-    // What the phone reported when the call appeared.
+    // What the phone reported when the call appeared: a new call, or one the phone already had when
+    // the link came up, in the state it had reached and with its start.
     struct PhoneCallReport {
         std::uint32_t callId = 0;
         std::uint8_t state = 0;
@@ -63,8 +66,16 @@ public:
     // carries none: then the call counts from now, on the boot clock.
     MyCall(std::uint32_t orbitId, std::string orbitNumber, std::string callerName, std::string callerNumber,
            std::int64_t parkTime, Clocks clocks = PcClocks::System());
-    // Stops and reports the recording, then enters the history when the call belongs there.
+    // Finish, unless it ran already.
     ~MyCall() override;
+    // Stops and reports the recording, then enters the history when the call belongs there; once.
+    // The record id of the call's history line, when it has one.
+    std::optional<std::int32_t> Finish();
+    // The call's line written at an earlier close of the program: the call is that line's, which
+    // its own end brings up to date, answered and started as the line says.
+    void ContinueHistoryLine(const HistOpenCall& line);
+    // What the next run must know of this call, still at the phone, to continue its history line.
+    HistOpenCall LeftOpen(std::int32_t recordId) const;
     MyCall(const MyCall&) = delete;
     MyCall& operator=(const MyCall&) = delete;
 
@@ -134,8 +145,11 @@ public:
     bool IsIntercom() const { return intercom_; }
     bool IsAnswered() const { return answered_; }
     bool IsConnected() const { return connected_; }
-    // The boot clock's mark of the call's creation.
+    // The boot clock's mark of the call's start: its creation report, or the start the phone gave
+    // for a call it already had.
     std::int64_t GetCreatedMark() const { return createdMark_; }
+    // The calendar's date of the call's start.
+    std::int64_t GetCreatedDate() const { return createdDate_; }
     // The boot clock's marks of the answer (0 before it) and of the last report.
     std::int64_t GetAnswerMark() const { return answerMark_; }
     std::int64_t GetLastReportMark() const { return lastReportMark_; }
@@ -159,7 +173,7 @@ private:
     bool HoldForTransfer();
     bool StartCapture(const std::string& text);
     void EndRecording();
-    void AddToHistory();
+    std::optional<std::int32_t> AddToHistory();
     bool BelongsInHistory() const;
     // Seconds on the boot clock since the mark; 0 for a mark ahead.
     std::int64_t SecondsSinceMark(std::int64_t mark) const;
@@ -196,6 +210,9 @@ private:
     mutable CriticalSection lock_;
     std::uint8_t recordingResult_;
     std::string recordingFilePath_;
+    bool finished_ = false;
+    // The record id of the line an earlier run wrote for this call, which its end replaces.
+    std::optional<std::int32_t> historyLine_;
     const std::string orbitNumber_;
     const std::uint32_t orbitId_;
 };

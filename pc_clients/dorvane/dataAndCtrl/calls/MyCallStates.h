@@ -31,6 +31,16 @@ inline constexpr std::uint8_t kOutbound = pcpValue(PCPCallDirection::Outbound);
 // Active or recording: the parties talk, and the call counts as answered.
 constexpr bool IsTalking(std::uint8_t state) { return state == kActive || state == kRecording; }
 
+// A call first seen in this state has been answered: talking, or held after the answer.
+constexpr bool HasBeenAnswered(std::uint8_t state) { return IsTalking(state) || state == kOnHold; }
+
+// An outgoing call in this state has got past its dialling: one the phone had before the link
+// came up counts from its first report, as a new one counts from its later reports.
+constexpr bool HasConnected(std::uint8_t state)
+{
+    return state != kCreated && state != kDialing && state != kUnknownState;
+}
+
 // The display state (MyCall::DisplayState) of a phone call in this state.
 constexpr std::uint8_t DisplayStateOf(std::uint8_t state)
 {

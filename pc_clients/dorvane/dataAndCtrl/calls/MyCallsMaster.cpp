@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "pc_clients/common/utilities/AppDataDir.h"
+#include "pc_clients/common/utilities/AppError.h"
 #include "pc_clients/common/utilities/AppLogger.h"
 #include "pc_clients/common/utilities/DestructorStep.h"
 #include "pc_clients/common/utilities/NotifyViewers.h"
@@ -21,6 +23,21 @@ constexpr const char* kLogSource = "MyCall";
 constexpr std::uint32_t kOrbitIdle = 0;
 constexpr std::uint32_t kOrbitHoldsCall = 3;
 constexpr std::uint32_t kOrbitOutOfService = 4;
+
+// The seconds by which two reports of a call's start may differ and still name one start: the
+// phone gives whole seconds, and each report is dated on arrival.
+constexpr std::int64_t kSameStartSeconds = 10;
+
+std::string DataFolder()
+{
+    try {
+        std::string folder;
+        AppDataDir::Get().GetPath(folder);
+        return folder;
+    } catch (const AppError&) {
+        return {};
+    }
+}
 
 // The extension as a decimal number read like atol (leading blanks and a sign, up to the first
 // non-digit), or nothing when the text holds no digits: such an appearance names no extension.
@@ -39,8 +56,12 @@ std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 
 }  // namespace
 
-MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks))
+MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks)), dataFolder_(DataFolder())
 {
+    if (!dataFolder_.empty()) {
+        leftOpen_ = LoadHistOpenCalls(dataFolder_);
+        leftOpenStored_ = !leftOpen_.empty();
+    }
     StationAppearanceConfig station;
     StationConfig()->GetStationAppearanceConfig(station);
     for (const CallAppearanceDesc& appearance : station.callAppearances) {
@@ -83,7 +104,28 @@ void MyCallsMaster::NewCall(const MyCall::PhoneCallReport& report)
         NotifyCallChanged(*listed);
         return;
     }
-    AddCall(std::make_unique<MyCall>(report, callback_, clocks_));
+    auto call = std::make_unique<MyCall>(report, callback_, clocks_);
+    if (const auto line = TakeLineLeftOpen(*call)) {
+        AppLogger log;
+        log.Debug(kLogSource, "MyCallsMaster::NewCall() call with callID %d continues history record %d\n",
+                  static_cast<int>(report.callId), static_cast<int>(line->recordId));
+        call->ContinueHistoryLine(*line);
+    }
+    AddCall(std::move(call));
+}
+
+std::optional<HistOpenCall> MyCallsMaster::TakeLineLeftOpen(const MyCall& call)
+{
+    // The phone's call ids may come round again (after a restart of the phone): the start tells
+    // the call that was left open from a later one with its id.
+    const auto line = std::find_if(leftOpen_.begin(), leftOpen_.end(), [&](const HistOpenCall& open) {
+        return open.callId == call.GetCallId() && std::abs(open.start - call.GetCreatedDate()) <= kSameStartSeconds;
+    });
+    if (line == leftOpen_.end())
+        return std::nullopt;
+    const HistOpenCall taken = *line;
+    leftOpen_.erase(line);
+    return taken;
 }
 
 void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(callId)); }
@@ -163,9 +205,18 @@ void MyCallsMaster::StopFailedRecording(std::uint32_t callId)
 
 void MyCallsMaster::Clear()
 {
+    std::vector<HistOpenCall> open;
     while (!calls_.empty()) {
-        EraseCall(calls_.begin());
+        MyCall& call = *calls_.front();
+        NotifyViewers(viewers_, &MyCallsViewer::CallRemoved, call);
+        if (const auto recordId = call.Finish())
+            open.push_back(call.LeftOpen(*recordId));
+        calls_.pop_front();
     }
+    if (dataFolder_.empty() || (open.empty() && !leftOpenStored_))
+        return;
+    SaveHistOpenCalls(dataFolder_, open);
+    leftOpenStored_ = false;
 }
 
 void MyCallsMaster::AddViewer(MyCallsViewer* viewer)

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsCallback.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsViewer.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistOpenCalls.h"
 
 class BLFNodeInfo;
 struct CfgParkingOrbit;
@@ -18,12 +20,15 @@ struct CfgParkingOrbit;
 // the user parked from an own extension while the busy-lamp field shows them in an orbit. It
 // makes, updates and deletes the MyCall objects and tells its viewers of every change: of an
 // addition after the call was appended, of a removal before the call is deleted (which ends its
-// recording and writes it into the call history).
+// recording and writes it into the call history). The calls still listed when it is cleared at
+// the close are still at the phone: their lines are remembered, so that when the next run learns
+// of the same calls each keeps its one line.
 //
 // GUI thread only; no lock. Deleting a recorded call joins its capture thread.
 class MyCallsMaster {
 public:
-    // Reads the own extensions from the station configuration.
+    // Reads the own extensions from the station configuration, and the calls the last close left
+    // at the phone.
     explicit MyCallsMaster(MyCall::Clocks clocks = PcClocks::System());
     // Clears the list.
     ~MyCallsMaster();
@@ -35,7 +40,8 @@ public:
     // The orbits' number texts by orbit id; the first text of an id stays.
     void SetParkingOrbits(const std::vector<const CfgParkingOrbit*>& orbits);
 
-    // A second report for a call already listed updates that call instead of adding another.
+    // A second report for a call already listed updates that call instead of adding another. A
+    // call the last close left at the phone (the same phone call id and start) continues its line.
     void NewCall(const MyCall::PhoneCallReport& report);
     void CallEnded(std::uint32_t callId);
     void UpdateCallerID(std::uint32_t callId, const std::string& appearanceId, const std::string& callerName,
@@ -45,7 +51,8 @@ public:
     void UpdateBLFNodes(const BLFNodeInfo& node);
     // The recording of this phone call failed: stops it on the phone when the call still records.
     void StopFailedRecording(std::uint32_t callId);
-    // Removes every call, each told to the viewers before it is deleted.
+    // Removes every call, each told to the viewers before it is deleted, and remembers the phone
+    // calls among them as left at the phone.
     void Clear();
 
     // A viewer may stand more than once and then hears everything as often.
@@ -71,6 +78,8 @@ private:
     void AddCall(std::unique_ptr<MyCall> call);
     void ParkedCallReported(CallList::iterator parked, const BLFNodeInfo& node);
     void NotifyCallChanged(MyCall& call);
+    // The line the last close wrote for this call, taken from those remembered.
+    std::optional<HistOpenCall> TakeLineLeftOpen(const MyCall& call);
 
     MyCall::Clocks clocks_;
     MyCallsCallback* callback_ = nullptr;
@@ -78,4 +87,9 @@ private:
     std::vector<MyCallsViewer*> viewers_;
     std::vector<std::int32_t> ownExtensions_;
     std::map<std::uint32_t, std::string> orbitNumbers_;
+    // The data folder of the history; empty where the program has none.
+    std::string dataFolder_;
+    std::vector<HistOpenCall> leftOpen_;
+    // The file still names calls of an earlier close: the next clear replaces it, even with none.
+    bool leftOpenStored_ = false;
 };
