@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/directory/ACDAgent.h"
 #include "pc_clients/dorvane/dataAndCtrl/directory/ActCall.h"
@@ -317,6 +319,47 @@ TEST_F(RunningTimesTest, OrbitsAndAgentsSortByAgeAcrossBothClocks)
             EXPECT_FALSE(ACDAgent::LessByStateTime(&changedHere, &fromStatus));
             EXPECT_TRUE(ACDAgent::GreaterByStateTime(&changedHere, &fromStatus));
         }
+    }
+}
+
+// Call queues sort by the wait each shows, across both clocks: one this client saw begin, whose
+// stamp lies the clocks' difference off the server's clock, and one whose callers already waited
+// when first seen. Their stamps alone would order them the other way.
+TEST_F(RunningTimesTest, CallQueuesSortByTrueWaitAcrossBothClocks)
+{
+    const struct {
+        std::int64_t stampsAhead;    // how far the stamps of the queue seen to begin lie off
+        std::int64_t alreadyWaited;  // how long the other queue's caller had waited when first seen
+        const char* waits;           // the waits shown, of the queue seen to begin and the other
+        const char* longestFirst;
+        const char* shortestFirst;
+    } cases[] = {
+        {7200, 30, "1:00 0:30", "Begun Waiting idle ", "Waiting Begun idle "},
+        {-7200, 120, "1:00 2:00", "Waiting Begun idle ", "Begun Waiting idle "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stampsAhead);
+        StartClocks();
+        CallQ idle("idle", "*6402", "402");
+        CallQ begun("Begun", "*6400", "400");
+        begun.UpdateBLF({.nodeId = 400, .state = 0});
+        Pass(30);
+        begun.UpdateBLF({.nodeId = 400, .state = 2, .waitStart = ServerNow() + c.stampsAhead, .waitCount = 1});
+        Pass(60);
+        CallQ waiting("Waiting", "*6401", "401");
+        waiting.UpdateBLF({.nodeId = 401, .state = 2, .waitStart = ServerNow() - c.alreadyWaited, .waitCount = 1});
+        EXPECT_EQ(begun.GetLongestWaitText() + " " + waiting.GetLongestWaitText(), c.waits);
+
+        const auto sorted = [&](bool (*less)(const CallQ*, const CallQ*)) {
+            std::vector<const CallQ*> queues = {&idle, &waiting, &begun};
+            std::stable_sort(queues.begin(), queues.end(), less);
+            std::string names;
+            for (const CallQ* queue : queues)
+                names += queue->GetName() + " ";
+            return names;
+        };
+        EXPECT_EQ(sorted(CallQ::LessByWait), c.longestFirst);
+        EXPECT_EQ(sorted(CallQ::GreaterByWait), c.shortestFirst);
     }
 }
 
