@@ -24,12 +24,12 @@ constexpr int kSmallHeight = 400;
 
 class LayoutTest : public ::testing::Test {
 protected:
-    // A layout of the window's client size, shown and laid out.
-    std::unique_ptr<MainFormLayout> Make(bool hasOutsideLines)
+    // A layout of the window's client size (or the size given), shown and laid out.
+    std::unique_ptr<MainFormLayout> Make(bool hasOutsideLines, QSize size = {kWidth, kHeight})
     {
         switchboard_ = new QWidget;
         auto layout = std::make_unique<MainFormLayout>(nullptr, switchboard_);
-        layout->resize(kWidth, kHeight);
+        layout->resize(size);
         layout->ShowOutsideLines(hasOutsideLines);
         layout->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(layout.get()));
@@ -234,6 +234,45 @@ TEST_F(LayoutTest, AWindowMadeSmallAndLargeAgainGivesMyCallsItsSizeBack)
         EXPECT_EQ(layout->MyCallsBorder()->size(), chosen);
         layout->SaveSettings(true);
         EXPECT_EQ(Stored(MainFormLayout::kMyCallsWidthKey), chosen.width());
+    }
+}
+
+// A program started in a small window lays my calls out, and applies the settings, while there is
+// no room for its size: made large, the window gives the pane the size chosen by the design or the
+// settings, and that is what is saved, then and while small.
+TEST_F(LayoutTest, AWindowStartedSmallGivesMyCallsItsSizeWhenMadeLarge)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> height;
+        std::optional<int> width;
+    };
+    const Case cases[] = {{"design sizes", {}, {}}, {"stored sizes", 280, 430}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataHome home;  // a config.ini of the case's own
+        Store(true, c.height, c.width);
+        auto large = Make(true);
+        large->LoadSettings(true);
+        QApplication::processEvents();
+        const QSize chosen = large->MyCallsBorder()->size();
+        large.reset();
+
+        auto layout = Make(true, {kSmallWidth, kSmallHeight});
+        layout->LoadSettings(true);
+        QApplication::processEvents();
+        EXPECT_LT(layout->MyCallsBorder()->width(), chosen.width()) << "the switchboard keeps room of its own";
+        layout->SaveSettings(true);
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsWidthKey), chosen.width()) << "saved while small";
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsHeightKey), chosen.height()) << "saved while small";
+
+        layout->resize(kWidth, kHeight);
+        QApplication::processEvents();
+        EXPECT_EQ(layout->MyCallsBorder()->width(), chosen.width());
+        EXPECT_EQ(layout->MyCallsBorder()->height(), chosen.height());
+        layout->SaveSettings(true);
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsWidthKey), chosen.width());
+        EXPECT_EQ(Stored(MainFormLayout::kMyCallsHeightKey), chosen.height());
     }
 }
 
