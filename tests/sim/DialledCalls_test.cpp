@@ -1,8 +1,11 @@
 // The simulated desk phone's dialling by the site's numbering, with its switchboard link as the
-// exchange: the states the PC sees, the far party it is shown, and the called handset's lamp.
+// exchange: the states the PC sees, the far party it is shown, the called handset's lamp, and the
+// system's record of the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,29 @@ PhoneFrame DialCommand(const std::string& number)
 PhoneFrame Digits(const std::string& digits)
 {
     return {phonecmd::kSpeedDial, {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kNumber, digits)}};
+}
+
+// The parties a call record names: the originating party (tags 1 and 2), then the destination
+// (tags 3 and 4).
+struct Parties {
+    std::string fromNumber;
+    std::string fromName;
+    std::string toNumber;
+    std::string toName;
+    bool operator==(const Parties&) const = default;
+};
+void PrintTo(const Parties& p, std::ostream* out)
+{
+    *out << p.fromNumber << " (" << p.fromName << ") to " << p.toNumber << " (" << p.toName << ")";
+}
+
+std::string TextOf(const BlfCallState& record, std::uint8_t tag)
+{
+    const auto tlv =
+        std::find_if(record.tlvs.begin(), record.tlvs.end(), [tag](const BlfTlv& t) { return t.tag == tag; });
+    if (tlv == record.tlvs.end() || tlv->value.empty())
+        return "(no tag " + std::to_string(tag) + ")";
+    return {tlv->value.begin(), tlv->value.end() - 1};  // without its NUL
 }
 
 class DialledCallsTest : public PhoneCallsFixture {
@@ -83,6 +109,20 @@ protected:
         EXPECT_EQ(update->Text(phonetag::kCallerIdName), name);
     }
 
+    // The parties of the call's record that the busy-lamp server keeps sending; nothing once the
+    // record has ended.
+    std::optional<Parties> Recorded(std::uint32_t callId) const
+    {
+        for (const BlfCallState& record : blf_.LiveCalls()) {
+            if (record.callId == callId)
+                return Parties{TextOf(record, 1), TextOf(record, 2), TextOf(record, 3), TextOf(record, 4)};
+        }
+        return std::nullopt;
+    }
+
+    // The phone's user, as the site names its handset.
+    const Handset& User() const { return site_.handsets[0]; }
+
     Site site_;
     BlfServer blf_;
     SwitchboardLink link_;
@@ -100,7 +140,27 @@ struct DialRow {
 };
 void PrintTo(const DialRow& c, std::ostream* out) { *out << c.name; }
 
-class DialledNumberTest : public DialledCallsTest, public ::testing::WithParamInterface<DialRow> {};
+class DialledNumberTest : public DialledCallsTest, public ::testing::WithParamInterface<DialRow> {
+protected:
+    // The far party's name: a handset's as the site has it, or the row's.
+    std::string FarName() const
+    {
+        const DialRow& row = GetParam();
+        return row.calledHandset ? site_.handsets[*row.calledHandset].name : row.callerName;
+    }
+
+    // The row's call, dialled up to the phone's last word on it.
+    void DialTheRow()
+    {
+        const DialRow& row = GetParam();
+        DialAndExpect(row.start, row.digits, row.states);
+        if (row.callerNumber)
+            ExpectCallerId(*row.callerNumber, FarName());
+        if (row.endReason)
+            ExpectEvent(phoneevent::kCallEnded, kCall, *row.endReason);
+        ExpectNothingMore();
+    }
+};
 
 constexpr std::uint8_t kDialing = phonestate::kDialing;
 constexpr std::uint8_t kRingback = phonestate::kRingback;
@@ -110,13 +170,7 @@ TEST_P(DialledNumberTest, ProgressesAsTheNumberBrings)
 {
     const DialRow& row = GetParam();
     Connect();
-    DialAndExpect(row.start, row.digits, row.states);
-    const std::string callerName = row.calledHandset ? site_.handsets[*row.calledHandset].name : row.callerName;
-    if (row.callerNumber)
-        ExpectCallerId(*row.callerNumber, callerName);
-    if (row.endReason)
-        ExpectEvent(phoneevent::kCallEnded, kCall, *row.endReason);
-    ExpectNothingMore();
+    DialTheRow();
     EXPECT_EQ(calls_.StateOf(kCall), row.endReason ? std::nullopt : std::optional<std::uint8_t>(row.states.back()));
     if (row.calledHandset) {
         const Handset& called = site_.handsets[*row.calledHandset];
@@ -128,6 +182,24 @@ TEST_P(DialledNumberTest, ProgressesAsTheNumberBrings)
             EXPECT_EQ(Lamp(site_.handsets[i].nodeId), std::vector<std::uint8_t>{}) << i;
         }
     }
+}
+
+// The system's record of a call the user dialled names the user's extension as its originating
+// party and what the user dialled as its destination (the far party's number as the phone shows
+// it, else the digits); a wrong number leaves no record.
+TEST_P(DialledNumberTest, TheSystemsRecordNamesTheUserAsTheCaller)
+{
+    const DialRow& row = GetParam();
+    Connect();
+    DialTheRow();
+    if (row.endReason) {
+        EXPECT_EQ(Recorded(kCall), std::nullopt);
+        return;
+    }
+    std::string dialled = row.start.Text(phonetag::kNumber).value_or("");
+    for (const std::string& digits : row.digits)
+        dialled += digits;
+    EXPECT_EQ(Recorded(kCall), (Parties{User().extension, User().name, row.callerNumber.value_or(dialled), FarName()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,6 +343,24 @@ TEST_F(DialledCallsTest, AnOrbitDialledDigitByDigitTakesItsParkedCall)
     ExpectCallerId("5550004", "Gina");
     ExpectNothingMore();
     EXPECT_EQ(link_.NodeState(orbit.nodeId)->state, blfstate::kIdle);
+    // The user took over a call the caller placed.
+    EXPECT_EQ(Recorded(kCall), (Parties{"5550004", "Gina", User().extension, User().name}));
+}
+
+// A call the user dialled and then sent on is the far party's to the transfer target: the user
+// has left it.
+TEST_F(DialledCallsTest, ACallTheUserDialledAndTransferredIsTheFarPartysToTheTarget)
+{
+    Connect();
+    DialAndExpect(DialCommand("95554321"), {}, {kDialing, kRingback, kActive});
+    ExpectCallerId("95554321", "");
+    const AutoAttendant& attendant = site_.autoAttendants.front();
+    ASSERT_TRUE(peer_->Send({phonecmd::kTransferCall,
+                             {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kNumber, attendant.number)}}));
+    ExpectState(kCall, phonestate::kTransferred);
+    ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kLocalHangup);
+    ExpectNothingMore();
+    EXPECT_EQ(Recorded(kCall), (Parties{"95554321", "", attendant.number, attendant.description}));
 }
 
 // A park takes the first free orbit; with every orbit taken the system refuses it as a real one

@@ -21,8 +21,11 @@ constexpr std::uint8_t kTagDuration = 6;
 constexpr std::uint8_t kTagCount = 6;
 constexpr std::uint8_t kTagParker = 7;
 constexpr std::uint8_t kTagParkTime = 8;
-constexpr std::uint8_t kTagOtherNumber = 3;
-constexpr std::uint8_t kTagOtherName = 4;
+// A call record's originating party, then its destination.
+constexpr std::uint8_t kTagFromNumber = 1;
+constexpr std::uint8_t kTagFromName = 2;
+constexpr std::uint8_t kTagToNumber = 3;
+constexpr std::uint8_t kTagToName = 4;
 
 // Node states kept for StatesSent.
 constexpr std::size_t kStatesKept = 64;
@@ -89,15 +92,17 @@ void SwitchboardLink::Reached(std::uint32_t callId, const std::string& appearanc
                               std::uint8_t state)
 {
     std::lock_guard lock(mutex_);
-    Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0}).first->second;
+    Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0, true}).first->second;
     call.state = state;
     call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
     call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
     const bool takes = party.kind == DialledKind::Orbit || party.kind == DialledKind::Pickup;
     if (state == phonestate::kActive && takes) {
         if (const std::optional<Caller> taken = PickUp(party.dialled)) {
-            // The call is connected; the phone learns who is on it now.
+            // The call is connected; the phone learns who is on it now. Its caller placed it: the
+            // user only takes it over.
             call.caller = *taken;
+            call.outgoing = false;
             calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
         }
     }
@@ -266,14 +271,21 @@ void SwitchboardLink::After(const PhoneFrame& command)
                                 {command.Text(phonetag::kNumber).value_or(""), ""},
                                 *state,
                                 clock_(),
-                                0};
+                                0,
+                                true};
             here_.try_emplace(*callId, dialling).first->second.state = *state;
         }
         break;
     case phonecmd::kAnswerLine:
     case phonecmd::kSeizeLine:
         if (state) {
-            here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""), {}, *state, clock_(), 0};
+            // A seized line is the user's call out; an answered line the caller's call in.
+            here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""),
+                                  {},
+                                  *state,
+                                  clock_(),
+                                  0,
+                                  command.code == phonecmd::kSeizeLine};
             if (command.code == phonecmd::kAnswerLine)
                 AnsweredLine(*callId, here_[*callId].appearance);
         }
@@ -487,36 +499,39 @@ void SwitchboardLink::SendNode(BlfNodeState node)
     blf_.SendNodes(std::vector<NodeId>{id});
 }
 
-BlfCallState SwitchboardLink::ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
-                                         const std::string& otherName) const
+BlfCallState SwitchboardLink::ActiveCall(std::uint32_t callId, const Call& call, const Caller& from,
+                                         const Caller& to) const
 {
     const std::uint8_t state = Ringing(call.state) ? callstate::kRinging : callstate::kTalking;
     return BlfCallState{callId,
                         false,
                         state,
-                        {TextTlv(kTagNumber, call.caller.number), TextTlv(kTagName, call.caller.name),
-                         TextTlv(kTagOtherNumber, otherNumber), TextTlv(kTagOtherName, otherName),
+                        {TextTlv(kTagFromNumber, from.number), TextTlv(kTagFromName, from.name),
+                         TextTlv(kTagToNumber, to.number), TextTlv(kTagToName, to.name),
                          U32Tlv(kTagCallStart, call.start), U32Tlv(kTagDuration, 0)}};
 }
 
 void SwitchboardLink::SendCalls()
 {
     const Handset* own = FindHandset(site_, handset_);
+    const Caller user = own != nullptr ? Caller{own->extension, own->name} : Caller{};
     std::map<std::uint32_t, BlfCallState> now;
     for (const auto& [id, call] : here_) {
-        now.emplace(id, ActiveCall(id, call, own != nullptr ? own->extension : "", own != nullptr ? own->name : ""));
+        now.emplace(id,
+                    call.outgoing ? ActiveCall(id, call, user, call.caller) : ActiveCall(id, call, call.caller, user));
     }
+    // A call the phone sent on is its far party's to where it went, whoever placed it first.
     for (const auto& [id, call] : attendant_) {
         const std::string& number = transferredTo_.at(id);
         const auto attendant = std::find_if(site_.autoAttendants.begin(), site_.autoAttendants.end(),
                                             [&](const AutoAttendant& a) { return a.number == number; });
-        now.emplace(
-            id, ActiveCall(id, call, number, attendant != site_.autoAttendants.end() ? attendant->description : ""));
+        now.emplace(id, ActiveCall(id, call, call.caller,
+                                   {number, attendant != site_.autoAttendants.end() ? attendant->description : ""}));
     }
     for (const auto& [id, call] : transfersRinging_) {
         const Handset* ringing = FindHandset(site_, call.called);
-        now.emplace(id, ActiveCall(id, call, ringing != nullptr ? ringing->number : "",
-                                   ringing != nullptr ? ringing->name : ""));
+        now.emplace(id, ActiveCall(id, call, call.caller,
+                                   ringing != nullptr ? Caller{ringing->number, ringing->name} : Caller{}));
     }
     std::vector<BlfCallState> changed;
     for (const auto& [id, record] : now) {

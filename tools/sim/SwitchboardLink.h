@@ -16,6 +16,10 @@
 // handset's number rings there, an active call of the system ringing at that handset, until a
 // pickup takes it. A park takes the first free orbit; with every orbit taken the system refuses
 // it and the call stays at the phone.
+// An active-call record names the party that placed the call first: the user for a number the
+// phone dialled or a line it seized, the caller for a call that rang at the phone, a line it
+// answered or a call it took over (an orbit's, a pickup's). A call the phone sent on is its far
+// party's to where it went.
 //
 // The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
 // reads what the calls did after each command, so a command the phone refuses moves no lamp.
@@ -112,7 +116,8 @@ private:
         Caller caller;
         std::uint8_t state = 0;  // the phone's
         std::uint32_t start = 0;
-        NodeId called = 0;  // the other handset the phone dialled
+        NodeId called = 0;      // the other handset the phone dialled
+        bool outgoing = false;  // the user placed it: the user is its originating party
     };
     struct Orbit {
         Caller caller;
@@ -138,8 +143,8 @@ private:
     void SendNode(BlfNodeState node);
     BlfNodeState Node(NodeId node, std::uint8_t state, std::vector<BlfTlv> tlvs) const;
     void SendCalls();
-    BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const std::string& otherNumber,
-                            const std::string& otherName) const;
+    // The system's record of the call, between its originating party and its destination.
+    BlfCallState ActiveCall(std::uint32_t callId, const Call& call, const Caller& from, const Caller& to) const;
     const OutsideLine* LineOf(const std::string& appearance) const;
     // The caller waits in the live site's queue from now on, and the queue's lamp shows it.
     void Queue(NodeId queue, const Caller& caller);
