@@ -1,7 +1,8 @@
 // The demo site's life, stepped by the test's clock, with a PC on the demo user's desk phone that
-// answers the calls ringing there, parks some of them and makes one of its own: a caller is on one
-// call at a time, wherever that call is, each call rings on an appearance that has none, and the
-// site's own calls keep their handsets and callers apart.
+// answers the calls ringing there, parks some of them and calls an extension of its own: a caller
+// is on one call at a time, wherever that call is, each call rings on an appearance that has none,
+// and the site's own calls keep their handsets and callers apart, and off the extension the user
+// talks to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,15 +143,26 @@ protected:
         }
     }
 
-    // The user's own call, on an appearance that has no call, once the phone has heard of it.
+    // The user's own call, to an extension without a desk phone that is on no call now, on an
+    // appearance that has no call, once the phone has heard of it.
     bool DialOnAFreeAppearance(const Site& site)
     {
+        const auto called = std::find_if(site.handsets.begin(), site.handsets.end(), [&](const Handset& handset) {
+            return !handset.extension.empty() && handset.phoneAddress.empty() &&
+                   !ringingThere_.contains(handset.extension) &&
+                   std::none_of(site.activeCalls.begin(), site.activeCalls.end(), [&](const ActiveCall& call) {
+                       return call.fromNumber == handset.extension || call.toNumber == handset.extension;
+                   });
+        });
+        if (called == site.handsets.end())
+            return false;
         for (const int k : {1, 2}) {
             const std::string appearance = CallAppearanceName(k);
             if (std::none_of(atPhone_.begin(), atPhone_.end(),
                              [&](const auto& entry) { return entry.second.appearance == appearance; })) {
                 Send(phonecmd::kDialCall, kOwnCall,
-                     {TextTag(phonetag::kAppearance, appearance), TextTag(phonetag::kNumber, "95551234")});
+                     {TextTag(phonetag::kAppearance, appearance), TextTag(phonetag::kNumber, called->extension)});
+                ownCallTo_ = called->extension;
                 Follow(EventsSoFar(), site);
                 return true;
             }
@@ -159,10 +171,13 @@ protected:
     }
 
     // The site's calls: each handset and each outside caller on one call at most, none of the
-    // callers at the user's phone or parked, and every time of the site's present.
+    // callers at the user's phone or parked, nor the extension the user talks to, and every time
+    // of the site's present.
     void ExpectTheSiteApart(const Site& site) const
     {
         std::set<std::string> parties;
+        if (atPhone_.contains(kOwnCall))
+            parties.insert(ownCallTo_);
         for (const ActiveCall& call : site.activeCalls) {
             EXPECT_TRUE(parties.insert(call.fromNumber).second) << call.fromNumber << " on two calls";
             EXPECT_TRUE(parties.insert(call.toNumber).second) << call.toNumber << " on two calls";
@@ -179,6 +194,9 @@ protected:
     }
 
     std::map<std::uint32_t, PhoneCall> atPhone_;
+    // Extensions where the test left calls ringing (transferred there), and the one the user calls.
+    std::set<std::string> ringingThere_;
+    std::string ownCallTo_;
     std::set<std::string> parked_;
     std::size_t parking_ = 0;
     std::size_t rung_ = 0;
@@ -190,15 +208,14 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
     DemoLife life(server_, blf_, &link_, GetParam());
     // Calls the user left ringing at every other handset (transferred there): the demo's own
     // calls stay off those handsets.
-    std::set<std::string> ringingThere;
     for (std::size_t i = 1; i < site_.handsets.size(); i += 2) {
         const Handset& handset = site_.handsets[i];
         if (handset.nodeId == site_.users.front().handsets.front() || handset.extension.empty())
             continue;
         link_.RingHandset(handset.nodeId, "555" + std::to_string(9000 + i), "Transferred");
-        ringingThere.insert(handset.extension);
+        ringingThere_.insert(handset.extension);
     }
-    ASSERT_FALSE(ringingThere.empty());
+    ASSERT_FALSE(ringingThere_.empty());
     bool ownCallMade = false;
     for (int step = 1; step <= kSteps; ++step) {
         now_ += 3;
@@ -215,8 +232,8 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
             Follow(EventsSoFar(), *site);
         ExpectTheSiteApart(*site);
         for (const ActiveCall& call : site->activeCalls) {
-            EXPECT_FALSE(ringingThere.contains(call.fromNumber)) << call.fromNumber << " rings with a transfer";
-            EXPECT_FALSE(ringingThere.contains(call.toNumber)) << call.toNumber << " rings with a transfer";
+            EXPECT_FALSE(ringingThere_.contains(call.fromNumber)) << call.fromNumber << " rings with a transfer";
+            EXPECT_FALSE(ringingThere_.contains(call.toNumber)) << call.toNumber << " rings with a transfer";
         }
     }
     EXPECT_TRUE(ownCallMade);

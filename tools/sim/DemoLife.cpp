@@ -131,7 +131,7 @@ void DemoLife::Step(std::uint32_t serverTime)
 
 bool DemoLife::Busy(const Site& site, const Handset& handset) const
 {
-    return OnACall(site, handset.extension) || (userLink_ != nullptr && userLink_->RingsHandset(handset.nodeId));
+    return OnACall(site, handset.extension) || (userLink_ != nullptr && userLink_->Occupies(handset.nodeId));
 }
 
 std::optional<CallParty> DemoLife::FreeCaller(const Site& site)

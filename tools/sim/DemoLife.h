@@ -62,7 +62,8 @@ private:
     // The site's calls move on: a ringing one is answered, a due one ends; the user's callers
     // whose time is up hang up.
     void CallsMove();
-    // Whether the handset has a call of the site or one the user's phone left ringing there.
+    // Whether the handset has a call of the site, one the user's phone left ringing there, or the
+    // user's phone's own call to it.
     bool Busy(const Site& site, const Handset& handset) const;
     // A made-up caller on no call of the site or of the user's phone.
     std::optional<CallParty> FreeCaller(const Site& site);

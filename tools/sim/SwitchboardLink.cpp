@@ -224,6 +224,12 @@ bool SwitchboardLink::RingsHandset(NodeId handset) const
     return ringingHandsets_.contains(handset);
 }
 
+bool SwitchboardLink::Occupies(NodeId handset) const
+{
+    std::lock_guard lock(mutex_);
+    return OtherHandsetState(handset) != blfstate::kIdle;
+}
+
 void SwitchboardLink::WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name)
 {
     std::lock_guard lock(mutex_);

@@ -86,9 +86,11 @@ public:
     void RingLine(NodeId line, const std::string& number, const std::string& name);
     // A call rings at another handset, until a pickup takes it.
     void RingHandset(NodeId handset, const std::string& number, const std::string& name);
-    // Whether a call rings at the other handset, as this link plays it: the rest of the site must
-    // leave that handset alone.
+    // Whether a call rings at the other handset, as this link plays it.
     bool RingsHandset(NodeId handset) const;
+    // Whether the link keeps the other handset's lamp: a call rings there, or the phone's call is
+    // to it. The rest of the site must leave that handset alone.
+    bool Occupies(NodeId handset) const;
     // A call arrives at the monitor and waits there.
     void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
 
