@@ -4,22 +4,26 @@
 // phone, the program is ended and started again. What it shows after the restart is read off the
 // screen (ScreenText): the running call with its true running time, the queue's true longest
 // wait, and the ringing call in my calls from the phone's existing-call sync. And a park that the
-// system refuses, with every orbit taken, leaves the call with the user.
-// Each step leaves a screenshot (restart_<n>_<step>.png, park_<n>_<step>.png) among the test
-// artefacts.
+// system refuses, with every orbit taken, leaves the call with the user. And calls that live across
+// a restart keep one line each in the history.
+// Each step leaves a screenshot (restart_<n>_<step>.png, park_<n>_<step>.png, history_<n>_<step>.png)
+// among the test artefacts.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "tests/app/HistoryFile.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/app/ScreenText.h"
 #include "tools/sim/SiteActivity.h"
@@ -36,6 +40,7 @@ constexpr int kWindowHeight = 780;
 constexpr ScreenPoint kParkButton{539, 14};
 constexpr ScreenPoint kCallQueuesTab{760, 81};
 constexpr ScreenPoint kActiveCallsTab{1033, 81};
+constexpr ScreenPoint kHistoryTab{942, 81};
 // The switchboard's list, below its tabs, and my calls' list.
 const QRect kSwitchboardList{440, 90, 835, 680};
 const QRect kMyCallsList{10, 90, 420, 270};
@@ -51,6 +56,11 @@ constexpr std::uint32_t kShorterWait = 40;
 constexpr std::uint32_t kRingingCall = 0x00E20001;
 constexpr std::uint32_t kParkedCall = 0x00E20002;
 constexpr std::uint32_t kRefusedCall = 0x00E20003;
+constexpr std::uint32_t kAnsweredCall = 0x00E20004;
+constexpr std::uint32_t kUnansweredCall = 0x00E20005;
+
+// Seconds on the PC's calendar, which the history's starts are.
+std::int64_t CalendarNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // A running time as the panes show it under an hour: minutes and seconds.
 std::string Duration(std::int64_t seconds)
@@ -118,6 +128,12 @@ protected:
         ASSERT_TRUE(
             x_.WaitForLog("Call(id: " + Hex(callId) + ") State Update] appearance[ca1] new state[active", kPatience))
             << x_.Log();
+    }
+
+    // The phone tells the call again after a login, as one it already has.
+    void WaitForSync(std::uint32_t callId)
+    {
+        ASSERT_TRUE(x_.WaitForLog("PCP Callback[Create Call(id: " + Hex(callId) + ")]", kPatience)) << x_.Log();
     }
 
     void Quit(pid_t pid)
@@ -237,6 +253,71 @@ TEST_F(ReceptionistRestartTest, AParkWithEveryOrbitTakenLeavesTheCallWithTheUser
     ASSERT_TRUE(site_->UserPhone().RemoteHangup(kRefusedCall));
     EXPECT_TRUE(x_.WaitForLog("PCP Callback[Call(id: " + Hex(kRefusedCall) + ") Has Ended]", kPatience)) << x_.Log();
     Quit(pid);
+}
+
+// A call answered and a call still ringing when the program is ended go on at the phone through a
+// restart; then both callers hang up. Each call keeps one line in the history: the answered one
+// dated at its answer and long enough to cover the time after the restart, the other missed and
+// dated at its ring.
+TEST_F(ReceptionistRestartTest, CallsThatLiveAcrossARestartKeepOneHistoryLineEach)
+{
+    site_ = std::make_unique<SimulatedSite>(dvsim::Faults{}, SimulatedSite::SmallShape(),
+                                            SiteSystem{.clockOffsetSeconds = kClockOffset});
+    x_.PlaceMainWindow(kWindowWidth, kWindowHeight);
+    const pid_t first = StartAndLogIn(*site_);
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+
+    const std::int64_t answeringFrom = CalendarNow();
+    ASSERT_NO_FATAL_FAILURE(RingAndAnswer(kAnsweredCall, "5550161", "Vera Lund", "history_1_ringing"));
+    const std::int64_t answeredBy = CalendarNow();
+    const std::int64_t ringFrom = CalendarNow();
+    ASSERT_TRUE(site_->UserPhone().Ring(kUnansweredCall, "ca2", "5550162", "Wim Sol"));
+    ASSERT_TRUE(x_.WaitForLog("PCP Callback[Create Call(id: " + Hex(kUnansweredCall) + ")]", kPatience)) << x_.Log();
+    const std::int64_t rangBy = CalendarNow();
+    Shot("history_2_before_the_restart");
+
+    // Ended with both calls at the phone: the close writes their lines, as always.
+    Quit(first);
+    EXPECT_EQ(HistoryRecords(HistoryText(x_.DataDir())).size(), 2u) << HistoryText(x_.DataDir());
+
+    std::remove((x_.DataDir() + "/log.txt").c_str());
+    const pid_t second = StartAndLogIn(*site_);
+    ASSERT_TRUE(x_.WaitForLog("main window shown, handle", kPatience)) << x_.Log();
+    ASSERT_NO_FATAL_FAILURE(WaitForSync(kAnsweredCall));
+    ASSERT_NO_FATAL_FAILURE(WaitForSync(kUnansweredCall));
+    const std::int64_t restartedBy = CalendarNow();
+    // The callers talk and ring on for a while after the restart.
+    std::this_thread::sleep_for(3s);
+    const std::int64_t hungUpFrom = CalendarNow();
+    ASSERT_TRUE(site_->UserPhone().RemoteHangup(kAnsweredCall));
+    ASSERT_TRUE(site_->UserPhone().RemoteHangup(kUnansweredCall));
+    for (const std::uint32_t call : {kAnsweredCall, kUnansweredCall}) {
+        ASSERT_TRUE(x_.WaitForLog("PCP Callback[Call(id: " + Hex(call) + ") Has Ended]", kPatience)) << x_.Log();
+    }
+    const std::int64_t hungUpBy = CalendarNow();
+    Click(kHistoryTab);
+    Shot("history_3_after_the_restart");
+    Quit(second);
+
+    const std::string text = HistoryText(x_.DataDir());
+    const auto history = HistoryRecords(text);
+    ASSERT_EQ(history.size(), 2u) << text;
+    for (const auto& line : history)
+        ASSERT_EQ(line.size(), 7u) << text;
+    // id, name, number, start, duration, outbound, answered
+    EXPECT_EQ((std::vector<std::string>{history[0][0], history[0][1], history[0][5], history[0][6]}),
+              (std::vector<std::string>{"1", "Vera Lund", "0", "1"}))
+        << text;
+    EXPECT_GE(std::stoll(history[0][3]), answeringFrom - 1) << text;
+    EXPECT_LE(std::stoll(history[0][3]), answeredBy + 1) << text;
+    EXPECT_GE(std::stoll(history[0][4]), hungUpFrom - answeredBy - 1) << text;
+    EXPECT_LE(std::stoll(history[0][4]), hungUpBy - answeringFrom + 1) << text;
+    EXPECT_GT(std::stoll(history[0][3]) + std::stoll(history[0][4]), restartedBy) << text;
+    EXPECT_EQ((std::vector<std::string>{history[1][0], history[1][1], history[1][4], history[1][5], history[1][6]}),
+              (std::vector<std::string>{"2", "Wim Sol", "0", "0", "0"}))
+        << text;
+    EXPECT_GE(std::stoll(history[1][3]), ringFrom - 1) << text;
+    EXPECT_LE(std::stoll(history[1][3]), rangBy + 1) << text;
 }
 
 }  // namespace

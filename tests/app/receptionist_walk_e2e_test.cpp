@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/PhoneCtrlCmdrCommands.h"
+#include "tests/app/HistoryFile.h"
 #include "tests/app/ProgramTest.h"
 
 namespace {
@@ -84,21 +85,6 @@ std::string Output(const std::string& command)
     return out;
 }
 
-// The history file's lines (id, name, number, start, duration, outbound, answered).
-std::vector<std::vector<std::string>> HistoryRecords(const std::string& text)
-{
-    std::vector<std::vector<std::string>> records;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string field; std::getline(cells, field, ',');)
-            fields.push_back(field);
-        records.push_back(fields);
-    }
-    return records;
-}
-
 class ReceptionistWalkTest : public DorvaneProgramTest {
 protected:
     void Shot(const std::string& name) { EXPECT_TRUE(x_.Screenshot("walk_" + name)) << name; }
@@ -160,7 +146,7 @@ protected:
             kPatience));
     }
 
-    std::string HistoryText() const { return FileText(x_.DataDir() + "/HistCallStore.txt"); }
+    std::string HistoryText() const { return ::HistoryText(x_.DataDir()); }
 
     // The screen as a screenshot file holds it.
     std::string Screen(const std::string& name)

@@ -34,9 +34,10 @@ TEST_F(HistOpenCallsTest, TheCallsSavedAreTheCallsLoaded)
 // A damaged file costs only its bad lines, each logged.
 TEST_F(HistOpenCallsTest, BadLinesAreLoggedAndLeftOut)
 {
-    const std::vector<std::string> bad{"1,2,3",         "1,2,3,4,5",  "x,2,3,4",        "1,,3,4",
-                                       "-1,2,3,4",      "4294967296,2,3,4", "1,0,3,4", "1,2,3,-2",
-                                       "1,2,99999999999999999999,4", ""};
+    const std::vector<std::string> bad{"1,2,3",   "1,2,3,4,5", "x,2,3,4",
+                                       "1,,3,4",  "-1,2,3,4",  "4294967296,2,3,4",
+                                       "1,0,3,4", "1,2,3,-2",  "1,2,99999999999999999999,4",
+                                       ""};
     std::string text = "268435457,3,1700000000,-1\n";
     for (const std::string& line : bad)
         text += line + "\n";
