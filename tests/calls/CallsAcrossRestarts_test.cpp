@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
+#include "pc_clients/dorvane/dataAndCtrl/calls/MyCallStates.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCallsMaster.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistOpenCalls.h"
@@ -13,10 +14,11 @@
 
 namespace {
 
-constexpr std::uint8_t kOnHold = 1;
-constexpr std::uint8_t kActive = 2;
-constexpr std::uint8_t kRinging = 5;
-constexpr std::uint8_t kRecording = 14;
+using mycall::kActive;
+using mycall::kOnHold;
+using mycall::kRecording;
+using mycall::kRinging;
+
 constexpr std::uint32_t kOtherCallId = 0x10000002;
 
 // A day at the desk with the program closed and started again while the phone's calls go on. The

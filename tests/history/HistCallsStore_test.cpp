@@ -53,9 +53,10 @@ protected:
         WriteFileBytes(StorePath(), ReadFileBytes(std::string(DORVANE_TEST_DATA) + "/history/" + name));
     }
 
-    std::unique_ptr<HistCallsStore_impl> Open()
+    std::unique_ptr<HistCallsStore_impl> Open() { return OpenIn(folder_.Path()); }
+    std::unique_ptr<HistCallsStore_impl> OpenIn(const std::string& folder)
     {
-        auto store = std::make_unique<HistCallsStore_impl>(folder_.Path());
+        auto store = std::make_unique<HistCallsStore_impl>(folder);
         store->SetCallback(&callback_);
         return store;
     }
@@ -245,8 +246,7 @@ TEST_F(HistCallsStoreTest, RecordsTheFullDiskRefusedAreKeptAndWrittenOnceThereIs
     if (!disk.Usable())
         GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
     const std::string storePath = disk.Path() + "/HistCallStore.txt";
-    auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
-    store->SetCallback(&callback_);
+    auto store = OpenIn(disk.Path());
     Fill(*store, 5);
     disk.Fill();
 
@@ -365,10 +365,9 @@ TEST_F(HistCallsStoreTest, AReplacementTheFullDiskRefusedWaitsInItsLinesPlace)
     ScopedSmallDisk disk(64 * 1024);
     if (!disk.Usable())
         GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
-    const std::string storePath = disk.Path() + "/HistCallStore.txt";
-    auto store = std::make_unique<HistCallsStore_impl>(disk.Path());
-    store->SetCallback(&callback_);
+    auto store = OpenIn(disk.Path());
     Fill(*store, 3);
+    const std::string storePath = disk.Path() + "/HistCallStore.txt";
     const std::string before = ReadFileText(storePath);
     disk.Fill();
     HCStore::HCall ended = Call(2, "Ended");
