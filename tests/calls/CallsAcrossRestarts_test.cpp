@@ -15,7 +15,9 @@
 namespace {
 
 using mycall::kActive;
+using mycall::kInbound;
 using mycall::kOnHold;
+using mycall::kOutbound;
 using mycall::kRecording;
 using mycall::kRinging;
 
@@ -51,6 +53,7 @@ protected:
 
 struct SyncedState {
     std::uint8_t state;
+    std::uint8_t direction;
     bool answered;
 };
 
@@ -59,16 +62,23 @@ struct SyncedState {
 // dated at its start.
 TEST_F(CallsAcrossRestartsTest, ACallSyncedPastItsAnswerEntersTheHistoryAsAnsweredFromItsStart)
 {
-    for (const SyncedState synced : {SyncedState{kOnHold, true}, SyncedState{kActive, true},
-                                     SyncedState{kRecording, true}, SyncedState{kRinging, false}}) {
-        SCOPED_TRACE(static_cast<int>(synced.state));
+    for (const SyncedState synced : {SyncedState{kOnHold, kInbound, true}, SyncedState{kActive, kInbound, true},
+                                     SyncedState{kRecording, kInbound, true}, SyncedState{kRinging, kInbound, false},
+                                     SyncedState{kActive, kOutbound, true}}) {
+        SCOPED_TRACE(std::to_string(synced.state) + (synced.direction == kOutbound ? " outbound" : " inbound"));
         const std::int64_t arrival = now_;
+        const std::size_t before = History().size();
         {
-            MyCall call(SyncedCall(synced.state, 40), nullptr, SteppableClocks());
+            MyCall::PhoneCallReport report = SyncedCall(synced.state, 40);
+            report.direction = synced.direction;
+            MyCall call(report, nullptr, SteppableClocks());
             EXPECT_EQ(call.IsAnswered(), synced.answered);
             Pass(20);
         }
+        // An outgoing call the phone had while talking got past its dialling: it belongs there too.
+        ASSERT_EQ(History().size(), before + 1);
         const HCStore::HCall line = History().back();
+        EXPECT_EQ(line.outbound, synced.direction);
         EXPECT_EQ(line.start, arrival - 40);
         EXPECT_EQ(line.answered, synced.answered);
         EXPECT_EQ(line.duration, synced.answered ? 60 : 0);

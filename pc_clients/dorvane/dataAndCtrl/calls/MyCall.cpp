@@ -108,11 +108,10 @@ std::optional<std::int32_t> MyCall::Finish()
 void MyCall::ContinueHistoryLine(const HistOpenCall& line)
 {
     historyLine_ = line.recordId;
-    if (line.answeredAfter != HistOpenCall::kNeverAnswered && !parked_) {
+    if (line.answeredAfter != HistOpenCall::kNeverAnswered) {
         answered_ = true;
         answerMark_ = createdMark_ + line.answeredAfter;
         answerDate_ = CalendarDate(answerMark_);
-        connected_ = connected_ || direction_ == kOutbound;
     }
 }
 

@@ -172,6 +172,9 @@ bool HistCallsStore_impl::WriteUnsavedLocked()
     if (!file_)
         return unsaved_.empty();
     while (!unsaved_.empty()) {
+        // A replacement whose new store could not be opened again leaves no file to write to.
+        if (!file_)
+            return false;
         const UnsavedRecord& next = unsaved_.front();
         if (const int error = next.replacesLine ? ReplaceLine(next.call) : AppendRecord(next.call); error != 0) {
             const std::string reason = std::strerror(error);
@@ -223,9 +226,6 @@ int HistCallsStore_impl::ReplaceLine(const HCStore::HCall& call)
     lastWriteError_ = 0;
     if (!ReplaceStoreFile(lines, "Replace"))
         return lastWriteError_ != 0 ? lastWriteError_ : EIO;
-    if (std::fclose(file_.release()) != 0) {
-        log_.Error(kSource, "HistCallsStore_impl::Replace(): fclose(store) failed\n");
-    }
     // The line is in the new store; a failure to open it again is logged, and later adds say so.
     ReopenStoreFile();
     return 0;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "pc_clients/common/utilities/AppLogger.h"
+#include "pc_clients/common/utilities/StringUtils.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistStoreFile.h"
 
 namespace {
@@ -24,21 +25,18 @@ std::string LineOf(const HistOpenCall& call)
 // The comma-separated decimal numbers of a line, each whole; nothing when any field is not one.
 std::optional<std::vector<long long>> NumbersOf(const std::string& line)
 {
+    std::vector<std::string> fields;
+    splitAtChar(line, ',', fields);
     std::vector<long long> numbers;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', from);
-        const std::string field = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    for (const std::string& field : fields) {
         char* end = nullptr;
         errno = 0;
         const long long value = std::strtoll(field.c_str(), &end, 10);
         if (field.empty() || *end != '\0' || errno == ERANGE)
             return std::nullopt;
         numbers.push_back(value);
-        if (comma == std::string::npos)
-            return numbers;
-        from = comma + 1;
     }
+    return numbers;
 }
 
 std::optional<HistOpenCall> ParseLine(const std::string& line)
