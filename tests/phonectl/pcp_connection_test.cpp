@@ -3,13 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc_clients/common/constants/BuiltInConstants.h"
@@ -406,6 +413,29 @@ struct FullQueueCloseRow {
 };
 void PrintTo(const FullQueueCloseRow& c, std::ostream* out) { *out << c.name; }
 
+// The bytes the PC's end of its connection to the phone at that port holds unread; nothing when
+// no such socket is open in this process.
+std::optional<int> UnreadAtThePcEnd(std::uint16_t phonePort)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != phonePort)
+            continue;
+        int unread = 0;
+        if (::ioctl(fd, FIONREAD, &unread) == 0)
+            return unread;
+    }
+    return std::nullopt;
+}
+
 class PcpFullQueueCloseTest : public PhoneLinkTest, public ::testing::WithParamInterface<FullQueueCloseRow> {};
 
 TEST_P(PcpFullQueueCloseTest, CloseEndsAndTheReceiverDropsWhatFindsNoRoom)
@@ -414,10 +444,25 @@ TEST_P(PcpFullQueueCloseTest, CloseEndsAndTheReceiverDropsWhatFindsNoRoom)
     HeldNetwork network;
     PCPConnection connection(network, {}, 1);  // one place: the second event fills the queue
     const auto session = ConnectTo(connection);
-    for (std::uint32_t k = 1; k <= 6; ++k) {
-        ASSERT_TRUE(session->Send({event::kCallState, {dvsim::NumberTag(tag::kCallId, k)}}));
+    constexpr std::uint32_t kEvents = 6;
+    const auto callState = [](std::uint32_t k) {
+        return dvsim::PhoneFrame{event::kCallState, {dvsim::NumberTag(tag::kCallId, k)}};
+    };
+    for (std::uint32_t k = 1; k <= kEvents; ++k) {
+        ASSERT_TRUE(session->Send(callState(k)));
     }
     network.WaitUntilHeld();
+    // The receiver must hold the third event, waiting for room, before the close begins: events
+    // still on their way when the PC shuts its socket down would reset the connection instead, and
+    // nothing would be dropped. It then leaves the last three unread.
+    const auto unreadAfterThird = static_cast<int>((kEvents - 3) * dvsim::EncodePhoneFrame(callState(1)).size());
+    bool thirdTaken = false;
+    for (int tries = 0; !thirdTaken && tries < 1000; ++tries) {
+        thirdTaken = UnreadAtThePcEnd(phone_.Port()) == unreadAfterThird;
+        if (!thirdTaken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(thirdTaken) << "the receiver never took the third event";
 
     auto closed = std::async(std::launch::async, [&] { return row.close(connection, network, *session); });
     if (closed.wait_for(2 * kPatience) != std::future_status::ready || !closed.get()) {
