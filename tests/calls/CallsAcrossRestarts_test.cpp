@@ -85,9 +85,9 @@ TEST_F(CallsAcrossRestartsTest, ACallSyncedPastItsAnswerEntersTheHistoryAsAnswer
     }
 }
 
-// The issue a receptionist met: calls that rang on across restarts of the program were listed two
-// or three times, missed when they were not. Each call keeps one line: its true start, answered
-// as it was, its length running to the end the program saw.
+// Calls that ring on across restarts of the program: each keeps one line, never a second or a
+// third, with its true start, answered or missed as it was, and its length running to the end the
+// program saw.
 TEST_F(CallsAcrossRestartsTest, ACallLeftAtThePhoneAtTheCloseKeepsOneLineThroughTheRestarts)
 {
     const std::int64_t firstRings = now_;
