@@ -183,4 +183,78 @@ TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefor
     EXPECT_TRUE(LoadHistOpenCalls(folder).empty());
 }
 
+// A continued call keeps the start its line was written with: neither the phone's whole-second
+// count of the call's age nor a step of the calendar while the program was closed re-dates it,
+// whether the call was answered before the first close or is answered later.
+TEST_F(CallsAcrossRestartsTest, AContinuedCallKeepsItsLinesStartThroughStepsAndRounding)
+{
+    for (const bool answeredAtFirstClose : {true, false}) {
+        SCOPED_TRACE(answeredAtFirstClose ? "answered at the first close" : "ringing at the first close");
+        const std::int64_t rings = now_;
+        const std::size_t before = History().size();
+        {
+            MyCallsMaster firstRun(SteppableClocks());
+            firstRun.NewCall(NewCall(kRinging));
+            Pass(5);
+            if (answeredAtFirstClose)
+                firstRun.UpdateCallState(kCallId, "ca1", kActive, boot_);
+            Pass(10);
+            firstRun.Clear();
+        }
+        ASSERT_EQ(History().size(), before + 1);
+        const std::int64_t start = History().back().start;
+        EXPECT_EQ(start, answeredAtFirstClose ? rings + 5 : rings);
+
+        // Closed for 20 s while the calendar was stepped 4 s ahead; the phone counts the call's
+        // 35 s as 34.
+        Pass(20);
+        now_ += 4;
+        {
+            MyCallsMaster secondRun(SteppableClocks());
+            secondRun.NewCall(SyncedCall(answeredAtFirstClose ? kActive : kRinging, 34));
+            Pass(10);
+            secondRun.Clear();
+        }
+        ASSERT_EQ(History().size(), before + 1);
+        EXPECT_EQ(History().back().start, start);
+
+        // And 3 s back, the age counted one second long.
+        Pass(5);
+        now_ -= 3;
+        MyCallsMaster thirdRun(SteppableClocks());
+        thirdRun.NewCall(SyncedCall(answeredAtFirstClose ? kActive : kRinging, 51));
+        Pass(3);
+        thirdRun.CallEnded(kCallId);
+        ASSERT_EQ(History().size(), before + 1);
+        EXPECT_EQ(History().back().start, start);
+        EXPECT_EQ(History().back().answered, answeredAtFirstClose);
+    }
+}
+
+// The calendar stepped between a call's start and its answer: the line the close wrote holds the
+// answer's date, and the next run still finds it the call's own and keeps one line.
+TEST_F(CallsAcrossRestartsTest, ACallAnsweredAfterACalendarStepKeepsOneLine)
+{
+    std::int64_t answered = 0;
+    {
+        MyCallsMaster firstRun(SteppableClocks());
+        firstRun.NewCall(NewCall(kRinging));
+        Pass(5);
+        now_ += 6;
+        firstRun.UpdateCallState(kCallId, "ca1", kActive, boot_);
+        answered = now_;
+        Pass(10);
+        firstRun.Clear();
+    }
+    Pass(20);
+    MyCallsMaster secondRun(SteppableClocks());
+    secondRun.NewCall(SyncedCall(kActive, 35));
+    Pass(3);
+    secondRun.CallEnded(kCallId);
+    const std::vector<HCStore::HCall> history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].start, answered);
+    EXPECT_EQ(history[0].duration, 10 + 20 + 3);
+}
+
 }  // namespace

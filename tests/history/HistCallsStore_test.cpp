@@ -74,12 +74,15 @@ protected:
         return c;
     }
 
-    // Adds records with the store's own ids until it holds count records.
-    static void Fill(HistCallsStore_impl& store, int count)
+    // Adds count records with the store's own ids.
+    static void Fill(HistCallsStore_impl& store, int count, const std::string& name = "Caller")
     {
         for (int i = 0; i < count; ++i)
-            store.Add(Call(store.GetNextID()));
+            store.Add(Call(store.GetNextID(), name));
     }
+
+    // What the call of the record knows of its line.
+    static HistLineOfCall LineOf(const HCStore::HCall& call) { return {call.id, call.start, call.number}; }
 
     std::vector<std::int32_t> StoredIds(HistCallsStore_impl& store)
     {
@@ -100,6 +103,7 @@ protected:
     }
 
     std::string LogText() const { return LogFileText(home_.DataDir()); }
+    std::vector<std::string> Warnings() const { return LoggedMessages(home_.DataDir(), "HistCall", "Warn"); }
 
     ScopedDataHome home_;
     ScopedTempFolder folder_;
@@ -297,7 +301,8 @@ TEST_F(HistCallsStoreTest, UnsavedRecordsAreWrittenOnRequestOrAtTheEnd)
 }
 
 // A file larger than the store keeps (copied in, or grown while cuts failed) is cut to its newest
-// records when the store opens; a file the store could have written itself is left alone.
+// records when the store opens; a file the store could have written itself is left alone. The id
+// of a fragment the cut leaves out is not given again.
 TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
 {
     struct Case {
@@ -309,7 +314,7 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
         {519, false, Range(1, 519), 520},
         {520, false, Range(21, 520), 521},
         {20000, false, Range(19501, 20000), 20001},
-        {20000, true, Range(19501, 20000), 20001},
+        {20000, true, Range(19501, 20000), 20002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + (c.partialLast ? " with a partial line" : ""));
@@ -333,34 +338,96 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
 }
 
 // A call's line written at a close is brought up to date when the call ends in the next run: the
-// line keeps its id and its place, and the history tab hears of the change; a line cut away
-// meanwhile leaves the record to be added.
-TEST_F(HistCallsStoreTest, AReplacementTakesThePlaceOfTheLineOfItsId)
+// line keeps its id and its place, and the history tab hears of the change.
+TEST_F(HistCallsStoreTest, AReplacementTakesThePlaceOfTheLineOfItsCall)
 {
     auto store = Open();
     Fill(*store, 3);
     callback_.events.clear();
     HCStore::HCall ended = Call(2, "Ended, at last");
+    ended.start += 5;  // answered since
     ended.duration = 300;
-    store->Replace(ended);
+    EXPECT_EQ(store->Replace(ended, LineOf(Call(2))), 2);
     EXPECT_EQ(ReadFileText(StorePath()), FormatHistCallLine(Call(1)) + "\n" + FormatHistCallLine(ended) + "\n" +
                                              FormatHistCallLine(Call(3)) + "\n");
     EXPECT_EQ(callback_.events, (std::vector<std::string>{"delete 2", "add 2"}));
     EXPECT_EQ(store->GetNextID(), 4);
 
-    store->Replace(Call(40, "Cut away"));
-    EXPECT_EQ(StoredIds(*store), (std::vector<std::int32_t>{1, 2, 3, 40}));
     store.reset();
     store = Open();
     std::vector<HCStore::HCall> all;
     store->GetAll(all);
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1], ended);
 }
 
+// A replacement overwrites only its own call's line: a line of its id with another start or
+// number (a damaged list of open calls, a file with an id written twice), or none at all (cut
+// away), leaves the record a line of its own, with an id no other line holds, and the log says
+// why.
+TEST_F(HistCallsStoreTest, AReplacementWhoseLineIsNotItsCallsOwnIsAddedWithAnIdOfItsOwn)
+{
+    const HCStore::HCall own = Call(6, "Own");
+    HCStore::HCall other = own;
+    other.name = "Other";
+    other.start -= 3600;
+    HCStore::HCall otherNumber = own;
+    otherNumber.number = "999";
+    struct Case {
+        const char* name;
+        std::vector<HCStore::HCall> stored;
+        std::int32_t id;   // the record's
+        int replacedLine;  // the index of the line it replaces, -1 when it is added
+        const char* logged;
+    } const cases[] = {
+        {"its call's line", {Call(1), own, Call(7)}, 6, 1, nullptr},
+        {"another start", {Call(1), other, Call(7)}, 8, -1, "record 6 holds another call"},
+        {"another number", {Call(1), otherNumber, Call(7)}, 8, -1, "record 6 holds another call"},
+        {"no line of its id", {Call(1), Call(7)}, 8, -1, "record 6 is not in the file"},
+        {"its id twice", {Call(1), other, own, Call(7)}, 6, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const auto& line : c.stored)
+            text += FormatHistCallLine(line) + "\n";
+        WriteFileText(StorePath(), text);
+        auto store = Open();
+        callback_.events.clear();
+        const std::size_t warned = Warnings().size();
+        HCStore::HCall ended = own;
+        ended.name = "Ended";
+        ended.duration = 300;
+
+        EXPECT_EQ(store->Replace(ended, LineOf(own)), c.id);
+
+        ended.id = c.id;
+        std::vector<HCStore::HCall> expected = c.stored;
+        std::vector<std::string> warnings = Warnings();
+        warnings.erase(warnings.begin(), warnings.begin() + static_cast<std::ptrdiff_t>(warned));
+        if (c.replacedLine >= 0) {
+            expected[static_cast<std::size_t>(c.replacedLine)] = ended;
+            EXPECT_EQ(callback_.events, (std::vector<std::string>{"delete 6", "add 6"}));
+            EXPECT_EQ(warnings, std::vector<std::string>{});
+        } else {
+            expected.push_back(ended);
+            EXPECT_EQ(callback_.events, (std::vector<std::string>{"add " + std::to_string(c.id)}));
+            EXPECT_EQ(warnings, std::vector<std::string>{std::string("HistCallsStore_impl::Replace(): ") + c.logged +
+                                                         ", the call's record is added as " + std::to_string(c.id)});
+        }
+        std::string expectedText;
+        for (const auto& line : expected)
+            expectedText += FormatHistCallLine(line) + "\n";
+        EXPECT_EQ(ReadFileText(StorePath()), expectedText);
+        EXPECT_EQ(store->GetNextID(), c.replacedLine >= 0 ? 8 : 9);
+    }
+}
+
 // A full disk keeps the new line in memory, listed in the old line's place and never twice, until
-// there is room; the old line stays in the file meanwhile.
-TEST_F(HistCallsStoreTest, AReplacementTheFullDiskRefusedWaitsInItsLinesPlace)
+// there is room; the old line stays in the file meanwhile. The disk, which refuses the
+// replacement's new copy of the store, still takes appends into the room left in the file's last
+// page: the records behind a waiting replacement are written at once.
+TEST_F(HistCallsStoreTest, AReplacementTheFullDiskRefusedWaitsInItsLinesPlaceHoldingBackNoOtherRecord)
 {
     ScopedSmallDisk disk(64 * 1024);
     if (!disk.Usable())
@@ -372,22 +439,55 @@ TEST_F(HistCallsStoreTest, AReplacementTheFullDiskRefusedWaitsInItsLinesPlace)
     disk.Fill();
     HCStore::HCall ended = Call(2, "Ended");
     ended.duration = 300;
-    store->Replace(ended);
-    EXPECT_EQ(ReadFileText(storePath), before);
+
+    EXPECT_EQ(store->Replace(ended, LineOf(Call(2))), 2);
+    Fill(*store, 5);
+
+    EXPECT_EQ(ReadFileText(storePath).substr(0, before.size()), before);
+    EXPECT_EQ(LineCount(storePath), 8u);
     EXPECT_EQ(store->Unsaved().count, 1u);
     EXPECT_EQ(store->Unsaved().reason, std::strerror(ENOSPC));
     std::vector<HCStore::HCall> all;
     store->GetAll(all);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 8u);
     EXPECT_EQ(all[1], ended);
 
     disk.Free();
     EXPECT_TRUE(store->WriteUnsaved());
     store.reset();
-    store = std::make_unique<HistCallsStore_impl>(disk.Path());
+    store = OpenIn(disk.Path());
     store->GetAll(all);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 8u);
     EXPECT_EQ(all[1], ended);
+    EXPECT_EQ(StoredIds(*store), Range(1, 8));
+}
+
+// A replacement written once there is room rewrites the store while newer records still wait for
+// the disk: the next id stays above theirs, so no id is given twice.
+TEST_F(HistCallsStoreTest, AWrittenReplacementGivesNoWaitingRecordsIdAgain)
+{
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    auto store = OpenIn(disk.Path());
+    Fill(*store, 5);
+    disk.Fill();
+    HCStore::HCall ended = Call(3, "Ended");
+    ended.duration = 300;
+    store->Replace(ended, LineOf(Call(3)));
+    // More than the file's last page takes: most wait behind the replacement.
+    Fill(*store, 80, std::string(200, 'n'));
+    ASSERT_GT(store->Unsaved().count, 40u);
+
+    disk.Free();
+    EXPECT_TRUE(store->WriteUnsaved());
+    EXPECT_EQ(store->GetNextID(), 86);
+    store.reset();
+    store = OpenIn(disk.Path());
+    std::vector<std::int32_t> ids = StoredIds(*store);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, Range(1, 85));
+    EXPECT_EQ(store->GetNextID(), 86);
 }
 
 TEST_F(HistCallsStoreTest, SetCallbackWithNullKeepsTheCallback)

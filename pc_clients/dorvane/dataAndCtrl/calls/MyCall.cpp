@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -25,6 +26,24 @@ namespace {
 constexpr const char* kLogSource = "MyCall";
 
 std::string TextOf(const char* key) { return DisplayText().GetText(key); }
+
+// Sums and differences of times that a file gave, held at the ends of the range instead of
+// overflowing.
+std::int64_t ClampedSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+std::int64_t ClampedDifference(std::int64_t a, std::int64_t b)
+{
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    return difference;
+}
 
 // The display-text key of each display state, in state order.
 constexpr const char* kStateTextKeys[] = {
@@ -107,18 +126,29 @@ std::optional<std::int32_t> MyCall::Finish()
 
 void MyCall::ContinueHistoryLine(const HistOpenCall& line)
 {
-    historyLine_ = line.recordId;
-    if (line.answeredAfter != HistOpenCall::kNeverAnswered) {
+    const bool answeredBefore = line.answeredAfter != HistOpenCall::kNeverAnswered;
+    createdDate_ = line.start;
+    if (answeredBefore) {
+        // Never before the call's start: the marks only grow.
+        const std::int64_t answeredAfter = std::max<std::int64_t>(line.answeredAfter, 0);
         answered_ = true;
-        answerMark_ = createdMark_ + line.answeredAfter;
-        answerDate_ = CalendarDate(answerMark_);
+        answerMark_ = ClampedSum(createdMark_, answeredAfter);
+        answerDate_ = ClampedSum(line.start, answeredAfter);
+    } else if (answered_) {
+        // Answered while the program was closed: from its start, as the phone's report counts it.
+        answerDate_ = line.start;
     }
+    historyLine_ = HistLineOfCall{line.recordId, answeredBefore ? answerDate_ : line.start, GetCallerNumber()};
 }
 
 HistOpenCall MyCall::LeftOpen(std::int32_t recordId) const
 {
-    return {callId_, recordId, createdDate_,
-            answered_ ? std::max<std::int64_t>(answerMark_ - createdMark_, 0) : HistOpenCall::kNeverAnswered};
+    if (!answered_)
+        return {callId_, recordId, createdDate_, HistOpenCall::kNeverAnswered};
+    // Dated back from the answer's date, which the line holds, so that the start and the answer
+    // give back that date exactly even after a calendar step during the call.
+    const std::int64_t answeredAfter = std::max<std::int64_t>(ClampedDifference(answerMark_, createdMark_), 0);
+    return {callId_, recordId, ClampedDifference(answerDate_, answeredAfter), answeredAfter};
 }
 
 void MyCall::EndRecording()
@@ -157,7 +187,6 @@ std::optional<std::int32_t> MyCall::AddToHistory()
     try {
         HistCallsStore store;
         HCStore::HCall record;
-        record.id = historyLine_ ? *historyLine_ : store->GetNextID();
         {
             AutoLock lock(lock_);
             record.name = callerName_;
@@ -168,9 +197,9 @@ std::optional<std::int32_t> MyCall::AddToHistory()
         record.outbound = direction_ == kOutbound ? 1 : 0;
         record.answered = answered_;
         if (historyLine_)
-            store->Replace(record);
-        else
-            store->Add(record);
+            return store->Replace(record, *historyLine_);
+        record.id = store->GetNextID();
+        store->Add(record);
         return record.id;
     } catch (...) {
         LogSafely([&](AppLogger& log) {

@@ -7,6 +7,7 @@
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/CommandParam.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/PcClocks.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistOpenCalls.h"
 #include "pc_clients/dorvane/dataAndCtrl/recording/AudioCaptureCallback.h"
 #include "pc_clients/dorvane/phonectl/PhoneControl.h"
@@ -72,9 +73,11 @@ public:
     // The record id of the call's history line, when it has one.
     std::optional<std::int32_t> Finish();
     // The call's line written at an earlier close of the program: the call is that line's, which
-    // its own end brings up to date, answered and started as the line says.
+    // its own end brings up to date, answered as the line says and dated exactly from the line's
+    // start, whatever the phone's rounding of the call's age or a calendar step says now.
     void ContinueHistoryLine(const HistOpenCall& line);
-    // What the next run must know of this call, still at the phone, to continue its history line.
+    // What the next run must know of this call, still at the phone, to continue its history line:
+    // its start and answer such that the line's start is the start, or the start plus the answer.
     HistOpenCall LeftOpen(std::int32_t recordId) const;
     MyCall(const MyCall&) = delete;
     MyCall& operator=(const MyCall&) = delete;
@@ -188,8 +191,8 @@ private:
     Clocks clocks_;
     const std::int64_t createdMark_;
     // The calendar's dates of the creation and the answer when the call learnt them, for the
-    // history.
-    const std::int64_t createdDate_;
+    // history; a continued call's come from its line.
+    std::int64_t createdDate_;
     std::int64_t answerDate_;
     // A parked call's park time on the server's clock; 0 when its record carried none.
     const std::int64_t parkTime_;
@@ -211,8 +214,8 @@ private:
     std::uint8_t recordingResult_;
     std::string recordingFilePath_;
     bool finished_ = false;
-    // The record id of the line an earlier run wrote for this call, which its end replaces.
-    std::optional<std::int32_t> historyLine_;
+    // The line an earlier run wrote for this call, which its end replaces.
+    std::optional<HistLineOfCall> historyLine_;
     const std::string orbitNumber_;
     const std::uint32_t orbitId_;
 };

@@ -10,16 +10,6 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 
-std::string WithoutControlCharacters(std::string text)
-{
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            c = ' ';
-    }
-    return text;
-}
-
 // atol's reading (leading blanks, a sign, digits up to the first other character; 0 for no
 // digits) as a 64-bit number, limited instead of overflowing.
 std::int64_t ReadNumber(const std::string& field) { return std::strtoll(field.c_str(), nullptr, 10); }
@@ -31,11 +21,21 @@ std::int32_t Clamp32(std::int64_t value, std::int32_t max = INT32_MAX)
 
 }  // namespace
 
+std::string StoredHistText(std::string text)
+{
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return text;
+}
+
 HCStore::HCall StoredHistCall(const HCStore::HCall& call)
 {
     HCStore::HCall stored = call;
-    stored.name = WithoutControlCharacters(call.name);
-    stored.number = WithoutControlCharacters(call.number);
+    stored.name = StoredHistText(call.name);
+    stored.number = StoredHistText(call.number);
     return stored;
 }
 

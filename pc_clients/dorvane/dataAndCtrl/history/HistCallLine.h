@@ -17,6 +17,8 @@ inline constexpr std::int32_t kMaxStoredHistCallId = INT32_MAX - 1;
 std::string FormatHistCallLine(const HCStore::HCall& call);
 // The record as it is stored: the name and number with control characters replaced.
 HCStore::HCall StoredHistCall(const HCStore::HCall& call);
+// A name or number as it is stored.
+std::string StoredHistText(std::string text);
 
 // A record from a line of exactly seven fields; numbers read like atol, the id limited to 32 bits,
 // the start and the duration to 64, a negative duration read as 0.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "pc_clients/common/utilities/AppDataDir.h"
 #include "pc_clients/common/utilities/AppError.h"
@@ -15,8 +14,24 @@
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallLine.h"
 
 namespace {
+
 constexpr const char* kSource = "HistCall";
+
+// The record is what the call's line holds, or will hold once the disk takes it.
+bool IsLineOfCall(const HCStore::HCall& held, const HistLineOfCall& line)
+{
+    return held.id == line.id && held.start == line.start && StoredHistText(held.number) == StoredHistText(line.number);
 }
+
+std::vector<std::string>::iterator FindLineOfCall(std::vector<std::string>& lines, const HistLineOfCall& line)
+{
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+        const auto held = ParseHistCallLine(text);
+        return held && IsLineOfCall(*held, line);
+    });
+}
+
+}  // namespace
 
 HistCallsStoreIF* HistCallsStore_impl::GetInstance()
 {
@@ -96,7 +111,9 @@ bool HistCallsStore_impl::CountRecords()
         if (const auto id = HistCallLineId(line))
             next = std::max(next, *id + 1);
     }
-    nextId_ = next;
+    // A store written anew (a cut, a replacement) holds no id above those given out before, while
+    // records given higher ids may still wait for the disk: the next id never goes back.
+    nextId_ = std::max(nextId_, next);
     return earlierLines;
 }
 
@@ -122,36 +139,63 @@ void HistCallsStore_impl::Add(const HCStore::HCall& call)
         return;
     }
     // The record is kept even when the disk is full: the missed calls must not vanish.
-    unsaved_.push_back({call, false});
-    WriteUnsavedLocked();
-    if (callback_)
-        callback_->AddHistCall(StoredHistCall(call));
-    if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
-        log_.Error(kSource, "HistCallsStore_impl::Add(): shrinkStoreFile() failed\n");
-    }
+    unsaved_.push_back({call, std::nullopt});
+    WriteAndReport(call, std::nullopt, "Add");
 }
 
-void HistCallsStore_impl::Replace(const HCStore::HCall& call)
+std::int32_t HistCallsStore_impl::Replace(const HCStore::HCall& call, const HistLineOfCall& line)
 {
     AutoLock lock(lock_);
     if (!file_) {
         log_.Error(kSource, "HistCallsStore_impl::Replace(): store file is not open\n");
-        return;
+        return line.id;
     }
-    // A record of that id still waiting for the disk is changed where it waits.
-    const auto waiting = std::find_if(unsaved_.begin(), unsaved_.end(),
-                                      [&](const UnsavedRecord& record) { return record.call.id == call.id; });
-    if (waiting != unsaved_.end())
-        waiting->call = call;
-    else
-        unsaved_.push_back({call, true});
+    HCStore::HCall record = call;
+    record.id = line.id;
+    std::optional<std::int32_t> replacedId = line.id;
+    // The call's record still waiting for the disk is changed where it waits.
+    const auto waiting = std::find_if(unsaved_.begin(), unsaved_.end(), [&](const UnsavedRecord& held) {
+        return IsLineOfCall(held.call, line) || held.replaces == line;
+    });
+    if (waiting != unsaved_.end()) {
+        waiting->call = record;
+    } else if (const char* missing = MissingLineOfCall(line)) {
+        // Another caller's line is never overwritten, and the id of one is never given twice.
+        record.id = GetNextID();
+        replacedId.reset();
+        log_.Warn(kSource, "HistCallsStore_impl::Replace(): record %d %s, the call's record is added as %d\n",
+                  static_cast<int>(line.id), missing, static_cast<int>(record.id));
+        unsaved_.push_back({record, std::nullopt});
+    } else {
+        unsaved_.push_back({record, line});
+    }
+    WriteAndReport(record, replacedId, "Replace");
+    return record.id;
+}
+
+const char* HistCallsStore_impl::MissingLineOfCall(const HistLineOfCall& line)
+{
+    std::vector<std::string> lines;
+    if (!ReadCompleteLines(file_.get(), lines))
+        return "cannot be read";
+    if (FindLineOfCall(lines, line) != lines.end())
+        return nullptr;
+    const bool idStored = std::any_of(lines.begin(), lines.end(),
+                                      [&](const std::string& text) { return HistCallLineId(text) == line.id; });
+    return idStored ? "holds another call" : "is not in the file";
+}
+
+void HistCallsStore_impl::WriteAndReport(const HCStore::HCall& record, std::optional<std::int32_t> replacedId,
+                                         const char* operation)
+{
     WriteUnsavedLocked();
     if (callback_) {
-        callback_->DeleteHistCall(call.id);
-        callback_->AddHistCall(StoredHistCall(call));
+        if (replacedId)
+            callback_->DeleteHistCall(*replacedId);
+        callback_->AddHistCall(StoredHistCall(record));
     }
     if (count_ > kMaxRecords && !ShrinkStoreFile(kRecordsKeptByCut)) {
-        log_.Error(kSource, "HistCallsStore_impl::Replace(): shrinkStoreFile() failed\n");
+        log_.Error(kSource, "HistCallsStore_impl::%s(): shrinkStoreFile() failed\n", operation);
     }
 }
 
@@ -169,25 +213,31 @@ HistUnsaved HistCallsStore_impl::Unsaved()
 
 bool HistCallsStore_impl::WriteUnsavedLocked()
 {
-    if (!file_)
-        return unsaved_.empty();
-    while (!unsaved_.empty()) {
+    // Each record is tried, whatever waits before it: a full disk that refuses a replacement's new
+    // copy of the store may still take an append into the room left in the file's last page.
+    int refusal = 0;
+    for (auto record = unsaved_.begin(); record != unsaved_.end();) {
         // A replacement whose new store could not be opened again leaves no file to write to.
         if (!file_)
             return false;
-        const UnsavedRecord& next = unsaved_.front();
-        if (const int error = next.replacesLine ? ReplaceLine(next.call) : AppendRecord(next.call); error != 0) {
-            const std::string reason = std::strerror(error);
-            lastFailure_ = reason;
-            log_.Error(kSource,
-                       "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
-                       reason.c_str(), unsaved_.size());
-            if (!failureReported_ && callback_)
-                callback_->HistCallsNotSaved(reason);
-            failureReported_ = true;
-            return false;
+        const int error = record->replaces ? ReplaceLine(record->call, *record->replaces) : AppendRecord(record->call);
+        if (error == 0) {
+            record = unsaved_.erase(record);
+            continue;
         }
-        unsaved_.pop_front();
+        if (refusal == 0)
+            refusal = error;
+        ++record;
+    }
+    if (refusal != 0) {
+        const std::string reason = std::strerror(refusal);
+        lastFailure_ = reason;
+        log_.Error(kSource, "HistCallsStore_impl::Add(): appendToStoreFile() failed (%s), %zu record(s) kept unsaved\n",
+                   reason.c_str(), unsaved_.size());
+        if (!failureReported_ && callback_)
+            callback_->HistCallsNotSaved(reason);
+        failureReported_ = true;
+        return false;
     }
     if (failureReported_) {
         log_.Info(kSource, "HistCallsStore_impl::Add(): the unsaved records are written\n");
@@ -208,18 +258,18 @@ int HistCallsStore_impl::AppendRecord(const HCStore::HCall& call)
     return error;
 }
 
-int HistCallsStore_impl::ReplaceLine(const HCStore::HCall& call)
+int HistCallsStore_impl::ReplaceLine(const HCStore::HCall& call, const HistLineOfCall& line)
 {
     std::vector<std::string> lines;
     std::string partial;
     if (!ReadCompleteLines(file_.get(), lines, &partial))
         return EIO;
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [&](const std::string& text) { return HistCallLineId(text) == call.id; });
-    // A line cut away since it was written leaves the record to be added.
-    if (line == lines.end())
+    const auto found = FindLineOfCall(lines, line);
+    // A line cut away while the record waited leaves the record to be added; its id went with the
+    // line and is given to no other record.
+    if (found == lines.end())
         return AppendRecord(call);
-    *line = FormatHistCallLine(call);
+    *found = FormatHistCallLine(call);
     // A line cut short by a crash stays, as a line of its own, as an append would leave it.
     if (!partial.empty())
         lines.push_back(std::move(partial));
@@ -326,11 +376,11 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out)
     std::vector<std::string> lines;
     bool earlierLines = false;
     ReadLastCompleteLines(file_.get(), kMaxRecords, lines, nullptr, earlierLines);
-    // A record waiting to replace its line is listed in that line's place.
-    std::map<std::int32_t, const HCStore::HCall*> replacing;
+    // A record waiting to replace its call's line is listed in that line's place.
+    std::vector<const UnsavedRecord*> replacing;
     for (const auto& record : unsaved_) {
-        if (record.replacesLine)
-            replacing.emplace(record.call.id, &record.call);
+        if (record.replaces)
+            replacing.push_back(&record);
     }
     for (const auto& line : lines) {
         auto call = ParseHistCallLine(line);
@@ -338,14 +388,17 @@ void HistCallsStore_impl::GetAll(std::vector<HCStore::HCall>& out)
             log_.Error(kSource, "HistCallsStore_impl::GetAll(): CSVToHistCall() failed\n");
             continue;
         }
-        if (const auto replaced = replacing.find(call->id); replaced != replacing.end()) {
-            *call = StoredHistCall(*replaced->second);
+        const auto replaced = std::find_if(replacing.begin(), replacing.end(), [&](const UnsavedRecord* record) {
+            return IsLineOfCall(*call, *record->replaces);
+        });
+        if (replaced != replacing.end()) {
+            *call = StoredHistCall((*replaced)->call);
             replacing.erase(replaced);
         }
         out.push_back(std::move(*call));
     }
     for (const auto& record : unsaved_) {
-        if (!record.replacesLine || replacing.contains(record.call.id))
+        if (!record.replaces || std::find(replacing.begin(), replacing.end(), &record) != replacing.end())
             out.push_back(StoredHistCall(record.call));
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ public:
     virtual void HistCallsNotSaved(const std::string& reason) = 0;
 };
 
+// What a call continued from an earlier run knows of its history line: the record id, and the
+// start and number written into it. A line of that id holding another start or number is some
+// other call's.
+struct HistLineOfCall {
+    std::int32_t id = 0;
+    std::int64_t start = 0;
+    std::string number;
+
+    bool operator==(const HistLineOfCall&) const = default;
+};
+
 // The records the file has not taken yet, and the system's text for its last refusal.
 struct HistUnsaved {
     std::size_t count = 0;
@@ -36,15 +48,17 @@ public:
     // Not owned; null is ignored and keeps the current callback.
     virtual void SetCallback(HistCallsStoreCallback* callback) = 0;
     virtual void ClearCallback() = 0;
-    // The next record id, advanced by one (it stops at the largest 32-bit id).
+    // The next record id, advanced by one (it stops at the largest 32-bit id); no line of the file
+    // and no record waiting for the disk holds it.
     virtual std::int32_t GetNextID() = 0;
-    // Keeps the record and reports it; the file gets it, and any earlier record the file could not
-    // take, in order, as soon as the disk takes them.
+    // Keeps the record and reports it; the file gets it as soon as the disk takes it.
     virtual void Add(const HCStore::HCall& call) = 0;
-    // The record takes the place of the stored line of its id (a call's line written at a close,
-    // now that the call has ended) and is reported as that line's removal and the record's
-    // addition; with no such line left it is added. Kept until the disk takes it, as Add keeps.
-    virtual void Replace(const HCStore::HCall& call) = 0;
+    // The record of a call whose line an earlier close wrote takes that line's place, now that the
+    // call has ended, and is reported as that line's removal and the record's addition. When no
+    // line (in the file or waiting for the disk) is the call's, the record is added with an id of
+    // its own, and the log says why. The record's own id is not read; the one it got is returned.
+    // Kept until the disk takes it, as Add keeps.
+    virtual std::int32_t Replace(const HCStore::HCall& call, const HistLineOfCall& line) = 0;
     // Writes the records the file could not take yet; true when none is left unwritten.
     virtual bool WriteUnsaved() = 0;
     // The records still waiting for the disk, for whoever must say what is lost at the end.
@@ -62,8 +76,10 @@ public:
 // opening is read only for its newest lines and cut the same way at once.
 //
 // A record the file cannot take (a full disk) is kept in memory, reported like any other and
-// written, after the ones before it, by the next Add or WriteUnsaved that succeeds; the
-// destruction tries a last time.
+// written by the next Add, Replace or WriteUnsaved after which the disk takes it, whatever waits
+// before it: an append needs only the room left in the file's last page, a replacement a whole
+// new copy of the store. The destruction tries a last time. The next id stays above every id the
+// store gave out, so a rewritten store never hands out an id still waiting.
 //
 // Threads: every operation is for the GUI thread; the lock guards the file, the count and the
 // callback (GetNextID takes none). Lock order: the store's lock before the callback's.
@@ -89,7 +105,7 @@ public:
     void ClearCallback() override;
     std::int32_t GetNextID() override;
     void Add(const HCStore::HCall& call) override;
-    void Replace(const HCStore::HCall& call) override;
+    std::int32_t Replace(const HCStore::HCall& call, const HistLineOfCall& line) override;
     bool WriteUnsaved() override;
     HistUnsaved Unsaved() override;
     void GetAll(std::vector<HCStore::HCall>& out) override;
@@ -107,9 +123,14 @@ private:
     bool CutOversizedStore();
     // The steps of a cut: the kept lines replace the store file, which is then opened again.
     bool ReplaceStoreFile(const std::vector<std::string>& kept, const char* operation);
-    // Writes one unsaved record: appended, or in place of the line of its id. 0 or the errno.
+    // Null when the file holds the call's line; otherwise why the call needs a line of its own.
+    const char* MissingLineOfCall(const HistLineOfCall& line);
+    // Writes what the disk takes of the records still unsaved, then reports the record, and the
+    // removal of the line it replaced, and cuts the file when it is too long.
+    void WriteAndReport(const HCStore::HCall& record, std::optional<std::int32_t> replacedId, const char* operation);
+    // Writes one unsaved record: appended, or in place of the call's line. 0 or the errno.
     int AppendRecord(const HCStore::HCall& call);
-    int ReplaceLine(const HCStore::HCall& call);
+    int ReplaceLine(const HCStore::HCall& call, const HistLineOfCall& line);
     bool ReopenStoreFile();
     bool WriteUnsavedLocked();
     bool ShrinkStoreFile(std::int32_t keep);
@@ -133,10 +154,10 @@ private:
     std::int32_t nextId_ = 1;
     std::int32_t count_ = 0;
     UniqueFile file_;
-    // Records reported but not yet in the file, oldest first; some replace a line of their id.
+    // Records reported but not yet in the file, oldest first; some replace their call's line.
     struct UnsavedRecord {
         HCStore::HCall call;
-        bool replacesLine = false;
+        std::optional<HistLineOfCall> replaces;
     };
     std::deque<UnsavedRecord> unsaved_;
     // The errno of the last failed write of WriteLinesLogged or of a rename.
