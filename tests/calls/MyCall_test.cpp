@@ -1,6 +1,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/calls/MyCall.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "pc_clients/dorvane/dataAndCtrl/calls/DialString.h"
 #include "pc_clients/dorvane/dataAndCtrl/calls/ServerTimeDiff.h"
+#include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "tests/calls/OwnCallsTestEnv.h"
 #include "tests/calls/TransferTargets.h"
 
@@ -463,6 +465,19 @@ TEST_F(MyCallTest, AReportAheadOfTheBootClockGivesNoNegativeLength)
     const auto history = History();
     ASSERT_EQ(history.size(), before + 1);
     EXPECT_EQ(history.back().duration, 0);
+}
+
+// A history store that cannot be opened costs the call's line, and the log says which step lost it.
+TEST_F(MyCallTest, ACallTheHistoryCannotTakeIsLoggedByTheStepThatWroteIt)
+{
+    // A folder where the store's file would be: the store cannot open.
+    ASSERT_EQ(::mkdir((home_.DataDir() + "/" + HistCallsStore_impl::kStoreFileName).c_str(), 0700), 0);
+    NewLogLines("MyCall", "Error");
+    {
+        MyCall call(Report(2), nullptr, SteppableClocks());
+    }
+    EXPECT_EQ(NewLogLines("MyCall", "Error"),
+              std::vector<std::string>{"MyCall::AddToHistory(): " + kCall + " not written to the call history"});
 }
 
 // ---- What enters the history when the call is deleted ----

@@ -337,6 +337,27 @@ TEST_F(HistCallsStoreTest, AnOversizedFileIsCutToItsNewestRecordsAtOpening)
     }
 }
 
+// A full disk refuses the cut at opening: the store is kept whole and the log names the opening
+// as the step that failed.
+TEST_F(HistCallsStoreTest, AnOversizedFileTheFullDiskCannotCutAtOpeningIsKeptAndTheOpeningLogsIt)
+{
+    ScopedSmallDisk disk(64 * 1024);
+    if (!disk.Usable())
+        GTEST_SKIP() << "no small disk of the test's own: " << disk.Why();
+    const std::string store = disk.Path() + "/" + HistCallsStore_impl::kStoreFileName;
+    std::string text;
+    for (int id = 1; id <= 530; ++id)
+        text += FormatHistCallLine(Call(id)) + "\n";
+    WriteFileText(store, text);
+    disk.Fill();
+
+    auto opened = OpenIn(disk.Path());
+    EXPECT_EQ(LineCount(store), 530u);
+    EXPECT_TRUE(LoggedStartingWith(home_.DataDir(), "HistCall", "Error",
+                                   "HistCallsStore_impl::HistCallsStore_impl(): copyStoreFileKeeps() failed"));
+    EXPECT_FALSE(LoggedStartingWith(home_.DataDir(), "HistCall", "Error", "HistCallsStore_impl::shrinkStoreFile()"));
+}
+
 // A call's line written at a close is brought up to date when the call ends in the next run: the
 // line keeps its id and its place, and the history tab hears of the change.
 TEST_F(HistCallsStoreTest, AReplacementTakesThePlaceOfTheLineOfItsCall)

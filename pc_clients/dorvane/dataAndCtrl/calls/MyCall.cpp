@@ -203,7 +203,8 @@ std::optional<std::int32_t> MyCall::AddToHistory()
         return record.id;
     } catch (...) {
         LogSafely([&](AppLogger& log) {
-            log.Error(kLogSource, "MyCall::~MyCall(): %s not written to the call history\n", GetDescription().c_str());
+            log.Error(kLogSource, "MyCall::AddToHistory(): %s not written to the call history\n",
+                      GetDescription().c_str());
         });
         return std::nullopt;
     }

@@ -128,7 +128,7 @@ bool HistCallsStore_impl::CutOversizedStore()
     log_.Warn(kSource,
               "HistCallsStore_impl::HistCallsStore_impl(): more than %d records stored, cut to the newest %d\n",
               kMaxRecords, kRecordsKeptByCut);
-    return ReplaceStoreFile(kept, "shrinkStoreFile") && ReopenStoreFile();
+    return ReplaceStoreFile(kept, "HistCallsStore_impl") && ReopenStoreFile("HistCallsStore_impl");
 }
 
 void HistCallsStore_impl::Add(const HCStore::HCall& call)
@@ -277,7 +277,7 @@ int HistCallsStore_impl::ReplaceLine(const HCStore::HCall& call, const HistLineO
     if (!ReplaceStoreFile(lines, "Replace"))
         return lastWriteError_ != 0 ? lastWriteError_ : EIO;
     // The line is in the new store; a failure to open it again is logged, and later adds say so.
-    ReopenStoreFile();
+    ReopenStoreFile("Replace");
     return 0;
 }
 
@@ -306,7 +306,7 @@ bool HistCallsStore_impl::ShrinkStoreFile(std::int32_t keep)
         for (const std::int32_t id : removedIds)
             callback_->DeleteHistCall(id);
     }
-    return ReopenStoreFile();
+    return ReopenStoreFile("shrinkStoreFile");
 }
 
 bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept, const char* operation)
@@ -329,11 +329,11 @@ bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept,
     return true;
 }
 
-bool HistCallsStore_impl::ReopenStoreFile()
+bool HistCallsStore_impl::ReopenStoreFile(const char* operation)
 {
     file_ = OpenStoreFile(storePath_);
     if (!file_) {
-        log_.Error(kSource, "HistCallsStore_impl::shrinkStoreFile(): Unable to open call history store file (%s)\n",
+        log_.Error(kSource, "HistCallsStore_impl::%s(): Unable to open call history store file (%s)\n", operation,
                    storePath_.c_str());
         return false;
     }

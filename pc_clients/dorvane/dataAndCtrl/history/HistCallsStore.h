@@ -131,7 +131,8 @@ private:
     // Writes one unsaved record: appended, or in place of the call's line. 0 or the errno.
     int AppendRecord(const HCStore::HCall& call);
     int ReplaceLine(const HCStore::HCall& call, const HistLineOfCall& line);
-    bool ReopenStoreFile();
+    // Opens the new store after a cut or a replacement; operation names the step in the log.
+    bool ReopenStoreFile(const char* operation);
     bool WriteUnsavedLocked();
     bool ShrinkStoreFile(std::int32_t keep);
     bool CopyStoreFileKeeps(const std::vector<std::string>& kept);
