@@ -175,12 +175,12 @@ TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefor
     }
     std::string folder;
     AppDataDir::Get().GetPath(folder);
-    EXPECT_EQ(LoadHistOpenCalls(folder).size(), 1u);
+    EXPECT_EQ(LoadHistOpenCalls(folder, now_).size(), 1u);
     {
         MyCallsMaster secondRun(SteppableClocks());
         secondRun.Clear();
     }
-    EXPECT_TRUE(LoadHistOpenCalls(folder).empty());
+    EXPECT_TRUE(LoadHistOpenCalls(folder, now_).empty());
 }
 
 }  // namespace

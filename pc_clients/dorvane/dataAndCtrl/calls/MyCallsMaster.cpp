@@ -24,10 +24,6 @@ constexpr std::uint32_t kOrbitIdle = 0;
 constexpr std::uint32_t kOrbitHoldsCall = 3;
 constexpr std::uint32_t kOrbitOutOfService = 4;
 
-// The seconds by which two reports of a call's start may differ and still name one start: the
-// phone gives whole seconds, and each report is dated on arrival.
-constexpr std::int64_t kSameStartSeconds = 10;
-
 std::string DataFolder()
 {
     try {
@@ -59,7 +55,7 @@ std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks)), dataFolder_(DataFolder())
 {
     if (!dataFolder_.empty()) {
-        leftOpen_ = LoadHistOpenCalls(dataFolder_);
+        leftOpen_ = LoadHistOpenCalls(dataFolder_, clocks_.calendar());
         leftOpenStored_ = !leftOpen_.empty();
     }
     StationAppearanceConfig station;
@@ -119,7 +115,8 @@ std::optional<HistOpenCall> MyCallsMaster::TakeLineLeftOpen(const MyCall& call)
     // The phone's call ids may come round again (after a restart of the phone): the start tells
     // the call that was left open from a later one with its id.
     const auto line = std::find_if(leftOpen_.begin(), leftOpen_.end(), [&](const HistOpenCall& open) {
-        return open.callId == call.GetCallId() && std::abs(open.start - call.GetCreatedDate()) <= kSameStartSeconds;
+        return open.callId == call.GetCallId() &&
+               std::abs(open.start - call.GetCreatedDate()) <= kOpenCallSameStartSeconds;
     });
     if (line == leftOpen_.end())
         return std::nullopt;
