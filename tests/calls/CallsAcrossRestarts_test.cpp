@@ -165,7 +165,8 @@ TEST_F(CallsAcrossRestartsTest, ALaterCallWithTheIdOfOneLeftOpenGetsALineOfItsOw
     EXPECT_FALSE(history[1].answered);
 }
 
-// A close with no call at the phone forgets the calls an earlier close left there.
+// A run that heard the phone's calls and closes with none forgets the calls an earlier close left
+// there.
 TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefore)
 {
     {
@@ -178,6 +179,7 @@ TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefor
     EXPECT_EQ(LoadHistOpenCalls(folder, now_).size(), 1u);
     {
         MyCallsMaster secondRun(SteppableClocks());
+        secondRun.PhoneCallsHeard();
         secondRun.Clear();
     }
     EXPECT_TRUE(LoadHistOpenCalls(folder, now_).empty());

@@ -54,10 +54,8 @@ std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 
 MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks)), dataFolder_(DataFolder())
 {
-    if (!dataFolder_.empty()) {
+    if (!dataFolder_.empty())
         leftOpen_ = LoadHistOpenCalls(dataFolder_, clocks_.calendar());
-        leftOpenStored_ = !leftOpen_.empty();
-    }
     StationAppearanceConfig station;
     StationConfig()->GetStationAppearanceConfig(station);
     for (const CallAppearanceDesc& appearance : station.callAppearances) {
@@ -123,6 +121,16 @@ std::optional<HistOpenCall> MyCallsMaster::TakeLineLeftOpen(const MyCall& call)
     const HistOpenCall taken = *line;
     leftOpen_.erase(line);
     return taken;
+}
+
+void MyCallsMaster::PhoneCallsHeard()
+{
+    if (!leftOpen_.empty()) {
+        AppLogger log;
+        log.Debug(kLogSource, "MyCallsMaster::PhoneCallsHeard() %zu call(s) left at the phone have ended since\n",
+                  leftOpen_.size());
+    }
+    leftOpen_.clear();
 }
 
 void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(callId)); }
@@ -210,10 +218,19 @@ void MyCallsMaster::Clear()
             open.push_back(call.LeftOpen(*recordId));
         calls_.pop_front();
     }
-    if (dataFolder_.empty() || (open.empty() && !leftOpenStored_))
+    // Without the phone's word this run cannot tell which remembered call has ended: it passes them
+    // on. One whose id the phone now gives a listed call cannot be there beside it.
+    for (const HistOpenCall& remembered : leftOpen_) {
+        if (std::none_of(open.begin(), open.end(), [&](const HistOpenCall& listed) {
+                return listed.callId == remembered.callId || listed.recordId == remembered.recordId;
+            }))
+            open.push_back(remembered);
+    }
+    leftOpen_ = open;
+    if (dataFolder_.empty() || open == leftOpenSaved_)
         return;
-    SaveHistOpenCalls(dataFolder_, open);
-    leftOpenStored_ = false;
+    if (SaveHistOpenCalls(dataFolder_, open))
+        leftOpenSaved_ = open;
 }
 
 void MyCallsMaster::AddViewer(MyCallsViewer* viewer)
