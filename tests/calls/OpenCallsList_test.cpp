@@ -13,6 +13,7 @@
 #include "pc_clients/dorvane/dataAndCtrl/history/HistCallsStore.h"
 #include "pc_clients/dorvane/dataAndCtrl/history/HistOpenCalls.h"
 #include "tests/calls/OwnCallsTestEnv.h"
+#include "tests/support/ScopedTempFolder.h"
 
 namespace {
 
@@ -54,12 +55,13 @@ protected:
         run.Clear();
     }
 
-    std::vector<HistOpenCall> Remembered() const
+    static std::string DataFolder()
     {
         std::string folder;
         AppDataDir::Get().GetPath(folder);
-        return LoadHistOpenCalls(folder, now_);
+        return folder;
     }
+    std::vector<HistOpenCall> Remembered() const { return LoadHistOpenCalls(DataFolder(), now_); }
 
     HistCallsStore history_;
 };
@@ -168,6 +170,21 @@ TEST_F(OpenCallsListTest, ANewCallWithTheIdOfARememberedOneReplacesIt)
     ASSERT_EQ(history.size(), 3u);
     EXPECT_EQ(history[2].id, 3);
     EXPECT_EQ(history[2].duration, 0);
+}
+
+// A damaged list's impossible start (the least 64-bit number) is no call's: the call with its id
+// gets a line of its own, and nothing overflows on the way.
+TEST_F(OpenCallsListTest, AnImpossibleStartInTheListIsNoCallsLine)
+{
+    WriteFileText(DataFolder() + "/" + kHistOpenCallsFileName, std::to_string(kCallId) + ",1,-9223372036854775808,0\n");
+    MyCallsMaster run(SteppableClocks());
+    run.NewCall(Had(kActive, 30, kCallId));
+    run.PhoneCallsHeard();
+    Pass(5);
+    run.CallEnded(kCallId);
+    const std::vector<HCStore::HCall> history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].duration, 35);
 }
 
 }  // namespace
