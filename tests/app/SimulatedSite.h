@@ -57,6 +57,8 @@ public:
     // The desk phone of the user's handset: its link to the switchboard, and its recording.
     dvsim::SwitchboardLink& UserPhone() const { return *phones_->LinkOf(User().handsets.front()); }
     const dvsim::PhoneRecording& UserPhoneRecording() const { return *phones_->RecordingOf(User().handsets.front()); }
+    // The desk phones misbehave so from their next login on (none: they behave again).
+    void SetPhoneFaults(const dvsim::DeskPhoneFaults& faults) const { phones_->SetFaults(faults); }
     // The desk phones go away: every connection to them closes.
     void StopPhones() { phones_.reset(); }
     // A handset favourite (the site's handset at that index) as favorites.xml holds it.

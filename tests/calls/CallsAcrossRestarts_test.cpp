@@ -165,7 +165,8 @@ TEST_F(CallsAcrossRestartsTest, ALaterCallWithTheIdOfOneLeftOpenGetsALineOfItsOw
     EXPECT_FALSE(history[1].answered);
 }
 
-// A close with no call at the phone forgets the calls an earlier close left there.
+// A run that heard the phone's calls and closes with none forgets the calls an earlier close left
+// there.
 TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefore)
 {
     {
@@ -175,12 +176,13 @@ TEST_F(CallsAcrossRestartsTest, ACloseWithoutCallsForgetsTheCallsOfTheCloseBefor
     }
     std::string folder;
     AppDataDir::Get().GetPath(folder);
-    EXPECT_EQ(LoadHistOpenCalls(folder).size(), 1u);
+    EXPECT_EQ(LoadHistOpenCalls(folder, now_).size(), 1u);
     {
         MyCallsMaster secondRun(SteppableClocks());
+        secondRun.PhoneCallsHeard();
         secondRun.Clear();
     }
-    EXPECT_TRUE(LoadHistOpenCalls(folder).empty());
+    EXPECT_TRUE(LoadHistOpenCalls(folder, now_).empty());
 }
 
 // A continued call keeps the start its line was written with: neither the phone's whole-second

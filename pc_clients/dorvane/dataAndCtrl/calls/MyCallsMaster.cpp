@@ -24,10 +24,6 @@ constexpr std::uint32_t kOrbitIdle = 0;
 constexpr std::uint32_t kOrbitHoldsCall = 3;
 constexpr std::uint32_t kOrbitOutOfService = 4;
 
-// The seconds by which two reports of a call's start may differ and still name one start: the
-// phone gives whole seconds, and each report is dated on arrival.
-constexpr std::int64_t kSameStartSeconds = 10;
-
 std::string DataFolder()
 {
     try {
@@ -58,10 +54,8 @@ std::optional<std::int32_t> ExtensionNumber(const std::string& text)
 
 MyCallsMaster::MyCallsMaster(MyCall::Clocks clocks) : clocks_(std::move(clocks)), dataFolder_(DataFolder())
 {
-    if (!dataFolder_.empty()) {
-        leftOpen_ = LoadHistOpenCalls(dataFolder_);
-        leftOpenStored_ = !leftOpen_.empty();
-    }
+    if (!dataFolder_.empty())
+        leftOpen_ = LoadHistOpenCalls(dataFolder_, clocks_.calendar());
     StationAppearanceConfig station;
     StationConfig()->GetStationAppearanceConfig(station);
     for (const CallAppearanceDesc& appearance : station.callAppearances) {
@@ -119,13 +113,24 @@ std::optional<HistOpenCall> MyCallsMaster::TakeLineLeftOpen(const MyCall& call)
     // The phone's call ids may come round again (after a restart of the phone): the start tells
     // the call that was left open from a later one with its id.
     const auto line = std::find_if(leftOpen_.begin(), leftOpen_.end(), [&](const HistOpenCall& open) {
-        return open.callId == call.GetCallId() && std::abs(open.start - call.GetCreatedDate()) <= kSameStartSeconds;
+        return open.callId == call.GetCallId() &&
+               std::abs(open.start - call.GetCreatedDate()) <= kOpenCallSameStartSeconds;
     });
     if (line == leftOpen_.end())
         return std::nullopt;
     const HistOpenCall taken = *line;
     leftOpen_.erase(line);
     return taken;
+}
+
+void MyCallsMaster::PhoneCallsHeard()
+{
+    if (!leftOpen_.empty()) {
+        AppLogger log;
+        log.Debug(kLogSource, "MyCallsMaster::PhoneCallsHeard() %zu call(s) left at the phone have ended since\n",
+                  leftOpen_.size());
+    }
+    leftOpen_.clear();
 }
 
 void MyCallsMaster::CallEnded(std::uint32_t callId) { EraseCall(FindPosition(callId)); }
@@ -213,10 +218,19 @@ void MyCallsMaster::Clear()
             open.push_back(call.LeftOpen(*recordId));
         calls_.pop_front();
     }
-    if (dataFolder_.empty() || (open.empty() && !leftOpenStored_))
+    // Without the phone's word this run cannot tell which remembered call has ended: it passes them
+    // on. One whose id the phone now gives a listed call cannot be there beside it.
+    for (const HistOpenCall& remembered : leftOpen_) {
+        if (std::none_of(open.begin(), open.end(), [&](const HistOpenCall& listed) {
+                return listed.callId == remembered.callId || listed.recordId == remembered.recordId;
+            }))
+            open.push_back(remembered);
+    }
+    leftOpen_ = open;
+    if (dataFolder_.empty() || open == leftOpenSaved_)
         return;
-    SaveHistOpenCalls(dataFolder_, open);
-    leftOpenStored_ = false;
+    if (SaveHistOpenCalls(dataFolder_, open))
+        leftOpenSaved_ = open;
 }
 
 void MyCallsMaster::AddViewer(MyCallsViewer* viewer)

@@ -22,7 +22,8 @@ struct CfgParkingOrbit;
 // addition after the call was appended, of a removal before the call is deleted (which ends its
 // recording and writes it into the call history). The calls still listed when it is cleared at
 // the close are still at the phone: their lines are remembered, so that when the next run learns
-// of the same calls each keeps its one line.
+// of the same calls each keeps its one line. A remembered call is forgotten only by a run that
+// heard every call the phone had and did not find it among them.
 //
 // GUI thread only; no lock. Deleting a recorded call joins its capture thread.
 class MyCallsMaster {
@@ -51,8 +52,13 @@ public:
     void UpdateBLFNodes(const BLFNodeInfo& node);
     // The recording of this phone call failed: stops it on the phone when the call still records.
     void StopFailedRecording(std::uint32_t callId);
+    // The phone has told every call it had when the link came up (its time report follows its
+    // existing-call sync): a remembered call it did not tell has ended, and its line stands as the
+    // close wrote it.
+    void PhoneCallsHeard();
     // Removes every call, each told to the viewers before it is deleted, and remembers the phone
-    // calls among them as left at the phone.
+    // calls among them as left at the phone, beside the remembered calls this run neither found
+    // nor could rule out.
     void Clear();
 
     // A viewer may stand more than once and then hears everything as often.
@@ -89,7 +95,9 @@ private:
     std::map<std::uint32_t, std::string> orbitNumbers_;
     // The data folder of the history; empty where the program has none.
     std::string dataFolder_;
+    // The calls left at the phone by an earlier close (after a clear, by this one too) that no
+    // report has brought back and none has ruled out.
     std::vector<HistOpenCall> leftOpen_;
-    // The file still names calls of an earlier close: the next clear replaces it, even with none.
-    bool leftOpenStored_ = false;
+    // What this model last wrote to the file; nothing before its first clear, which always writes.
+    std::optional<std::vector<HistOpenCall>> leftOpenSaved_;
 };

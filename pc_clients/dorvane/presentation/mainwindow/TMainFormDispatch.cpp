@@ -317,6 +317,8 @@ void TMainForm::PCPTimeUpdate(std::uint32_t id)
     if (!params)
         return;
     AppLogger().Debug(kLogSource, "PCP Callback[Time] time[%lld]\n", static_cast<long long>(params->time));
+    // The phone reports its time after its existing-call sync, so my calls hold all it had.
+    myCalls_.PhoneCallsHeard();
     if (params->time != 0) {
         ServerTimeDiff::Instance().SetServerTime(params->time);
         return;
