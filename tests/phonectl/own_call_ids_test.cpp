@@ -47,6 +47,40 @@ TEST(OwnCallIdsTest, OwnTestLooksAtTheRangeBitsOnly)
     }
 }
 
+TEST(OwnCallIdsTest, AnIdThePhoneReportsAheadOfTheNextMovesItPast)
+{
+    constexpr std::uint32_t kHalf = (OwnCallIds::kMode0Last - OwnCallIds::kMode0First + 1) / 2;
+    const struct {
+        const char* what;
+        std::int32_t mode;
+        std::uint32_t next;
+        std::uint32_t seen;
+        std::uint32_t nextAfter;
+    } cases[] = {
+        {"the next id itself", 0, 0x10000001, 0x10000001, 0x10000002},
+        {"ahead", 0, 0x10000001, 0x10000005, 0x10000006},
+        {"handed out before", 0, 0x10000005, 0x10000004, 0x10000005},
+        {"the last id", 0, 0x10000001, 0x1fffffff, 0x10000001},
+        {"ahead after the range starts again", 0, 0x1ffffffe, 0x10000002, 0x10000003},
+        {"behind, before the range started again", 0, 0x10000003, 0x1ffffffe, 0x10000003},
+        {"less than half the range ahead", 0, 0x10000001, 0x10000001 + kHalf - 1, 0x10000001 + kHalf},
+        {"half the range ahead", 0, 0x10000001, 0x10000001 + kHalf, 0x10000001},
+        {"below the range", 0, 0x10000001, 0x10000000, 0x10000001},
+        {"the other mode's", 0, 0x10000001, 0x20000005, 0x10000001},
+        {"the phone's own", 0, 0x10000001, 0x00000A01, 0x10000001},
+        {"no call", 0, 0x10000001, 0x7ffffffe, 0x10000001},
+        {"mode 1 ahead", 1, 0x20000001, 0x20000007, 0x20000008},
+        {"mode 1's last id", 1, 0x20000001, 0x2ffffffd, 0x20000001},
+        {"above mode 1's range", 1, 0x20000001, 0x2ffffffe, 0x20000001},
+        {"mode 0's in mode 1", 1, 0x20000001, 0x10000005, 0x20000001},
+    };
+    for (const auto& c : cases) {
+        OwnCallIds ids(c.mode, c.next);
+        ids.MovePast(c.seen);
+        EXPECT_EQ(ids.Next(), c.nextAfter) << c.what;
+    }
+}
+
 using PhoneControlHandleTest = PcpLogTest;
 
 TEST_F(PhoneControlHandleTest, HandlesShareOneObjectWhoseModeRestartsTheIds)

@@ -27,6 +27,7 @@ namespace {
 using namespace phonekit;
 namespace cmd = dvsim::phonecmd;
 namespace tag = dvsim::phonetag;
+namespace ev = dvsim::phoneevent;
 
 constexpr int kPatienceMs = 10000;
 constexpr std::uint32_t kIncoming = 0x00000A01;
@@ -539,6 +540,74 @@ TEST_F(PhoneControlE2ETest, ConnectingAgainEndsTheAuthenticatedLinkFirst)
     EXPECT_EQ(manager_.TakeMsg<PCPConnClosedParams>(id)->source, 0);
     EXPECT_EQ(phone_.ConnectionCount(), 2u);
     EXPECT_EQ(control_->HoldCall(0x0BBB), 4);
+}
+
+// Calls this side made live on at the phone when the program ends. The next run's link hears of
+// them by the phone's existing-call sync, and its own ids keep clear of them: its new call is a
+// call of its own, and the phone keeps every call.
+TEST_F(PhoneControlE2ETest, OwnIdsOfARunBeforeAreNotHandedOutWhileThePhoneHasTheirCalls)
+{
+    Authenticate();
+    const std::uint32_t dialled = control_->NewCallId();
+    ASSERT_EQ(control_->DialCallAppearance(dialled, "ca1", "5551234", false, nullptr, false), 0);
+    const std::uint32_t held = control_->NewCallId();
+    ASSERT_EQ(control_->DialCallAppearance(held, "ca2", "5551235", false, nullptr, false), 0);
+    ASSERT_EQ(control_->HoldCall(held), 0);
+
+    // The program ends and starts again; the phone tells its calls after the welcome.
+    auth_.AfterWelcome([this](dvsim::PhoneSession& session) { calls_.SyncExisting(session); });
+    control_->ClearCallback();
+    control_ = std::make_unique<PhoneControl_impl>(Options());
+    control_->SetCallback(&manager_);
+    Authenticate();
+    // Answered after the sync's events, which the link has handled by then.
+    ASSERT_EQ(control_->HoldCall(0x0BBB), 4);
+
+    const std::uint32_t next = control_->NewCallId();
+    EXPECT_EQ(next, held + 1);
+    EXPECT_EQ(control_->DialCallAppearance(next, "ca1", "5551236", false, nullptr, false), 0);
+    EXPECT_EQ(calls_.StateOf(dialled), dvsim::phonestate::kActive);
+    EXPECT_EQ(calls_.StateOf(held), dvsim::phonestate::kOnHold);
+    EXPECT_EQ(calls_.StateOf(next), dvsim::phonestate::kActive);
+}
+
+// Whatever event names an own call id of the phone, valid or not, handled here or not, the next
+// own id comes after it; ids behind the next one and ids of no own range move nothing.
+TEST_F(PhoneControlE2ETest, EveryEventThatNamesAnOwnCallIdMovesTheOwnIdsPastIt)
+{
+    Authenticate();
+    const auto session = phone_.WaitForConnection(1, std::chrono::milliseconds(kPatienceMs));
+    ASSERT_NE(session, nullptr);
+    const auto id = [](std::uint32_t callId) { return dvsim::NumberTag(tag::kCallId, callId); };
+    const struct {
+        const char* what;
+        dvsim::PhoneFrame event;
+        std::uint32_t next;
+    } cases[] = {
+        {"state update",
+         {ev::kCallState,
+          {dvsim::TextTag(tag::kAppearance, "ca1"), id(0x10000010), dvsim::NumberTag(tag::kCallState, 2)}},
+         0x10000011},
+        {"end", {ev::kCallEnded, {id(0x10000020), dvsim::NumberTag(tag::kReason, 17)}}, 0x10000021},
+        {"call error", {ev::kCallError, {id(0x10000030), dvsim::NumberTag(tag::kReason, 4)}}, 0x10000031},
+        {"caller id", {ev::kCallerIdUpdate, {dvsim::TextTag(tag::kAppearance, "ca1"), id(0x10000040)}}, 0x10000041},
+        {"too few tags", {ev::kNewIncomingCall, {id(0x10000050)}}, 0x10000051},
+        {"no handler", {0x4C, {id(0x10000060)}}, 0x10000061},
+        {"a transfer's other call",
+         {ev::kCallState,
+          {dvsim::TextTag(tag::kAppearance, "ca1"), id(0x00000A06), dvsim::NumberTag(tag::kTransferCallId, 0x10000070),
+           dvsim::NumberTag(tag::kCallState, 11)}},
+         0x10000071},
+        {"behind the next id", {ev::kCallEnded, {id(0x10000005), dvsim::NumberTag(tag::kReason, 17)}}, 0x10000072},
+        {"the phone's own id", {ev::kCallEnded, {id(0x00000A05), dvsim::NumberTag(tag::kReason, 17)}}, 0x10000073},
+        {"the other range's", {ev::kCallEnded, {id(0x20000080), dvsim::NumberTag(tag::kReason, 17)}}, 0x10000074},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(session->Send(c.event)) << c.what;
+        // Answered after the event, which the link has handled by then.
+        ASSERT_EQ(control_->HoldCall(0x0BBB), 4) << c.what;
+        EXPECT_EQ(control_->NewCallId(), c.next) << c.what;
+    }
 }
 
 TEST_F(PhoneControlE2ETest, BadConnectArgumentsAreRefusedWithoutLoggingTheKey)

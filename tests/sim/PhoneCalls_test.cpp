@@ -81,6 +81,36 @@ TEST_F(PhoneCallsTest, OwnEventsConcernOnlyCallsThePhoneHas)
     ExpectNothingMore();
 }
 
+// A call the phone has keeps its id: a command that would originate a new call under that id is
+// refused as a real phone refuses it, and the call goes on where and as it was.
+TEST_F(PhoneCallsTest, ACallIsNotOriginatedUnderTheIdOfACallThePhoneHas)
+{
+    Connect();
+    const struct {
+        const char* what;
+        std::uint8_t command;
+    } cases[] = {
+        {"dial", phonecmd::kDialCall},
+        {"seize a line", phonecmd::kSeizeLine},
+        {"answer a line", phonecmd::kAnswerLine},
+    };
+    std::uint32_t callId = 0x50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++callId;
+        AnsweredCall(callId);
+        ASSERT_TRUE(peer_->Send({c.command,
+                                 {NumberTag(phonetag::kCallId, callId), TextTag(phonetag::kAppearance, "ca2"),
+                                  TextTag(phonetag::kNumber, "306")}}));
+        ExpectEvent(phoneevent::kCallError, callId, phonereason::kInvalidCallId);
+        EXPECT_EQ(calls_.StateOf(callId), phonestate::kActive);
+        EXPECT_FALSE(calls_.HasCallOn("ca2"));
+        ASSERT_TRUE(peer_->Send({phonecmd::kEndCall, {NumberTag(phonetag::kCallId, callId)}}));
+        ExpectEvent(phoneevent::kCallEnded, callId, phonereason::kLocalHangup);
+    }
+    ExpectNothingMore();
+}
+
 }  // namespace
 }  // namespace dvsim::test
 

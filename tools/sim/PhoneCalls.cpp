@@ -258,7 +258,13 @@ void PhoneCalls::Originate(PhoneSession& session, const PhoneFrame& frame, std::
 {
     const std::string appearance = frame.Text(phonetag::kAppearance).value_or("");
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // A new call under the id of one the phone has would take that call's place.
+        if (calls_.contains(callId)) {
+            lock.unlock();
+            session.Send(CallErrorEvent(callId, phonereason::kInvalidCallId));
+            return;
+        }
         calls_[callId] = Call{appearance,
                               0,
                               "",

@@ -16,6 +16,9 @@
 // phone's existing-call sync, one event a call with its age by the phone's clock, which follows
 // the welcome (SyncExisting).
 //
+// A dial, seize or line answer that names a call the phone has already is refused with a call
+// error "invalid call id", as a real phone refuses it; the call it names goes on as it was.
+//
 // A test may also make the next command of a code fail with a call error, or go unanswered.
 // Other parts of the phone (the recording) act on its calls through CallFor, SetState and the
 // watcher.
@@ -143,7 +146,7 @@ private:
     std::optional<Trouble> TakeTrouble(std::uint8_t commandCode);
     // A dial, line answer or seize: the new outgoing call, then the states it passes through as the
     // phone makes it (a dial: dialing, and then what its number brings; a seized line: capturing
-    // digits; an answered line: active).
+    // digits; an answered line: active), unless it names a call the phone has.
     void Originate(PhoneSession& session, const PhoneFrame& frame, std::uint32_t callId);
     // Digits for a call the user is dialling; a seized line starts dialling with the first.
     void SpeedDial(PhoneSession& session, std::uint32_t callId, const std::string& digits);

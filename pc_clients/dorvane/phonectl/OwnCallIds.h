@@ -5,7 +5,9 @@
 
 // The call ids this client gives the calls it originates, so that they never meet the phone's
 // own ids. Mode 0 draws from 0x10000001 to 0x1fffffff, mode 1 from 0x20000001 to 0x2ffffffd;
-// after the last id the range starts again. Plain value: its owner guards it.
+// after the last id the range starts again. The ids the phone reports move the next id past
+// them, so an id is not handed out again while the phone still has its call (a call this client
+// made before a restart, say). Plain value: its owner guards it.
 class OwnCallIds {
 public:
     static constexpr std::uint32_t kMode0First = 0x10000001;
@@ -24,6 +26,21 @@ public:
         const std::uint32_t id = next_;
         next_ = id == Last() ? First() : id + 1;
         return id;
+    }
+
+    // An id of this range that lies ahead of the next id by less than half the range moves the
+    // next id past it. One further from it lies behind: handed out before, or before the range
+    // started again; ids outside the range are never handed out. Neither moves anything.
+    void MovePast(std::uint32_t seen)
+    {
+        if (seen < First() || seen > Last()) {
+            return;
+        }
+        const std::uint32_t size = Last() - First() + 1;
+        const std::uint32_t ahead = seen >= next_ ? seen - next_ : seen + size - next_;
+        if (ahead < size / 2) {
+            next_ = seen == Last() ? First() : seen + 1;
+        }
     }
 
     std::int32_t Mode() const { return secondRange_ ? 1 : 0; }

@@ -12,8 +12,8 @@ constexpr std::size_t kCallbackQueueCapacity = 1024;
 
 }  // namespace
 
-PCPCmdEventHandler::PCPCmdEventHandler(PCPConnection& connection, int resultWaitMs)
-    : connection_(connection), resultWaitMs_(resultWaitMs)
+PCPCmdEventHandler::PCPCmdEventHandler(PCPConnection& connection, int resultWaitMs, PCPCallIdsSeenIF* callIdsSeen)
+    : connection_(connection), resultWaitMs_(resultWaitMs), callIdsSeen_(callIdsSeen)
 {
 }
 

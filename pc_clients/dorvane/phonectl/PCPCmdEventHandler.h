@@ -11,6 +11,7 @@
 #include "pc_clients/dorvane/phonectl/CmdExecutor.h"
 #include "pc_clients/dorvane/phonectl/CommandRecord.h"
 #include "pc_clients/dorvane/phonectl/PCPAnnouncementsIF.h"
+#include "pc_clients/dorvane/phonectl/PCPCallIdsSeenIF.h"
 #include "pc_clients/dorvane/phonectl/PCPCallbackMsgs.h"
 
 class CommandBuffer;
@@ -19,7 +20,8 @@ class PhoneControlCallback;
 
 // Sends call commands and waits for the events that answer them, turns the phone's call events
 // into reports, and delivers the reports to the one registered PhoneControlCallback on a thread
-// of its own, "pcpCallbacks", in the order they were made.
+// of its own, "pcpCallbacks", in the order they were made. Every call id an event names goes to
+// the call-id watcher, when there is one, before the event is handled.
 //
 // Threads: SendCommand, SetCallback and ReportLocalHangup on the GUI thread; ProcessEvent and
 // CompleteCommand on "pcp events"; the announcements on "pcp events", "auth channel" or the GUI
@@ -28,7 +30,9 @@ class PhoneControlCallback;
 // not call back into this handler: SetCallback waits for that thread under the callback lock.
 class PCPCmdEventHandler : public PCPAnnouncementsIF {
 public:
-    explicit PCPCmdEventHandler(PCPConnection& connection, int resultWaitMs = kCommandResultWaitMs);
+    // The watcher, when given, must outlive the handler.
+    explicit PCPCmdEventHandler(PCPConnection& connection, int resultWaitMs = kCommandResultWaitMs,
+                                PCPCallIdsSeenIF* callIdsSeen = nullptr);
     ~PCPCmdEventHandler() override;
     PCPCmdEventHandler(const PCPCmdEventHandler&) = delete;
     PCPCmdEventHandler& operator=(const PCPCmdEventHandler&) = delete;
@@ -56,6 +60,8 @@ public:
 private:
     struct EventHandler;
     static const EventHandler* FindEventHandler(std::uint8_t eventCode);
+    // Hands the watcher the id of each call-id tag of the event.
+    void TellCallIdsSeen(const CommandBuffer& frame);
 
     // The nine call-event handlers (PCPEventHandlers.cpp). Each reads its tags, offers the event
     // to a waiting command where it answers one, and reports it when it is valid.
@@ -88,5 +94,6 @@ private:
     CriticalSection commandLock_;
     PCPConnection& connection_;
     const int resultWaitMs_;
+    PCPCallIdsSeenIF* const callIdsSeen_;
     AppLogger log_;
 };

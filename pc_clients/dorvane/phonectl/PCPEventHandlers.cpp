@@ -144,6 +144,7 @@ bool PCPCmdEventHandler::ProcessEvent(std::unique_ptr<CommandBuffer> frame, bool
     // A failed extraction does not stop the event: its handler works with the tags read before.
     bool extracted = false;
     frame->ExtractTags(extracted);
+    TellCallIdsSeen(*frame);
     const EventHandler* handler = FindEventHandler(code);
     if (handler == nullptr) {
         handled = false;
@@ -156,6 +157,20 @@ bool PCPCmdEventHandler::ProcessEvent(std::unique_ptr<CommandBuffer> frame, bool
     }
     (this->*handler->handle)(*frame);
     return true;
+}
+
+void PCPCmdEventHandler::TellCallIdsSeen(const CommandBuffer& frame)
+{
+    if (callIdsSeen_ == nullptr) {
+        return;
+    }
+    for (const TagPtr& tag : frame.Tags()) {
+        const std::uint8_t id = tag->Id();
+        if (id == pcpTag(PCPTagId::CallId) || id == pcpTag(PCPTagId::TransferDestinationCallId) ||
+            id == pcpTag(PCPTagId::ConferenceCallId)) {
+            callIdsSeen_->CallIdSeen(tag->AsULong());
+        }
+    }
 }
 
 void PCPCmdEventHandler::HandleNewInboundCall(const CommandBuffer& frame)

@@ -37,9 +37,9 @@ void PCPNetwork::ConnectionLink::Cut()
     connection_ = nullptr;
 }
 
-PCPNetwork::PCPNetwork(PCPNetworkOptions options)
+PCPNetwork::PCPNetwork(PCPNetworkOptions options, PCPCallIdsSeenIF* callIdsSeen)
     : connection_(std::make_unique<PCPConnection>(*this, std::move(options.pingTiming))),
-      handler_(std::make_unique<PCPCmdEventHandler>(*connection_, options.commandResultWaitMs)),
+      handler_(std::make_unique<PCPCmdEventHandler>(*connection_, options.commandResultWaitMs, callIdsSeen)),
       link_(std::make_unique<ConnectionLink>(*connection_)),
       authenticator_(
           std::make_unique<Authenticator>(*link_, *handler_, std::move(options.authTimers), options.authTimeoutMs))

@@ -14,6 +14,7 @@
 #include "platform/Waitable.h"
 
 class CommandBuffer;
+class PCPCallIdsSeenIF;
 class PCPCmdEventHandler;
 class PCPConnection;
 class PhoneControlCallback;
@@ -43,7 +44,9 @@ struct PCPNetworkOptions {
 // and the authenticator's locks and is never taken under them.
 class PCPNetwork : public PCPConnectionEventsIF {
 public:
-    explicit PCPNetwork(PCPNetworkOptions options = {});
+    // The call-id watcher, when given, hears of every call id the phone's events name
+    // (PCPCmdEventHandler); it must outlive the link.
+    explicit PCPNetwork(PCPNetworkOptions options = {}, PCPCallIdsSeenIF* callIdsSeen = nullptr);
     ~PCPNetwork() override;
     PCPNetwork(const PCPNetwork&) = delete;
     PCPNetwork& operator=(const PCPNetwork&) = delete;

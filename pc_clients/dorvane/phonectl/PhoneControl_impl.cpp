@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-PhoneControl_impl::PhoneControl_impl(PCPNetworkOptions options) : network_(std::move(options)) {}
+PhoneControl_impl::PhoneControl_impl(PCPNetworkOptions options) : network_(std::move(options), this) {}
 
 PhoneControl_impl::~PhoneControl_impl() = default;
 
@@ -72,6 +72,12 @@ std::uint32_t PhoneControl_impl::NewCallId()
 {
     AutoLock lock(callIdLock_);
     return callIds_.Next();
+}
+
+void PhoneControl_impl::CallIdSeen(std::uint32_t callId)
+{
+    AutoLock lock(callIdLock_);
+    callIds_.MovePast(callId);
 }
 
 bool PhoneControl_impl::IsOwnCallId(std::uint32_t callId) { return OwnCallIds::IsOwn(callIdMode_.load(), callId); }

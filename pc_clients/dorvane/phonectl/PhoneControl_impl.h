@@ -5,6 +5,7 @@
 
 #include "pc_clients/common/utilities/CriticalSection.h"
 #include "pc_clients/dorvane/phonectl/OwnCallIds.h"
+#include "pc_clients/dorvane/phonectl/PCPCallIdsSeenIF.h"
 #include "pc_clients/dorvane/phonectl/PCPCodes.h"
 #include "pc_clients/dorvane/phonectl/PCPNetwork.h"
 #include "pc_clients/dorvane/phonectl/PCPTag.h"
@@ -13,8 +14,11 @@
 // The phone-control object behind every PhoneControl handle: turns each operation into one
 // command frame, sends it through the phone network link and returns the result byte.
 // Tests make their own with shortened time limits; the program reaches the one shared object
-// through PhoneControl. Threads: as PhoneControlIF says.
-class PhoneControl_impl : public PhoneControlIF {
+// through PhoneControl. Every own call id the phone names in an event moves the own ids past it,
+// so a new call never takes the id of one the phone still has (one this program made before a
+// restart comes back by the phone's existing-call sync). Threads: as PhoneControlIF says; the
+// phone's call ids arrive on "pcp events".
+class PhoneControl_impl : public PhoneControlIF, private PCPCallIdsSeenIF {
 public:
     explicit PhoneControl_impl(PCPNetworkOptions options = {});
     ~PhoneControl_impl() override;
@@ -57,6 +61,8 @@ public:
     std::uint8_t StopRecordCall(std::uint32_t callId) override;
 
 private:
+    void CallIdSeen(std::uint32_t callId) override;
+
     // A command that originates a call needs an own call id (else 4) and an appearance (else 242).
     std::optional<std::uint8_t> RefuseOriginating(std::uint32_t callId, const char* appearance);
     // The line commands share their refusals and tags.
@@ -69,9 +75,10 @@ private:
     std::uint8_t Send(const char* operation, PCPCommandCode code, const TagPtrVec& tags, std::uint32_t correlationId,
                       bool forNoCall);
 
-    PCPNetwork network_;
+    // Before the link: its events reach the counter until "pcp events" has ended.
     OwnCallIds callIds_;
     CriticalSection callIdLock_;
     // Read without the lock by IsOwnCallId; set once at start-up.
     std::atomic<std::int32_t> callIdMode_{0};
+    PCPNetwork network_;
 };
