@@ -276,7 +276,8 @@ TEST_F(MainFormSimTest, WithoutActiveCallsOrSupervisionTheTabsAndFramesFollow)
 {
     dvsim::SiteShape shape = SmallSite();
     site_.Start(shape, 1);  // user 2 supervises no queue
-    site_.Server()->EditSite([](dvsim::Site& site) { site.users[1].activeCallsViewable = false; });
+    site_.Server()->EditSite(
+        [](dvsim::Site& site) { site.users[1].activeCallsViewable = dvsim::activecalls::kHidden; });
     ASSERT_TRUE(site_.Login());
     // The only tab chosen last time is not available here.
     {

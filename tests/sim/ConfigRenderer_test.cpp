@@ -36,7 +36,7 @@ Site SmallSite()
                    .loggedOnUser = "ann,Ann,1000",
                    .handsets = {10},
                    .recordAllowed = false,
-                   .activeCallsViewable = true,
+                   .activeCallsViewable = activecalls::kWithCallerIds,
                    .callQueueSupervisor = {true, false}}};
     return site;
 }
@@ -72,13 +72,26 @@ TEST(ConfigRenderer, WritesValuesInTheListFormats)
         {"AcdBlfNodes", "60;61"},
         {"CallQueueSupervisor", "1;0"},
         {"RecordAllowed", "0"},
-        {"ActiveCallsViewable", "1"},
+        {"ActiveCallsViewable", "2"},
         {"LoggedOnUser", "ann,Ann,1000"},
         {"CurrentServerUTCTime", "1700000000"},
         {"AutoAttendants", ""},
     };
     for (const auto& [key, value] : expected)
         EXPECT_EQ(values.at(key), value) << key;
+}
+
+// The value has three meanings (hidden, without caller ids, with them) and any other value means
+// the second: each goes out as it is.
+TEST(ConfigRenderer, WritesActiveCallsViewableAsItsNumber)
+{
+    Site site = SmallSite();
+    for (const std::uint8_t viewable :
+         {activecalls::kHidden, activecalls::kWithoutCallerIds, activecalls::kWithCallerIds, std::uint8_t{7}}) {
+        site.users[0].activeCallsViewable = viewable;
+        const auto values = test::ReadConfigText(RenderConfig(site, site.users[0], kContext, {})).values;
+        EXPECT_EQ(values.at("ActiveCallsViewable"), std::to_string(viewable));
+    }
 }
 
 TEST(ConfigRenderer, FaultsChangeTheirKeys)

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sim/PhoneCallsFixture.h"
@@ -52,8 +55,8 @@ SimServerOptions NeverStarted()
 
 class DemoLifeTest : public PhoneCallsFixture {
 protected:
-    DemoLifeTest()
-        : site_(DemoSite()),
+    explicit DemoLifeTest(Site site = DemoSite())
+        : site_(std::move(site)),
           server_(site_, NeverStarted()),
           blf_(std::vector<BlfNodeState>{}, BlfServer::OptionsFor(site_, kPhoneAddress)),  // never started
           link_(site_, site_.users.front().handsets.front(), calls_, blf_, [this] { return now_; })
@@ -84,6 +87,14 @@ protected:
         more.push_back(NumberTag(phonetag::kCallId, callId));
         EXPECT_TRUE(peer_->Send({command, more}));
         commandsInFlight_ = true;
+    }
+
+    // One step of the demo, three seconds on; the phone's events it brought.
+    std::vector<PhoneFrame> StepOn(DemoLife& life)
+    {
+        now_ += 3;
+        life.Step(now_);
+        return EventsSoFar();
     }
 
     Site site_;
@@ -242,6 +253,131 @@ TEST_P(DemoLifeSeedTest, ACallerIsOnOneCallAtATimeAndEachCallRingsOnAFreeAppeara
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoLifeSeedTest, ::testing::Values(1u, 7u, 2024u));
+
+// The demo's callers at the user's phone: how long after its first ring the user answers a call,
+// if at all.
+struct AnswerRow {
+    const char* name;
+    std::optional<int> answerAfterSteps;
+};
+void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.name; }
+
+class DemoCallerTest : public DemoLifeTest, public ::testing::WithParamInterface<AnswerRow> {};
+
+// An unanswered caller hangs up after about two minutes of ringing; an answered one talks for half
+// a minute to four minutes from the answer, however long the call rang before it.
+TEST_P(DemoCallerTest, HangsUpAtTheWaitsEndOrAfterTalkingAWhile)
+{
+    Connect();
+    DemoLife life(server_, blf_, &link_, 1);
+    std::optional<std::uint32_t> call;
+    for (int step = 0; step < 100 && !call; ++step) {
+        for (const PhoneFrame& event : StepOn(life)) {
+            if (event.code == phoneevent::kNewIncomingCall)
+                call = event.Number(phonetag::kCallId);
+        }
+    }
+    ASSERT_TRUE(call.has_value()) << "nobody rang the user";
+    const std::uint32_t rang = now_;
+    std::optional<std::uint32_t> answered;
+    std::optional<std::uint32_t> ended;
+    for (int step = 1; step < 200 && !ended; ++step) {
+        if (step - 1 == GetParam().answerAfterSteps) {
+            Send(phonecmd::kAnswerCall, *call);
+            answered = now_;
+        }
+        for (const PhoneFrame& event : StepOn(life)) {
+            if (event.code == phoneevent::kCallEnded && event.Number(phonetag::kCallId) == call)
+                ended = now_;
+        }
+    }
+    ASSERT_TRUE(ended.has_value()) << "the caller never hung up";
+    if (!answered) {
+        EXPECT_GE(*ended - rang, 120u);
+        EXPECT_LE(*ended - rang, 150u);
+        return;
+    }
+    EXPECT_LT(*answered, *ended) << "the caller hung up before the answer";
+    // The demo sees the answer at its next step, three seconds on at most.
+    EXPECT_GE(*ended - *answered, 30u) << "talked for " << *ended - *answered << " s";
+    EXPECT_LE(*ended - *answered, 4u * 60u + 3u) << "talked for " << *ended - *answered << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DemoCallerTest,
+                         ::testing::Values(AnswerRow{"Unanswered", std::nullopt}, AnswerRow{"AnsweredAtOnce", 1},
+                                           AnswerRow{"AnsweredJustBeforeTheWaitsEnd", 38}),
+                         [](const ::testing::TestParamInfo<AnswerRow>& row) { return std::string(row.param.name); });
+
+// A site of four extensions: the user's 1000 with its desk phone, and 1001 to 1003 without; no
+// call queues, so no agents.
+Site FourExtensions()
+{
+    SiteShape shape;
+    shape.extensions = 4;
+    shape.users = 1;
+    shape.callQueues = 0;
+    shape.phoneAddress = kPhoneAddress;
+    shape.firstPhonePort = 0;
+    shape.statusTime = kStartTime;
+    return GenerateSite(shape);
+}
+
+// How a call the user dialled to an extension comes back to the phone.
+enum class Back : std::uint8_t { FromAnOrbit, ByAPickup };
+const char* NameOf(Back how) { return how == Back::FromAnOrbit ? "FromAnOrbit" : "ByAPickup"; }
+void PrintTo(Back how, std::ostream* out) { *out << NameOf(how); }
+
+class DemoTakeTest : public DemoLifeTest, public ::testing::WithParamInterface<Back> {
+protected:
+    DemoTakeTest() : DemoLifeTest(FourExtensions()) {}
+};
+
+// The user calls 1001 and takes the call back after parking it or sending it to 1002: while the
+// user talks with 1001 again, the demo's own calls keep off 1001 (only 1002 and 1003 talk to each
+// other) and its lamp stays busy.
+TEST_P(DemoTakeTest, TheDemoKeepsItsCallsOffTheExtensionTheUserTalksWith)
+{
+    Connect();
+    const Handset& far = site_.handsets[1];
+    const Handset& other = site_.handsets[2];
+    constexpr std::uint32_t kTaken = 0x78;
+    Send(phonecmd::kDialCall, kOwnCall,
+         {TextTag(phonetag::kAppearance, CallAppearanceName(1)), TextTag(phonetag::kNumber, far.extension)});
+    std::string digits;
+    if (GetParam() == Back::FromAnOrbit) {
+        Send(phonecmd::kParkCall, kOwnCall);
+        digits = site_.parkingOrbits.front().number;
+    } else {
+        Send(phonecmd::kTransferCall, kOwnCall, {TextTag(phonetag::kNumber, other.number)});
+        digits = site_.plans.callPickupPrefix + other.extension;
+    }
+    Send(phonecmd::kDialCall, kTaken,
+         {TextTag(phonetag::kAppearance, CallAppearanceName(1)), TextTag(phonetag::kNumber, digits)});
+    const std::vector<PhoneFrame> events = EventsSoFar();
+    ASSERT_TRUE(std::any_of(events.begin(), events.end(), [&](const PhoneFrame& event) {
+        return event.code == phoneevent::kCallState && event.Number(phonetag::kCallId) == kTaken &&
+               event.Number(phonetag::kCallState) == phonestate::kActive;
+    })) << "the user took the call";
+
+    DemoLife life(server_, blf_, &link_, 1);
+    std::size_t demoCalls = 0;
+    for (int step = 1; step <= 60; ++step) {
+        StepOn(life);
+        const auto site = server_.CurrentSite();
+        for (const ActiveCall& call : site->activeCalls) {
+            ++demoCalls;
+            EXPECT_NE(call.fromNumber, far.extension) << "step " << step;
+            EXPECT_NE(call.toNumber, far.extension) << "step " << step;
+        }
+        const std::optional<BlfNodeState> lamp = blf_.NodeState(far.nodeId);
+        ASSERT_TRUE(lamp.has_value());
+        EXPECT_EQ(lamp->state, blfstate::kBusy) << "step " << step;
+    }
+    EXPECT_GT(demoCalls, 0u) << "the demo's extensions talked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, DemoTakeTest, ::testing::Values(Back::FromAnOrbit, Back::ByAPickup),
+                         [](const ::testing::TestParamInfo<Back>& row) { return std::string(NameOf(row.param)); });
 
 }  // namespace
 }  // namespace dvsim::test

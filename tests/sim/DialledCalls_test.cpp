@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/sim/BlfTestSocket.h"
 #include "tests/sim/PhoneCallsFixture.h"
 #include "tools/sim/BlfServer.h"
 #include "tools/sim/SiteGenerator.h"
@@ -30,9 +31,9 @@ Site TheSite()
     return GenerateSite(shape);
 }
 
-PhoneFrame DialCommand(const std::string& number)
+PhoneFrame DialCommand(const std::string& number, std::uint32_t callId = kCall)
 {
-    std::vector<PhoneTag> tags = {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kAppearance, "ca1")};
+    std::vector<PhoneTag> tags = {NumberTag(phonetag::kCallId, callId), TextTag(phonetag::kAppearance, "ca1")};
     if (!number.empty())
         tags.push_back(TextTag(phonetag::kNumber, number));
     return {phonecmd::kDialCall, tags};
@@ -66,6 +67,11 @@ std::string TextOf(const BlfCallState& record, std::uint8_t tag)
     return {tlv->value.begin(), tlv->value.end() - 1};  // without its NUL
 }
 
+Parties PartiesOf(const BlfCallState& record)
+{
+    return {TextOf(record, 1), TextOf(record, 2), TextOf(record, 3), TextOf(record, 4)};
+}
+
 class DialledCallsTest : public PhoneCallsFixture {
 protected:
     DialledCallsTest()
@@ -95,14 +101,15 @@ protected:
         ASSERT_TRUE(peer_->Send(start));
         for (const std::string& digit : digits)
             ASSERT_TRUE(peer_->Send(Digits(digit)));
-        ExpectNext(phoneevent::kNewOutgoingCall, kCall);
+        const std::uint32_t callId = start.Number(phonetag::kCallId).value_or(0);
+        ExpectNext(phoneevent::kNewOutgoingCall, callId);
         for (const std::uint8_t state : states)
-            ExpectState(kCall, state);
+            ExpectState(callId, state);
     }
 
-    void ExpectCallerId(const std::string& number, const std::string& name)
+    void ExpectCallerId(const std::string& number, const std::string& name, std::uint32_t callId = kCall)
     {
-        const auto update = ExpectNext(phoneevent::kCallerIdUpdate, kCall);
+        const auto update = ExpectNext(phoneevent::kCallerIdUpdate, callId);
         if (!update)
             return;
         EXPECT_EQ(update->Text(phonetag::kNumber), number);
@@ -115,7 +122,7 @@ protected:
     {
         for (const BlfCallState& record : blf_.LiveCalls()) {
             if (record.callId == callId)
-                return Parties{TextOf(record, 1), TextOf(record, 2), TextOf(record, 3), TextOf(record, 4)};
+                return PartiesOf(record);
         }
         return std::nullopt;
     }
@@ -422,6 +429,143 @@ TEST_F(DialledCallsTest, ATransferToACallQueueLeavesTheCallerWaitingInTheQueue)
     waiting.value.insert(waiting.value.end(), {1, 0, 0});  // one call waits
     EXPECT_EQ(EncodeNodeRecord(*lamp), EncodeNodeRecord({queue.nodeId, 2, 0, {waiting}}));
 }
+
+// Where a caller waits for the user to take the call.
+enum class Waits : std::uint8_t { InAnOrbit, AtAHandset, AtAMonitor };
+
+struct TakeRow {
+    const char* name;
+    Waits where;
+    bool digitByDigit;
+};
+void PrintTo(const TakeRow& row, std::ostream* out) { *out << row.name; }
+
+class TakeOverTest : public DialledCallsTest, public ::testing::WithParamInterface<TakeRow> {
+protected:
+    // Gina waits where the row says; the digits that take her call.
+    std::string GinaWaits()
+    {
+        switch (GetParam().where) {
+        case Waits::InAnOrbit: {
+            constexpr std::uint32_t kParked = 0x61;
+            EXPECT_TRUE(link_.Ring(kParked, "ca2", "5550004", "Gina"));
+            ExpectNext(phoneevent::kNewIncomingCall, kParked);
+            EXPECT_TRUE(peer_->Send({phonecmd::kAnswerCall, {NumberTag(phonetag::kCallId, kParked)}}));
+            ExpectState(kParked, kActive);
+            EXPECT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, kParked)}}));
+            ExpectState(kParked, phonestate::kParked);
+            return site_.parkingOrbits.front().number;
+        }
+        case Waits::AtAHandset:
+            link_.RingHandset(site_.handsets[4].nodeId, "5550004", "Gina");
+            return site_.plans.callPickupPrefix + site_.handsets[4].extension;
+        case Waits::AtAMonitor:
+            link_.WaitAtMonitor(site_.callMonitors.front().nodeId, "5550004", "Gina");
+            return site_.plans.callPickupPrefix + site_.callMonitors.front().number;
+        }
+        return {};
+    }
+};
+
+// The system's records of a take, as a busy-lamp client receives them: every one, from the
+// first, names the caller as the call's originating party and the user as its destination; none
+// shows the user calling the orbit or the pickup code.
+TEST_P(TakeOverTest, EveryRecordOfTheTakeNamesItsCaller)
+{
+    const TestSocket client(kPcAddress);
+    blf_.SetClient(kPcAddress, client.Port());
+    blf_.Start();
+    Connect();
+    const std::string digits = GinaWaits();
+    if (GetParam().digitByDigit) {
+        std::vector<std::string> each;
+        for (const char digit : digits)
+            each.emplace_back(1, digit);
+        DialAndExpect(DialCommand(""), each, {kDialing, kRingback, kActive});
+    } else {
+        DialAndExpect(DialCommand(digits), {}, {kDialing, kRingback, kActive});
+    }
+    ExpectCallerId("5550004", "Gina");
+    ExpectNothingMore();  // the link has sent what the take moved
+
+    // Datagrams from one socket to another on loopback keep their order: all before the marker
+    // have come once it has.
+    const Bytes marker = {0xEE};
+    ASSERT_TRUE(blf_.SendRaw(marker));
+    std::vector<Parties> records;
+    std::optional<Bytes> datagram;
+    while ((datagram = client.Receive()) && *datagram != marker) {
+        for (const BlfCallState& record : CallRecordsIn(*datagram)) {
+            if (record.callId == kCall)
+                records.push_back(PartiesOf(record));
+        }
+    }
+    ASSERT_TRUE(datagram.has_value()) << "the marker did not come";
+    ASSERT_FALSE(records.empty());
+    for (const Parties& parties : records)
+        EXPECT_EQ(parties, (Parties{"5550004", "Gina", User().extension, User().name}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, TakeOverTest,
+                         ::testing::Values(TakeRow{"FromAnOrbit", Waits::InAnOrbit, false},
+                                           TakeRow{"FromAnOrbitDigitByDigit", Waits::InAnOrbit, true},
+                                           TakeRow{"PickupAtAHandset", Waits::AtAHandset, false},
+                                           TakeRow{"PickupAtAMonitorDigitByDigit", Waits::AtAMonitor, true}),
+                         [](const ::testing::TestParamInfo<TakeRow>& row) { return std::string(row.param.name); });
+
+// How an extension's call the user dialled comes back to the phone.
+enum class Back : std::uint8_t { FromAnOrbit, ByAPickup };
+const char* NameOf(Back how) { return how == Back::FromAnOrbit ? "FromAnOrbit" : "ByAPickup"; }
+void PrintTo(Back how, std::ostream* out) { *out << NameOf(how); }
+
+class TalksAgainTest : public DialledCallsTest, public ::testing::WithParamInterface<Back> {};
+
+// An extension the user talks with is busy, on its lamp and to the rest of the site, for as long as
+// its call lasts, however the call came back to the phone: parked and taken from the orbit, or sent
+// to another handset and picked up there.
+TEST_P(TalksAgainTest, TheExtensionIsBusyUntilItsCallEnds)
+{
+    Connect();
+    const Handset& far = site_.handsets[3];
+    const Handset& other = site_.handsets[4];
+    const auto expectBusy = [&](const char* when) {
+        const std::optional<BlfNodeState> lamp = link_.NodeState(far.nodeId);
+        EXPECT_TRUE(lamp && lamp->state == blfstate::kBusy) << when;
+        EXPECT_TRUE(link_.Occupies(far.nodeId)) << when;
+    };
+    DialAndExpect(DialCommand(far.extension), {}, {kDialing, kRingback, kActive});
+    ExpectCallerId(far.extension, far.name);
+    std::string digits;
+    if (GetParam() == Back::FromAnOrbit) {
+        ASSERT_TRUE(peer_->Send({phonecmd::kParkCall, {NumberTag(phonetag::kCallId, kCall)}}));
+        ExpectState(kCall, phonestate::kParked);
+        digits = site_.parkingOrbits.front().number;
+    } else {
+        ASSERT_TRUE(peer_->Send({phonecmd::kTransferCall,
+                                 {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kNumber, other.number)}}));
+        ExpectState(kCall, phonestate::kTransferred);
+        ExpectEvent(phoneevent::kCallEnded, kCall, phonereason::kLocalHangup);
+        digits = site_.plans.callPickupPrefix + other.extension;
+    }
+    ExpectNothingMore();
+    expectBusy("away from the phone");
+
+    constexpr std::uint32_t kTaken = 0x52;
+    DialAndExpect(DialCommand(digits, kTaken), {}, {kDialing, kRingback, kActive});
+    ExpectCallerId(far.extension, far.name, kTaken);
+    ExpectNothingMore();
+    expectBusy("talking with the user again");
+    EXPECT_FALSE(link_.Occupies(other.nodeId)) << "no call rings there any more";
+
+    ASSERT_TRUE(peer_->Send({phonecmd::kEndCall, {NumberTag(phonetag::kCallId, kTaken)}}));
+    ExpectEvent(phoneevent::kCallEnded, kTaken, phonereason::kLocalHangup);
+    ExpectNothingMore();
+    EXPECT_EQ(link_.NodeState(far.nodeId)->state, blfstate::kIdle);
+    EXPECT_FALSE(link_.Occupies(far.nodeId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, TalksAgainTest, ::testing::Values(Back::FromAnOrbit, Back::ByAPickup),
+                         [](const ::testing::TestParamInfo<Back>& row) { return std::string(NameOf(row.param)); });
 
 }  // namespace
 }  // namespace dvsim::test

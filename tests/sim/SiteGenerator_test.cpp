@@ -61,6 +61,10 @@ TEST(SiteGenerator, GivesEachUserAHandsetWithADeskPhone)
     EXPECT_TRUE(site.handsets[3].phoneAddress.empty());
     EXPECT_EQ(site.users[0].callQueueSupervisor, std::vector<bool>(shape.callQueues, true));
     EXPECT_EQ(site.users[1].callQueueSupervisor, std::vector<bool>(shape.callQueues, false));
+    // Both forms of the active calls: with caller ids, and without them for user2.
+    EXPECT_EQ(site.users[0].activeCallsViewable, activecalls::kWithCallerIds);
+    EXPECT_EQ(site.users[1].activeCallsViewable, activecalls::kWithoutCallerIds);
+    EXPECT_EQ(site.users[2].activeCallsViewable, activecalls::kWithCallerIds);
 }
 
 TEST(SiteGenerator, FirstPhonePortZeroLeavesEveryPhonesPortToTheSystem)

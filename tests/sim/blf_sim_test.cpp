@@ -4,14 +4,11 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <functional>
 #include <optional>
 
-#include "tools/sim/UniqueFd.h"
+#include "tests/sim/BlfTestSocket.h"
 
 namespace dvsim {
 namespace {
@@ -20,49 +17,7 @@ constexpr Key8 kKey = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
 BlfSigning TestSigning() { return BlfSigning{inet_addr("127.0.0.2"), kKey, true, builtin::kBlfAuthConstant}; }
 
-// A UDP socket of the test on a loopback address, port chosen by the system.
-class TestSocket {
-public:
-    explicit TestSocket(const char* address) : fd_(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        bound.sin_addr.s_addr = inet_addr(address);
-        socklen_t length = sizeof bound;
-        EXPECT_EQ(bind(fd_.Get(), reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
-        EXPECT_EQ(getsockname(fd_.Get(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
-        port_ = ntohs(bound.sin_port);
-    }
-    std::uint16_t Port() const { return port_; }
-
-    void SendTo(const std::string& address, std::uint16_t port, const Bytes& bytes) const
-    {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = inet_addr(address.c_str());
-        to.sin_port = htons(port);
-        ASSERT_EQ(sendto(fd_.Get(), bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-
-    // The next datagram within 10 s.
-    std::optional<Bytes> Receive() const
-    {
-        pollfd p{fd_.Get(), POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
-            return std::nullopt;
-        Bytes buffer(65536);
-        const ssize_t got = recv(fd_.Get(), buffer.data(), buffer.size(), 0);
-        if (got < 0)
-            return std::nullopt;
-        buffer.resize(static_cast<std::size_t>(got));
-        return buffer;
-    }
-
-private:
-    UniqueFd fd_;
-    std::uint16_t port_ = 0;
-};
+using test::TestSocket;
 
 Site SmallSite()
 {

@@ -72,7 +72,7 @@ constexpr std::array<ConfigKey, 34> kConfigKeys = {{
      },
      ';'},
     {"ActiveCallsViewable",
-     [](const RenderInput& in) -> std::optional<std::string> { return Flag(in.user.activeCallsViewable); }, '\0'},
+     [](const RenderInput& in) -> std::optional<std::string> { return Number(in.user.activeCallsViewable); }, '\0'},
     {"AdminKeySecret",
      [](const RenderInput& in) -> std::optional<std::string> {
          return HexKey(in.site.adminKeySecret, in.faults.badKeyLengths);

@@ -28,9 +28,12 @@ constexpr std::array<std::array<const char*, 2>, 12> kCallers = {{{"5550142", "N
                                                                   {"5550163", "Yusuf Berg"}}};
 constexpr std::size_t kExtensionCallsAtOnce = 4;
 // The demo user's callers wait about two minutes at the demo's pace, so that answering and
-// transferring by hand has time; then they hang up, answered or not.
+// transferring by hand has time; then those still unanswered hang up.
 constexpr auto kCallerWaitSteps = static_cast<std::uint32_t>(std::chrono::minutes(2) / DemoLife::kStepInterval);
 constexpr std::size_t kCallerWaitSpread = 8;
+// An answered caller talks for a while of their own, counted from the answer.
+constexpr auto kTalkShortestSteps = static_cast<std::uint32_t>(std::chrono::seconds(30) / DemoLife::kStepInterval);
+constexpr auto kTalkLongestSteps = static_cast<std::uint32_t>(std::chrono::minutes(4) / DemoLife::kStepInterval);
 
 // A handset a user logs on to: only its phone's own calls move its lamp.
 bool HasDeskPhone(const Handset& handset) { return !handset.phoneAddress.empty(); }
@@ -156,7 +159,7 @@ void DemoLife::RingUser()
     const std::optional<std::string> appearance = userLink_->RingOnFreeAppearance(callId, caller->number, caller->name);
     if (!appearance)
         return;
-    userCallsEnding_[callId] = steps_ + kCallerWaitSteps + static_cast<std::uint32_t>(Pick(kCallerWaitSpread));
+    userCalls_[callId] = {steps_ + kCallerWaitSteps + static_cast<std::uint32_t>(Pick(kCallerWaitSpread)), false};
     SimLog("demo: %s (%s) rings at the user's phone on %s\n", caller->name.c_str(), caller->number.c_str(),
            appearance->c_str());
 }
@@ -313,14 +316,21 @@ bool DemoLife::TakeQueueCall(const Site& site, const AcdAgent& agent, const std:
 
 void DemoLife::CallsMove()
 {
-    for (auto call = userCallsEnding_.begin(); call != userCallsEnding_.end();) {
-        if (call->second > steps_) {
+    for (auto call = userCalls_.begin(); call != userCalls_.end();) {
+        auto& [callId, caller] = *call;
+        if (!caller.answered && userLink_->Answered(callId)) {
+            // Answered since the last step: the caller talks from now on, whatever the wait was.
+            caller.answered = true;
+            caller.endStep = steps_ + kTalkShortestSteps +
+                             static_cast<std::uint32_t>(Pick(kTalkLongestSteps - kTalkShortestSteps + 1));
+        }
+        if (caller.endStep > steps_) {
             ++call;
             continue;
         }
         // A call the user parked or transferred has left the phone: its caller stays where it went.
-        userLink_->RemoteHangup(call->first);
-        call = userCallsEnding_.erase(call);
+        userLink_->RemoteHangup(callId);
+        call = userCalls_.erase(call);
     }
     for (auto ending = extensionCallsEnding_.begin(); ending != extensionCallsEnding_.end();) {
         const auto site = server_.CurrentSite();

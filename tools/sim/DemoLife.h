@@ -1,6 +1,7 @@
 #pragma once
 // Life at the demo site, so that every pane of a client has something to show: now and then a
-// call rings at the demo user's own phone (and the caller hangs up after about two minutes),
+// call rings at the demo user's own phone (the caller hangs up after about two minutes unanswered,
+// or, once answered, after a talk of half a minute to four minutes),
 // other extensions ring and talk to each other, calls arrive in and leave the call queues, and
 // ACD agents log in, take the queues' calls, wrap up and log out. Each step makes one or two such
 // changes, chosen by a seeded random generator, edits the site (which the ACD status over RPC
@@ -60,7 +61,7 @@ private:
     bool TakeQueueCall(const Site& site, const AcdAgent& agent, const std::vector<const AcdQueue*>& queues,
                        std::uint32_t serverTime);
     // The site's calls move on: a ringing one is answered, a due one ends; the user's callers
-    // whose time is up hang up.
+    // whose wait or talk is over hang up.
     void CallsMove();
     // Whether the handset has a call of the site, one the user's phone left ringing there, or the
     // user's phone's own call to it.
@@ -78,9 +79,16 @@ private:
     std::mt19937 random_;
     std::uint32_t nextUserCallId_ = 0x00D30001;
     std::uint32_t steps_ = 0;
-    // The step at which each call ends: the user's callers hang up (by the phone's call id), the
-    // extensions' calls end (by the site's call id). A queue call ends when its agent wraps up.
-    std::map<std::uint32_t, std::uint32_t> userCallsEnding_;
+    // A caller at the user's phone: the step at which the caller hangs up, at the end of the wait
+    // until answered, then at the end of the talk.
+    struct UserCall {
+        std::uint32_t endStep = 0;
+        bool answered = false;
+    };
+    // The user's callers, by the phone's call id.
+    std::map<std::uint32_t, UserCall> userCalls_;
+    // The step at which each extensions' call ends, by the site's call id. A queue call ends when
+    // its agent wraps up.
     std::map<std::uint32_t, std::uint32_t> extensionCallsEnding_;
 
     std::mutex mutex_;

@@ -172,6 +172,8 @@ void AddUsers(Site& site, const SiteShape& shape)
         user.loggedOnUser = user.name + "," + handset.name + "," + handset.extension;
         user.handsets = {handset.nodeId};
         user.callQueueSupervisor.assign(shape.callQueues, n == 1);
+        // The second user sees the active calls without their caller ids, so both forms show.
+        user.activeCallsViewable = n == 2 ? activecalls::kWithoutCallerIds : activecalls::kWithCallerIds;
         site.users.push_back(std::move(user));
         site.legend.users.push_back(
             {site.users.back().name, std::vector<std::string>(kPresences.begin(), kPresences.end())});

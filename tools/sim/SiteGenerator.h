@@ -5,7 +5,8 @@
 // Generated users are "user1", "user2" ... with passwords "pass1", "pass2" ... and Plug-N-Play
 // keys "pnpkey0000000001" ... (16 characters); user i owns handset i, whose desk phone listens
 // at phoneAddress on firstPhonePort + i - 1 (on a port the system chooses for each when
-// firstPhonePort is 0).
+// firstPhonePort is 0). Every user sees the active calls with their caller ids but user2, who sees
+// them without.
 //
 // Threads: pure function.
 #include "tools/sim/SiteModel.h"

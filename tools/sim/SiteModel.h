@@ -165,6 +165,14 @@ struct NumberPlans {
     std::string voiceMailPrefix;
 };
 
+// What a user may see of the system's active calls: the configuration's "ActiveCallsViewable"
+// value. Any value other than these three shows the calls without caller ids, as 1 does.
+namespace activecalls {
+inline constexpr std::uint8_t kHidden = 0;
+inline constexpr std::uint8_t kWithoutCallerIds = 1;
+inline constexpr std::uint8_t kWithCallerIds = 2;
+}  // namespace activecalls
+
 // A server user: logs in with name and password (local mode) or also with the Plug-N-Play key
 // (remote mode).
 struct User {
@@ -174,7 +182,7 @@ struct User {
     std::string loggedOnUser;      // the server's name for the user, comma-separated parts
     std::vector<NodeId> handsets;  // handsets the user may log on to, in offer order
     bool recordAllowed = true;
-    bool activeCallsViewable = true;
+    std::uint8_t activeCallsViewable = activecalls::kWithCallerIds;
     std::vector<bool> callQueueSupervisor;  // indexed by ACD queue id
 };
 

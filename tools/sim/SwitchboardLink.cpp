@@ -31,6 +31,10 @@ constexpr std::uint8_t kTagToName = 4;
 constexpr std::size_t kStatesKept = 64;
 
 bool Ringing(std::uint8_t phoneState) { return phoneState == phonestate::kRinging; }
+bool Dialling(std::uint8_t phoneState)
+{
+    return phoneState == phonestate::kDialing || phoneState == phonestate::kCapturingDigits;
+}
 
 std::int32_t NumberOf(const std::string& text)
 {
@@ -94,17 +98,19 @@ void SwitchboardLink::Reached(std::uint32_t callId, const std::string& appearanc
     std::lock_guard lock(mutex_);
     Call& call = here_.try_emplace(callId, Call{appearance, {}, state, clock_(), 0, true}).first->second;
     call.state = state;
-    call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
-    call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
     const bool takes = party.kind == DialledKind::Orbit || party.kind == DialledKind::Pickup;
-    if (state == phonestate::kActive && takes) {
-        if (const std::optional<Caller> taken = PickUp(party.dialled)) {
-            // The call is connected; the phone learns who is on it now. Its caller placed it: the
-            // user only takes it over.
+    if (state == phonestate::kRingback) {
+        // The number is complete. The system connects a take at once: the call is the caller's
+        // from its first record on, never the user's own call to the orbit or the pickup code.
+        call.caller = party.number.empty() ? Caller{party.dialled, ""} : Caller{party.number, party.name};
+        call.called = party.kind == DialledKind::Handset ? party.node : NodeId{0};
+        if (const std::optional<Caller> taken = takes ? PickUp(party.dialled) : std::nullopt) {
             call.caller = *taken;
             call.outgoing = false;
-            calls_.CallerIdUpdate(callId, appearance, taken->number, taken->name);
         }
+    } else if (state == phonestate::kActive && !call.outgoing) {
+        // Connected: the phone learns who is on the call it took.
+        calls_.CallerIdUpdate(callId, appearance, call.caller.number, call.caller.name);
     }
     Publish();
 }
@@ -172,13 +178,25 @@ bool SwitchboardLink::RingHere(std::uint32_t callId, const std::string& appearan
 bool SwitchboardLink::HasCaller(const std::string& number) const
 {
     std::lock_guard lock(mutex_);
-    const auto called = [&](const Caller& caller) { return caller.number == number; };
-    const auto callHas = [&](const auto& entry) { return called(entry.second.caller); };
-    const auto lampHas = [&](const auto& entry) { return called(entry.second); };
     const std::shared_ptr<const Site> live = liveSite_.Get();
     const bool queued = std::any_of(live->queuedCalls.begin(), live->queuedCalls.end(),
                                     [&](const QueuedCall& waiting) { return waiting.callerNumber == number; });
-    return queued || std::any_of(here_.begin(), here_.end(), callHas) ||
+    return queued || Holds(number);
+}
+
+bool SwitchboardLink::Answered(std::uint32_t callId) const
+{
+    std::lock_guard lock(mutex_);
+    const auto call = here_.find(callId);
+    return call != here_.end() && !Ringing(call->second.state) && call->second.state != phonestate::kIgnored;
+}
+
+bool SwitchboardLink::Holds(const std::string& number) const
+{
+    const auto called = [&](const Caller& caller) { return caller.number == number; };
+    const auto callHas = [&](const auto& entry) { return called(entry.second.caller); };
+    const auto lampHas = [&](const auto& entry) { return called(entry.second); };
+    return std::any_of(here_.begin(), here_.end(), callHas) ||
            std::any_of(attendant_.begin(), attendant_.end(), callHas) ||
            std::any_of(orbits_.begin(), orbits_.end(),
                        [&](const auto& entry) { return entry.second.occupied && called(entry.second.caller); }) ||
@@ -227,7 +245,8 @@ bool SwitchboardLink::RingsHandset(NodeId handset) const
 bool SwitchboardLink::Occupies(NodeId handset) const
 {
     std::lock_guard lock(mutex_);
-    return OtherHandsetState(handset) != blfstate::kIdle;
+    const Handset* other = FindHandset(site_, handset);
+    return other != nullptr && OtherHandsetState(*other) != blfstate::kIdle;
 }
 
 void SwitchboardLink::WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name)
@@ -429,7 +448,7 @@ void SwitchboardLink::Publish()
         if (handset.nodeId == handset_) {
             SendNode(Node(handset.nodeId, own, {}));
         } else {
-            SendNode(Node(handset.nodeId, OtherHandsetState(handset.nodeId), {}));
+            SendNode(Node(handset.nodeId, OtherHandsetState(handset), {}));
         }
     }
 
@@ -480,13 +499,18 @@ void SwitchboardLink::Publish()
     SendCalls();
 }
 
-std::uint8_t SwitchboardLink::OtherHandsetState(NodeId handset) const
+std::uint8_t SwitchboardLink::OtherHandsetState(const Handset& handset) const
 {
     for (const auto& [id, call] : here_) {
-        if (call.called == handset)
+        if (call.called == handset.nodeId)
             return call.state == phonestate::kRingback ? blfstate::kRinging : blfstate::kBusy;
     }
-    return ringingHandsets_.contains(handset) ? blfstate::kRinging : blfstate::kIdle;
+    // A party of a call the link keeps is on that call, however it got there: talking with the
+    // phone after a take, parked, waiting at a monitor, calling a handset where it rings.
+    const auto holds = [&](const std::string& number) { return !number.empty() && Holds(number); };
+    if (holds(handset.extension) || holds(handset.number))
+        return blfstate::kBusy;
+    return ringingHandsets_.contains(handset.nodeId) ? blfstate::kRinging : blfstate::kIdle;
 }
 
 void SwitchboardLink::SendNode(BlfNodeState node)
@@ -523,6 +547,9 @@ void SwitchboardLink::SendCalls()
     const Caller user = own != nullptr ? Caller{own->extension, own->name} : Caller{};
     std::map<std::uint32_t, BlfCallState> now;
     for (const auto& [id, call] : here_) {
+        // A call still being dialled reaches nobody yet: its record begins with its complete number.
+        if (Dialling(call.state))
+            continue;
         now.emplace(id,
                     call.outgoing ? ActiveCall(id, call, user, call.caller) : ActiveCall(id, call, call.caller, user));
     }

@@ -19,7 +19,8 @@
 // An active-call record names the party that placed the call first: the user for a number the
 // phone dialled or a line it seized, the caller for a call that rang at the phone, a line it
 // answered or a call it took over (an orbit's, a pickup's). A call the phone sent on is its far
-// party's to where it went.
+// party's to where it went. A call still being dialled has no record yet; a take's first record
+// is already its caller's.
 //
 // The link decorates the phone's calls behaviour (Factory in place of PhoneCalls::Factory) and
 // reads what the calls did after each command, so a command the phone refuses moves no lamp.
@@ -78,6 +79,9 @@ public:
     // Whether a call of the caller (number) is here still: at the phone, parked, ringing on a
     // line or at another handset, waiting at a monitor or in a call queue, or with an attendant.
     bool HasCaller(const std::string& number) const;
+    // Whether the call is at the phone and has been answered there (talking, held ...); false
+    // while it rings or once it has left the phone.
+    bool Answered(std::uint32_t callId) const;
     // The caller hangs up.
     bool RemoteHangup(std::uint32_t callId);
     // A call rings on an outside line for the whole site. When the line's appearance rings at the
@@ -88,8 +92,10 @@ public:
     void RingHandset(NodeId handset, const std::string& number, const std::string& name);
     // Whether a call rings at the other handset, as this link plays it.
     bool RingsHandset(NodeId handset) const;
-    // Whether the link keeps the other handset's lamp: a call rings there, or the phone's call is
-    // to it. The rest of the site must leave that handset alone.
+    // Whether the link keeps the other handset's lamp: a call rings there, the phone's call is to
+    // it, or the handset is a party of a call the link keeps (however that call reached the phone:
+    // dialled, taken from an orbit or picked up). The rest of the site must leave that handset
+    // alone.
     bool Occupies(NodeId handset) const;
     // A call arrives at the monitor and waits there.
     void WaitAtMonitor(NodeId monitor, const std::string& number, const std::string& name);
@@ -137,9 +143,12 @@ private:
     void AnsweredLine(std::uint32_t callId, const std::string& appearance);
     void Left(std::uint32_t callId, const PhoneFrame& command);
     void Publish();
+    // Whether a call the link keeps has the party with that number: at the phone, parked, with an
+    // attendant, ringing on a line or at another handset, or waiting at a monitor. Lock held.
+    bool Holds(const std::string& number) const;
     // Another handset's lamp: ringing for a call rung there, ringing or busy for the phone's call
-    // to it.
-    std::uint8_t OtherHandsetState(NodeId handset) const;
+    // to it, busy while it is a party of a call the link keeps.
+    std::uint8_t OtherHandsetState(const Handset& handset) const;
     // Sends the node when it differs from what was sent last; a node the link has never moved
     // from idle stays unsent, as the rest of the site may have moved it meanwhile.
     void SendNode(BlfNodeState node);
