@@ -296,6 +296,31 @@ TEST_F(DialledCallsTest, TheCalledLampFollowsTheCallToItsEnd)
     }
 }
 
+// A line seized or answered under the id of a call the phone has is refused by the phone, and
+// the system goes on showing that call as it was: its parties, and the called handset busy.
+TEST_F(DialledCallsTest, ALineCommandUnderTheIdOfACallTheyHaveLeavesThatCallAsItWas)
+{
+    Connect();
+    const Handset& called = site_.handsets[2];
+    DialAndExpect(DialCommand(called.extension), {}, {kDialing, kRingback, kActive});
+    ExpectCallerId(called.extension, called.name);
+    const std::optional<Parties> dialled = Recorded(kCall);
+    ASSERT_TRUE(dialled);
+    for (const std::uint8_t code : {phonecmd::kSeizeLine, phonecmd::kAnswerLine}) {
+        SCOPED_TRACE(code == phonecmd::kSeizeLine ? "seize" : "answer");
+        ASSERT_TRUE(peer_->Send({code, {NumberTag(phonetag::kCallId, kCall), TextTag(phonetag::kAppearance, "L1")}}));
+        ExpectNext(phoneevent::kCallError, kCall);
+        // The phone takes commands in order: once the hold is answered, the link has read the
+        // refused command's outcome.
+        ASSERT_TRUE(peer_->Send({phonecmd::kHoldCall, {NumberTag(phonetag::kCallId, kCall)}}));
+        ExpectState(kCall, phonestate::kOnHold);
+        EXPECT_EQ(Recorded(kCall), dialled);
+        EXPECT_EQ(link_.NodeState(called.nodeId)->state, blfstate::kBusy);
+        ASSERT_TRUE(peer_->Send({phonecmd::kOffHold, {NumberTag(phonetag::kCallId, kCall)}}));
+        ExpectState(kCall, kActive);
+    }
+}
+
 // Calls ring on the first call appearance that has none, and the link knows a caller wherever
 // the call goes until it ends; a call that has left the phone has no far end there to hang up,
 // and the lamps of the site the phone's calls never moved stay the site's own.

@@ -303,7 +303,9 @@ void SwitchboardLink::After(const PhoneFrame& command)
         break;
     case phonecmd::kAnswerLine:
     case phonecmd::kSeizeLine:
-        if (state) {
+        // Under the id of a call the phone has, the phone refused the command: that call stays as
+        // it is, and the line's call is not taken.
+        if (state && !here_.contains(*callId)) {
             // A seized line is the user's call out; an answered line the caller's call in.
             here_[*callId] = Call{command.Text(phonetag::kAppearance).value_or(""),
                                   {},
