@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -33,18 +34,21 @@ constexpr std::size_t kParkedAtOnce = 2;
 constexpr int kOwnCallFrom = 100;
 constexpr int kOwnCallTo = 200;
 
-// The README's demo site: 60 extensions, 5 users with desk phones, 3 call queues.
-Site DemoSite()
+// A demo site of that many extensions, users with desk phones and call queues.
+Site DemoSiteOf(std::size_t extensions, std::size_t users, std::size_t callQueues)
 {
     SiteShape shape;
-    shape.extensions = 60;
-    shape.users = 5;
-    shape.callQueues = 3;
+    shape.extensions = extensions;
+    shape.users = users;
+    shape.callQueues = callQueues;
     shape.phoneAddress = kPhoneAddress;
     shape.firstPhonePort = 0;
     shape.statusTime = kStartTime;
     return GenerateSite(shape);
 }
+
+// The README's demo site: 60 extensions, 5 users with desk phones, 3 call queues.
+Site DemoSite() { return DemoSiteOf(60, 5, 3); }
 
 SimServerOptions NeverStarted()
 {
@@ -310,17 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DemoCallerTest,
 
 // A site of four extensions: the user's 1000 with its desk phone, and 1001 to 1003 without; no
 // call queues, so no agents.
-Site FourExtensions()
-{
-    SiteShape shape;
-    shape.extensions = 4;
-    shape.users = 1;
-    shape.callQueues = 0;
-    shape.phoneAddress = kPhoneAddress;
-    shape.firstPhonePort = 0;
-    shape.statusTime = kStartTime;
-    return GenerateSite(shape);
-}
+Site FourExtensions() { return DemoSiteOf(4, 1, 0); }
 
 // How a call the user dialled to an extension comes back to the phone.
 enum class Back : std::uint8_t { FromAnOrbit, ByAPickup };
