@@ -566,6 +566,9 @@ TEST_F(PhoneControlE2ETest, OwnIdsOfARunBeforeAreNotHandedOutWhileThePhoneHasThe
     const std::uint32_t next = control_->NewCallId();
     EXPECT_EQ(next, held + 1);
     EXPECT_EQ(control_->DialCallAppearance(next, "ca1", "5551236", false, nullptr, false), 0);
+    // The dial is answered by its first event; the phone takes the next command only once the new
+    // call is connected.
+    ASSERT_EQ(control_->HoldCall(0x0BBB), 4);
     EXPECT_EQ(calls_.StateOf(dialled), dvsim::phonestate::kActive);
     EXPECT_EQ(calls_.StateOf(held), dvsim::phonestate::kOnHold);
     EXPECT_EQ(calls_.StateOf(next), dvsim::phonestate::kActive);
