@@ -318,14 +318,11 @@ bool HistCallsStore_impl::ReplaceStoreFile(const std::vector<std::string>& kept,
     if (!ContinueAfter(CutStep::kTempWritten))
         return false;
 
-    // Renaming over the store replaces it in one step: there is no moment without a whole store.
-    if (std::rename(tempPath_.c_str(), storePath_.c_str()) != 0) {
-        lastWriteError_ = errno;
+    if (const int error = RenameOverSynced(tempPath_, storePath_, folder_); error != 0) {
+        lastWriteError_ = error;
         log_.Error(kSource, "HistCallsStore_impl::%s(): rename failed\n", operation);
-        unlink(tempPath_.c_str());
         return false;
     }
-    SyncFolder(folder_);
     return true;
 }
 

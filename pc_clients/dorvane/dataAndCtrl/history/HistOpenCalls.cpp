@@ -141,13 +141,10 @@ bool ReplaceList(const std::string& folder, const std::vector<std::string>& line
     const std::string temp = folder + "/" + kHistOpenCallsTempFileName;
     if (WriteLinesSynced(temp, lines) != WriteLinesResult::kOk)
         return false;
-    if (std::rename(temp.c_str(), PathIn(folder).c_str()) != 0) {
-        const int error = errno;
-        unlink(temp.c_str());
+    if (const int error = RenameOverSynced(temp, PathIn(folder), folder); error != 0) {
         errno = error;
         return false;
     }
-    SyncFolder(folder);
     return true;
 }
 

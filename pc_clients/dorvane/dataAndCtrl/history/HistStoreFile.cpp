@@ -164,3 +164,14 @@ void SyncFolder(const std::string& folder)
     fsync(fd);
     close(fd);
 }
+
+int RenameOverSynced(const std::string& temp, const std::string& path, const std::string& folder)
+{
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temp.c_str());
+        return error;
+    }
+    SyncFolder(folder);
+    return 0;
+}

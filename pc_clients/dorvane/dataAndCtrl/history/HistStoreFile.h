@@ -41,3 +41,8 @@ WriteLinesResult WriteLinesSynced(const std::string& path, const std::vector<std
 
 // Pushes a folder's entries (a rename in it) to the disk; best effort.
 void SyncFolder(const std::string& folder);
+
+// Renames the written temporary file over the file at path, in one step, and pushes the folder
+// to the disk: there is no moment without a whole file. 0, or the rename's errno after the
+// temporary file was removed.
+int RenameOverSynced(const std::string& temp, const std::string& path, const std::string& folder);
